@@ -1,0 +1,562 @@
+#pragma once
+// Drawing: a device context (CDC) over an image, with the drawing objects
+// it selects (CPen, CBrush, CFont, CBitmap, CRgn) and image lists.
+//
+// A CDC draws on a QImage: a window's back image (CPaintDC, CClientDC), a
+// bitmap selected into a memory DC (CreateCompatibleDC + SelectObject), or
+// any image the caller attaches (AttachImage, used for the display's
+// surfaces). Drawing follows the Windows rules the program was written for:
+// coordinates are integer pixels; a line from MoveTo to LineTo leaves out
+// its end pixel; rectangles and ellipses exclude their right and bottom
+// edge; pens of width 0 and 1 are one pixel wide and may be dotted or
+// dashed, wider pens are solid with round ends; the gaps of dotted pens and
+// hatched brushes take the background colour while the background mode is
+// OPAQUE (the default, with a white background); text is drawn without
+// smoothing in the text colour with its cell's top-left at the given point.
+//
+// Colours are COLORREF, 0x00BBGGRR. Selecting an object answers the one it
+// replaced, so it can be selected back; a DC never owns what is selected
+// into it. Objects must outlive their selection.
+//
+// This header is free of Qt (QImage is only forward-declared).
+
+#include "platform/core/CString.h"
+#include "platform/core/Geometry.h"
+#include "platform/core/Types.h"
+
+#include <memory>
+#include <vector>
+
+class QImage;
+class QPainter;
+class CDC;
+class CWnd;
+
+// Pen styles.
+constexpr int PS_SOLID = 0;
+constexpr int PS_DASH = 1;
+constexpr int PS_DOT = 2;
+constexpr int PS_DASHDOT = 3;
+constexpr int PS_DASHDOTDOT = 4;
+constexpr int PS_NULL = 5;
+constexpr int PS_INSIDEFRAME = 6;
+// Brush styles and hatches.
+constexpr int BS_SOLID = 0;
+constexpr int BS_NULL = 1;
+constexpr int BS_HOLLOW = BS_NULL;
+constexpr int BS_HATCHED = 2;
+constexpr int HS_HORIZONTAL = 0;   // -----
+constexpr int HS_VERTICAL = 1;     // |||||
+constexpr int HS_FDIAGONAL = 2;    // \\\\\ (down from left to right)
+constexpr int HS_BDIAGONAL = 3;    // ///// (up from left to right)
+constexpr int HS_CROSS = 4;        // +++++
+constexpr int HS_DIAGCROSS = 5;    // xxxxx
+// Stock objects.
+constexpr int WHITE_BRUSH = 0;
+constexpr int LTGRAY_BRUSH = 1;
+constexpr int GRAY_BRUSH = 2;
+constexpr int DKGRAY_BRUSH = 3;
+constexpr int BLACK_BRUSH = 4;
+constexpr int NULL_BRUSH = 5;
+constexpr int HOLLOW_BRUSH = NULL_BRUSH;
+constexpr int WHITE_PEN = 6;
+constexpr int BLACK_PEN = 7;
+constexpr int NULL_PEN = 8;
+constexpr int ANSI_VAR_FONT = 12;
+constexpr int SYSTEM_FONT = 13;
+constexpr int DEFAULT_GUI_FONT = 17;
+// Background modes.
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+// Polygon fill modes.
+constexpr int ALTERNATE = 1;
+constexpr int WINDING = 2;
+// Mix modes of SetROP2.
+constexpr int R2_BLACK = 1;
+constexpr int R2_NOTMERGEPEN = 2;
+constexpr int R2_MASKNOTPEN = 3;
+constexpr int R2_NOTCOPYPEN = 4;
+constexpr int R2_MASKPENNOT = 5;
+constexpr int R2_NOT = 6;
+constexpr int R2_XORPEN = 7;
+constexpr int R2_NOTMASKPEN = 8;
+constexpr int R2_MASKPEN = 9;
+constexpr int R2_NOTXORPEN = 10;
+constexpr int R2_NOP = 11;
+constexpr int R2_MERGENOTPEN = 12;
+constexpr int R2_COPYPEN = 13;
+constexpr int R2_MERGEPENNOT = 14;
+constexpr int R2_MERGEPEN = 15;
+constexpr int R2_WHITE = 16;
+// Raster operations of BitBlt, StretchBlt and PatBlt.
+constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr DWORD SRCPAINT = 0x00EE0086;
+constexpr DWORD SRCAND = 0x008800C6;
+constexpr DWORD SRCINVERT = 0x00660046;
+constexpr DWORD SRCERASE = 0x00440328;
+constexpr DWORD NOTSRCCOPY = 0x00330008;
+constexpr DWORD MERGEPAINT = 0x00BB0226;
+constexpr DWORD PATCOPY = 0x00F00021;
+constexpr DWORD PATINVERT = 0x005A0049;
+constexpr DWORD DSTINVERT = 0x00550009;
+constexpr DWORD BLACKNESS = 0x00000042;
+constexpr DWORD WHITENESS = 0x00FF0062;
+// Stretch modes (all copy whole pixels).
+constexpr int BLACKONWHITE = 1;
+constexpr int WHITEONBLACK = 2;
+constexpr int COLORONCOLOR = 3;
+constexpr int HALFTONE = 4;
+// Text alignment.
+constexpr UINT TA_LEFT = 0;
+constexpr UINT TA_RIGHT = 2;
+constexpr UINT TA_CENTER = 6;
+constexpr UINT TA_TOP = 0;
+constexpr UINT TA_BOTTOM = 8;
+constexpr UINT TA_BASELINE = 24;
+// DrawText formats.
+constexpr UINT DT_TOP = 0x0;
+constexpr UINT DT_LEFT = 0x0;
+constexpr UINT DT_CENTER = 0x1;
+constexpr UINT DT_RIGHT = 0x2;
+constexpr UINT DT_VCENTER = 0x4;
+constexpr UINT DT_BOTTOM = 0x8;
+constexpr UINT DT_WORDBREAK = 0x10;
+constexpr UINT DT_SINGLELINE = 0x20;
+constexpr UINT DT_NOCLIP = 0x100;
+constexpr UINT DT_CALCRECT = 0x400;
+constexpr UINT DT_NOPREFIX = 0x800;
+// Region results and combine modes.
+constexpr int RGN_ERROR = 0;
+constexpr int NULLREGION = 1;
+constexpr int SIMPLEREGION = 2;
+constexpr int COMPLEXREGION = 3;
+constexpr int RGN_AND = 1;
+constexpr int RGN_OR = 2;
+constexpr int RGN_XOR = 3;
+constexpr int RGN_DIFF = 4;
+constexpr int RGN_COPY = 5;
+// GetDeviceCaps indexes.
+constexpr int HORZRES = 8;
+constexpr int VERTRES = 10;
+constexpr int BITSPIXEL = 12;
+constexpr int PLANES = 14;
+constexpr int LOGPIXELSX = 88;
+constexpr int LOGPIXELSY = 90;
+// Font weights.
+constexpr int FW_NORMAL = 400;
+constexpr int FW_BOLD = 700;
+
+constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+
+struct LOGFONT
+{
+    LONG lfHeight = 0;        // negative: character height in pixels; positive: cell height
+    LONG lfWidth = 0;
+    LONG lfEscapement = 0;
+    LONG lfOrientation = 0;
+    LONG lfWeight = FW_NORMAL;
+    BYTE lfItalic = 0;
+    BYTE lfUnderline = 0;
+    BYTE lfStrikeOut = 0;
+    BYTE lfCharSet = 0;
+    BYTE lfOutPrecision = 0;
+    BYTE lfClipPrecision = 0;
+    BYTE lfQuality = 0;
+    BYTE lfPitchAndFamily = 0;
+    char lfFaceName[32] = {};
+};
+
+struct TEXTMETRIC
+{
+    LONG tmHeight = 0;
+    LONG tmAscent = 0;
+    LONG tmDescent = 0;
+    LONG tmInternalLeading = 0;
+    LONG tmExternalLeading = 0;
+    LONG tmAveCharWidth = 0;
+    LONG tmMaxCharWidth = 0;
+};
+
+struct BITMAP
+{
+    LONG bmType = 0;
+    LONG bmWidth = 0;
+    LONG bmHeight = 0;
+    LONG bmWidthBytes = 0;
+    WORD bmPlanes = 1;
+    WORD bmBitsPixel = 0;
+};
+
+// Base of the drawing objects. An object is empty until created.
+class CGdiObject
+{
+public:
+    virtual ~CGdiObject() = default;
+    virtual BOOL DeleteObject() = 0;
+    virtual bool IsCreated() const = 0;
+};
+
+class CPen : public CGdiObject
+{
+public:
+    CPen() = default;
+    CPen(int style, int width, COLORREF color) { CreatePen(style, width, color); }
+    BOOL CreatePen(int style, int width, COLORREF color);
+    BOOL DeleteObject() override;
+    bool IsCreated() const override { return m_bCreated; }
+
+    int GetStyle() const { return m_nStyle; }
+    int GetWidth() const { return m_nWidth; }
+    COLORREF GetColor() const { return m_color; }
+
+private:
+    bool m_bCreated = false;
+    int m_nStyle = PS_SOLID;
+    int m_nWidth = 0;
+    COLORREF m_color = 0;
+};
+
+class CBrush : public CGdiObject
+{
+public:
+    CBrush() = default;
+    explicit CBrush(COLORREF color) { CreateSolidBrush(color); }
+    CBrush(int hatchStyle, COLORREF color) { CreateHatchBrush(hatchStyle, color); }
+    BOOL CreateSolidBrush(COLORREF color);
+    BOOL CreateHatchBrush(int hatchStyle, COLORREF color);
+    BOOL CreateHollowBrush();
+    BOOL CreateStockObject(int index);
+    BOOL DeleteObject() override;
+    bool IsCreated() const override { return m_bCreated; }
+
+    int GetStyle() const { return m_nStyle; }
+    int GetHatch() const { return m_nHatch; }
+    COLORREF GetColor() const { return m_color; }
+
+private:
+    bool m_bCreated = false;
+    int m_nStyle = BS_SOLID;
+    int m_nHatch = 0;
+    COLORREF m_color = 0;
+};
+
+class CFont : public CGdiObject
+{
+public:
+    CFont() = default;
+    // pointSize in tenths of a point, as the program's dialogs give it.
+    BOOL CreatePointFont(int pointSize, const char* faceName, CDC* pDC = nullptr);
+    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                    BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
+                    BYTE quality, BYTE pitchAndFamily, const char* faceName);
+    BOOL CreateFontIndirect(const LOGFONT* logFont);
+    int GetLogFont(LOGFONT* logFont) const;
+    BOOL DeleteObject() override;
+    bool IsCreated() const override { return m_bCreated; }
+
+    const LOGFONT& GetLogFont() const { return m_lf; }
+
+private:
+    bool m_bCreated = false;
+    LOGFONT m_lf;
+};
+
+// A picture in memory. Bitmaps load from Windows BMP files (1, 4, 8, 24
+// and 32 bits per pixel, bottom-up or top-down) or from registered
+// resources, or are made blank to be drawn on through a memory DC.
+class CBitmap : public CGdiObject
+{
+public:
+    CBitmap();
+    ~CBitmap() override;
+    CBitmap(const CBitmap&) = delete;
+    CBitmap& operator=(const CBitmap&) = delete;
+
+    // A registered bitmap resource (see RegisterBitmapResource).
+    BOOL LoadBitmap(UINT resourceId);
+    // A BMP file by path; FALSE when it is missing or not a readable bitmap.
+    BOOL LoadBitmap(const char* path);
+    BOOL LoadBitmapFile(const char* path) { return LoadBitmap(path); }
+    BOOL CreateCompatibleBitmap(CDC* pDC, int width, int height);
+    BOOL CreateBitmap(int width, int height);
+    BOOL DeleteObject() override;
+    bool IsCreated() const override;
+
+    int GetBitmap(BITMAP* bitmap) const;
+    CSize GetBitmapDimension() const;
+    COLORREF GetPixel(int x, int y) const;   // CLR_INVALID outside
+
+    QImage* GetImage() { return m_pImage.get(); }
+    const QImage* GetImage() const { return m_pImage.get(); }
+    // Takes a copy of an image (converted to 32-bit RGB).
+    BOOL SetImage(const QImage& image, int sourceBitsPerPixel = 32);
+
+private:
+    std::unique_ptr<QImage> m_pImage;
+    int m_nSourceBits = 0;
+};
+
+// Bitmap resources are what the program's resource ids name: a BMP file,
+// or an image made by code.
+void RegisterBitmapResource(UINT resourceId, const CString& path);
+void RegisterBitmapResourceImage(UINT resourceId, const QImage& image);
+BOOL IsBitmapResourceRegistered(UINT resourceId);
+
+// An area of pixels for hit tests, filling and clipping.
+class CRgn : public CGdiObject
+{
+public:
+    CRgn();
+    ~CRgn() override;
+    CRgn(const CRgn&) = delete;
+    CRgn& operator=(const CRgn&) = delete;
+
+    BOOL CreateRectRgn(int left, int top, int right, int bottom);
+    BOOL CreateRectRgnIndirect(const CRect* rect);
+    BOOL CreateEllipticRgn(int left, int top, int right, int bottom);
+    BOOL CreatePolygonRgn(const CPoint* points, int count, int fillMode);
+    // Makes this region (which must exist, e.g. CreateRectRgn(0,0,0,0)) the
+    // combination of a and b; answers the kind of the result.
+    int CombineRgn(const CRgn* a, const CRgn* b, int mode);
+    int CopyRgn(const CRgn* source);
+    int OffsetRgn(int dx, int dy);
+    BOOL PtInRegion(int x, int y) const;
+    BOOL PtInRegion(CPoint point) const { return PtInRegion(point.x, point.y); }
+    BOOL RectInRegion(const CRect* rect) const;
+    int GetRgnBox(CRect* rect) const;
+    BOOL IsEmpty() const;
+    BOOL EqualRgn(const CRgn* other) const;
+    BOOL DeleteObject() override;
+    bool IsCreated() const override;
+
+    // The region as a Qt region (for the platform layer).
+    const class QRegion* GetRegion() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_p;
+};
+
+class CDC
+{
+public:
+    CDC();
+    virtual ~CDC();
+    CDC(const CDC&) = delete;
+    CDC& operator=(const CDC&) = delete;
+
+    // Draws on an image the caller owns (null detaches).
+    BOOL AttachImage(QImage* image);
+    QImage* DetachImage();
+    // A memory DC: draws on the bitmap selected into it.
+    BOOL CreateCompatibleDC(CDC* pDC);
+    BOOL DeleteDC();
+    QImage* GetImage() const { return m_pImage; }
+    BOOL IsValid() const { return m_pImage != nullptr; }
+
+    // Selection: each answers the object it replaced (the DC's default
+    // objects answer null, and selecting null puts the default back).
+    CPen* SelectObject(CPen* pen);
+    CBrush* SelectObject(CBrush* brush);
+    CFont* SelectObject(CFont* font);
+    CBitmap* SelectObject(CBitmap* bitmap);
+    int SelectObject(CRgn* region) { return SelectClipRgn(region); }
+    // Stock objects: answers the replaced object of the same kind.
+    CGdiObject* SelectStockObject(int index);
+    CPen* GetCurrentPen() const { return m_pPen; }
+    CBrush* GetCurrentBrush() const { return m_pBrush; }
+    CFont* GetCurrentFont() const { return m_pFont; }
+    CBitmap* GetCurrentBitmap() const { return m_pBitmap; }
+
+    // State.
+    int SetBkMode(int mode);
+    int GetBkMode() const { return m_nBkMode; }
+    COLORREF SetBkColor(COLORREF color);
+    COLORREF GetBkColor() const { return m_bkColor; }
+    COLORREF SetTextColor(COLORREF color);
+    COLORREF GetTextColor() const { return m_textColor; }
+    int SetROP2(int mode);
+    int GetROP2() const { return m_nRop2; }
+    int SetPolyFillMode(int mode);
+    int GetPolyFillMode() const { return m_nPolyFillMode; }
+    UINT SetTextAlign(UINT flags);
+    UINT GetTextAlign() const { return m_nTextAlign; }
+    int SetStretchBltMode(int mode);
+    CPoint SetViewportOrg(int x, int y);
+    CPoint SetViewportOrg(CPoint point) { return SetViewportOrg(point.x, point.y); }
+    CPoint OffsetViewportOrg(int dx, int dy);
+    CPoint GetViewportOrg() const { return m_viewportOrg; }
+    int SaveDC();
+    BOOL RestoreDC(int savedDC);   // -1: the latest
+    int GetDeviceCaps(int index) const;
+
+    // Clipping (in device pixels).
+    int SelectClipRgn(CRgn* region);      // null removes the clip
+    int IntersectClipRect(int left, int top, int right, int bottom);
+    int IntersectClipRect(const CRect* rect);
+    int GetClipBox(CRect* rect) const;
+
+    // Lines and shapes.
+    CPoint MoveTo(int x, int y);
+    CPoint MoveTo(CPoint point) { return MoveTo(point.x, point.y); }
+    BOOL LineTo(int x, int y);
+    BOOL LineTo(CPoint point) { return LineTo(point.x, point.y); }
+    CPoint GetCurrentPosition() const { return m_current; }
+    BOOL Polyline(const CPoint* points, int count);
+    BOOL Polygon(const CPoint* points, int count);
+    BOOL PolyBezier(const CPoint* points, int count);
+    BOOL Rectangle(int left, int top, int right, int bottom);
+    BOOL Rectangle(const CRect* rect) { return Rectangle(rect->left, rect->top, rect->right, rect->bottom); }
+    BOOL Ellipse(int left, int top, int right, int bottom);
+    BOOL Ellipse(const CRect* rect) { return Ellipse(rect->left, rect->top, rect->right, rect->bottom); }
+    BOOL RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
+    // Counter-clockwise from the radial through (xStart, yStart) to the one
+    // through (xEnd, yEnd); equal radials give the whole ellipse.
+    BOOL Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+    BOOL Pie(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+    BOOL Chord(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+    void FillSolidRect(const CRect* rect, COLORREF color);
+    void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
+    void FillRect(const CRect* rect, CBrush* brush);
+    void FrameRect(const CRect* rect, CBrush* brush);
+    void Draw3dRect(const CRect* rect, COLORREF topLeft, COLORREF bottomRight);
+    void InvertRect(const CRect* rect);
+    void DrawFocusRect(const CRect* rect);
+    BOOL FillRgn(CRgn* region, CBrush* brush);
+    BOOL PaintRgn(CRgn* region);
+    BOOL FrameRgn(CRgn* region, CBrush* brush, int width, int height);
+    BOOL PatBlt(int x, int y, int width, int height, DWORD rop);
+
+    // Pixels.
+    COLORREF SetPixel(int x, int y, COLORREF color);
+    COLORREF SetPixel(CPoint point, COLORREF color) { return SetPixel(point.x, point.y, color); }
+    COLORREF GetPixel(int x, int y) const;
+    COLORREF GetPixel(CPoint point) const { return GetPixel(point.x, point.y); }
+
+    // Text.
+    BOOL TextOut(int x, int y, const char* text, int length);
+    BOOL TextOut(int x, int y, const CString& text) { return TextOut(x, y, text.GetString(), text.GetLength()); }
+    BOOL TextOut(int x, int y, const char* text) { return TextOut(x, y, CString(text)); }
+    CSize GetTextExtent(const char* text, int length) const;
+    CSize GetTextExtent(const CString& text) const { return GetTextExtent(text.GetString(), text.GetLength()); }
+    int DrawText(const CString& text, CRect* rect, UINT format);
+    BOOL GetTextMetrics(TEXTMETRIC* metrics) const;
+
+    // Copies from another DC (its image or selected bitmap).
+    BOOL BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, DWORD rop);
+    BOOL StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc, int ySrc, int srcWidth,
+                    int srcHeight, DWORD rop);
+
+protected:
+    struct State;
+    void ApplyPen(QPainter& p) const;
+    void ApplyBrush(QPainter& p) const;
+    void Begin(QPainter& p) const;
+    bool HasPen() const;
+    bool HasBrush() const;
+    // The pen, or none; the brush when the shape is filled and there is one, or none.
+    void ApplyPenAndBrush(QPainter& p, bool fill) const;
+    void PenOf(int& style, int& width, COLORREF& color) const;
+    bool IsCosmeticPen() const;
+    // A one-pixel line without its last point; stylePos runs the dash
+    // pattern on across the lines of one figure.
+    void CosmeticLine(CPoint from, CPoint to, int& stylePos);
+    static constexpr int kArc = 0;
+    static constexpr int kPie = 1;
+    static constexpr int kChord = 2;
+    BOOL ArcShape(int kind, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+
+    QImage* m_pImage = nullptr;
+    CPen* m_pPen = nullptr;
+    CBrush* m_pBrush = nullptr;
+    CFont* m_pFont = nullptr;
+    CBitmap* m_pBitmap = nullptr;
+    // Stock objects selected by index (0 = the default of the kind).
+    int m_nStockPen = 0;
+    int m_nStockBrush = 0;
+    int m_nBkMode = OPAQUE;
+    COLORREF m_bkColor = RGB(255, 255, 255);
+    COLORREF m_textColor = RGB(0, 0, 0);
+    int m_nRop2 = R2_COPYPEN;
+    int m_nPolyFillMode = ALTERNATE;
+    UINT m_nTextAlign = TA_LEFT | TA_TOP;
+    CPoint m_viewportOrg;
+    CPoint m_current;
+    bool m_bMemoryDC = false;
+    std::unique_ptr<class QRegion> m_pClip;
+    std::vector<std::unique_ptr<State>> m_saved;
+};
+
+// The DC of OnPaint: draws on the window's back image, erasing it first
+// when the window asked for that.
+class CPaintDC : public CDC
+{
+public:
+    explicit CPaintDC(CWnd* wnd);
+    ~CPaintDC() override;
+
+private:
+    CWnd* m_pWnd;
+};
+
+// A DC on a window's back image at any time; what is drawn is shown at the
+// next turn of the event loop.
+class CClientDC : public CDC
+{
+public:
+    explicit CClientDC(CWnd* wnd);
+    ~CClientDC() override;
+
+private:
+    CWnd* m_pWnd;
+};
+using CWindowDC = CClientDC;
+
+// A list of same-sized images, as tree controls and drag images use.
+class CImageList
+{
+public:
+    CImageList();
+    ~CImageList();
+    CImageList(const CImageList&) = delete;
+    CImageList& operator=(const CImageList&) = delete;
+
+    BOOL Create(int cx, int cy, UINT flags, int initial, int grow);
+    BOOL DeleteImageList();
+    bool IsCreated() const { return m_bCreated; }
+    // Adds a bitmap (cut into images of the list's width when wider); pixels
+    // of maskColor become transparent. Answers the index of the first image
+    // added, -1 on failure.
+    int Add(CBitmap* bitmap, COLORREF maskColor);
+    int Add(CBitmap* bitmap, CBitmap* mask);
+    BOOL Replace(int index, CBitmap* bitmap, CBitmap* mask);
+    BOOL Remove(int index);   // -1: all
+    int GetImageCount() const;
+    CSize GetImageSize() const { return CSize(m_cx, m_cy); }
+    BOOL Draw(CDC* pDC, int index, CPoint point, UINT style);
+    const QImage* GetImage(int index) const;   // with transparency
+
+    // Drag image: one shows at a time, following the pointer.
+    BOOL BeginDrag(int index, CPoint hotSpot);
+    static BOOL DragEnter(CWnd* lock, CPoint point);
+    static BOOL DragMove(CPoint point);
+    static BOOL DragLeave(CWnd* lock);
+    static BOOL DragShowNolock(BOOL show);
+    static void EndDrag();
+    static bool IsDragging();
+
+private:
+    bool m_bCreated = false;
+    int m_cx = 0;
+    int m_cy = 0;
+    std::vector<std::unique_ptr<QImage>> m_images;
+};
+
+// Image list creation flags (colour depth is always 32-bit here).
+constexpr UINT ILC_MASK = 0x0001;
+constexpr UINT ILC_COLOR = 0x0000;
+constexpr UINT ILC_COLOR16 = 0x0010;
+constexpr UINT ILC_COLOR24 = 0x0018;
+constexpr UINT ILC_COLOR32 = 0x0020;
+constexpr UINT ILD_NORMAL = 0x0000;
+constexpr UINT ILD_TRANSPARENT = 0x0001;
