@@ -1,0 +1,116 @@
+// The units component's movement pass: every unit of the own array, then
+// of the opposing and the neutral arrays, takes its move step, each side's
+// hierarchy runs its orders after its units moved, and last every
+// hierarchy applies the formations held at its path nodes. Each move step
+// serves one window message, so a command (Time/Stop, a dialog) may run
+// between two units: the arrays are looked up again for every unit.
+//
+// In a network game only the own units move here; the peer's change
+// through the records it sends, and only their shot lines count down.
+
+#include "units/KDRUnits.h"
+
+#include "app/KDRApp.h"
+#include "hierarchy/HierarchyArray.h"
+#include "net/MultiplayerSession.h"
+#include "units/Unit.h"
+#include "units/UnitArray.h"
+#include "units/UnitMoveSupport.h"
+
+#include <vector>
+
+namespace
+{
+// The arrays of one kind, as the component holds them now.
+std::vector<CUnitArray*> ArraysOfKind(const CKDRUnits& units, int nKind)
+{
+    std::vector<CUnitArray*> arrays;
+    const int nCount = units.GetArrayCount(nKind);
+    for (int i = 0; i < nCount; ++i)
+    {
+        int nArray = i;
+        arrays.push_back(units.GetArrayOfKind(nKind, nArray));
+    }
+    return arrays;
+}
+}  // namespace
+
+int CKDRUnits::MoveAll(CKDRGameMap* pMap, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles, CKDRHoles* pHoles,
+                       int nUnit, int nArray, int nKind, CFireMissionArray*)
+{
+    BOOL bChanged = FALSE;
+    const BOOL bNetwork = unit_move::IsNetworkGame();
+    for (int nSide : {0, 1, 2})
+    {
+        const std::vector<CUnitArray*> arrays = ArraysOfKind(*this, nSide);
+        for (int i = 0; i < static_cast<int>(arrays.size()); ++i)
+        {
+            CUnitArray* pArray = arrays[i];
+            if (pArray == nullptr)
+                continue;
+            if (bNetwork && nSide != 0)
+            {
+                pArray->CountDownShotLines();
+                continue;
+            }
+            const int nSelected = nKind == nSide && (nSide == 0 || nArray == i) ? nUnit : kUnset;
+            MoveUnitArray(nSide == 0 ? 0 : i, nSide, pArray, pMap, pDatabase, pObstacles, pHoles, nSelected, bChanged);
+        }
+        if (nSide == 0 || !bNetwork)
+        {
+            if (CHierarchyArray* pHierarchy = GetPresentHierarchy(nSide))
+                pHierarchy->UpdateOrders(this, pMap, pDatabase, pObstacles, pHoles);
+        }
+        if (nSide == 0 && bNetwork)
+        {
+            CKDRApp* pApp = GetKDRApp();
+            if (pApp != nullptr && pApp->m_pSession != nullptr)
+                pApp->m_pSession->ProcessMessages();
+            SendUnitsUpdate();
+        }
+    }
+    for (int nSide : {0, 1, 2})
+    {
+        if (CHierarchyArray* pHierarchy = GetPresentHierarchy(nSide))
+            pHierarchy->ApplyNodeFormations(this, pMap, pDatabase, pObstacles, pHoles);
+    }
+    return bChanged ? 1 : 0;
+}
+
+void CKDRUnits::MoveUnitArray(int nArrayIndex, int nKind, CUnitArray* pArray, CKDRGameMap* pMap,
+                              CKDRDatabase* pDatabase, CKDRObstacles* pObstacles, CKDRHoles* pHoles, int nSelectedUnit,
+                              BOOL& bChanged)
+{
+    if (pArray == nullptr)
+        return;
+    const int nCount = pArray->GetSize();
+    for (int i = 0; i < nCount; ++i)
+    {
+        // A message served by the step before may have emptied the array.
+        CUnit* pUnit = i < pArray->GetSize() ? pArray->GetAt(i) : nullptr;
+        if (pUnit == nullptr)
+            continue;
+        const float fX = pUnit->m_fX;
+        const float fY = pUnit->m_fY;
+        const float fHeading = pUnit->m_fHeading;
+        BOOL bArrived = FALSE;
+        DWORD dwEvents = 0;
+        const DWORD dwMask = pUnit->MoveStep(pMap, pDatabase, pObstacles, pHoles, i == nSelectedUnit, bArrived,
+                                             dwEvents, i, nArrayIndex, nKind);
+        // The unit is not read again after its step: the message it served
+        // may have deleted it.
+        if (bArrived || dwEvents != 0)
+            bChanged = TRUE;
+        CUnit* pAfter = i < pArray->GetSize() ? pArray->GetAt(i) : nullptr;
+        if (pAfter == pUnit && (pAfter->m_fX != fX || pAfter->m_fY != fY || pAfter->m_fHeading != fHeading))
+            bChanged = TRUE;
+        if (dwMask != 0)
+            HandleMoveEvents(dwMask, i, nArrayIndex, nKind, pMap, pDatabase);
+        if (dwEvents != 0 && nKind >= 0 && nKind < 3 && GetUnit(i, nArrayIndex, nKind) != nullptr)
+        {
+            if (CHierarchyArray* pHierarchy = GetPresentHierarchy(nKind))
+                pHierarchy->CheckConditionalStarts(dwEvents, static_cast<DWORD>(i), static_cast<DWORD>(nArrayIndex),
+                                                   static_cast<DWORD>(nKind), 0, 0, 0, this, pMap, pDatabase);
+        }
+    }
+}
