@@ -1,23 +1,35 @@
 #pragma once
-// Audio output on the default device of Qt Multimedia.
+// Audio output on the sound server's default sink (PulseAudio, or a server
+// that speaks its protocol).
 //
 // The sound manager keeps one CAudioBuffer per wave file: the samples stay in
-// memory and each buffer plays on a sink of its own (a new one every time it
-// starts), so that the sound server mixes sounds that overlap. A buffer that
-// is asked to play while it still plays goes on playing and is not restarted.
+// memory and each buffer plays on a stream of its own (a new one every time
+// it starts), so that the sound server mixes sounds that overlap. A buffer
+// that is asked to play while it still plays goes on playing and is not
+// restarted.
 //
-// Everything here runs on the user-interface thread and needs the Qt event
-// loop to turn: the sinks are fed from it.
+// The output owns its connection to the server: one main-loop thread and one
+// context, which its buffers share, so the connection goes only after the
+// output and every buffer made on it are gone. Every stream is made, fed and
+// closed under the main loop's lock, and the connection is closed and its
+// thread joined when the last owner goes, before the program's exit: nothing
+// of the server's client library is left running for the exit-time teardown
+// of other libraries.
 //
-// A sink that failed (the server went away, the device vanished) makes Play
-// report AUDIO_BUFFERLOST; Restore builds a new sink and the caller fills the
-// buffer again, as it would after any loss of its samples.
+// The calls come from the user-interface thread; the samples are fed from the
+// main-loop thread, so no event loop needs to turn while a sound plays.
+//
+// A stream that failed (the server went away, the sink vanished) makes Play
+// report AUDIO_BUFFERLOST; Restore makes the buffer playable again and the
+// caller fills it again, as it would after any loss of its samples.
+//
+// Test programs that do not test sound choose the silent output: it opens
+// without a sound server, takes buffers and "plays" each for its length,
+// hearing nothing, so those tests behave alike with and without a server.
 
 #include <cstddef>
 #include <memory>
 
-class QAudioSink;
-class QIODevice;
 class CAudioOutput;
 
 // Results of CAudioBuffer::Play and Lock.
@@ -65,10 +77,10 @@ public:
     bool IsPlaying() const;
 
     bool IsLost() const;
-    // A new sink on the same device; the samples must be written again.
+    // Playable again on the same output; the samples must be written again.
     bool Restore();
-    // The sink is dropped as when the device fails; for tests of the
-    // restore path.
+    // The stream is dropped and the samples lost as when the device fails;
+    // for tests of the restore path.
     void MarkLost();
 
 private:
@@ -79,6 +91,13 @@ private:
     AudioFormat m_format;
 };
 
+// Where CAudioOutput::OpenDefault opens its output.
+enum class AudioOutputKind
+{
+    SoundServer,  // the server's default sink; none without a server
+    Silent        // always there, plays nothing
+};
+
 class CAudioOutput
 {
 public:
@@ -86,15 +105,22 @@ public:
     CAudioOutput(const CAudioOutput&) = delete;
     CAudioOutput& operator=(const CAudioOutput&) = delete;
 
-    // The system's default output, or null when there is none.
+    // The default output of the kind chosen, or null when there is none.
     static std::unique_ptr<CAudioOutput> OpenDefault();
+    // The kind OpenDefault opens from now on; the sound server unless a
+    // program chose otherwise. Answers the kind chosen before.
+    static AudioOutputKind SetDefaultKind(AudioOutputKind kind);
+    static AudioOutputKind GetDefaultKind();
 
     // A silent buffer of that many bytes, or null for an invalid format or
     // an empty buffer.
     std::unique_ptr<CAudioBuffer> CreateBuffer(const AudioFormat& format, std::size_t bytes);
 
-    // The device's description, for messages.
+    // The device's description, for messages, and the server's name of it
+    // ("silent" for the silent output).
     const char* DeviceName() const;
+    const char* DeviceId() const;
+    bool IsSilent() const;
 
 private:
     CAudioOutput();
