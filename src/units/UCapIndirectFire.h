@@ -26,6 +26,17 @@
 
 class CFireMissionArray;
 class CSprite;
+class CStringList;
+
+// The unit's commands the battery and the carriers add to its Actions menu.
+constexpr UINT ID_UNIT_FIRE_MISSION = 33019;
+constexpr UINT ID_UNIT_UPLOAD = 33339;
+
+// The events of the battery's Update, which the unit acts on.
+constexpr DWORD UCAP_EVENT_VOLLEY_DONE = 0x20;       // a reported volley ended: alone
+constexpr DWORD UCAP_EVENT_VOLLEY_LAID = 0x80;       // the queue laid or fired a volley, or ended a mission
+constexpr DWORD UCAP_EVENT_FIRING_DIRECTION = 0x100; // turn to m_fAzimuth
+constexpr DWORD UCAP_EVENT_REAIM = 0x200;            // back to the route heading
 
 class CUCapIndirectFire : public CUnitCapability
 {
@@ -40,6 +51,68 @@ public:
     CString GetUnidentifiedBitmap() const override { return "Unknown Artillery Green"; }
     DWORD GetType() const override { return VCAP_INDIRECT_FIRE; }
     CString GetName() const override { return "Indirect Fire"; }
+
+    // The firing cycle of one pass (dt whole game seconds): the queue's
+    // step, then one phase at a time while the battery is ready, the shot
+    // stage last. A suppressed battery, or one without its vehicle
+    // capability, changes nothing and answers 0. Answers UCAP_EVENT_ bits.
+    DWORD Update(int nVehicle, int nElapsed, CTimeSpan timeNow, CKDRGameMap* pMap, CKDRDatabase* pDatabase,
+                 int nPass1, int nPass2, CUnit* pUnit, int nPass3, int nPass4, int nPass5) override;
+    // "&Fire Mission" in the Actions submenu.
+    void AddMenuItems(CMenu* pMenu) override;
+    // Outside the deployment phase, a route that takes the current target
+    // out of range stops the laying; answers 1.
+    BOOL OnPathAssigned(float x, float y, CKDRDatabase* pDatabase, CKDRGameMap* pMap, int nPassOn) override;
+    // The flash picture from the vehicle capability's first flash piece.
+    BOOL AttachVehicleCapability(CVehicleCapability* pVehicleCap, CKDRDatabase* pDatabase,
+                                 CVehicle* pVehicle) override;
+    void UpdateSprite(int nVehicle, CKDRDatabase* pDatabase, CKDRGameMap* pMap, float x, float y, float fHeading,
+                      float fZoom) override;
+    void Draw(int nVehicle, CKDRDatabase* pDatabase, CKDRGameMap* pMap, float x, float y, float fScale,
+              BOOL bVisible, BOOL bSecondPicture, float fHeading) override;
+    // Tops the load up to the vehicle's full loads from an IF ammunition
+    // carrier; TRUE when a round moved.
+    BOOL ReceiveAmmunition(CUnitCapability* pCarrier, CVehicle* pVehicle, CKDRDatabase* pDatabase) override;
+    // "name\trounds" per munition the database knows.
+    void GetAmmunitionLines(CStringList& lines, CKDRDatabase* pDatabase) override;
+    // An empty queue and an idle cycle; the load stays.
+    void Reset(float fHeading, int nValue1, int nValue2) override;
+    // A full load again in the deployment phase, or when the list no longer
+    // matches the vehicle capability's in length; answers FALSE.
+    BOOL Validate(CVehicle* pVehicle, CVehicleCapability* pVehicleCap, CKDRDatabase* pDatabase,
+                  CString& report) override;
+
+    // The player's mission on a point from the unit's position, by the
+    // current fire order; TRUE when queued.
+    BOOL AddFireMission(float fX, float fY, const CUnit* pUnit, CKDRDatabase* pDatabase);
+    // A mission of the battery's own choice on a target at the point:
+    // only with an empty queue, the first munition type (DPICM, BBDPICM,
+    // HE, HERAP, PGM) held with rounds that reaches the target and can hurt
+    // its vehicle type. TRUE when queued.
+    BOOL AddAIFireMission(float fFromX, float fFromY, float fTargetX, float fTargetY, CVehicle* pTargetVehicle,
+                          CKDRDatabase* pDatabase);
+    // Removes the mission under the point. Cancelling the current one while
+    // loading (outside deployment) unloads for twice the shot time, else
+    // the cycle stops. FALSE when none is there or no vehicle capability.
+    BOOL CancelFireMission(float fX, float fY, CKDRGameMap* pMap, CKDRDatabase* pDatabase, int nVehicle);
+    BOOL IsIdle() const { return !m_bTraversing && !m_bComputing && !m_bLoading && !m_bUnloading; }
+    // Rounds of the first munition of the type; 0 when none.
+    int GetRoundsOfType(int nMunitionType, CKDRDatabase* pDatabase) const;
+    // The munition index of the first munition of the type; -1 when none.
+    int GetMunitionOfType(int nMunitionType, CKDRDatabase* pDatabase) const;
+    // The information sheet's lines (the last without a line break).
+    void GetStatusText(CString& strText, const CUnit* pUnit, CKDRDatabase* pDatabase) const;
+    // The mean range (metres) of the HE, DPICM and smoke munitions held
+    // with rounds, and in fEffect the mean of their blast or smoke radius;
+    // -99.0 without a vehicle or database.
+    float GetAverageEffect(CKDRDatabase* pDatabase, CVehicle* pVehicle, float& fEffect) const;
+    // One row per queued mission: name (20 columns; a mission without one,
+    // as the computer's are, shows the unit's), grid, rounds and munition,
+    // time or method.
+    void GetMissionRows(CStringList& lines, CKDRGameMap* pMap, const CString& strUnitName) const;
+    // Ready to fire: halted at a stop node, dug in when it digs in, no
+    // passengers, not riding, not dismounted, alive.
+    static BOOL IsBatteryReady(CUnit* pUnit);
 
     // What a fire mission's step asks of the battery and does to it.
     // The list position of the first munition of the type (a munition type
@@ -90,7 +163,26 @@ public:
     DWORD GetType() const override { return VCAP_DF_AMMO_CARRIER; }
     CString GetName() const override { return "DF Ammo Carrier"; }
 
+    // "&Upload" in the Actions submenu, once.
+    void AddMenuItems(CMenu* pMenu) override;
+    // Some entry names an item and holds rounds.
+    BOOL HasAmmunition() const;
+    // "name\t\trounds" per entry whose item the database knows.
+    void GetAmmunitionLines(CStringList& lines, CKDRDatabase* pDatabase) override;
+    // Tops this carrier up from another of the same type; TRUE when a
+    // round moved.
+    BOOL ReceiveAmmunition(CUnitCapability* pCarrier, CVehicle* pVehicle, CKDRDatabase* pDatabase) override;
+    // A full load again in the deployment phase, or when the load no
+    // longer matches the vehicle capability's in length (a saved game
+    // reopened mid-battle keeps what was spent); answers FALSE.
+    BOOL Validate(CVehicle* pVehicle, CVehicleCapability* pVehicleCap, CKDRDatabase* pDatabase,
+                  CString& report) override;
+
     CAmmoEntryList m_load;  // weapon index and rounds
+
+protected:
+    // The name of an item of the load; empty when the database lacks it.
+    virtual CString GetItemName(int nIndex, CKDRDatabase* pDatabase) const;
 };
 
 class CUCapIFAmmoCarrier : public CUCapDFAmmoCarrier
@@ -103,4 +195,13 @@ public:
     DWORD GetType() const override { return VCAP_IF_AMMO_CARRIER; }
     CString GetName() const override { return "IF Ammo Carrier"; }
     // m_load names munitions of the vehicle list's ammunition array.
+
+protected:
+    CString GetItemName(int nIndex, CKDRDatabase* pDatabase) const override;
 };
+
+// Moves rounds into the entries of a load from a supplier's, up to the full
+// loads of the vehicle's list: entry i takes only when its item is the
+// vehicle's entry i, and only when both lists are as long (and not empty).
+// TRUE when a round moved.
+BOOL TopUpLoad(CAmmoEntryList& load, const CAmmoEntryList& full, CAmmoEntryList& supply);
