@@ -8,7 +8,6 @@
 #include "units/Unit.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 
 namespace
@@ -75,16 +74,6 @@ int LookupArray(const CUnitRef& ref) { return ref.m_nSide == 0 ? 0 : ref.m_nArra
 
 bool HasLooseArray(const CUnitRef& ref) { return ref.m_nSide != 0 && ref.m_nArray < 0; }
 
-// The same reference to the bit.
-bool IsSameRef(const CUnitRef& a, const CUnitRef& b)
-{
-    return a.m_nUnit == b.m_nUnit && a.m_nArray == b.m_nArray && a.m_nSide == b.m_nSide &&
-           a.m_nVehicle == b.m_nVehicle && a.m_nTargetValue == b.m_nTargetValue &&
-           a.m_nThreatValue == b.m_nThreatValue &&
-           std::bit_cast<std::uint32_t>(a.m_fBearing) == std::bit_cast<std::uint32_t>(b.m_fBearing) &&
-           a.m_nRange == b.m_nRange && a.m_bUnidentified == b.m_bUnidentified;
-}
-
 bool IsWithinLookupReach(const CUnitRef& ref)
 {
     const int nArray = LookupArray(ref);
@@ -147,6 +136,8 @@ void CUnitRefArray::Settle()
     // in order; the others go, and the lookup is built anew.
     m_nSlots = nKept;
     std::erase_if(m_order, [nKept](const SPlace& place) { return place.nSlot >= nKept; });
+    if (m_bRefillMoved)
+        Reorder();
     m_groups.clear();
     m_nLooseArrays = 0;
     for (int i = 0; i < nKept; ++i)
@@ -154,6 +145,52 @@ void CUnitRefArray::Settle()
     m_nIndexed = 0;
     m_bOrdered = true;
     StampOn();
+}
+
+void CUnitRefArray::Reorder()
+{
+    m_bRefillMoved = false;
+    for (SPlace& place : m_order)
+    {
+        const CUnitRef& ref = m_slots[static_cast<size_t>(place.nSlot)];
+        place.nTargetValue = ref.m_nTargetValue;
+        place.nRange = ref.m_nRange;
+    }
+    // Inserting every reference anew, each before the entries of its value
+    // and range, gives this order: value down, range up, the later slot
+    // first. The old order is nearly it, so insertion sorts it in about one
+    // walk.
+    const auto before = [](const SPlace& a, const SPlace& b) {
+        if (a.nTargetValue != b.nTargetValue)
+            return a.nTargetValue > b.nTargetValue;
+        if (a.nRange != b.nRange)
+            return a.nRange < b.nRange;
+        return a.nSlot > b.nSlot;
+    };
+    for (size_t i = 1; i < m_order.size(); ++i)
+    {
+        const SPlace place = m_order[i];
+        size_t j = i;
+        for (; j > 0 && before(place, m_order[j - 1]); --j)
+            m_order[j] = m_order[j - 1];
+        m_order[j] = place;
+    }
+}
+
+void CUnitRefArray::Reserve(int nMore)
+{
+    if (nMore <= 0)
+        return;
+    // A refill keeps only the references met again.
+    const size_t nSlots = static_cast<size_t>(GetSize()) + static_cast<size_t>(nMore);
+    if (m_slots.capacity() < nSlots)
+        m_slots.reserve(nSlots);
+    if (m_order.capacity() < nSlots)
+        m_order.reserve(nSlots);
+    // A group per kind and array listed: a few, so room for some at once.
+    constexpr size_t kSomeGroups = 4;
+    if (m_groups.capacity() < m_groups.size() + 1)
+        m_groups.reserve(std::max(kSomeGroups, 2 * m_groups.size() + 1));
 }
 
 void CUnitRefArray::CopyFrom(const CUnitRefArray& other)
@@ -324,13 +361,21 @@ int CUnitRefArray::InsertSorted(const CUnitRef& ref)
 {
     if (m_nRefill > 0)
     {
-        if (IsSameRef(m_slots[static_cast<size_t>(m_nRefilled)], ref))
+        CUnitRef& slot = m_slots[static_cast<size_t>(m_nRefilled)];
+        if (HasIds(slot, ref.m_nUnit, ref.m_nArray, ref.m_nSide))
         {
+            // The same unit in the same turn: it is new again and takes the
+            // slot it had. Only a changed value or range can move it.
+            if (slot.m_nTargetValue != ref.m_nTargetValue || slot.m_nRange != ref.m_nRange)
+                m_bRefillMoved = true;
+            slot = ref;
             if (++m_nRefilled == m_nRefill)
             {
-                // Met all again: the list is as it was.
+                // Met all again: the list is as it was, bar the moves.
                 m_nRefill = 0;
                 m_nRefilled = 0;
+                if (m_bRefillMoved)
+                    Reorder();
             }
             return 1;
         }

@@ -67,6 +67,10 @@ public:
     // the list answers 0 after the entry takes the smaller range and, when
     // the new reference is identified, becomes identified, in its place.
     int InsertSorted(const CUnitRef& ref);
+    // Room for nMore new references (and the group of one more kind and
+    // array) without growing: a sweep reserves for the units it may list,
+    // so that a list that grows does so once, not pass after pass.
+    void Reserve(int nMore);
     // InsertSorted of each of the other's references in order; how many
     // were added. A null list adds nothing.
     int Merge(const CUnitRefArray* pOther);
@@ -123,6 +127,9 @@ private:
     // Ends a refill cut short: the list becomes the references met so far.
     void Settle();
     void SettleConst() const { const_cast<CUnitRefArray*>(this)->Settle(); }
+    // Puts the places of a refill whose values or ranges changed back in
+    // the order inserting them anew gives.
+    void Reorder();
     void StampOn();
 
     CUnitRef& At(std::size_t index) { return m_slots[static_cast<std::size_t>(m_order[index].nSlot)]; }
@@ -180,15 +187,18 @@ private:
     // finds places by walking it, as the rules have it.
     bool m_bOrdered = true;
 
-    // A list emptied and filled again with the same references in the same
-    // order, as a stationary unit's contacts are tick after tick, comes out
-    // as it was: while every reference added since the last emptying was
-    // new (m_bAllNew), emptying keeps the entries, and the refill only
-    // checks each reference against the slot it went to last time. The
-    // first one that differs, or any other use of the list, cuts the old
-    // entries back to those met again (their order within the list does not
-    // depend on the ones added after them) and the list goes on as usual.
+    // A list emptied and filled again with the same units in the same
+    // order, as a unit's contacts are tick after tick, comes out as it
+    // was: while every reference added since the last emptying was new
+    // (m_bAllNew), emptying keeps the entries, and the refill only checks
+    // each reference's unit against the slot it went to last time and
+    // takes its place. A changed value or range (m_bRefillMoved) sorts the
+    // places again once the refill ends. The first unit that differs, or
+    // any other use of the list, cuts the old entries back to those met
+    // again (their order within the list does not depend on the ones added
+    // after them) and the list goes on as usual.
     bool m_bAllNew = true;
     int m_nRefill = 0;    // while above 0: the slots of the last fill
     int m_nRefilled = 0;  // how many of them were met again
+    bool m_bRefillMoved = false;
 };

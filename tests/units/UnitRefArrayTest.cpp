@@ -459,6 +459,20 @@ TEST(ContactList, KeepsThePlainRulesThroughFillsAndRefills)
                 else
                     changed.m_nRange += 1;
             }
+            // Or several repeated references move in the order: their ranges
+            // and values change, as when units close in or are told apart.
+            if (fill.size() > 2 && round % 4 == 0)
+            {
+                const int nMoved = 1 + draw(4);
+                for (int k = 0; k < nMoved; ++k)
+                {
+                    CUnitRef& moved = fill[static_cast<size_t>(draw(static_cast<int>(fill.size())))];
+                    if (draw(2) == 0)
+                        moved.m_nRange = draw(50);
+                    else
+                        moved.m_nTargetValue = draw(c.nValues);
+                }
+            }
             const int nNew = nKind >= 3 && round % 3 != 0 ? 0 : 1 + draw(60);
             int nUnit = 0;
             for (int i = 0; i < nNew; ++i)
