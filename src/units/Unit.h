@@ -31,6 +31,7 @@ class CCarriedUnit;
 class CChem;
 class CObstacle;
 class CDamageArray;
+class CElevationMap;
 class CFireMission;
 class CKDRDatabase;
 class CKDRGameMap;
@@ -52,6 +53,7 @@ class CUnitCapability;
 class CUnitOrderArray;
 class CUnitRef;
 class CUnitRefArray;
+class CUnitArray;
 class CUnitWeapon;
 class CUnitWeaponArray;
 class CVehicle;
@@ -602,6 +604,12 @@ public:
     void DetectPair(const SSightView& self, CUnit* pTarget, const SSightView& target, CKDRGameMap* pMap,
                     const CSmokeSight* pSmokeSight, float fLightFactor, int nTargetUnit, int nTargetArray,
                     int nTargetKind, SSightEntry* pSight = nullptr);
+    // DetectPair of this unit against the first nTargets units of the
+    // array, with their views (pViews[j] for unit j) and, when not null,
+    // their remembered sight lines (pSights[j]).
+    void DetectRow(const SSightView& self, CUnitArray& targets, const SSightView* pViews, int nTargets,
+                   CKDRGameMap* pMap, const CSmokeSight* pSmokeSight, float fLightFactor, int nTargetArray,
+                   int nTargetKind, SSightEntry* pSights);
     // A fixed- or rotary-wing unit.
     BOOL IsAircraft() const;
 
@@ -751,6 +759,14 @@ public:
     DWORD m_dwOrderIconBit = 0;
 
 private:
+    // The distance (whole metres) at which the target counts for this
+    // observer, from the two views.
+    int EffectiveRangeOf(const SSightView& self, const SSightView& target, float fLightFactor) const;
+    // The rest of a look at a target within reach of the view range: the
+    // sight line, the smoke, the contact and its report.
+    void DetectWithin(const SSightView& self, CUnit* pTarget, const SSightView& target, int nEffective,
+                      const CElevationMap& elevation, const CSmokeSight* pSmokeSight, int nTargetUnit,
+                      int nTargetArray, int nTargetKind, SSightEntry* pSight);
     // Sets one state flag and clears the other three.
     void SetStateFlags(BOOL bCarrierOpen, BOOL bEmplaced, BOOL bEngineer, BOOL bUnidentified);
     // The picture from a piece of the database with the old picture's

@@ -14,8 +14,11 @@
 #include "units/UCapKinds.h"
 #include "units/SightCache.h"
 #include "units/Unit.h"
+#include "units/UnitArray.h"
 #include "units/UnitCapability.h"
 #include "units/UnitRefArray.h"
+
+#include <vector>
 
 namespace
 {
@@ -157,39 +160,78 @@ void CUnit::DetectPair(CUnit* pTarget, CKDRGameMap* pMap, CKDRDatabase* pDatabas
     DetectPair(self, pTarget, target, pMap, &sight, fLightFactor, nTargetUnit, nTargetArray, nTargetKind);
 }
 
+int CUnit::EffectiveRangeOf(const SSightView& self, const SSightView& target, float fLightFactor) const
+{
+    float fLight = fLightFactor;
+    if (target.fIllumLight > fLight)
+        fLight = target.fIllumLight;
+    if (fLight < FULL_DAYLIGHT && self.fNightSight > fLight)
+        fLight = self.fNightSight;
+    const float fDistance = CKDRGameMap::Distance(m_fX, m_fY, target.fX, target.fY);
+    const SRangeTerms terms{target.fSizeDivisor,
+                            target.bInDefilade,
+                            target.bDugIn,
+                            target.bStoppedByOrder,
+                            target.bHasFired,
+                            self.bStoppedByOrder,
+                            m_bSprint,
+                            m_bMOPP4,
+                            static_cast<double>(self.pVehicle->m_nChemicalValue),
+                            m_fMOPPDegradation};
+    return EffectiveRange(terms, fDistance, fLight);
+}
+
+void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightView* pViews, int nTargets,
+                      CKDRGameMap* pMap, const CSmokeSight* pSmokeSight, float fLightFactor, int nTargetArray,
+                      int nTargetKind, SSightEntry* pSights)
+{
+    if (!self.bLooks || pMap == nullptr || pMap->GetElevationMap() == nullptr || nTargets <= 0)
+        return;
+    // The effective distances first, all of them: they do not wait on one
+    // another, so the processor works on several at once; with each pair's
+    // sight line and contact between them it waits on every one.
+    static thread_local std::vector<int> effective;
+    if (effective.size() < static_cast<size_t>(nTargets))
+        effective.resize(static_cast<size_t>(nTargets));
+    int* pEffective = effective.data();
+    for (int j = 0; j < nTargets; ++j)
+        pEffective[j] = pViews[j].bLooks ? EffectiveRangeOf(self, pViews[j], fLightFactor) : 0;
+    const float fReach = 2.0f * self.fViewRange;
+    for (int j = 0; j < nTargets; ++j)
+    {
+        if (!pViews[j].bLooks || fReach < static_cast<float>(pEffective[j]))
+            continue;
+        if (CUnit* pTarget = targets.GetAt(j))
+            DetectWithin(self, pTarget, pViews[j], pEffective[j], *pMap->GetElevationMap(), pSmokeSight, j,
+                         nTargetArray, nTargetKind, pSights != nullptr ? pSights + j : nullptr);
+    }
+}
+
 void CUnit::DetectPair(const SSightView& self, CUnit* pTarget, const SSightView& target, CKDRGameMap* pMap,
                        const CSmokeSight* pSmokeSight, float fLightFactor, int nTargetUnit, int nTargetArray,
                        int nTargetKind, SSightEntry* pSight)
 {
-    if (!self.bLooks || pTarget == nullptr || pMap == nullptr)
+    if (!self.bLooks || pTarget == nullptr || pMap == nullptr || !target.bLooks)
         return;
-    CVehicle* pVehicle = self.pVehicle;
-    const float fHeight = self.fTotalHeight * TENTHS_PER_METRE;
-    const float fNightSight = self.fNightSight;
-
-    float fLight = fLightFactor;
-    if (target.fIllumLight > fLight)
-        fLight = target.fIllumLight;
-    if (fLight < FULL_DAYLIGHT && fNightSight > fLight)
-        fLight = fNightSight;
-
-    if (!target.bLooks)
-        return;
-    CVehicle* pTargetVehicle = target.pVehicle;
     const CElevationMap* pElevation = pMap->GetElevationMap();
     if (pElevation == nullptr)
         return;
-    const float fTargetHeight = target.fTotalHeight * TENTHS_PER_METRE;
-    const float fDistance = CKDRGameMap::Distance(m_fX, m_fY, target.fX, target.fY);
-
-    const float fViewRange = self.fViewRange;
-    const SRangeTerms terms{target.fSizeDivisor,   target.bInDefilade, target.bDugIn,
-                            target.bStoppedByOrder, target.bHasFired,   self.bStoppedByOrder,
-                            m_bSprint,              m_bMOPP4,           static_cast<double>(pVehicle->m_nChemicalValue),
-                            m_fMOPPDegradation};
-    const int nEffective = EffectiveRange(terms, fDistance, fLight);
-    if (2.0f * fViewRange < static_cast<float>(nEffective))
+    const int nEffective = EffectiveRangeOf(self, target, fLightFactor);
+    if (2.0f * self.fViewRange < static_cast<float>(nEffective))
         return;
+    DetectWithin(self, pTarget, target, nEffective, *pElevation, pSmokeSight, nTargetUnit, nTargetArray, nTargetKind,
+                 pSight);
+}
+
+void CUnit::DetectWithin(const SSightView& self, CUnit* pTarget, const SSightView& target, int nEffective,
+                         const CElevationMap& elevation, const CSmokeSight* pSmokeSight, int nTargetUnit,
+                         int nTargetArray, int nTargetKind, SSightEntry* pSight)
+{
+    const CElevationMap* pElevation = &elevation;
+    CVehicle* pTargetVehicle = target.pVehicle;
+    const float fHeight = self.fTotalHeight * TENTHS_PER_METRE;
+    const float fTargetHeight = target.fTotalHeight * TENTHS_PER_METRE;
+    const float fViewRange = self.fViewRange;
 
     float fBearing = 0.0f;
     float fSlantRange = 0.0f;
