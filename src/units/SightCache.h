@@ -21,12 +21,12 @@
 // as the reference path: SetSightCacheUsed(FALSE) turns the cache off for
 // the whole program, and tests compare the two.
 
+#include "battlefield/ElevationMap.h"
 #include "platform/core/Types.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
-
-class CElevationMap;
 
 // One pair's remembered sight line.
 struct SSightEntry
@@ -48,12 +48,34 @@ struct SSightEntry
     float fVisibility = 0.0f;
 };
 
+// The sight line worked out, and kept in the entry when there is one.
+int WorkOutSightLine(const CElevationMap& map, SSightEntry* pEntry, float x1, float y1, int nGround1, float x2,
+                     float y2, int nGround2, float fHeight1, float fHeight2, float* pBearing, float* pSlantRange,
+                     float* pVisibility);
+
+// Bit for bit, so that -0 and 0, or two NaNs, are told apart exactly as
+// the sight line could tell them apart.
+inline bool IsSameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
+
 // The sight line (CElevationMap::HasLineOfSightEx) from (x1, y1) to
 // (x2, y2), answered from the entry when its arguments are the same and
 // worked out (and kept in it) when not; a null entry always works it out.
-int SightLineOf(const CElevationMap& map, SSightEntry* pEntry, float x1, float y1, int nGround1, float x2, float y2,
-                int nGround2, float fHeight1, float fHeight2, float* pBearing, float* pSlantRange,
-                float* pVisibility);
+// Inline: the sweep asks it of nearly every pair and most are kept.
+inline int SightLineOf(const CElevationMap& map, SSightEntry* pEntry, float x1, float y1, int nGround1, float x2,
+                       float y2, int nGround2, float fHeight1, float fHeight2, float* pBearing, float* pSlantRange,
+                       float* pVisibility)
+{
+    if (pEntry == nullptr || pEntry->nGeneration != map.GetSightGeneration() || !IsSameFloat(pEntry->fX1, x1) ||
+        !IsSameFloat(pEntry->fY1, y1) || !IsSameFloat(pEntry->fX2, x2) || !IsSameFloat(pEntry->fY2, y2) ||
+        !IsSameFloat(pEntry->fHeight1, fHeight1) || !IsSameFloat(pEntry->fHeight2, fHeight2) ||
+        pEntry->nGround1 != nGround1 || pEntry->nGround2 != nGround2)
+        return WorkOutSightLine(map, pEntry, x1, y1, nGround1, x2, y2, nGround2, fHeight1, fHeight2, pBearing,
+                                pSlantRange, pVisibility);
+    *pBearing = pEntry->fBearing;
+    *pSlantRange = pEntry->fSlantRange;
+    *pVisibility = pEntry->fVisibility;
+    return pEntry->bVisible;
+}
 
 class CSightCache
 {

@@ -160,25 +160,44 @@ void CUnit::DetectPair(CUnit* pTarget, CKDRGameMap* pMap, CKDRDatabase* pDatabas
     DetectPair(self, pTarget, target, pMap, &sight, fLightFactor, nTargetUnit, nTargetArray, nTargetKind);
 }
 
-int CUnit::EffectiveRangeOf(const SSightView& self, const SSightView& target, float fLightFactor) const
+namespace
+{
+// What the effective distance takes of the observer, the same for all its
+// targets.
+struct SLooker
+{
+    float fX;
+    float fY;
+    float fNightSight;
+    BOOL bStoppedByOrder;
+    BOOL bSprint;
+    BOOL bMOPP4;
+    double c;
+    float fMOPPDegradation;
+};
+
+inline int EffectiveRangeFor(const SLooker& looker, const CUnit::SSightView& target, float fLightFactor)
 {
     float fLight = fLightFactor;
     if (target.fIllumLight > fLight)
         fLight = target.fIllumLight;
-    if (fLight < FULL_DAYLIGHT && self.fNightSight > fLight)
-        fLight = self.fNightSight;
-    const float fDistance = CKDRGameMap::Distance(m_fX, m_fY, target.fX, target.fY);
-    const SRangeTerms terms{target.fSizeDivisor,
-                            target.bInDefilade,
-                            target.bDugIn,
-                            target.bStoppedByOrder,
-                            target.bHasFired,
-                            self.bStoppedByOrder,
-                            m_bSprint,
-                            m_bMOPP4,
-                            static_cast<double>(self.pVehicle->m_nChemicalValue),
-                            m_fMOPPDegradation};
+    if (fLight < FULL_DAYLIGHT && looker.fNightSight > fLight)
+        fLight = looker.fNightSight;
+    const float fDistance = CKDRGameMap::Distance(looker.fX, looker.fY, target.fX, target.fY);
+    const SRangeTerms terms{target.fSizeDivisor,   target.bInDefilade, target.bDugIn,
+                            target.bStoppedByOrder, target.bHasFired,   looker.bStoppedByOrder,
+                            looker.bSprint,         looker.bMOPP4,      looker.c,
+                            looker.fMOPPDegradation};
     return EffectiveRange(terms, fDistance, fLight);
+}
+}  // namespace
+
+int CUnit::EffectiveRangeOf(const SSightView& self, const SSightView& target, float fLightFactor) const
+{
+    const SLooker looker{m_fX,     m_fY,     self.fNightSight, self.bStoppedByOrder,
+                         m_bSprint, m_bMOPP4, static_cast<double>(self.pVehicle->m_nChemicalValue),
+                         m_fMOPPDegradation};
+    return EffectiveRangeFor(looker, target, fLightFactor);
 }
 
 void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightView* pViews, int nTargets,
@@ -194,8 +213,11 @@ void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightV
     if (effective.size() < static_cast<size_t>(nTargets))
         effective.resize(static_cast<size_t>(nTargets));
     int* pEffective = effective.data();
+    const SLooker looker{m_fX,     m_fY,     self.fNightSight, self.bStoppedByOrder,
+                         m_bSprint, m_bMOPP4, static_cast<double>(self.pVehicle->m_nChemicalValue),
+                         m_fMOPPDegradation};
     for (int j = 0; j < nTargets; ++j)
-        pEffective[j] = pViews[j].bLooks ? EffectiveRangeOf(self, pViews[j], fLightFactor) : 0;
+        pEffective[j] = pViews[j].bLooks ? EffectiveRangeFor(looker, pViews[j], fLightFactor) : 0;
     const float fReach = 2.0f * self.fViewRange;
     for (int j = 0; j < nTargets; ++j)
     {
