@@ -9,7 +9,9 @@
 //
 // Written by opening the scenario into a document without a window, as the
 // tests do, and saving it through the document's own saved-game routine.
-// The first mortar also holds a mission in its queue.
+// The first mortar also holds a mission in its queue, and the observer has
+// come forward out of the wood the company waits behind, onto open ground
+// from which it sees the saddle to direct the fire.
 
 #include "battlefield/FireMission.h"
 #include "battlefield/FireMissionArray.h"
@@ -36,6 +38,12 @@ constexpr int kScreenStrength = 90;
 constexpr float kFlareRadius = 400.0f;
 constexpr int kFlareSeconds = 60;
 constexpr int kFlareStrength = 80;
+
+// Where the observer directs the fire from: just east of the wood, by
+// the road.
+const char* const kObserver = "Observer 19";
+constexpr float kObserverX = 1200.0f;
+constexpr float kObserverY = 1760.0f;
 
 // A friendly round in flight that lands at the point after the seconds.
 inline CFireMission* Round(float x, float y, int nMunitionIndex, int nMunitionType, CTime tImpact)
@@ -79,5 +87,17 @@ inline void QueueMission(CUnitArray& own)
                                                            2, 0, 1600, FIRE_WHEN_READY, 0, "AA0000"));
         return;
     }
+}
+
+// Brings the observer forward to its place, halted there.
+inline BOOL MoveObserverUp(CUnitArray& own, CKDRDatabase* pDatabase, CKDRGameMap* pMap)
+{
+    for (int i = 0; i < own.GetSize(); ++i)
+    {
+        CUnit* pUnit = own.GetAt(i);
+        if (pUnit != nullptr && pUnit->m_strName == kObserver)
+            return pUnit->AssignPath(kObserverX, kObserverY, pDatabase, pMap, FALSE, 0);
+    }
+    return FALSE;
 }
 }  // namespace demo_fire

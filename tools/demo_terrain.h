@@ -2,7 +2,10 @@
 // The demo mission's ground: 4 km by 3 km of rolling farmland with a ridge
 // running north to south in the east, a valley with a lake in the south, a
 // road from west to east over a saddle of the ridge, and woods on the ridge
-// and in the west. BuildDemoElevationMap makes it in memory;
+// and in the west. A long wood runs north to south across the road in front
+// of the own side's start, and a copse stands in the valley south of the
+// wire: from the saddle the enemy looks over open farmland and sees nothing
+// of the own side until it comes out of them. BuildDemoElevationMap makes it in memory;
 // WriteDemoElevationMap writes it as the "*.emp" file the game map reads,
 // through the same Serialize that reads it.
 //
@@ -116,6 +119,12 @@ inline void AddDemoTerrain(CTerrainArray& terrain)
     terrain.AddFeature(new CTerrain(kWoods, Blob(650.0, 2300.0, 300.0, 220.0, 12, 0.2)));    // west
     terrain.AddFeature(new CTerrain(kWoods, Blob(3450.0, 950.0, 240.0, 200.0, 12, 0.2)));    // east of the ridge
     terrain.AddFeature(new CTerrain(kWater, Blob(1250.0, ValleyFloorY(1250.0), 260.0, 110.0, 16, 0.08)));
+    // The wood the own company waits behind, 250 m deep: a tank crosses it
+    // at half speed, so the advance comes into the enemy's sight only
+    // after well over a minute. The road through it keeps its speed.
+    terrain.AddFeature(new CTerrain(kWoods, Blob(1010.0, 1620.0, 130.0, 540.0, 16, 0.1)));
+    // The copse that hides the engineer until it drives out to the wire.
+    terrain.AddFeature(new CTerrain(kWoods, Blob(1760.0, 960.0, 140.0, 160.0, 12, 0.1)));
     terrain.AddFeature(new CTerrain(kRoad, Strip(RoadLine(), 6.0)));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The demo mission's forces, as the two unit files the scenario names:
-// - "Friendly.unt": a company team in the west, facing east: the company
+// - "Friendly.unt": a company team in the west, facing east, behind the
+//   long wood (demo_terrain.h) and out of the enemy's sight: the company
 //   commander's tank, two tank platoons of four, a mechanised platoon of
 //   four infantry carriers each with a rifle team and an anti-tank team
 //   aboard, two mortar carriers, the observer vehicle, an ammunition
@@ -19,19 +20,26 @@
 // type), named, and placed on ground its class can stand on with a path of
 // one node that holds a stop. The commander and the second and fourth
 // tanks of each tank platoon are the exception: each has a route of two
-// legs east over open ground, ending in a stop, and is released, so that
-// they drive off when the clock starts (at speed 65 a tank covers a
-// kilometre in about three game minutes, slower up the slopes). The first
-// and third tanks of each platoon hold where they stand, on the own side's
-// vehicle positions, and give the advance its base of fire. Carriers 33
-// and 34 follow the southern tanks with their teams aboard, told at their
-// first node to dismount on contact; Carrier 33's route ends in the
-// chemical area, where its crew dons protection. A carrier and the teams
-// aboard name each other. Tank 22 leads "2nd Tank" (demo_hierarchy.h): the
-// first node of its route tells the platoon to form a line, so that when
-// it gets there Tank 24 comes up abreast of it; Tanks 21 and 23, detached
-// from the platoon, cover the move from their dug positions. The arrays
-// are written through CUnitArray::Serialize.
+// legs east, ending in a stop, and is released, so that they drive off
+// when the clock starts (at speed 65 a tank covers a kilometre in about
+// three game minutes, slower up the slopes and at half speed through the
+// wood). The tanks' routes end just inside the wood's eastern edge, where
+// the trees hide them from the saddle and the saddle from them: from there
+// the player leads the attack. The commander's route follows the road out of the wood, but
+// from far enough back that nothing of the company comes into the enemy's
+// sight in the first game minute: a player who holds loses nothing in that
+// minute, and the first shots come when units leave the wood. The
+// first and third tanks of each platoon hold where they stand, on the own
+// side's vehicle positions behind the wood, for the player to bring up as
+// the advance's base of fire. Carriers 33 and 34 follow the southern
+// tanks with their teams aboard, told at their first node to dismount on
+// contact; Carrier 33's route ends in the chemical area, where its crew
+// dons protection. A carrier and the teams aboard name each other. Tank 22
+// leads "2nd Tank" (demo_hierarchy.h): the first node of its route, in the
+// wood, tells the platoon to form a line, so that when it gets there Tank
+// 24 comes up abreast of it; Tanks 21 and 23, detached from the platoon,
+// stay on their dug positions. The arrays are written through
+// CUnitArray::Serialize.
 
 #include "battlefield/ElevationMap.h"
 #include "battlefield/KDRGameMap.h"
@@ -86,12 +94,15 @@ struct Placement
 
 using namespace demo_equipment;
 
-// The company team: the commander just behind the centre, the 1st tank
-// platoon north of the road, the 2nd south of it, the mechanised platoon
-// between them, the mortars beside the ammunition carrier at the rear
-// (within the 60 m an upload reaches), the observer forward on the road.
+// The company team: the commander behind the centre, far enough back
+// that the road does not bring him out of the wood in the first minute,
+// the 1st tank platoon north of the road, the 2nd south of it, the
+// mechanised platoon between them, the mortars beside the ammunition
+// carrier at the rear (within the 60 m an upload reaches), the observer
+// forward on the road at the wood's edge, the engineer in the copse south
+// of the wire.
 const Placement kFriendly[] = {
-    {"Commander 66", kTank, 560.0f, 1640.0f, kOnFoot},
+    {"Commander 66", kTank, 470.0f, 1680.0f, kOnFoot},
     {"Tank 11", kTank, 760.0f, 1730.0f, kOnFoot},
     {"Tank 12", kTank, 740.0f, 1780.0f, kOnFoot},
     {"Tank 13", kTank, 760.0f, 1830.0f, kOnFoot},
@@ -116,7 +127,7 @@ const Placement kFriendly[] = {
     {"Mortar 42", kMortarCarrier, 350.0f, 1660.0f, kOnFoot},
     {"Observer 19", kObserverVehicle, 880.0f, 1640.0f, kOnFoot},
     {"Ammunition 91", kAmmunitionCarrier, 360.0f, 1610.0f, kOnFoot},
-    {"Engineer 51", kEngineerVehicle, 1760.0f, 1000.0f, kOnFoot},
+    {"Engineer 51", kEngineerVehicle, 1760.0f, 880.0f, kOnFoot},
     {"Smoke 61", kSmokeGenerator, 300.0f, 1600.0f, kOnFoot},
     {"Mine Layer 71", kMineLayer, 480.0f, 1380.0f, kOnFoot},
     {"Kite 81", kScoutHelicopter, 200.0f, 690.0f, kOnFoot},
@@ -161,15 +172,15 @@ struct Route
     float x2, y2;
 };
 
-// Half of each tank platoon advances towards the ridge while the other
-// half covers it from the dug positions; the commander follows the road
-// behind them.
+// Half of each tank platoon advances to the wood's eastern edge, forming
+// up there, while the other half waits on the dug positions; the
+// commander follows the road beyond them.
 const Route kFriendlyRoutes[] = {
     {"Commander 66", 900.0f, 1660.0f, 1250.0f, 1730.0f},
-    {"Tank 12", 1080.0f, 1790.0f, 1480.0f, 1810.0f},
-    {"Tank 14", 1080.0f, 1890.0f, 1480.0f, 1910.0f},
-    {"Tank 22", 1080.0f, 1460.0f, 1480.0f, 1450.0f},
-    {"Tank 24", 1080.0f, 1360.0f, 1480.0f, 1350.0f},
+    {"Tank 12", 1000.0f, 1790.0f, 1100.0f, 1800.0f},
+    {"Tank 14", 1000.0f, 1890.0f, 1100.0f, 1900.0f},
+    {"Tank 22", 1000.0f, 1460.0f, 1100.0f, 1450.0f},
+    {"Tank 24", 1000.0f, 1360.0f, 1100.0f, 1350.0f},
 };
 
 // The lead of "2nd Tank" and the formation its route's first node gives
@@ -192,10 +203,11 @@ inline bool IsInLinePlatoon(const char* name)
     return false;
 }
 
-// The working vehicles' routes: the engineer drives north through the wire
-// and the mine field beside their lane, breaching each; the smoke
-// generator follows the road; the helicopter flies the valley over the
-// lake and lands at its stop; the second mortar moves up and digs in again.
+// The working vehicles' routes: the engineer drives north out of its copse
+// and through the wire and the mine field beside their lane, breaching
+// each; the smoke generator follows the road; the helicopter flies the
+// valley over the lake and lands at its stop; the second mortar moves up
+// and digs in again.
 const Route kWorkRoutes[] = {
     {"Engineer 51", 1760.0f, 1100.0f, 1760.0f, 1480.0f},
     {"Smoke 61", 1000.0f, 1680.0f, 1500.0f, 1800.0f},

@@ -349,7 +349,10 @@ BOOL WriteFireAtDawn(const CString& runDir, const CString& dataDir)
             doc.SetPathName(JoinPath(dataDir, SCENARIO_FILE), FALSE);
             demo_fire::AddFire(*doc.GetFireMissions(), *doc.GetSmoke(), app.GetGameClock()->m_tStart);
             if (doc.GetUnits() != nullptr && doc.GetUnits()->m_pOwnUnits != nullptr)
+            {
                 demo_fire::QueueMission(*doc.GetUnits()->m_pOwnUnits);
+                demo_fire::MoveObserverUp(*doc.GetUnits()->m_pOwnUnits, doc.GetDatabase(), doc.GetGameMap());
+            }
             bWritten = doc.OnSaveDocument(JoinPath(saveDir, demo_fire::SAVED_GAME));
         }
     }

@@ -10,6 +10,8 @@
 #include "app/GamePass.h"
 #include "app/KDRApp.h"
 #include "app/KDRDoc.h"
+#include "battlefield/FireMission.h"
+#include "battlefield/FireMissionArray.h"
 #include "battlefield/KDRGameMap.h"
 #include "database/KDRDatabase.h"
 #include "platform/core/Archive.h"
@@ -21,6 +23,7 @@
 #include "units/KDRUnits.h"
 #include "units/SpotReportArray.h"
 #include "units/Unit.h"
+#include "units/UnitRefArray.h"
 
 #include <QApplication>
 #include <QSet>
@@ -271,4 +274,71 @@ TEST_F(HeadlessMission, AFiveMinuteDemoBattleRunsTheSameTwiceOnTheHeadlessServic
     EXPECT_EQ(first.second, second.second);
     EXPECT_NE(first.second.find('X'), std::string::npos);  // the forces fought
     EXPECT_GT(first.first.size(), 200u);                   // and reported it
+}
+
+TEST_F(HeadlessMission, TheDemoCompanyIsOutOfTheEnemysSightForTheFirstMinute)
+{
+    // The player starts the clock and holds: no order is given. The
+    // company stands behind the wood and its routed tanks drive into it,
+    // so for the first game minute no enemy sees a friendly unit, none
+    // fires, no enemy round is in flight and no friendly unit is lost.
+    // Once routed units come out into the open (the engineer from its
+    // copse, the commander along the road) the enemy on the saddle fires:
+    // the quiet is the cover's doing, not an enemy that cannot fight.
+    CKDRApp app;
+    CKDRDoc doc;
+    ASSERT_TRUE(Open(doc, m_root / "Data" / "demo.asc"));
+    CKDRUnits& units = *doc.GetUnits();
+    CUnit* pLead = nullptr;
+    for (int i = 0; CUnit* pUnit = units.GetUnit(i, 0, UNIT_KIND_OWN); ++i)
+        pLead = pUnit->m_strName == "Tank 22" ? pUnit : pLead;
+    ASSERT_NE(pLead, nullptr);
+    const float fLeadStartX = pLead->m_fX;
+
+    // At 4/1, 250 real milliseconds a pass are a game second.
+    SRand(2604);
+    SetManualTime(1000000);
+    app.GetGameClock()->SetRate(4.0f);
+    DWORD dwTick = app.StartClock();
+    doc.PrepareRun(dwTick);
+    CGamePass pass(doc, app);
+    int nRemainder = 0;
+    int nCountdown = 0;
+    BOOL bMissionOver = FALSE;
+    constexpr LONG kQuietSeconds = 60;
+    constexpr LONG kMetBySeconds = 150;
+    LONG firstShot = kUnset;
+    while (app.GetGameClock()->m_tsElapsed.GetTotalSeconds() < kMetBySeconds && firstShot == kUnset)
+    {
+        AdvanceManualTime(250);
+        ASSERT_TRUE(pass.Run(dwTick, nRemainder, nCountdown, bMissionOver));
+        const LONG now = app.GetGameClock()->m_tsElapsed.GetTotalSeconds();
+        for (int i = 0; CUnit* pEnemy = units.GetUnit(i, 0, UNIT_KIND_OPPOSING); ++i)
+        {
+            if (pEnemy->m_nShotUnit != kUnset && firstShot == kUnset)
+                firstShot = now;
+            if (now <= kQuietSeconds)
+            {
+                EXPECT_EQ(pEnemy->m_pContacts->GetSize(), 0) << pEnemy->m_strName.GetString() << " at " << now;
+                EXPECT_EQ(pEnemy->m_nShotUnit, kUnset) << pEnemy->m_strName.GetString() << " at " << now;
+            }
+        }
+        if (now > kQuietSeconds)
+            continue;
+        for (int i = 0; CUnit* pUnit = units.GetUnit(i, 0, UNIT_KIND_OWN); ++i)
+            EXPECT_FALSE(pUnit->m_bDestroyed) << pUnit->m_strName.GetString() << " at " << now;
+        if (const CFireMissionArray* pRounds = doc.GetFireMissions())
+        {
+            for (int i = 0; i < pRounds->GetSize(); ++i)
+                EXPECT_NE(pRounds->GetAt(i)->GetSide(), UNIT_KIND_OPPOSING) << "a round at " << now;
+        }
+        if (now == kQuietSeconds)
+        {
+            EXPECT_GT(pLead->m_fX, fLeadStartX + 150.0f);  // the advance is under way
+        }
+    }
+    app.StopClock();
+    UseRealTime();
+    EXPECT_GT(firstShot, kQuietSeconds);
+    EXPECT_LT(firstShot, kMetBySeconds);
 }

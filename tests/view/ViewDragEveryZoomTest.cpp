@@ -13,6 +13,7 @@
 #include "view/ViewProperties.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -69,7 +70,14 @@ public:
         const QPointF centre = ClientOf(fX, fY);
         std::optional<QPoint> best;
         double bestDistance = 1e9;
+        if (shown.size() != hidden.size() || shown.format() != hidden.format())
+            return best;
+        // Rows are compared whole first: the object changes a few of them.
+        const size_t rowBytes = (static_cast<size_t>(shown.width()) * static_cast<size_t>(shown.depth()) + 7) / 8;
         for (int y = 0; y < shown.height(); ++y)
+        {
+            if (std::memcmp(shown.constScanLine(y), hidden.constScanLine(y), rowBytes) == 0)
+                continue;
             for (int x = 0; x < shown.width(); ++x)
             {
                 if (shown.pixel(x, y) == hidden.pixel(x, y))
@@ -81,6 +89,7 @@ public:
                     best = QPoint(x, y);
                 }
             }
+        }
         return best;
     }
 };
