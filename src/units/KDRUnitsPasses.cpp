@@ -14,6 +14,8 @@
 #include "units/UnitArray.h"
 #include "units/UnitRefArray.h"
 
+#include <initializer_list>
+
 namespace
 {
 // A kind's array by its place in the list (kind 0: the own array).
@@ -29,6 +31,40 @@ enum ContactList
     NEUTRAL_SEES_OPPOSING = 4
 };
 
+// How many units the arrays of some kinds hold and how many arrays they
+// make: what a sweep over them can list at most.
+struct SSweepReach
+{
+    int nUnits = 0;
+    int nArrays = 0;
+};
+
+SSweepReach ReachOf(const CKDRUnits& units, std::initializer_list<int> kinds)
+{
+    SSweepReach reach;
+    for (const int nKind : kinds)
+    {
+        for (int j = 0; j < units.GetArrayCount(nKind); ++j)
+        {
+            if (const CUnitArray* pArray = ArrayAt(units, nKind, j))
+            {
+                reach.nUnits += pArray->GetSize();
+                ++reach.nArrays;
+            }
+        }
+    }
+    return reach;
+}
+
+// Every observer's own list made room for whatever its sweep can list.
+void MakeRoom(CUnitArray* pObservers, SSweepReach reach)
+{
+    for (int i = 0; pObservers != nullptr && i < pObservers->GetSize(); ++i)
+    {
+        if (CUnit* pUnit = pObservers->GetAt(i))
+            pUnit->m_pContacts->Reserve(reach.nUnits, reach.nArrays);
+    }
+}
 
 BOOL IsNetworkGame()
 {
@@ -57,9 +93,33 @@ void CKDRUnits::ResetContactLists(CUnitRefArray*& pFirst, CUnitRefArray*& pSecon
 
 void CKDRUnits::DetectAll(CKDRGameMap* pMap, CKDRDatabase* pDatabase, CSmokeArray* pSmoke, float fLightFactor)
 {
+    // The lists are given room for every unit they can list before the
+    // sweep: contacts come and go from pass to pass (a target seen only
+    // once it has fired, a unit that was hidden), and a list that met more
+    // of them than ever before would otherwise grow in the middle of a
+    // battle.
+    const SSweepReach opposing = ReachOf(*this, {1});
+    const SSweepReach neutral = ReachOf(*this, {2});
+    const SSweepReach own = ReachOf(*this, {0});
+    m_pContacts[OWN_SEES_OPPOSING]->Reserve(opposing.nUnits, opposing.nArrays);
+    m_pContacts[OWN_SEES_NEUTRAL]->Reserve(neutral.nUnits, neutral.nArrays);
+    MakeRoom(ArrayAt(*this, 0, 0), ReachOf(*this, {1, 2}));
+    if (!IsNetworkGame())
+    {
+        m_pContacts[OPPOSING_SEES_OWN]->Reserve(own.nUnits, own.nArrays);
+        m_pContacts[OPPOSING_SEES_NEUTRAL]->Reserve(neutral.nUnits, neutral.nArrays);
+        m_pContacts[NEUTRAL_SEES_OPPOSING]->Reserve(opposing.nUnits, opposing.nArrays);
+        const SSweepReach seenByOpposing = ReachOf(*this, {2, 0});
+        for (int i = 0; i < GetArrayCount(1); ++i)
+            MakeRoom(ArrayAt(*this, 1, i), seenByOpposing);
+        for (int i = 0; i < GetArrayCount(2); ++i)
+            MakeRoom(ArrayAt(*this, 2, i), opposing);
+    }
+
     // The arrays are asked for again before each use: a message served
     // between observers may have changed them.
-    auto detect = [&](CUnitArray* pObservers, int nTargetKind, int nList) {
+    auto detect = [&](CUnitArray* pObservers, int nTargetKind, int nList)
+    {
         for (int j = 0; pObservers != nullptr && j < GetArrayCount(nTargetKind); ++j)
             pObservers->DetectAgainst(j, ArrayAt(*this, nTargetKind, j), m_pContacts[nList], pMap, pDatabase, pSmoke,
                                       fLightFactor, nTargetKind);

@@ -20,10 +20,14 @@ constexpr int REPORT_AT_POSITION = -1;
 constexpr const char* LINE_TIME_FORMAT = "%D, %H:%M:%S";
 constexpr const char* LINE_GAP = "        ";
 
-CSpotReport* NewReport(const CString& strText, int nCode, CTimeSpan time)
+// The report the builder writes: the one it was given, whose text keeps
+// its storage, or a new one. Its sentence is the parts in turn.
+template <class... Parts>
+CSpotReport* NewReport(CSpotReport* pInto, int nCode, CTimeSpan time, const Parts&... parts)
 {
-    auto* pReport = new CSpotReport;
-    pReport->m_strText = strText;
+    CSpotReport* pReport = pInto != nullptr ? pInto : new CSpotReport;
+    pReport->m_strText.Empty();
+    ((pReport->m_strText += parts), ...);
     pReport->m_nCode = nCode;
     pReport->m_time = time;
     return pReport;
@@ -51,7 +55,7 @@ BOOL IsOwn(const CUnit* pUnit) { return pUnit != nullptr && pUnit->m_nSide == 0;
 // shooter-side wordings.
 CSpotReport* ShotReport(const char* strTargetSide, const char* strShooterSide, int nCodeBase, CUnit* pShooter,
                         CVehicle* pShooterVehicle, int nShooterUnit, int nShooterArray, CUnit* pTarget,
-                        CVehicle* pTargetVehicle, CWeapon* pWeapon, CTimeSpan time)
+                        CVehicle* pTargetVehicle, CWeapon* pWeapon, CTimeSpan time, CSpotReport* pInto)
 {
     if (pShooter == nullptr || pShooterVehicle == nullptr || pTarget == nullptr || pTargetVehicle == nullptr ||
         pWeapon == nullptr)
@@ -62,12 +66,11 @@ CSpotReport* ShotReport(const char* strTargetSide, const char* strShooterSide, i
         if (!IsOwn(pTarget))
             return nullptr;
         return AtPosition(
-            NewReport(pTarget->m_strName + strTargetSide + pShooterVehicle->m_strName + ".", nCode, time),
+            NewReport(pInto, nCode, time, pTarget->m_strName, strTargetSide, pShooterVehicle->m_strName, "."),
             pTarget->m_fX, pTarget->m_fY);
     }
-    return AtOwnUnit(NewReport(pShooter->m_strName + strShooterSide + pTargetVehicle->m_strName + " with " +
-                                   pWeapon->m_strName + ".",
-                               nCode, time),
+    return AtOwnUnit(NewReport(pInto, nCode, time, pShooter->m_strName, strShooterSide, pTargetVehicle->m_strName,
+                               " with ", pWeapon->m_strName, "."),
                      nShooterUnit, nShooterArray);
 }
 }  // namespace
@@ -82,32 +85,32 @@ CSpotReportArray::~CSpotReportArray()
 
 CSpotReport* CSpotReportArray::AddFireReport(CUnit* pShooter, CVehicle* pShooterVehicle, int nShooterUnit,
                                              int nShooterArray, CUnit* pTarget, CVehicle* pTargetVehicle,
-                                             CWeapon* pWeapon, CTimeSpan time)
+                                             CWeapon* pWeapon, CTimeSpan time, CSpotReport* pInto)
 {
     return ShotReport(" is taking fire from an enemy ", " is firing on an enemy ", CODE_ENGAGEMENT, pShooter,
-                      pShooterVehicle, nShooterUnit, nShooterArray, pTarget, pTargetVehicle, pWeapon, time);
+                      pShooterVehicle, nShooterUnit, nShooterArray, pTarget, pTargetVehicle, pWeapon, time, pInto);
 }
 
 CSpotReport* CSpotReportArray::AddDestroyedReport(CUnit* pShooter, CVehicle* pShooterVehicle, int nShooterUnit,
                                                   int nShooterArray, CUnit* pTarget, CVehicle* pTargetVehicle,
-                                                  CWeapon* pWeapon, CTimeSpan time)
+                                                  CWeapon* pWeapon, CTimeSpan time, CSpotReport* pInto)
 {
-    return ShotReport(" was destroyed by an enemy ", " has destroyed an enemy ", CODE_KILL, pShooter,
-                      pShooterVehicle, nShooterUnit, nShooterArray, pTarget, pTargetVehicle, pWeapon, time);
+    return ShotReport(" was destroyed by an enemy ", " has destroyed an enemy ", CODE_KILL, pShooter, pShooterVehicle,
+                      nShooterUnit, nShooterArray, pTarget, pTargetVehicle, pWeapon, time, pInto);
 }
 
 CSpotReport* CSpotReportArray::AddArtilleryImpactReport(const CFireMission* pImpact, CKDRDatabase* pDatabase,
-                                                        CTimeSpan time)
+                                                        CTimeSpan time, CSpotReport* pInto)
 {
     if (pImpact == nullptr || pDatabase == nullptr || !pDatabase->HasVehicleList())
         return nullptr;
-    return AtPosition(NewReport("Enemy artillery impact detected.", CODE_IMPACT, time), pImpact->m_fX,
+    return AtPosition(NewReport(pInto, CODE_IMPACT, time, "Enemy artillery impact detected."), pImpact->m_fX,
                       pImpact->m_fY);
 }
 
 CSpotReport* CSpotReportArray::AddArtilleryEffectReport(BOOL bDestroyed, CUnit* pUnit, int nUnit, int nArray,
                                                         const CFireMission* pImpact, CKDRDatabase* pDatabase,
-                                                        CTimeSpan time)
+                                                        CTimeSpan time, CSpotReport* pInto)
 {
     if (!IsOwn(pUnit) || pImpact == nullptr || pDatabase == nullptr)
         return nullptr;
@@ -115,33 +118,33 @@ CSpotReport* CSpotReportArray::AddArtilleryEffectReport(BOOL bDestroyed, CUnit* 
     const int nValue = pVehicle != nullptr ? pVehicle->m_nTargetValue : 0;
     if (bDestroyed)
         return AtPosition(
-            NewReport(pUnit->m_strName + " was destroyed by incoming artillery.", nValue + CODE_KILL, time),
+            NewReport(pInto, nValue + CODE_KILL, time, pUnit->m_strName, " was destroyed by incoming artillery."),
             pImpact->m_fX, pImpact->m_fY);
     return AtOwnUnit(
-        NewReport(pUnit->m_strName + " is being suppressed incoming artillery.", nValue + CODE_ENGAGEMENT, time),
+        NewReport(pInto, nValue + CODE_ENGAGEMENT, time, pUnit->m_strName, " is being suppressed incoming artillery."),
         nUnit, nArray);
 }
 
 CSpotReport* CSpotReportArray::AddDetectionReport(BOOL bUnidentified, CUnit* pObserver, CUnit* pTarget,
-                                                  CVehicle* pTargetVehicle, CTimeSpan time)
+                                                  CVehicle* pTargetVehicle, CTimeSpan time, CSpotReport* pInto)
 {
     if (!IsOwn(pObserver) || pTarget == nullptr || (!bUnidentified && pTargetVehicle == nullptr))
         return nullptr;
     if (bUnidentified)
-        return AtPosition(NewReport(pObserver->m_strName + " has detected an unknown vehicle or team.",
-                                    CODE_UNIDENTIFIED, time),
+        return AtPosition(NewReport(pInto, CODE_UNIDENTIFIED, time, pObserver->m_strName,
+                                    " has detected an unknown vehicle or team."),
                           pTarget->m_fX, pTarget->m_fY);
-    return AtPosition(NewReport(pObserver->m_strName + " has detected an enemy " + pTargetVehicle->m_strName + ".",
-                                pTargetVehicle->m_nTargetValue, time),
+    return AtPosition(NewReport(pInto, pTargetVehicle->m_nTargetValue, time, pObserver->m_strName,
+                                " has detected an enemy ", pTargetVehicle->m_strName, "."),
                       pTarget->m_fX, pTarget->m_fY);
 }
 
-CSpotReport* CSpotReportArray::AddChemicalReport(CUnit* pUnit, CVehicle* pVehicle, CTimeSpan time)
+CSpotReport* CSpotReportArray::AddChemicalReport(CUnit* pUnit, CVehicle* pVehicle, CTimeSpan time, CSpotReport* pInto)
 {
     if (!IsOwn(pUnit) || pVehicle == nullptr)
         return nullptr;
-    return AtPosition(NewReport(pUnit->m_strName + " (" + pVehicle->m_strName + ") was destroyed by chemical agents.",
-                                pVehicle->m_nTargetValue + CODE_KILL, time),
+    return AtPosition(NewReport(pInto, pVehicle->m_nTargetValue + CODE_KILL, time, pUnit->m_strName, " (",
+                                pVehicle->m_strName, ") was destroyed by chemical agents."),
                       pUnit->m_fX, pUnit->m_fY);
 }
 

@@ -7,7 +7,10 @@
 // The builders make one report each, owned by the caller until it is
 // posted, or null when there is nothing to report: except for an
 // artillery impact, a report is made only where an own unit (kind 0) is
-// involved, so a duel between two other sides says nothing.
+// involved, so a duel between two other sides says nothing. Given a
+// report of the caller's (pInto), a builder writes into it, reusing its
+// text's storage, and answers it; it is left as it was when the answer is
+// null.
 //
 // Stored form: the framework's object list of CSpotReport; a list cut
 // short or naming another class raises the archive error, and the reports
@@ -50,22 +53,23 @@ public:
     // ---- Builders ----
     // Fire between a shooter and a target: an own shooter's report names
     // it by its address; an own target's names the target's position.
-    static CSpotReport* AddFireReport(CUnit* pShooter, CVehicle* pShooterVehicle, int nShooterUnit,
-                                      int nShooterArray, CUnit* pTarget, CVehicle* pTargetVehicle, CWeapon* pWeapon,
-                                      CTimeSpan time);
+    static CSpotReport* AddFireReport(CUnit* pShooter, CVehicle* pShooterVehicle, int nShooterUnit, int nShooterArray,
+                                      CUnit* pTarget, CVehicle* pTargetVehicle, CWeapon* pWeapon, CTimeSpan time,
+                                      CSpotReport* pInto = nullptr);
     static CSpotReport* AddDestroyedReport(CUnit* pShooter, CVehicle* pShooterVehicle, int nShooterUnit,
                                            int nShooterArray, CUnit* pTarget, CVehicle* pTargetVehicle,
-                                           CWeapon* pWeapon, CTimeSpan time);
+                                           CWeapon* pWeapon, CTimeSpan time, CSpotReport* pInto = nullptr);
     // An impact at its point. The fire missions do not name their
     // munition yet, so the code is CODE_IMPACT alone.
-    static CSpotReport* AddArtilleryImpactReport(const CFireMission* pImpact, CKDRDatabase* pDatabase,
-                                                 CTimeSpan time);
+    static CSpotReport* AddArtilleryImpactReport(const CFireMission* pImpact, CKDRDatabase* pDatabase, CTimeSpan time,
+                                                 CSpotReport* pInto = nullptr);
     static CSpotReport* AddArtilleryEffectReport(BOOL bDestroyed, CUnit* pUnit, int nUnit, int nArray,
-                                                 const CFireMission* pImpact, CKDRDatabase* pDatabase,
-                                                 CTimeSpan time);
+                                                 const CFireMission* pImpact, CKDRDatabase* pDatabase, CTimeSpan time,
+                                                 CSpotReport* pInto = nullptr);
     static CSpotReport* AddDetectionReport(BOOL bUnidentified, CUnit* pObserver, CUnit* pTarget,
-                                           CVehicle* pTargetVehicle, CTimeSpan time);
-    static CSpotReport* AddChemicalReport(CUnit* pUnit, CVehicle* pVehicle, CTimeSpan time);
+                                           CVehicle* pTargetVehicle, CTimeSpan time, CSpotReport* pInto = nullptr);
+    static CSpotReport* AddChemicalReport(CUnit* pUnit, CVehicle* pVehicle, CTimeSpan time,
+                                          CSpotReport* pInto = nullptr);
 
     // ---- The log ----
     // Appends the report (taking ownership), drops the oldest beyond the

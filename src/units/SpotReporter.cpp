@@ -6,6 +6,8 @@
 #include "units/SpotReportArray.h"
 #include "units/Unit.h"
 
+#include <utility>
+
 namespace
 {
 // Two spot reports of no greater priority within this many game seconds:
@@ -16,12 +18,16 @@ BOOL IsOwn(const CUnit* pUnit) { return pUnit != nullptr && pUnit->m_nSide == 0;
 }  // namespace
 
 CSpotReporter::CSpotReporter()
-    : m_pSpotReports(new CSpotReportArray), m_pShownSpotReport(nullptr), m_bSpotReportPending(FALSE)
+    : m_pSpotReports(new CSpotReportArray),
+      m_pShownSpotReport(nullptr),
+      m_bSpotReportPending(FALSE),
+      m_pSpareSpotReport(new CSpotReport)
 {
 }
 
 CSpotReporter::~CSpotReporter()
 {
+    delete m_pSpareSpotReport;
     delete m_pShownSpotReport;
     delete m_pSpotReports;
 }
@@ -46,10 +52,26 @@ void CSpotReporter::PostSpotReport(CSpotReport* pReport)
         delete pReport;
         return;
     }
-    // The accepted report is kept as a copy; the offered one is ours to free.
     delete m_pShownSpotReport;
-    m_pShownSpotReport = new CSpotReport(*pReport);
-    delete pReport;
+    m_pShownSpotReport = pReport;
+    m_bSpotReportPending = TRUE;
+}
+
+void CSpotReporter::OfferSpareReport(CSpotReport* pReport)
+{
+    if (pReport == nullptr || !WillAcceptSpotReport(pReport->GetPriority()))
+        return;
+    // The shown report becomes the next one to write into, so a battle's
+    // reports reuse two objects and their texts' storage.
+    if (m_pShownSpotReport == nullptr)
+    {
+        m_pShownSpotReport = pReport;
+        m_pSpareSpotReport = new CSpotReport;
+    }
+    else
+    {
+        std::swap(m_pShownSpotReport, m_pSpareSpotReport);
+    }
     m_bSpotReportPending = TRUE;
 }
 
@@ -67,18 +89,19 @@ void CSpotReporter::ReportDetection(BOOL bUnidentified, CUnit* pObserver, CUnit*
         return;
     const int nCode = bUnidentified ? CSpotReportArray::CODE_UNIDENTIFIED : pTargetVehicle->m_nTargetValue;
     if (WillAcceptSpotReport(nCode))
-        PostSpotReport(CSpotReportArray::AddDetectionReport(bUnidentified, pObserver, pTarget, pTargetVehicle,
-                                                            GetGameClock()->m_tsElapsed));
+        OfferSpareReport(CSpotReportArray::AddDetectionReport(bUnidentified, pObserver, pTarget, pTargetVehicle,
+                                                              GetGameClock()->m_tsElapsed, m_pSpareSpotReport));
 }
 
-void CSpotReporter::ReportEngagement(CUnit* pShooter, CVehicle* pShooterVehicle, int nShooterUnit,
-                                     int nShooterArray, CUnit* pTarget, CVehicle* pTargetVehicle, CWeapon* pWeapon)
+void CSpotReporter::ReportEngagement(CUnit* pShooter, CVehicle* pShooterVehicle, int nShooterUnit, int nShooterArray,
+                                     CUnit* pTarget, CVehicle* pTargetVehicle, CWeapon* pWeapon)
 {
     if ((!IsOwn(pShooter) && !IsOwn(pTarget)) || pTargetVehicle == nullptr ||
         !WillAcceptSpotReport(pTargetVehicle->m_nTargetValue + CSpotReportArray::CODE_ENGAGEMENT))
         return;
-    PostSpotReport(CSpotReportArray::AddFireReport(pShooter, pShooterVehicle, nShooterUnit, nShooterArray, pTarget,
-                                                   pTargetVehicle, pWeapon, GetGameClock()->m_tsElapsed));
+    OfferSpareReport(CSpotReportArray::AddFireReport(pShooter, pShooterVehicle, nShooterUnit, nShooterArray, pTarget,
+                                                     pTargetVehicle, pWeapon, GetGameClock()->m_tsElapsed,
+                                                     m_pSpareSpotReport));
 }
 
 void CSpotReporter::ReportKill(CUnit* pShooter, CVehicle* pShooterVehicle, int nShooterUnit, int nShooterArray,
@@ -87,28 +110,28 @@ void CSpotReporter::ReportKill(CUnit* pShooter, CVehicle* pShooterVehicle, int n
     if ((!IsOwn(pShooter) && !IsOwn(pTarget)) || pTargetVehicle == nullptr ||
         !WillAcceptSpotReport(pTargetVehicle->m_nTargetValue + CSpotReportArray::CODE_KILL))
         return;
-    PostSpotReport(CSpotReportArray::AddDestroyedReport(pShooter, pShooterVehicle, nShooterUnit, nShooterArray,
-                                                        pTarget, pTargetVehicle, pWeapon,
-                                                        GetGameClock()->m_tsElapsed));
+    OfferSpareReport(CSpotReportArray::AddDestroyedReport(pShooter, pShooterVehicle, nShooterUnit, nShooterArray,
+                                                          pTarget, pTargetVehicle, pWeapon, GetGameClock()->m_tsElapsed,
+                                                          m_pSpareSpotReport));
 }
 
 void CSpotReporter::ReportArtilleryImpact(CFireMission* pImpact)
 {
     if (pImpact != nullptr && WillAcceptSpotReport(CSpotReportArray::CODE_IMPACT))
-        PostSpotReport(
-            CSpotReportArray::AddArtilleryImpactReport(pImpact, GetDatabase(), GetGameClock()->m_tsElapsed));
+        OfferSpareReport(CSpotReportArray::AddArtilleryImpactReport(pImpact, GetDatabase(), GetGameClock()->m_tsElapsed,
+                                                                    m_pSpareSpotReport));
 }
 
-void CSpotReporter::ReportArtilleryEffect(BOOL bDestroyed, CUnit* pUnit, int nUnit, int nArray,
-                                          CFireMission* pImpact)
+void CSpotReporter::ReportArtilleryEffect(BOOL bDestroyed, CUnit* pUnit, int nUnit, int nArray, CFireMission* pImpact)
 {
     if (IsOwn(pUnit) && GetGameClock() != nullptr)
-        PostSpotReport(CSpotReportArray::AddArtilleryEffectReport(bDestroyed, pUnit, nUnit, nArray, pImpact,
-                                                                  GetDatabase(), GetGameClock()->m_tsElapsed));
+        OfferSpareReport(CSpotReportArray::AddArtilleryEffectReport(
+            bDestroyed, pUnit, nUnit, nArray, pImpact, GetDatabase(), GetGameClock()->m_tsElapsed, m_pSpareSpotReport));
 }
 
 void CSpotReporter::ReportChemicalKill(CUnit* pUnit, CVehicle* pVehicle)
 {
     if (IsOwn(pUnit) && GetGameClock() != nullptr)
-        PostSpotReport(CSpotReportArray::AddChemicalReport(pUnit, pVehicle, GetGameClock()->m_tsElapsed));
+        OfferSpareReport(
+            CSpotReportArray::AddChemicalReport(pUnit, pVehicle, GetGameClock()->m_tsElapsed, m_pSpareSpotReport));
 }

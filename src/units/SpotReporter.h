@@ -6,8 +6,11 @@
 // not made at all, so a battle that keeps seeing the same contacts does not
 // build and throw away a report for every sighting of every pass.
 //
-// The accepted report is kept as a copy and goes to the log on the game
-// loop's next ShowPendingSpotReport. The shell that derives from this
+// The accepted report is kept and a copy of it goes to the log on the
+// game loop's next ShowPendingSpotReport. The report operations write
+// into a spare report of the reporter's own, which changes places with the
+// shown one when accepted, so reporting in a running battle makes no heap
+// object. The shell that derives from this
 // (the application object, the headless shell) answers the clock and the
 // database and adds the windows: the view's focus on a report and the
 // prompts of CReportService.
@@ -51,6 +54,13 @@ public:
     void ShowPendingSpotReport() override;
 
     CSpotReportArray* m_pSpotReports;  // the log, owned
-    CSpotReport* m_pShownSpotReport;   // copy of the last accepted report, owned
+    CSpotReport* m_pShownSpotReport;   // the last accepted report, owned
     BOOL m_bSpotReportPending;
+
+private:
+    // Takes the spare report, as a builder wrote it, in the posting rule's
+    // place; a null or refused one leaves everything as it was.
+    void OfferSpareReport(CSpotReport* pReport);
+
+    CSpotReport* m_pSpareSpotReport;  // what the report operations write into, owned
 };

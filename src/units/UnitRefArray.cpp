@@ -115,6 +115,14 @@ void CUnitRefArray::RemoveAll()
     StampOn();
 }
 
+void CUnitRefArray::Reserve(int nRefs, int nGroups)
+{
+    const auto nRoom = static_cast<size_t>(std::max(nRefs, 0));
+    m_slots.reserve(nRoom);
+    m_order.reserve(nRoom);
+    m_groups.reserve(static_cast<size_t>(std::max(nGroups, 0)));
+}
+
 void CUnitRefArray::StampOn()
 {
     if (++m_nStamp == 0)

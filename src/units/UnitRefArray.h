@@ -59,6 +59,10 @@ public:
     // Appends a copy; its index.
     int Add(const CUnitRef& ref);
     void RemoveAll();
+    // Room for nRefs references under nGroups pairs of kind and array, so
+    // that a list emptied and filled every pass, whose contacts come and
+    // go, never grows again once given room for every unit it can list.
+    void Reserve(int nRefs, int nGroups);
 
     // The list becomes copies of the other's references, in order.
     void CopyFrom(const CUnitRefArray& other);

@@ -194,6 +194,64 @@ TEST(SpotReports, TheBuildersWordEachCaseAndLeaveOtherSidesAlone)
     EXPECT_EQ(CSpotReportArray::AddChemicalReport(pEnemy.get(), pTank, t), nullptr);
 }
 
+TEST(SpotReports, ABuilderWritesOverAGivenReportAndLeavesItAloneWithNothingToSay)
+{
+    CCombatWorld world;
+    std::unique_ptr<CUnit> pOwn(world.NewUnit(kTank, 0, 100.4f, 200.6f, "Alpha 1"));
+    std::unique_ptr<CUnit> pEnemy(world.NewUnit(kTank, 1, 300.0f, 400.0f, "Enemy 1"));
+    CVehicle* pTank = world.Vehicle(kTank);
+    CWeapon* pGun = world.Db()->GetWeapon(kGun);
+    CSpotReport into;
+    ASSERT_EQ(CSpotReportArray::AddFireReport(pOwn.get(), pTank, 3, 0, pEnemy.get(), pTank, pGun, CTimeSpan(61), &into),
+              &into);
+    EXPECT_STREQ(into.m_strText.GetString(), "Alpha 1 is firing on an enemy Tank with Gun.");
+    // A shorter sentence at a position replaces every field of the longer one.
+    ASSERT_EQ(CSpotReportArray::AddDetectionReport(FALSE, pOwn.get(), pEnemy.get(), pTank, CTimeSpan(62), &into),
+              &into);
+    EXPECT_STREQ(into.m_strText.GetString(), "Alpha 1 has detected an enemy Tank.");
+    EXPECT_EQ(into.m_nCode, 5);
+    EXPECT_EQ(into.m_nUnit, 300);
+    EXPECT_EQ(into.m_nArray, 400);
+    EXPECT_EQ(into.m_nSide, -1);
+    EXPECT_EQ(into.m_time.GetTotalSeconds(), 62);
+    EXPECT_EQ(CSpotReportArray::AddChemicalReport(pEnemy.get(), pTank, CTimeSpan(63), &into), nullptr);
+    EXPECT_STREQ(into.m_strText.GetString(), "Alpha 1 has detected an enemy Tank.");
+    EXPECT_EQ(into.m_time.GetTotalSeconds(), 62);
+}
+
+TEST(SpotReports, TheShownReportOutlivesAReportRefusedAfterItWasWritten)
+{
+    CCombatWorld world;
+    std::unique_ptr<CUnit> pFirst(world.NewUnit(kTank, 0, 100.0f, 200.0f, "Alpha 1"));
+    std::unique_ptr<CUnit> pSecond(world.NewUnit(kTank, 0, 150.0f, 200.0f, "Alpha 2"));
+    std::unique_ptr<CUnit> pEnemy(world.NewUnit(kTank, 1, 300.0f, 400.0f, "Enemy 1"));
+    CVehicle* pTank = world.Vehicle(kTank);
+    CWeapon* pGun = world.Db()->GetWeapon(kGun);
+    CTestShell& app = world.App();
+    app.GetGameClock()->m_tsElapsed = CTimeSpan(100);
+
+    app.ReportDetection(FALSE, pFirst.get(), pEnemy.get(), pTank);
+    app.ShowPendingSpotReport();
+    app.ReportKill(pFirst.get(), pTank, 0, 0, pEnemy.get(), pTank, pGun);  // more urgent: taken at once
+    app.ShowPendingSpotReport();
+    // As urgent as the kill and within its second: written, then refused.
+    app.ReportChemicalKill(pSecond.get(), pTank);
+    ASSERT_NE(app.m_pShownSpotReport, nullptr);
+    EXPECT_STREQ(app.m_pShownSpotReport->m_strText.GetString(), "Alpha 1 has destroyed an enemy Tank with Gun.");
+    EXPECT_FALSE(app.m_bSpotReportPending);
+
+    app.GetGameClock()->m_tsElapsed = CTimeSpan(102);
+    app.ReportChemicalKill(pSecond.get(), pTank);
+    app.ShowPendingSpotReport();
+    EXPECT_STREQ(app.m_pShownSpotReport->m_strText.GetString(), "Alpha 2 (Tank) was destroyed by chemical agents.");
+    ASSERT_EQ(app.m_pSpotReports->GetSize(), 3);
+    EXPECT_STREQ(app.m_pSpotReports->GetAt(0)->m_strText.GetString(), "Alpha 1 has detected an enemy Tank.");
+    EXPECT_STREQ(app.m_pSpotReports->GetAt(1)->m_strText.GetString(), "Alpha 1 has destroyed an enemy Tank with Gun.");
+    EXPECT_STREQ(app.m_pSpotReports->GetAt(2)->m_strText.GetString(),
+                 "Alpha 2 (Tank) was destroyed by chemical agents.");
+    EXPECT_EQ(app.m_pSpotReports->GetAt(2)->m_time.GetTotalSeconds(), 102);
+}
+
 TEST(SpotReports, ALogCutShortFailsWithTheArchiveErrorAndLeavesTheLogAsItWas)
 {
     CSpotReportArray written;

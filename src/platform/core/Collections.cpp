@@ -72,6 +72,14 @@ void CObArray::RemoveAt(int index, int count)
 {
     if (!ClampRange(GetSize(), index, count))
         return;
+    if (count == 1)
+    {
+        // The common case, taken in the game's passes, needs no list.
+        CObject* p = m_data[static_cast<size_t>(index)];
+        m_data.erase(m_data.begin() + index);
+        DeleteIfUnheld(p);
+        return;
+    }
     std::vector<CObject*> removed(m_data.begin() + index, m_data.begin() + index + count);
     m_data.erase(m_data.begin() + index, m_data.begin() + index + count);
     std::sort(removed.begin(), removed.end());
