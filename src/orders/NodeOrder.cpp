@@ -213,10 +213,18 @@ CString GetToggleIconName(DWORD dwCode)
 
 CNodeOrderArray::CNodeOrderArray()
 {
-    m_astrNames.Add("Stop");
-    m_astrNames.Add("Start Time");
-    m_astrNames.Add("Toggle Order");
-    m_astrNames.Add("Formation Order");
+    // Every node has its own order list, and route builders make hundreds of
+    // nodes: the names are copied whole from one list made once.
+    static const CStringArray names = []
+    {
+        CStringArray list;
+        list.Add("Stop");
+        list.Add("Start Time");
+        list.Add("Toggle Order");
+        list.Add("Formation Order");
+        return list;
+    }();
+    m_astrNames.Copy(names);
 }
 
 CNodeOrderArray::CNodeOrderArray(const CNodeOrderArray& other) : CNodeOrderArray() { AppendCopies(other); }
