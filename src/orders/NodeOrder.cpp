@@ -211,10 +211,8 @@ CString GetToggleIconName(DWORD dwCode)
 // ---------------------------------------------------------------------------
 // CNodeOrderArray
 
-CNodeOrderArray::CNodeOrderArray()
+const CStringArray& CNodeOrderArray::OrderNames()
 {
-    // Every node has its own order list, and route builders make hundreds of
-    // nodes: the names are copied whole from one list made once.
     static const CStringArray names = []
     {
         CStringArray list;
@@ -224,8 +222,10 @@ CNodeOrderArray::CNodeOrderArray()
         list.Add("Formation Order");
         return list;
     }();
-    m_astrNames.Copy(names);
+    return names;
 }
+
+CNodeOrderArray::CNodeOrderArray() = default;
 
 CNodeOrderArray::CNodeOrderArray(const CNodeOrderArray& other) : CNodeOrderArray() { AppendCopies(other); }
 
