@@ -1,8 +1,10 @@
 #include "net/CommLink.h"
 
 #include "net/NetShell.h"
+#include "platform/net/NetLog.h"
 #include "platform/ui/UiService.h"
 
+#include <cstring>
 #include <new>
 
 CCommLink::CCommLink()
@@ -21,6 +23,35 @@ int CCommLink::StartHost(int) { return 1; }
 int CCommLink::Hangup() { return 1; }
 CString CCommLink::GetLocalAddress() { return CString(); }
 int CCommLink::Send(const void*, int, DWORD, const CString&) { return 0; }
+
+int CCommLink::SendPieces(const CSendPiece* pPieces, int nCount, DWORD dwSelector, const CString& strName)
+{
+    int total = 0;
+    for (int i = 0; i < nCount; ++i)
+        total += pPieces[i].size;
+    if (total > kBufferSize)
+    {
+        NetLog("send of %d bytes refused: more than %d", total, kBufferSize);
+        return 0;
+    }
+    if (!m_pJoined)
+    {
+        m_pJoined.reset(new (std::nothrow) BYTE[kBufferSize]);
+        if (!m_pJoined)
+        {
+            NetLog("no room to join a send of %d bytes", total);
+            return 0;
+        }
+    }
+    int at = 0;
+    for (int i = 0; i < nCount; ++i)
+    {
+        if (pPieces[i].size > 0)
+            std::memcpy(m_pJoined.get() + at, pPieces[i].data, static_cast<size_t>(pPieces[i].size));
+        at += pPieces[i].size;
+    }
+    return Send(m_pJoined.get(), total, dwSelector, strName);
+}
 BOOL CCommLink::DataAvailable() { return FALSE; }
 int CCommLink::Read(BYTE*, int) { return 0; }
 

@@ -9,6 +9,7 @@
 // copies at most the space left and leaves the rest for the next read, and
 // answers the number copied (-1 only when the destination is already full).
 
+#include "net/SendPiece.h"
 #include "platform/core/CString.h"
 #include "platform/core/Types.h"
 
@@ -34,6 +35,11 @@ public:
     // Nonzero when sent. The selector and name choose the recipients on the
     // session links: a player by name, else the team (nonzero) or all (0).
     virtual int Send(const void* pData, int nSize, DWORD dwSelector, const CString& strName);
+    // Sends the pieces as one run, as Send sends them joined. A link that
+    // copies what it sends into a store of its own takes them as they lie;
+    // the others get them joined in a buffer kept for the purpose (at most
+    // kBufferSize bytes, nothing allocated after the first send).
+    virtual int SendPieces(const CSendPiece* pPieces, int nCount, DWORD dwSelector, const CString& strName);
     virtual BOOL DataAvailable();
     virtual int Read(BYTE* pDestination, int nHeld);
     // Nonzero once the peer is there and the link is ready for data.
@@ -60,4 +66,7 @@ protected:
     BOOL m_bHostStarted = FALSE;
     // The serial link's handshake buffer; the session links use their ring.
     std::unique_ptr<BYTE[]> m_pInBuffer;
+
+private:
+    std::unique_ptr<BYTE[]> m_pJoined;
 };

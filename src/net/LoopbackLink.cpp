@@ -17,6 +17,18 @@ int CLoopbackLink::Send(const void* pData, int nSize, DWORD dwSelector, const CS
     return m_pPeer->m_ring.Write(static_cast<const BYTE*>(pData), nSize) ? 1 : 0;
 }
 
+int CLoopbackLink::SendPieces(const CSendPiece* pPieces, int nCount, DWORD dwSelector, const CString& strName)
+{
+    if (!m_pPeer || !m_bConnected || m_bCarrierLost)
+        return 0;
+    m_dwLastSelector = dwSelector;
+    m_strLastName = strName;
+    for (int i = 0; i < nCount; ++i)
+        if (!m_pPeer->m_ring.Write(static_cast<const BYTE*>(pPieces[i].data), pPieces[i].size))
+            return 0;
+    return 1;
+}
+
 int CLoopbackLink::Read(BYTE* pDestination, int nHeld)
 {
     if (nHeld >= kBufferSize)

@@ -17,6 +17,7 @@ public:
     static void Join(CLoopbackLink& first, CLoopbackLink& second);
 
     int Send(const void* pData, int nSize, DWORD dwSelector, const CString& strName) override;
+    int SendPieces(const CSendPiece* pPieces, int nCount, DWORD dwSelector, const CString& strName) override;
     BOOL DataAvailable() override { return !m_ring.IsEmpty(); }
     int Read(BYTE* pDestination, int nHeld) override;
     int Poll() override;

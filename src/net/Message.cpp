@@ -52,7 +52,8 @@ void WriteField(BYTE* field, unsigned value)
 
 // The frame's checksum of the bytes, copying them to destination on the way
 // when one is given: one pass for both, as every byte is summed at both ends.
-// The wide form is picked at run time where the processor has AVX2.
+// The wide forms are picked at run time where the processor has AVX2 or
+// AVX-512.
 template <bool kCopy>
 unsigned long long SumTail(BYTE* destination, const BYTE* source, int from, int size)
 {
@@ -92,13 +93,43 @@ __attribute__((target("avx2"))) unsigned SumBytesWide(BYTE* destination, const B
     return static_cast<unsigned>(sum & 0xFFFF);
 }
 
+template <bool kCopy>
+__attribute__((target("avx512bw"))) unsigned SumBytesWidest(BYTE* destination, const BYTE* source, int size)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i low = zero;
+    __m512i high = zero;
+    int i = 0;
+    for (; i + 128 <= size; i += 128)
+    {
+        const __m512i a = _mm512_loadu_si512(source + i);
+        const __m512i b = _mm512_loadu_si512(source + i + 64);
+        if constexpr (kCopy)
+        {
+            _mm512_storeu_si512(destination + i, a);
+            _mm512_storeu_si512(destination + i + 64, b);
+        }
+        low = _mm512_add_epi64(low, _mm512_sad_epu8(a, zero));
+        high = _mm512_add_epi64(high, _mm512_sad_epu8(b, zero));
+    }
+    alignas(64) unsigned long long lanes[8];
+    _mm512_store_si512(lanes, _mm512_add_epi64(low, high));
+    unsigned long long sum = SumTail<kCopy>(destination, source, i, size);
+    for (unsigned long long lane : lanes)
+        sum += lane;
+    return static_cast<unsigned>(sum & 0xFFFF);
+}
+
 const bool g_wideSums = __builtin_cpu_supports("avx2");
+const bool g_widestSums = __builtin_cpu_supports("avx512bw");
 #endif
 
 template <bool kCopy>
 unsigned SumBytes(BYTE* destination, const BYTE* source, int size)
 {
 #if defined(__x86_64__)
+    if (g_widestSums)
+        return SumBytesWidest<kCopy>(destination, source, size);
     if (g_wideSums)
         return SumBytesWide<kCopy>(destination, source, size);
 #endif
@@ -152,7 +183,6 @@ CMessage::CMessage(int nLinkKind) : m_nLinkKind(nLinkKind)
     m_pBuffer.reset(new (std::nothrow) BYTE[kBufferSize]());
     if (!m_pBuffer)
         NetShowMessage("Error allocating pucBuffer", nullptr, MB_OK);
-    m_pSendFrame.reset(new (std::nothrow) BYTE[kBufferSize]);
 }
 
 CMessage::~CMessage() = default;
@@ -160,7 +190,7 @@ CMessage::~CMessage() = default;
 std::unique_ptr<CMessage> CMessage::Create(int nLinkKind)
 {
     std::unique_ptr<CMessage> message(new (std::nothrow) CMessage(nLinkKind));
-    if (!message || !message->m_pBuffer || !message->m_pSendFrame || !message->CreateLink(nLinkKind))
+    if (!message || !message->m_pBuffer || !message->CreateLink(nLinkKind))
     {
         NetLog("no message layer of link kind %d", nLinkKind);
         return nullptr;
@@ -171,7 +201,7 @@ std::unique_ptr<CMessage> CMessage::Create(int nLinkKind)
 std::unique_ptr<CMessage> CMessage::Create(std::unique_ptr<CCommLink> link, int nLinkKind)
 {
     std::unique_ptr<CMessage> message(new (std::nothrow) CMessage(nLinkKind));
-    if (!message || !message->m_pBuffer || !message->m_pSendFrame || !link)
+    if (!message || !message->m_pBuffer || !link)
         return nullptr;
     message->m_pLink = std::move(link);
     return message;
@@ -236,19 +266,21 @@ int CMessage::SendLinkMessage(const void* pPayload, int nLength, DWORD dwType, D
         NetLog("message of type %u not sent: its %d bytes do not fit in a frame", dwType, nLength);
         return 0;
     }
-    BYTE* frame = m_pSendFrame.get();
-    const BYTE* payload = static_cast<const BYTE*>(pPayload);
-    std::memset(frame, kStartByte, kMarkerSize);
-    BYTE* header = frame + kMarkerSize;
+    // The payload goes to the link where it lies: the link copies it once,
+    // into its store or its record, instead of into a joined frame first.
+    BYTE* head = m_sendHead;
+    std::memset(head, kStartByte, kMarkerSize);
+    BYTE* header = head + kMarkerSize;
     WriteField(header + kLengthField, static_cast<unsigned>(nLength));
-    WriteField(header + kChecksumField, SumBytes<true>(header + kHeaderSize, payload, nLength));
+    WriteField(header + kChecksumField, SumBytes<false>(nullptr, static_cast<const BYTE*>(pPayload), nLength));
     WriteField(header + kSequenceField, static_cast<unsigned>(m_nSendSequence));
     WriteField(header + kTypeField, dwType % 100000);
     WriteField(header + kStatusField, 0);
-    std::memset(header + kHeaderSize + nLength, kEndByte, kMarkerSize);
+    static constexpr BYTE kTail[kMarkerSize] = {kEndByte, kEndByte, kEndByte};
     if (++m_nSendSequence >= kSequenceLimit)
         m_nSendSequence = kFirstSequence;
-    if (!m_pLink->Send(frame, nLength + kFrameOverhead, dwSelector, strName))
+    const CSendPiece pieces[] = {{head, kMarkerSize + kHeaderSize}, {pPayload, nLength}, {kTail, kMarkerSize}};
+    if (!m_pLink->SendPieces(pieces, 3, dwSelector, strName))
     {
         NetShowMessage("You are not connected!", nullptr, MB_ICONSTOP);
         return 0;
@@ -302,29 +334,41 @@ BOOL CMessage::FindFrame(int nFill, int& nStart, int& nEnd) const
 
 void CMessage::ExtractFrame(int nStart, int nEnd)
 {
-    BYTE* bytes = m_pBuffer.get();
+    const BYTE* bytes = m_pBuffer.get();
     int body = nStart;
     while (body < nEnd && bytes[body] == kStartByte)
         ++body;
     QueueFrame(bytes + body, nEnd - body);
-    int removed = nEnd;
-    while (removed < m_nFill && bytes[removed] == kEndByte)
-        ++removed;
+    RemoveThrough(nEnd);
+}
+
+int CMessage::EndOfMarkers(int nEnd) const
+{
+    const BYTE* bytes = m_pBuffer.get();
+    while (nEnd < m_nFill && bytes[nEnd] == kEndByte)
+        ++nEnd;
+    return nEnd;
+}
+
+void CMessage::RemoveThrough(int nEnd)
+{
+    const int removed = EndOfMarkers(nEnd);
     if (removed >= m_nFill)
     {
         m_nFill = 0;
         return;
     }
+    BYTE* bytes = m_pBuffer.get();
     std::memmove(bytes, bytes + removed, static_cast<size_t>(m_nFill - removed));
     m_nFill -= removed;
 }
 
-void CMessage::QueueFrame(const BYTE* pBody, int nSize)
+BOOL CMessage::ReadHeader(const BYTE* pBody, int nSize, FrameHeader& header) const
 {
     if (nSize < kHeaderSize)
     {
         NetLog("frame dropped: its body of %d bytes is shorter than the header", nSize);
-        return;
+        return FALSE;
     }
     const int length = ReadField(pBody + kLengthField);
     const int checksum = ReadField(pBody + kChecksumField);
@@ -334,29 +378,41 @@ void CMessage::QueueFrame(const BYTE* pBody, int nSize)
     if (length < 0 || checksum < 0 || sequence < 0 || type < 0 || status < 0)
     {
         NetLog("frame dropped: a header field is not five digits and a space");
-        return;
+        return FALSE;
     }
     if (length > nSize - kHeaderSize || length > kMaxPayload)
     {
         NetLog("frame dropped: its length %d exceeds its body of %d bytes", length, nSize - kHeaderSize);
-        return;
+        return FALSE;
     }
     if (sequence < kFirstSequence || sequence >= kSequenceLimit)
     {
         NetLog("frame dropped: sequence %d is outside %d..%d", sequence, kFirstSequence, kSequenceLimit - 1);
-        return;
+        return FALSE;
     }
     if (type == 0)
     {
         NetLog("frame dropped: type 0");
-        return;
+        return FALSE;
     }
-    const BYTE* payload = pBody + kHeaderSize;
     if (IsDuplicate(sequence))
     {
         NetLog("frame dropped: sequence %d arrived before", sequence);
-        return;
+        return FALSE;
     }
+    header.length = length;
+    header.checksum = checksum % 65536;
+    header.sequence = sequence;
+    header.type = static_cast<DWORD>(type);
+    return TRUE;
+}
+
+void CMessage::QueueFrame(const BYTE* pBody, int nSize)
+{
+    FrameHeader header;
+    if (!ReadHeader(pBody, nSize, header))
+        return;
+    const int length = header.length;
     for (Slot& slot : m_slots)
     {
         if (slot.inUse)
@@ -372,19 +428,84 @@ void CMessage::QueueFrame(const BYTE* pBody, int nSize)
             }
         }
         // The payload is checked as it is copied; a bad one leaves the slot free.
-        if (static_cast<int>(SumBytes<true>(slot.payload.get(), payload, length)) != checksum % 65536)
+        if (static_cast<int>(SumBytes<true>(slot.payload.get(), pBody + kHeaderSize, length)) != header.checksum)
         {
-            NetLog("frame dropped: sequence %d fails its checksum", sequence);
+            NetLog("frame dropped: sequence %d fails its checksum", header.sequence);
             return;
         }
         std::memcpy(slot.header, pBody, kHeaderSize);
         slot.length = length;
-        slot.sequence = sequence;
-        slot.type = static_cast<DWORD>(type);
+        slot.sequence = header.sequence;
+        slot.type = header.type;
         std::memcpy(slot.header + kStatusField, "00001 ", kFieldSize);
         slot.inUse = TRUE;
         return;
     }
+}
+
+void CMessage::NoteHandedOut(int nSequence)
+{
+    m_nExpectedSequence = nSequence + 1;
+    if (m_nExpectedSequence >= kSequenceLimit)
+        m_nExpectedSequence = kFirstSequence;
+    m_handedOut[m_nHandedNext] = nSequence;
+    m_nHandedNext = (m_nHandedNext + 1) % kSlotCount;
+}
+
+BOOL CMessage::HandOutLoneFrame(void* pDestination, int nCapacity, int* pLength, DWORD& dwType, BOOL& bRead)
+{
+    if (!m_pLink || !m_pBuffer || SlotsInUse() > 0)
+        return FALSE;
+    // Bytes still waiting on the link may hold more frames.
+    bRead = ReadLink();
+    if (m_pLink->DataAvailable())
+        return FALSE;
+    int start = 0;
+    int end = 0;
+    if (!FindFrame(m_nFill, start, end))
+        return FALSE;
+    // Another frame behind this one would be queued beside it and the two
+    // taken in sequence order: that is the usual road's work.
+    if (FindTriple(m_pBuffer.get(), EndOfMarkers(end), m_nFill, kStartByte) >= 0)
+        return FALSE;
+    const BYTE* bytes = m_pBuffer.get();
+    int body = start;
+    while (body < end && bytes[body] == kStartByte)
+        ++body;
+    const BYTE* pBody = bytes + body;
+    const int nSize = end - body;
+    // A payload the caller has no room for is dropped on the usual road,
+    // which logs it after counting it handed out.
+    if (nSize >= kHeaderSize)
+    {
+        const int length = ReadField(pBody + kLengthField);
+        if (length > 0 && (length > nCapacity || !pDestination))
+            return FALSE;
+    }
+    FrameHeader header;
+    BOOL delivered = FALSE;
+    if (ReadHeader(pBody, nSize, header))
+    {
+        // Summed before it is copied, so a bad payload leaves the caller's
+        // buffer as it was.
+        if (static_cast<int>(SumBytes<false>(nullptr, pBody + kHeaderSize, header.length)) != header.checksum)
+        {
+            NetLog("frame dropped: sequence %d fails its checksum", header.sequence);
+        }
+        else
+        {
+            if (header.length > 0)
+                std::memcpy(pDestination, pBody + kHeaderSize, static_cast<size_t>(header.length));
+            NoteHandedOut(header.sequence);
+            if (pLength)
+                *pLength = header.length;
+            dwType = header.type;
+            delivered = TRUE;
+        }
+    }
+    RemoveThrough(end);
+    CheckCarrier();
+    return delivered;
 }
 
 BOOL CMessage::IsDuplicate(int nSequence) const
@@ -421,58 +542,70 @@ void CMessage::DropToNextStart()
     m_nFill = keep;
 }
 
-void CMessage::Poll()
+BOOL CMessage::ReadLink()
+{
+    if (m_nFill >= kBufferSize || !m_pLink->DataAvailable())
+        return FALSE;
+    const int got = m_pLink->Read(m_pBuffer.get() + m_nFill, m_nFill);
+    if (got < 0)
+    {
+        NetLog("receive buffer overflow: %d bytes dropped", m_nFill);
+        m_nFill = 0;
+        return FALSE;
+    }
+    m_nFill += got;
+    return got > 0;
+}
+
+void CMessage::CheckCarrier()
+{
+    if (m_nFill < kNoCarrierSize)
+        return;
+    const BYTE* bytes = m_pBuffer.get();
+    for (int i = 0; i + kNoCarrierSize <= m_nFill;)
+    {
+        const void* hit = std::memchr(bytes + i, 'N', static_cast<size_t>(m_nFill - kNoCarrierSize + 1 - i));
+        if (!hit)
+            break;
+        i = static_cast<int>(static_cast<const BYTE*>(hit) - bytes);
+        if (std::memcmp(bytes + i, kNoCarrier, kNoCarrierSize) == 0)
+        {
+            m_pLink->SetCarrierLost(TRUE);
+            break;
+        }
+        ++i;
+    }
+}
+
+void CMessage::Poll() { PollAfterRead(FALSE); }
+
+void CMessage::PollAfterRead(BOOL bJustRead)
 {
     if (!m_pLink || !m_pBuffer)
         return;
     for (;;)
     {
-        int got = 0;
-        if (m_nFill < kBufferSize && m_pLink->DataAvailable())
-        {
-            got = m_pLink->Read(m_pBuffer.get() + m_nFill, m_nFill);
-            if (got < 0)
-            {
-                NetLog("receive buffer overflow: %d bytes dropped", m_nFill);
-                m_nFill = 0;
-                got = 0;
-            }
-            else
-            {
-                m_nFill += got;
-            }
-        }
+        const BOOL got = ReadLink() || bJustRead;
+        bJustRead = FALSE;
         int start = 0;
         int end = 0;
         while (m_nFill > 0 && SlotsInUse() < kSlotCount && FindFrame(m_nFill, start, end))
             ExtractFrame(start, end);
         if (m_nFill >= kBufferSize && !FindFrame(m_nFill, start, end))
             DropToNextStart();
-        if (got == 0 || SlotsInUse() >= kSlotCount)
+        if (!got || SlotsInUse() >= kSlotCount)
             break;
     }
-    if (m_nFill >= kNoCarrierSize)
-    {
-        const BYTE* bytes = m_pBuffer.get();
-        for (int i = 0; i + kNoCarrierSize <= m_nFill;)
-        {
-            const void* hit = std::memchr(bytes + i, 'N', static_cast<size_t>(m_nFill - kNoCarrierSize + 1 - i));
-            if (!hit)
-                break;
-            i = static_cast<int>(static_cast<const BYTE*>(hit) - bytes);
-            if (std::memcmp(bytes + i, kNoCarrier, kNoCarrierSize) == 0)
-            {
-                m_pLink->SetCarrierLost(TRUE);
-                break;
-            }
-            ++i;
-        }
-    }
+    CheckCarrier();
 }
 
 DWORD CMessage::GetNextMessage(void* pDestination, int nCapacity, int* pLength)
 {
-    Poll();
+    DWORD lone = 0;
+    BOOL bRead = FALSE;
+    if (HandOutLoneFrame(pDestination, nCapacity, pLength, lone, bRead))
+        return lone;
+    PollAfterRead(bRead);
     constexpr int kSpan = kSequenceLimit - kFirstSequence;
     for (;;)
     {
@@ -502,13 +635,9 @@ DWORD CMessage::GetNextMessage(void* pDestination, int nCapacity, int* pLength)
                 *pLength = 0;
             return 0;
         }
-        m_nExpectedSequence = taken->sequence + 1;
-        if (m_nExpectedSequence >= kSequenceLimit)
-            m_nExpectedSequence = kFirstSequence;
+        NoteHandedOut(taken->sequence);
         taken->inUse = FALSE;
         std::memcpy(taken->header + kStatusField, "00000 ", kFieldSize);
-        m_handedOut[m_nHandedNext] = taken->sequence;
-        m_nHandedNext = (m_nHandedNext + 1) % kSlotCount;
         if (taken->length > nCapacity || (taken->length > 0 && !pDestination))
         {
             NetLog("message of type %u dropped: its %d bytes do not fit the %d given", taken->type, taken->length,

@@ -24,7 +24,10 @@
 // without a complete frame, the bytes before the next start marker go.
 //
 // Nothing is allocated per message once each slot has held its largest
-// payload: frames are built in a buffer of the layer's own.
+// payload. A frame's head is built apart from its payload and the link is
+// handed both, so the payload is copied once on the way out; a message
+// that arrives alone, with none queued, goes from the receive buffer to the
+// caller without passing through a slot.
 
 #include "net/CommLink.h"
 #include "platform/core/CString.h"
@@ -103,9 +106,34 @@ private:
         int room = 0;
     };
 
+    struct FrameHeader
+    {
+        int length = 0;
+        int checksum = 0;  // modulo 65536
+        int sequence = 0;
+        DWORD type = 0;
+    };
+
     explicit CMessage(int nLinkKind);
     void ResetReceiving();
+    // One read from the link into the buffer; TRUE when bytes came.
+    BOOL ReadLink();
+    void CheckCarrier();
+    // Checks a frame body's header, logging why it is dropped.
+    BOOL ReadHeader(const BYTE* pBody, int nSize, FrameHeader& header) const;
     void QueueFrame(const BYTE* pBody, int nSize);
+    // The position after the end markers that start at nEnd.
+    int EndOfMarkers(int nEnd) const;
+    // Removes the buffer's bytes through the end markers at nEnd.
+    void RemoveThrough(int nEnd);
+    void NoteHandedOut(int nSequence);
+    // With nothing queued and one whole frame alone in the buffer, hands it
+    // to the caller as queueing and taking it would; FALSE when that is not
+    // the case (or the frame was dropped), leaving the rest to the queue;
+    // bRead tells whether it read bytes from the link.
+    BOOL HandOutLoneFrame(void* pDestination, int nCapacity, int* pLength, DWORD& dwType, BOOL& bRead);
+    // Poll, counting a read just made as the first round's.
+    void PollAfterRead(BOOL bJustRead);
     BOOL IsDuplicate(int nSequence) const;
     int SlotsInUse() const;
     void DropToNextStart();
@@ -120,5 +148,5 @@ private:
     // The last sequences handed out, newest at m_nHandedNext - 1.
     int m_handedOut[kSlotCount] = {};
     int m_nHandedNext = 0;
-    std::unique_ptr<BYTE[]> m_pSendFrame;
+    BYTE m_sendHead[3 + kHeaderSize] = {};  // start marker and header
 };

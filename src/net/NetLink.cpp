@@ -118,6 +118,13 @@ int CNetLink::Send(const void* pData, int nSize, DWORD dwSelector, const CString
     return m_pSession->SendToPlayer(pData, nSize, dwSelector != 0, strName) ? 1 : 0;
 }
 
+int CNetLink::SendPieces(const CSendPiece* pPieces, int nCount, DWORD dwSelector, const CString& strName)
+{
+    if (!m_bReady)
+        return 0;
+    return m_pSession->SendToPlayer(pPieces, nCount, dwSelector != 0, strName) ? 1 : 0;
+}
+
 BOOL CNetLink::DataAvailable() { return !m_ring.IsEmpty(); }
 
 int CNetLink::Read(BYTE* pDestination, int nHeld)

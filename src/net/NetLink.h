@@ -31,6 +31,7 @@ public:
     int StartHost(int nArgument) override;
     int Hangup() override;
     int Send(const void* pData, int nSize, DWORD dwSelector, const CString& strName) override;
+    int SendPieces(const CSendPiece* pPieces, int nCount, DWORD dwSelector, const CString& strName) override;
     BOOL DataAvailable() override;
     int Read(BYTE* pDestination, int nHeld) override;
     int Poll() override;

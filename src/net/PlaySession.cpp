@@ -436,8 +436,17 @@ int CPlaySession::Receive()
 
 BOOL CPlaySession::SendToPlayer(const void* pData, int nSize, BOOL bToTeam, const CString& strName)
 {
+    const CSendPiece whole{pData, nSize};
+    return SendToPlayer(&whole, 1, bToTeam, strName);
+}
+
+BOOL CPlaySession::SendToPlayer(const CSendPiece* pPieces, int nCount, BOOL bToTeam, const CString& strName)
+{
     std::lock_guard<std::mutex> lock(m_lock);
-    if (!m_bConnected || !m_pConnection || nSize < 0)
+    for (int i = 0; i < nCount; ++i)
+        if (pPieces[i].size < 0)
+            return FALSE;
+    if (!m_bConnected || !m_pConnection)
         return FALSE;
     BYTE target = ToAll;
     DWORD targetId = 0;
@@ -452,7 +461,9 @@ BOOL CPlaySession::SendToPlayer(const void* pData, int nSize, BOOL bToTeam, cons
         target = ToGroup;
         targetId = m_nDefaultTarget;
     }
-    m_out.Begin(Send).U8(target).U32(targetId).Bytes(pData, nSize);
+    m_out.Begin(Send).U8(target).U32(targetId);
+    for (int i = 0; i < nCount; ++i)
+        m_out.Bytes(pPieces[i].data, pPieces[i].size);
     const std::vector<BYTE>& record = m_out.Finish();
     return m_pConnection->Send(record.data(), static_cast<int>(record.size()));
 }

@@ -22,6 +22,7 @@
 // Multiplayer/Port (28740). A host may give ":PORT"; port 0 takes a free
 // port, which GetHostPort then tells.
 
+#include "net/SendPiece.h"
 #include "net/SessionRecord.h"
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"
@@ -97,6 +98,8 @@ public:
     const BYTE* GetReceivedData() const { return m_received.data(); }
     int GetReceivedSize() const { return m_nReceivedSize; }
     BOOL SendToPlayer(const void* pData, int nSize, BOOL bToTeam, const CString& strName);
+    // The same for bytes given in pieces, sent as one run.
+    BOOL SendToPlayer(const CSendPiece* pPieces, int nCount, BOOL bToTeam, const CString& strName);
     int CreateTeam();
     int JoinTeam();
     int ListGroupPlayers(CStringArray& names);

@@ -36,27 +36,25 @@ void Clamp(float& x, float& y, const CKDRGameMap* pMap)
 // ---------------------------------------------------------------------------
 // CNode
 
-CNode::CNode() : m_pOrders(new CNodeOrderArray) { LoadNodeIcon(); }
+CNode::CNode() : m_pOrders(&m_orders) { LoadNodeIcon(); }
 
-CNode::CNode(float x, float y, const CNodeOrderArray* pOrders)
-    : m_fX(x), m_fY(y), m_pOrders(pOrders != nullptr ? new CNodeOrderArray(*pOrders) : new CNodeOrderArray)
+CNode::CNode(float x, float y, const CNodeOrderArray* pOrders) : m_fX(x), m_fY(y), m_pOrders(&m_orders)
 {
+    if (pOrders != nullptr)
+        m_orders.AppendCopies(*pOrders);
     LoadNodeIcon();
 }
 
 CNode::CNode(const CNode& other) : CNode(other.m_fX, other.m_fY, other.m_pOrders) {}
 
-CNode::~CNode()
-{
-    delete m_pOrders;
-    delete m_pIcon;
-}
+CNode::~CNode() { delete m_pIcon; }
 
 void CNode::LoadNodeIcon()
 {
     // The frame is chosen again at every draw; the flag is set even when
     // the catalogue lacks the icon.
-    m_pIcon = LoadCatalogueSprite("Go Node Red");
+    static const CString kIcon("Go Node Red");
+    m_pIcon = LoadCatalogueSprite(kIcon);
     m_bIconLoaded = TRUE;
 }
 

@@ -64,11 +64,15 @@ public:
 
     float m_fX = 0.0f;
     float m_fY = 0.0f;
-    CNodeOrderArray* m_pOrders = nullptr;  // never null after construction
-    CTimeSpan m_tsStartCopy;               // the last start time removed
+    // The node's own orders, made with the node in one piece (route builders
+    // make nodes by the hundred); the pointer is never null.
+    CNodeOrderArray* const m_pOrders;
+    CTimeSpan m_tsStartCopy;  // the last start time removed
 
 private:
     void LoadNodeIcon();
+
+    CNodeOrderArray m_orders;
 
     CSprite* m_pIcon = nullptr;
     BOOL m_bIconLoaded = FALSE;

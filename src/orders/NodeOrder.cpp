@@ -211,13 +211,21 @@ CString GetToggleIconName(DWORD dwCode)
 // ---------------------------------------------------------------------------
 // CNodeOrderArray
 
-CNodeOrderArray::CNodeOrderArray()
+const CStringArray& CNodeOrderArray::OrderNames()
 {
-    m_astrNames.Add("Stop");
-    m_astrNames.Add("Start Time");
-    m_astrNames.Add("Toggle Order");
-    m_astrNames.Add("Formation Order");
+    static const CStringArray names = []
+    {
+        CStringArray list;
+        list.Add("Stop");
+        list.Add("Start Time");
+        list.Add("Toggle Order");
+        list.Add("Formation Order");
+        return list;
+    }();
+    return names;
 }
+
+CNodeOrderArray::CNodeOrderArray() = default;
 
 CNodeOrderArray::CNodeOrderArray(const CNodeOrderArray& other) : CNodeOrderArray() { AppendCopies(other); }
 

@@ -178,5 +178,8 @@ public:
     static CNodeOrder* CloneOrder(const CNodeOrder* pOrder);
 
     // "Stop", "Start Time", "Toggle Order", "Formation Order"; not stored.
-    CStringArray m_astrNames;
+    // One list that every order list holds: route builders make nodes, each
+    // with its order list, by the hundred.
+    static const CStringArray& OrderNames();
+    const CStringArray& m_astrNames = OrderNames();
 };

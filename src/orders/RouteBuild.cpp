@@ -76,6 +76,28 @@ struct Crossing
     }
 };
 
+// The leg behind the walk's current node, whose heading the fan turns from.
+// Taken only when a fan candidate needs it, which most steps never do.
+struct PreviousLeg
+{
+    const CNode* pBefore;
+    const CNode* pCurrent;
+    bool bKnown = false;
+    double dHeading = 0.0;
+
+    double Heading()
+    {
+        if (!bKnown)
+        {
+            dHeading = pBefore != nullptr && pCurrent != nullptr
+                           ? route_build::Heading(pBefore->m_fX, pBefore->m_fY, pCurrent->m_fX, pCurrent->m_fY)
+                           : static_cast<double>(kUnsetFloat);
+            bKnown = true;
+        }
+        return dHeading;
+    }
+};
+
 enum class FanResult
 {
     Candidate,
@@ -164,7 +186,7 @@ private:
     // The movement test along a heading from (x, y); a usable crossing not
     // dropped for this leg becomes the held one.
     bool FindCrossing(float x, float y, double dHeading, Crossing& crossing);
-    FanResult Fan(float cx, float cy, double g, float r, double dPrevious, float& px, float& py, bool& bPlain,
+    FanResult Fan(float cx, float cy, double g, float r, PreviousLeg& previous, float& px, float& py, bool& bPlain,
                   Crossing& crossing);
     // The route from the crossing inserted after the node at nIndex; the
     // number of nodes laid and the index of the last one.
@@ -216,7 +238,7 @@ bool CRouteWalker::FindCrossing(float x, float y, double dHeading, Crossing& cro
     return true;
 }
 
-FanResult CRouteWalker::Fan(float cx, float cy, double g, float r, double dPrevious, float& px, float& py,
+FanResult CRouteWalker::Fan(float cx, float cy, double g, float r, PreviousLeg& previous, float& px, float& py,
                             bool& bPlain, Crossing& crossing)
 {
     for (int nPass = 1; nPass <= kFanPasses; ++nPass)
@@ -261,7 +283,7 @@ FanResult CRouteWalker::Fan(float cx, float cy, double g, float r, double dPrevi
                 dCentre = dCand;
                 lastX = candX;
                 lastY = candY;
-                if (route_build::IsTurnRefused(dPrevious, dCand) || NodeLiesAt(candX, candY))
+                if (route_build::IsTurnRefused(previous.Heading(), dCand) || NodeLiesAt(candX, candY))
                     continue;
                 px = candX;
                 py = candY;
@@ -363,10 +385,18 @@ void CRouteWalker::UndoAndDetour(int nStart, CNode* pEnd)
                                   m_pObstacles, m_pElement, m_pContext, m_queries.GetMap(), m_marks.name0,
                                   m_marks.marker0, m_nMoverKinds, m_nIgnoreId, &m_queries) != 1)
         return;
-    for (int i = 1; i < detour.GetSize(); ++i)
+    // The detour's nodes are taken over rather than copied: it is dropped
+    // here, and a copy would only make each node and its orders again.
+    std::vector<CNode*> nodes;
+    nodes.reserve(static_cast<size_t>(detour.GetSize()));
+    for (int i = 0; i < detour.GetSize(); ++i)
+        nodes.push_back(detour.GetAt(i));
+    detour.RemoveAllNoDelete();
+    delete nodes.front();
+    for (size_t i = 1; i < nodes.size(); ++i)
     {
-        if (const CNode* pNode = detour.GetAt(i))
-            m_path.InsertAt(nStart + i, new CNode(*pNode));
+        if (nodes[i] != nullptr)
+            m_path.InsertAt(nStart + static_cast<int>(i), nodes[i]);
     }
 }
 
@@ -389,10 +419,7 @@ int CRouteWalker::WalkLeg(int nStart, CNode* pEnd, bool bEndStuck)
         m_bDropped = false;
         const CNode* pCurrent = m_path.GetAt(nCurrent);
         const CNode* pBefore = nCurrent > 0 ? m_path.GetAt(nCurrent - 1) : nullptr;
-        const double dPrevious = pBefore != nullptr && pCurrent != nullptr
-                                     ? route_build::Heading(pBefore->m_fX, pBefore->m_fY, pCurrent->m_fX,
-                                                            pCurrent->m_fY)
-                                     : static_cast<double>(kUnsetFloat);
+        PreviousLeg previous{pBefore, pCurrent};
         const float tx = crossing.IsHeld() ? crossing.x : bx;
         const float ty = crossing.IsHeld() ? crossing.y : by;
         const float d = CKDRGameMap::Distance(cx, cy, tx, ty);
@@ -454,7 +481,7 @@ int CRouteWalker::WalkLeg(int nStart, CNode* pEnd, bool bEndStuck)
                 }
                 if (bFan)
                 {
-                    switch (Fan(cx, cy, g, r, dPrevious, px, py, bPlain, crossing))
+                    switch (Fan(cx, cy, g, r, previous, px, py, bPlain, crossing))
                     {
                     case FanResult::Candidate:
                         bTaken = true;

@@ -377,3 +377,95 @@ TEST(MessageFraming, AnUnknownLinkKindMakesNoLayer)
     EXPECT_EQ(nullptr, CMessage::Create(4));
     EXPECT_NE(nullptr, CMessage::Create(CMessage::kAddressLink));
 }
+
+// A frame that arrives alone while nothing is queued is handed straight from
+// the receive buffer to the caller; the same frame queued in a slot first
+// must come out the same: type, bytes, length, sequence state, what is left
+// in the buffer, what is logged, and an untouched buffer when it is dropped.
+TEST(MessageFraming, ALoneFrameLeavesAsAQueuedOneWould)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes before;  // handed out first
+        std::vector<Bytes> wires;  // each followed by a take
+        int capacity;
+    };
+    const Bytes marks("a\x03\x03\x03z\x03", 6);
+    const Bytes frame = GoodFrame(7, 12, "split frame");
+    const Case cases[] = {
+        {"a sound frame", "", {GoodFrame(2, 40, "hello")}, 100},
+        {"an empty payload", "", {GoodFrame(2, 41, "")}, 100},
+        {"end markers inside the payload", "", {GoodFrame(2, 42, marks)}, 100},
+        {"modem text around it", "", {"RING\r\n" + GoodFrame(5, 43, "m") + "\r\nNO CARRIER\r\n"}, 100},
+        {"a part of the next frame behind it", "", {GoodFrame(2, 44, "x") + kStart + "000"}, 100},
+        {"a wrong checksum", "", {RawFrame("00005 ", "00533 ", "00002 ", "00001 ", "hello")}, 100},
+        {"sequence 0", "", {RawFrame("00005 ", "00532 ", "00000 ", "00001 ", "hello")}, 100},
+        {"too long for the caller", "", {GoodFrame(2, 45, Bytes(60, 'L'))}, 50},
+        {"a duplicate of the last handed out", GoodFrame(9, 1, "p"), {GoodFrame(9, 46, "again")}, 100},
+        {"after a restart", GoodFrame(900, 1, "p"), {GoodFrame(2, 47, "r")}, 100},
+        {"split across two reads", "", {frame.substr(0, 20), frame.substr(20)}, 100},
+    };
+    struct Outcome
+    {
+        DWORD type;
+        Bytes payload;
+        int length;
+        bool untouched;
+        int expected;
+        int fill;
+        bool carrierLost;
+        std::vector<std::string> log;
+    };
+    auto run = [](const Case& c, bool queueFirst)
+    {
+        Pair pair;
+        if (!c.before.empty())
+        {
+            pair.Wire(c.before);
+            pair.Drain();
+        }
+        CNetLogCapture log;
+        std::vector<Outcome> outcomes;
+        for (const Bytes& wire : c.wires)
+        {
+            pair.Wire(wire);
+            if (queueFirst)
+                pair.receiver->CountMessages(FALSE);
+            std::vector<char> buffer(200, '#');
+            int length = -1;
+            const DWORD type = pair.receiver->GetNextMessage(buffer.data(), c.capacity, &length);
+            const Bytes payload = type ? Bytes(buffer.data(), static_cast<size_t>(length)) : Bytes();
+            const bool untouched = type ? true : buffer == std::vector<char>(200, '#');
+            outcomes.push_back({type, payload, length, untouched, pair.receiver->GetExpectedSequence(),
+                                pair.receiver->GetFill(), pair.receiveLink->IsCarrierLost() != FALSE, log.Lines()});
+        }
+        return outcomes;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<Outcome> lone = run(c, false);
+        const std::vector<Outcome> queued = run(c, true);
+        ASSERT_EQ(queued.size(), lone.size());
+        for (size_t i = 0; i < lone.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(queued[i].type, lone[i].type);
+            EXPECT_EQ(queued[i].payload, lone[i].payload);
+            EXPECT_EQ(queued[i].length, lone[i].length);
+            EXPECT_TRUE(lone[i].untouched);
+            EXPECT_EQ(queued[i].expected, lone[i].expected);
+            EXPECT_EQ(queued[i].fill, lone[i].fill);
+            EXPECT_EQ(queued[i].carrierLost, lone[i].carrierLost);
+            EXPECT_EQ(queued[i].log, lone[i].log);
+        }
+    }
+    // The cases do reach the ends they name.
+    EXPECT_EQ(40u, run(cases[0], false).back().type);
+    EXPECT_TRUE(run(cases[3], false).back().carrierLost);
+    EXPECT_EQ(0u, run(cases[5], false).back().type);
+    EXPECT_EQ(0u, run(cases[8], false).back().type);
+    EXPECT_EQ(47u, run(cases[9], false).back().type);
+    EXPECT_EQ(12u, run(cases[10], false).back().type);
+}
