@@ -139,39 +139,35 @@ int FillMenu(CHierarchyPlatoon& platoon, CMenu* pMenu, CKDRUnits* pUnits, const 
     CMenu* pSOPs = pPopup->GetSubMenu(layout.nSOPMenu);
     if (pFormations == nullptr || pMissions == nullptr || (layout.bSOPRequired && pSOPs == nullptr))
         return 0;
-    if (pUnits->m_bFormations && pUnits->m_pFormations != nullptr)
+    // Without templates or standing orders there are no names: the lists'
+    // placeholders go as they do for an element offered none.
+    if (!platoon.m_bActive)
     {
-        if (!platoon.m_bActive)
-        {
-            RemoveSeparator(pFormations);
-        }
-        else
-        {
-            // The special formations go between "&None" and the placeholder.
-            const UINT nPlaceholder = PositionOfSeparator(pFormations);
-            if ((platoon.m_dwRoleFlags & POSITION_AREA_ROLES) != 0)
-                pFormations->InsertMenu(nPlaceholder, MF_BYPOSITION | MF_STRING, layout.nPositionArea,
-                                        "&Position Area");
-            if ((platoon.m_dwRoleFlags & SBF_DEFENSE_ROLES) != 0)
-                pFormations->InsertMenu(nPlaceholder, MF_BYPOSITION | MF_STRING, layout.nSBFDefense, "&SBF/Defense");
-            CStringArray names;
-            platoon.ListFormationNames(pUnits, names);
-            if (!AppendNames(pFormations, names, layout.nFirstFormation))
-                RemoveSeparator(pFormations);
-        }
+        RemoveSeparator(pFormations);
     }
-    if (pUnits->m_bSOP && pUnits->m_pSOP != nullptr)
+    else
     {
+        // The special formations go between "&None" and the placeholder.
+        const BOOL bTemplates = pUnits->m_bFormations && pUnits->m_pFormations != nullptr;
+        const UINT nPlaceholder = PositionOfSeparator(pFormations);
+        if (bTemplates && (platoon.m_dwRoleFlags & POSITION_AREA_ROLES) != 0)
+            pFormations->InsertMenu(nPlaceholder, MF_BYPOSITION | MF_STRING, layout.nPositionArea, "&Position Area");
+        if (bTemplates && (platoon.m_dwRoleFlags & SBF_DEFENSE_ROLES) != 0)
+            pFormations->InsertMenu(nPlaceholder, MF_BYPOSITION | MF_STRING, layout.nSBFDefense, "&SBF/Defense");
         CStringArray names;
-        platoon.ListAIOrderNames(pUnits, names);
-        if (!platoon.m_bActive || !AppendNames(pMissions, names, layout.nFirstMission))
-            RemoveSeparator(pMissions);
-        if (pSOPs != nullptr)
-        {
-            pSOPs->RemoveMenu(0, MF_BYPOSITION);
-            if (!AppendNames(pSOPs, names, layout.nFirstSOP))
-                pPopup->RemoveMenu(static_cast<UINT>(layout.nSOPMenu), MF_BYPOSITION);
-        }
+        platoon.ListFormationNames(pUnits, names);
+        if (!AppendNames(pFormations, names, layout.nFirstFormation))
+            RemoveSeparator(pFormations);
+    }
+    CStringArray names;
+    platoon.ListAIOrderNames(pUnits, names);
+    if (!platoon.m_bActive || !AppendNames(pMissions, names, layout.nFirstMission))
+        RemoveSeparator(pMissions);
+    if (pSOPs != nullptr)
+    {
+        pSOPs->RemoveMenu(0, MF_BYPOSITION);
+        if (!AppendNames(pSOPs, names, layout.nFirstSOP))
+            pPopup->RemoveMenu(static_cast<UINT>(layout.nSOPMenu), MF_BYPOSITION);
     }
     return 1;
 }

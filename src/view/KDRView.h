@@ -200,6 +200,18 @@ public:
     // Clears the selection: the document drops its highlights, the list goes.
     void ClearSelection();
 
+    // ---- Context menus (KDRViewPopup.cpp, KDRViewElementPopup.cpp) ----
+    // The context menus of a right click, shown at the screen point of a
+    // map-picture point (the vehicle menu at a screen point). Each answers
+    // TRUE when a menu was shown. The level pick menu offers the own
+    // platoons and companies of the list (several: a pick menu, one: its
+    // menu); the unit pick menu the first eight units of the list it takes
+    // over (one: its menu at once).
+    BOOL ShowLevelPopup(CHierarchyArray* pElements, CPoint ptPicture);
+    BOOL ShowUnitPopup(CHierarchyPlatoon* pElement, CPoint ptPicture);
+    BOOL ShowUnitPickPopup(CTaskOrgArray* pUnits, CPoint ptPicture);  // takes the list over
+    BOOL ShowVehiclePopup(int nUnit, int nArray, int nSide, CPoint ptScreen);
+
     // ---- Mouse and keyboard (KDRViewMouse.cpp) ----
     // Each handler tries its cases in a fixed order; the first that applies
     // acts and ends the handling. Without a map, outside the client area or
@@ -505,16 +517,6 @@ private:
     BOOL GetObstaclePoint(int nIndex, int nSide, float& fX, float& fY);
     // A selection drag starts at the map point.
     void StartSelectionDrag(BOOL CKDRView::*pFlag, float fX, float fY);
-    // The context menus of a right click, shown at the screen point of a
-    // map-picture point (the vehicle menu at a screen point). Each answers
-    // TRUE when a menu was shown. The level pick menu offers the own
-    // platoons and companies of the list (several: a pick menu, one: its
-    // menu); the unit pick menu the first eight units of the list it takes
-    // over (one: its menu at once).
-    BOOL ShowLevelPopup(CHierarchyArray* pElements, CPoint ptPicture);
-    BOOL ShowUnitPopup(CHierarchyPlatoon* pElement, CPoint ptPicture);
-    BOOL ShowUnitPickPopup(CTaskOrgArray* pUnits, CPoint ptPicture);  // takes the list over
-    BOOL ShowVehiclePopup(int nUnit, int nArray, int nSide, CPoint ptScreen);
     CPoint PictureToScreen(CPoint ptPicture);
     // Tracks the first submenu of a loaded menu, owned by the main frame
     // so that its commands take the frame's route.
