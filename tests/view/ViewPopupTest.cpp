@@ -602,6 +602,22 @@ TEST(ViewPopup, PlatoonMenuGivesFormationsOrdersAndMissions)
     EXPECT_TRUE((view.m_dwPendingModes & CKDRView::kModeHoldFire) != 0);
     map.Click(Qt::Key_Escape);
 
+    // Mission/None takes any AI order away and shows who took it.
+    map.Command(MAP_ELEMENT_IDS.nMissionNone);
+    EXPECT_EQ(pPlatoon->m_pOrders->GetAIOrder(), nullptr);
+    ASSERT_NE(view.m_pSelection, nullptr);
+    EXPECT_EQ(view.m_pSelection->GetSize(), 4);
+
+    // The tree's items act on the tree's selection: with no tree shown
+    // they find nothing and change nothing.
+    map.Click(Qt::Key_Escape);
+    const BOOL bSprint = map.Doc().GetUnits()->GetUnit(map.UnitIndex("Tank 11"), 0, kOwnSide)->m_bSprint;
+    map.Command(TREE_ELEMENT_IDS.nSprint);
+    map.Command(TREE_ELEMENT_IDS.nFirstFormation);
+    EXPECT_EQ(map.Doc().GetUnits()->GetUnit(map.UnitIndex("Tank 11"), 0, kOwnSide)->m_bSprint, bSprint);
+    EXPECT_EQ(view.m_pSelection, nullptr);
+    EXPECT_FALSE(map.Update(TREE_ELEMENT_IDS.nSprint).m_bEnabled);
+
     // Without AI orders: Mission has "&None" alone and there is no TACSOP.
     CKDRUnits* pUnits = map.Doc().GetUnits();
     const BOOL bSOP = pUnits->m_bSOP;
