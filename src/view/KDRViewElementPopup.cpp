@@ -191,7 +191,11 @@ void CKDRView::RegisterElementPopupCommands()
                            return;
                        auto pList = std::make_unique<CTaskOrgArray>();
                        pElement->FillUnitList(pList.get(), TRUE);
-                       if (pList->GetSize() == 0)
+                       // The element's own named entry is no unit to suppress with.
+                       BOOL bUnits = FALSE;
+                       for (int i = 0; i < pList->GetSize() && !bUnits; ++i)
+                           bUnits = pList->GetAt(i) != nullptr && pList->GetAt(i)->GetType() == TASKORG_KIND_UNIT;
+                       if (!bUnits)
                            return;
                        if (!IsModePending(kModeSuppress))
                        {

@@ -627,6 +627,14 @@ TEST(ViewPopup, PlatoonMenuGivesFormationsOrdersAndMissions)
     ASSERT_TRUE(map.ScriptDone());
     EXPECT_EQ(Under(bare.paths, "M&ission"), std::vector<std::string>{"&None"});
     EXPECT_FALSE(Has(bare.top, "&TACSOP"));
+
+    // Suppress on a platoon left without units (all detached) does nothing.
+    map.Click(Qt::Key_Escape);
+    for (const char* name : {"Tank 11", "Tank 12", "Tank 13", "Tank 14"})
+        map.Doc().DetachUnit(map.UnitIndex(name), 0, kOwnSide);
+    map.Command(MAP_ELEMENT_IDS.nSuppress);
+    EXPECT_EQ(view.GetInteractionMode(), 0u);
+    EXPECT_EQ(view.m_pSelection, nullptr);
 }
 
 // The other side's platoons take no orders: a right click on one opens no
