@@ -340,6 +340,34 @@ public:
     int SetPlatoonFormation(int nFormation);
     int ApplyOrderToPlatoon(int nOrder);
     int ApplyOrderToCompany(int nOrder);
+    // The context menus' element orders (KDRDocPopup.cpp). The map's menu
+    // passes its element; the tree's acts on the tree's selected platoon or
+    // company and reports it in pElement. Each fills pList (new and empty,
+    // the caller's) with the units that took the order, marks the document
+    // modified and answers 1 on success; the forms above with one argument
+    // are the same operations on the tree's selection. The queries answer
+    // TRUE when the item applies, with the tick in nChecked.
+    int ApplyOrderToCompany(DWORD dwBit, CTaskOrgArray* pList, CHierarchyPlatoon* pElement);
+    BOOL IsSOPSetForCompany(DWORD dwBit, CHierarchyPlatoon* pElement, int& nChecked);
+    int SetCompanyFormation(int nIndex, CTaskOrgArray* pList, CHierarchyPlatoon* pElement);
+    BOOL GetCompanyFormationNames(int nIndex, CHierarchyPlatoon* pElement, int& nChecked);
+    int SetElementMission(int nIndex, CTaskOrgArray* pList, CHierarchyPlatoon* pElement);
+    int SetElementTACSOP(int nIndex, CTaskOrgArray* pList, CHierarchyPlatoon* pElement);
+    BOOL GetMissionNames(int nIndex, CHierarchyPlatoon* pElement, int& nChecked);
+    int ApplyOrderToPlatoon(CHierarchyPlatoon*& pElement, DWORD dwBit, CTaskOrgArray* pList);
+    int SetPlatoonFormation(CHierarchyPlatoon*& pElement, int nIndex, CTaskOrgArray* pList);
+    int SetSelectionMission(CHierarchyPlatoon*& pElement, int nIndex, CTaskOrgArray* pList);
+    int SetSelectionTACSOP(CHierarchyPlatoon*& pElement, int nIndex, CTaskOrgArray* pList);
+    // The vehicle menu's Detach and Rejoin, and the element menu's Recall
+    // Detached: the dug positions take their occupants again afterwards.
+    BOOL DetachUnit(int nUnit, int nArray, int nKind);
+    BOOL CanDetachUnit(int nUnit, int nArray, int nKind);
+    BOOL RejoinUnit(int nUnit, int nArray, int nKind);
+    BOOL CanRejoin(int nUnit, int nArray, int nKind);
+    BOOL RecallDetachedCompany(CHierarchyPlatoon* pElement);
+    BOOL CanRecallDetachedCompany(CHierarchyPlatoon* pElement);
+    // The platoon or company selected in the shown hierarchy tree; null.
+    CHierarchyPlatoon* GetTreeSelectedElement();
     int IssueElementOrder(CHierarchyPlatoon* pElement, int nOrder);
     int IssueElementOrderB(CHierarchyPlatoon* pElement, int nOrder);
     int ApplyCompanyOrderFromElement(CHierarchyPlatoon* pElement);

@@ -382,9 +382,9 @@ CString CKDRDoc::GetSelectedInfo() { return AskUnits(*this, CString(), &CKDRUnit
 
 CString CKDRDoc::GetSelectedSOP() { return AskUnits(*this, CString(), &CKDRUnits::GetSelectedSOP); }
 
-CString CKDRDoc::GetMissionNames() { return AskUnits(*this, CString(), &CKDRUnits::GetMissionNames); }
+CString CKDRDoc::GetMissionNames() { return AskUnits(*this, CString(), static_cast<CString (CKDRUnits::*)() const>(&CKDRUnits::GetMissionNames)); }
 
-CString CKDRDoc::GetCompanyFormationNames() { return AskUnits(*this, CString(), &CKDRUnits::GetCompanyFormationNames); }
+CString CKDRDoc::GetCompanyFormationNames() { return AskUnits(*this, CString(), static_cast<CString (CKDRUnits::*)() const>(&CKDRUnits::GetCompanyFormationNames)); }
 
 BOOL CKDRDoc::GetPlatoonFormation(int nIndex, int& nItem)
 {
@@ -400,7 +400,7 @@ BOOL CKDRDoc::IsSOPSetForPlatoon(int nItem, int& nState)
     return pUnits != nullptr && pUnits->IsSOPSetForPlatoon(nItem, nState);
 }
 
-BOOL CKDRDoc::IsSOPSetForCompany(int nItem) { return AskUnits(*this, false, &CKDRUnits::IsSOPSetForCompany, nItem); }
+BOOL CKDRDoc::IsSOPSetForCompany(int nItem) { return AskUnits(*this, false, static_cast<BOOL (CKDRUnits::*)(int) const>(&CKDRUnits::IsSOPSetForCompany), nItem); }
 
 int CKDRDoc::IsOrderItemChecked(int nItem, int& nValue)
 {

@@ -303,6 +303,11 @@ public:
     //     only "&None"; at most 20 names each. 0 when a submenu is missing.
     virtual int FillMapMenu(CMenu* pMenu, CKDRUnits* pUnits);
     virtual int FillTreeMenu(CMenu* pMenu, CKDRUnits* pUnits);
+    // The names those menus list, in their order: the formation templates
+    // of this level (none without templates) and the AI orders of the
+    // standing orders that fit this platoon (none without them).
+    void ListFormationNames(const CKDRUnits* pUnits, CStringArray& names) const;
+    void ListAIOrderNames(const CKDRUnits* pUnits, CStringArray& names) const;
     // 66. Re-attaches every detached element, which takes the platoon's
     //     route, and puts node 0 of the path at the platoon's position.
     virtual int RecallDetached(CHierarchyArray* pHierarchy, CKDRUnits* pUnits, CKDRGameMap* pMap,

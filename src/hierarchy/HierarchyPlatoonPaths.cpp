@@ -39,15 +39,16 @@ struct MenuLayout
 {
     int nFormationMenu;
     int nMissionMenu;
-    int nSOPMenu;  // kUnset: not filled
+    int nSOPMenu;
+    bool bSOPRequired;  // the tree's menu always has its TACSOP list
     UINT nFirstFormation;
     UINT nSBFDefense;
     UINT nPositionArea;
     UINT nFirstMission;
     UINT nFirstSOP;
 };
-constexpr MenuLayout TREE_MENU = {6, 7, 8, 33167, 33284, 33286, 33229, 33289};
-constexpr MenuLayout MAP_MENU = {7, 8, kUnset, 33187, 33287, 33288, 33249, 0};
+constexpr MenuLayout TREE_MENU = {6, 7, 8, true, 33167, 33284, 33286, 33229, 33289};
+constexpr MenuLayout MAP_MENU = {7, 8, 9, false, 33187, 33287, 33288, 33249, 33309};
 
 // At most this many formation, mission or SOP names go into one list.
 constexpr int MENU_NAMES_MAX = 20;
@@ -83,17 +84,21 @@ const CFormationPlatoonTemplate* FindTemplate(const CKDRUnits* pUnits, const CSt
     return nullptr;
 }
 
+// The position of the first separator of a menu; past the end when none.
+UINT PositionOfSeparator(const CMenu* pMenu)
+{
+    UINT i = 0;
+    while (i < pMenu->GetMenuItemCount() && pMenu->GetMenuItemID(static_cast<int>(i)) != 0)
+        ++i;
+    return i;
+}
+
 // Removes the first separator of a menu.
 void RemoveSeparator(CMenu* pMenu)
 {
-    for (int i = 0; i < static_cast<int>(pMenu->GetMenuItemCount()); ++i)
-    {
-        if (pMenu->GetMenuItemID(i) == 0)
-        {
-            pMenu->RemoveMenu(static_cast<UINT>(i), MF_BYPOSITION);
-            return;
-        }
-    }
+    const UINT nPosition = PositionOfSeparator(pMenu);
+    if (nPosition < pMenu->GetMenuItemCount())
+        pMenu->RemoveMenu(nPosition, MF_BYPOSITION);
 }
 
 // Appends at most MENU_NAMES_MAX names with consecutive ids; FALSE when
@@ -131,44 +136,54 @@ int FillMenu(CHierarchyPlatoon& platoon, CMenu* pMenu, CKDRUnits* pUnits, const 
         return 0;
     CMenu* pFormations = pPopup->GetSubMenu(layout.nFormationMenu);
     CMenu* pMissions = pPopup->GetSubMenu(layout.nMissionMenu);
-    CMenu* pSOPs = layout.nSOPMenu != kUnset ? pPopup->GetSubMenu(layout.nSOPMenu) : nullptr;
-    if (pFormations == nullptr || pMissions == nullptr || (layout.nSOPMenu != kUnset && pSOPs == nullptr))
+    CMenu* pSOPs = pPopup->GetSubMenu(layout.nSOPMenu);
+    if (pFormations == nullptr || pMissions == nullptr || (layout.bSOPRequired && pSOPs == nullptr))
         return 0;
-    if (pUnits->m_bFormations && pUnits->m_pFormations != nullptr)
+    // Without templates or standing orders there are no names: the lists'
+    // placeholders go as they do for an element offered none.
+    if (!platoon.m_bActive)
     {
-        if (!platoon.m_bActive)
-        {
-            RemoveSeparator(pFormations);
-        }
-        else
-        {
-            if ((platoon.m_dwRoleFlags & SBF_DEFENSE_ROLES) != 0)
-                pFormations->InsertMenu(0, MF_BYPOSITION | MF_STRING, layout.nSBFDefense, "&SBF/Defense");
-            if ((platoon.m_dwRoleFlags & POSITION_AREA_ROLES) != 0)
-                pFormations->InsertMenu(0, MF_BYPOSITION | MF_STRING, layout.nPositionArea, "&Position Area");
-            CStringArray names;
-            pUnits->m_pFormations->GetNamesForLevel(platoon.GetLevel(), names, platoon.m_nCategory);
-            if (!AppendNames(pFormations, names, layout.nFirstFormation))
-                RemoveSeparator(pFormations);
-        }
+        RemoveSeparator(pFormations);
     }
-    if (pUnits->m_bSOP && pUnits->m_pSOP != nullptr)
+    else
     {
+        // The special formations go between "&None" and the placeholder.
+        const BOOL bTemplates = pUnits->m_bFormations && pUnits->m_pFormations != nullptr;
+        const UINT nPlaceholder = PositionOfSeparator(pFormations);
+        if (bTemplates && (platoon.m_dwRoleFlags & POSITION_AREA_ROLES) != 0)
+            pFormations->InsertMenu(nPlaceholder, MF_BYPOSITION | MF_STRING, layout.nPositionArea, "&Position Area");
+        if (bTemplates && (platoon.m_dwRoleFlags & SBF_DEFENSE_ROLES) != 0)
+            pFormations->InsertMenu(nPlaceholder, MF_BYPOSITION | MF_STRING, layout.nSBFDefense, "&SBF/Defense");
         CStringArray names;
-        pUnits->m_pSOP->ListAIOrders(names, platoon.GetLevel(), CategoryMask(platoon.m_nCategory),
-                                     static_cast<int>(platoon.m_dwRoleFlags));
-        if (!platoon.m_bActive || !AppendNames(pMissions, names, layout.nFirstMission))
-            RemoveSeparator(pMissions);
-        if (pSOPs != nullptr)
-        {
-            pSOPs->RemoveMenu(0, MF_BYPOSITION);
-            if (!AppendNames(pSOPs, names, layout.nFirstSOP))
-                pPopup->RemoveMenu(static_cast<UINT>(layout.nSOPMenu), MF_BYPOSITION);
-        }
+        platoon.ListFormationNames(pUnits, names);
+        if (!AppendNames(pFormations, names, layout.nFirstFormation))
+            RemoveSeparator(pFormations);
+    }
+    CStringArray names;
+    platoon.ListAIOrderNames(pUnits, names);
+    if (!platoon.m_bActive || !AppendNames(pMissions, names, layout.nFirstMission))
+        RemoveSeparator(pMissions);
+    if (pSOPs != nullptr)
+    {
+        pSOPs->RemoveMenu(0, MF_BYPOSITION);
+        if (!AppendNames(pSOPs, names, layout.nFirstSOP))
+            pPopup->RemoveMenu(static_cast<UINT>(layout.nSOPMenu), MF_BYPOSITION);
     }
     return 1;
 }
 }  // namespace
+
+void CHierarchyPlatoon::ListFormationNames(const CKDRUnits* pUnits, CStringArray& names) const
+{
+    if (pUnits != nullptr && pUnits->m_bFormations && pUnits->m_pFormations != nullptr)
+        pUnits->m_pFormations->GetNamesForLevel(GetLevel(), names, m_nCategory);
+}
+
+void CHierarchyPlatoon::ListAIOrderNames(const CKDRUnits* pUnits, CStringArray& names) const
+{
+    if (pUnits != nullptr && pUnits->m_bSOP && pUnits->m_pSOP != nullptr)
+        pUnits->m_pSOP->ListAIOrders(names, GetLevel(), CategoryMask(m_nCategory), static_cast<int>(m_dwRoleFlags));
+}
 
 int CHierarchyPlatoon::FillMapMenu(CMenu* pMenu, CKDRUnits* pUnits) { return FillMenu(*this, pMenu, pUnits, MAP_MENU); }
 
@@ -320,11 +335,10 @@ namespace
 // The name of the AI order at a menu index of the level's list; empty.
 CString AIOrderNameAt(const CHierarchyPlatoon& platoon, int nIndex, const CKDRUnits* pUnits)
 {
-    if (nIndex < 0 || pUnits == nullptr || !pUnits->m_bSOP || pUnits->m_pSOP == nullptr)
+    if (nIndex < 0)
         return CString();
     CStringArray names;
-    pUnits->m_pSOP->ListAIOrders(names, platoon.GetLevel(), CategoryMask(platoon.m_nCategory),
-                                 static_cast<int>(platoon.m_dwRoleFlags));
+    platoon.ListAIOrderNames(pUnits, names);
     return nIndex < names.GetSize() ? names.GetAt(nIndex) : CString();
 }
 }  // namespace

@@ -52,6 +52,8 @@ public:
     virtual int SendGameMessage(const void* pPayload, int nLength, DWORD dwType, DWORD dwFlags, const CString& strText);
     // Clears the per-game fields (a new document).
     void ClearGameFields();
+    // Something waits to be sent: the session's next round sends it.
+    void SetOutputPending() { m_bOutputPending = TRUE; }
 
     CString m_strScreenName;
     CString m_strScenarioFile;
@@ -70,6 +72,7 @@ public:
     BOOL m_bSurrenderReply;
     BOOL m_bEnded;
     CMessage* m_pLink;  // the message link; none in the least form
+    BOOL m_bOutputPending = FALSE;
 
 protected:
     int m_nState;

@@ -445,6 +445,41 @@ public:
     int SetPlatoonFormation(int nFormation, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     int ApplyOrderToPlatoon(int nOrder, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     int ApplyOrderToCompany(int nOrder, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
+
+    // ---- The context menus' orders to one element or unit
+    // (KDRUnitsPopup.cpp) ----
+    // Each acts on the element it is given (the map's element menu), fills
+    // pList with the element's units and answers nonzero when the order was
+    // given; 0 without an element, a list or what the order needs. The
+    // queries answer TRUE when the item applies to the element, with the
+    // tick in nChecked.
+    // One toggle bit, flipped (a company or the battalion passes it on).
+    int ApplyOrderToCompany(DWORD dwBit, CTaskOrgArray* pList, CHierarchyPlatoon* pElement, CKDRDatabase* pDatabase,
+                            CKDRGameMap* pMap, CKDRObstacles* pObstacles, CKDRHoles* pHoles);
+    BOOL IsSOPSetForCompany(DWORD dwBit, const CHierarchyPlatoon* pElement, int& nChecked) const;
+    // Formation nIndex of the element's level (0..19 in the order of the
+    // menu's names, -1 none, -99 support by fire, -88 position area); the
+    // list must come out with at least one unit.
+    int SetCompanyFormation(int nIndex, CTaskOrgArray* pList, CHierarchyPlatoon* pElement, CKDRGameMap* pMap,
+                            CKDRDatabase* pDatabase);
+    BOOL GetCompanyFormationNames(int nIndex, const CHierarchyPlatoon* pElement, int& nChecked) const;
+    // AI order nIndex of those the element is offered (-1 none) as its
+    // mission, or as its TACSOP (no none).
+    int SetElementMission(int nIndex, CTaskOrgArray* pList, CHierarchyPlatoon* pElement, CKDRGameMap* pMap,
+                          CKDRDatabase* pDatabase);
+    int SetElementTACSOP(int nIndex, CTaskOrgArray* pList, CHierarchyPlatoon* pElement, CKDRGameMap* pMap,
+                         CKDRDatabase* pDatabase);
+    BOOL GetMissionNames(int nIndex, const CHierarchyPlatoon* pElement, int& nChecked) const;
+    // The detached elements of a given platoon or company come back.
+    BOOL RecallDetachedCompany(CHierarchyPlatoon* pElement, CKDRDatabase* pDatabase, CKDRGameMap* pMap,
+                               CKDRObstacles* pObstacles, CKDRHoles* pHoles);
+    BOOL CanRecallDetachedCompany(const CHierarchyPlatoon* pElement) const;
+    // The unit's own element stops taking its higher level's orders; not
+    // for the battalion's own elements nor one already detached.
+    BOOL DetachUnit(int nUnit, int nArray, int nKind, CKDRDatabase* pDatabase, CKDRGameMap* pMap,
+                    CKDRObstacles* pObstacles, CKDRHoles* pHoles);
+    BOOL CanDetachUnit(int nUnit, int nArray, int nKind) const;
+    BOOL CanRejoin(int nUnit, int nArray, int nKind) const;
     int IssueElementOrder(CHierarchyPlatoon* pElement, int nOrder, CKDRGameMap* pMap, CKDRDatabase* pDatabase,
                           CKDRObstacles* pObstacles, CKDRHoles* pHoles);
     int IssueElementOrderB(CHierarchyPlatoon* pElement, int nOrder, CKDRGameMap* pMap, CKDRDatabase* pDatabase,

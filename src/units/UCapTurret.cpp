@@ -94,7 +94,7 @@ const char* const TURRET_ARROW = "Turret Direction Arrow Green";
 constexpr int NO_ARC = kUnset;
 }  // namespace
 
-void CUCapTurret::AddMenuItems(CMenu* pMenu) { m_pSubCaps->AddMenuItems(pMenu); }
+void CUCapTurret::AddMenuItems(CMenu* pMenu) { m_pSubCaps->AddMemberMenuItems(pMenu); }
 void CUCapTurret::OnMove(CKDRDatabase* pDatabase, int nVehicle) { m_pSubCaps->OnMove(pDatabase, nVehicle); }
 void CUCapTurret::OnStop(CKDRDatabase* pDatabase, int nVehicle) { m_pSubCaps->OnStop(pDatabase, nVehicle); }
 

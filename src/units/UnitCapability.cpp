@@ -301,6 +301,13 @@ void CUnitCapArray::AddMenuItems(CMenu* pMenu)
         else
             pPopup->DeleteMenu(UNIT_MENU_ACTIONS, MF_BYPOSITION);
     }
+    AddMemberMenuItems(pMenu);
+}
+
+void CUnitCapArray::AddMemberMenuItems(CMenu* pMenu)
+{
+    if (pMenu == nullptr)
+        return;
     for (int i = 0; i < GetSize(); ++i)
     {
         if (CUnitCapability* pCap = GetAt(i))

@@ -234,6 +234,10 @@ public:
     // Shows the Actions submenu (without its placeholder) only when a member
     // offers actions, then lets every member add its commands.
     void AddMenuItems(CMenu* pMenu);
+    // Only the members' commands, without the Actions step: a turret's
+    // members add to the menu its unit's array has already prepared, and a
+    // second Actions step could delete the submenu a hull capability filled.
+    void AddMemberMenuItems(CMenu* pMenu);
 
     // The operations on every member in index order.
     // AND of the answers, every member asked; TRUE when empty.

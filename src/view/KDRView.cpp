@@ -13,6 +13,7 @@
 #include "platform/core/Rounding.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Display.h"
+#include "units/InfoSheet.h"
 #include "units/SpotReportArray.h"
 #include "view/SelectionHighlight.h"
 #include "view/Sound.h"
@@ -94,6 +95,7 @@ CKDRView::CKDRView()
 {
     RegisterLoopCommands();
     RegisterViewCommands();
+    RegisterPopupCommands();
 }
 
 CKDRView::~CKDRView()
@@ -104,6 +106,7 @@ CKDRView::~CKDRView()
     delete m_pMountCarriers;
     delete m_pUploadList;
     delete m_pMinesList;
+    delete m_pPickList;
     delete m_pViewProperties;
     delete m_pFireOrderDlg;
 }

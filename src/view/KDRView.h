@@ -31,6 +31,7 @@
 #include "platform/ui/View.h"
 
 #include <memory>
+#include <vector>
 
 class CDC;
 class CDisplay;
@@ -43,6 +44,11 @@ class CNodeArray;
 class CSpotReport;
 class CStaticLayers;
 class CTaskOrgArray;
+class CMenu;
+class CInfoSheet;
+class CUnitDlg;
+class CHierarchyInfoSheet;
+class CUnit;
 class CViewProperties;
 class CFireOrderDlg;
 
@@ -194,6 +200,18 @@ public:
     // Clears the selection: the document drops its highlights, the list goes.
     void ClearSelection();
 
+    // ---- Context menus (KDRViewPopup.cpp, KDRViewElementPopup.cpp) ----
+    // The context menus of a right click, shown at the screen point of a
+    // map-picture point (the vehicle menu at a screen point). Each answers
+    // TRUE when a menu was shown. The level pick menu offers the own
+    // platoons and companies of the list (several: a pick menu, one: its
+    // menu); the unit pick menu the first eight units of the list it takes
+    // over (one: its menu at once).
+    BOOL ShowLevelPopup(CHierarchyArray* pElements, CPoint ptPicture);
+    BOOL ShowUnitPopup(CHierarchyPlatoon* pElement, CPoint ptPicture);
+    BOOL ShowUnitPickPopup(CTaskOrgArray* pUnits, CPoint ptPicture);  // takes the list over
+    BOOL ShowVehiclePopup(int nUnit, int nArray, int nSide, CPoint ptScreen);
+
     // ---- Mouse and keyboard (KDRViewMouse.cpp) ----
     // Each handler tries its cases in a fixed order; the first that applies
     // acts and ends the handling. Without a map, outside the client area or
@@ -322,6 +340,19 @@ public:
     int m_nFCLeftLimit = kUnset;
     // A right button-down that did something: its button-up opens no menu.
     BOOL m_bRightConsumed = FALSE;
+    // The context menus (KDRViewPopup.cpp, KDRViewElementPopup.cpp). Their
+    // commands run after the menu has closed, and the game loop may run in
+    // between: the handlers find the unit again by its address and the
+    // element by its name, and what is gone by then gets nothing.
+    CPoint m_ptPopup;  // the last pick menu's point: on the screen for units, on the picture for elements
+    CTaskOrgArray* m_pPickList = nullptr;  // owned: the units the unit pick menu offered
+    BOOL m_bPickListPending = FALSE;
+    std::vector<CString> m_levelNames;  // the elements the level pick menu offered
+    BOOL m_bLevelListPending = FALSE;
+    int m_nPopupUnit = kUnset;  // the vehicle menu's unit (-99: none)
+    int m_nPopupArray = kUnset;
+    int m_nPopupKind = kUnset;
+    CString m_strPopupElement;  // the map element menu's platoon or company (empty: none)
 
     // ---- The game loop (KDRViewLoop.cpp) ----
     // Time/Start runs the game loop in place: it returns only once the clock
@@ -486,12 +517,22 @@ private:
     BOOL GetObstaclePoint(int nIndex, int nSide, float& fX, float& fY);
     // A selection drag starts at the map point.
     void StartSelectionDrag(BOOL CKDRView::*pFlag, float fX, float fY);
-    // The context menus of a right click (not built yet: they show nothing
-    // and answer FALSE).
-    BOOL ShowLevelPopup(CHierarchyArray* pElements, CPoint ptPicture);
-    BOOL ShowUnitPopup(CHierarchyPlatoon* pElement, CPoint ptPicture);
-    BOOL ShowUnitPickPopup(CTaskOrgArray* pUnits, CPoint ptPicture);
-    BOOL ShowVehiclePopup(int nUnit, int nArray, int nSide, CPoint ptClient);
+    CPoint PictureToScreen(CPoint ptPicture);
+    // Tracks the first submenu of a loaded menu, owned by the main frame
+    // so that its commands take the frame's route.
+    BOOL TrackContextMenu(CMenu& menu, CPoint ptScreen);
+    // The vehicle menu's unit and the map element menu's element as they
+    // are now; null when gone (a destroyed unit included).
+    CUnit* GetPopupUnit() const;
+    CHierarchyPlatoon* GetPopupElement() const;
+    void RegisterPopupCommands();
+    // The information windows: a unit of this player gets the information
+    // sheet, another side's the Unit dialog; an element by name the
+    // hierarchy sheet. Each closes the windows of the other kinds.
+    void ShowUnitWindows(const CUnit* pUnit);
+    void ShowHierarchyInfo(const CString& strElement);
+    void RegisterVehiclePopupCommands();
+    void RegisterElementPopupCommands();
     // Digits of the main keyboard and the keypad: 0 to 9, else -1.
     static int DigitOfKey(UINT nChar);
     // Shift stores the selection as the digit's group, the digit alone
@@ -501,4 +542,7 @@ private:
     CViewProperties* m_pViewProperties;  // owned
     CFireOrderDlg* m_pFireOrderDlg;      // owned; the modeless Fire Order window
     std::unique_ptr<CStaticLayers> m_pStaticLayers;
+    std::unique_ptr<CInfoSheet> m_pInfoSheet;
+    std::unique_ptr<CUnitDlg> m_pUnitDlg;
+    std::unique_ptr<CHierarchyInfoSheet> m_pHierarchyInfo;
 };

@@ -269,14 +269,18 @@ void CKDRView::OnRButtonUp(UINT nFlags, CPoint point)
     std::unique_ptr<CTaskOrgArray> pUnits(pDoc->GetUnitsAtPoint(ptPicture.x, ptPicture.y));
     if (pUnits != nullptr && pUnits->GetSize() > 0)
     {
-        ShowUnitPickPopup(pUnits.get(), ptPicture);
+        ShowUnitPickPopup(pUnits.release(), ptPicture);
         return;
     }
     int nArray = kUnset;
     int nSide = kUnset;
     const int nUnit = HitTestUnit(ptPicture, nArray, nSide);
     if (nUnit != kUnset)
-        ShowVehiclePopup(nUnit, nArray, nSide, point);
+    {
+        CPoint ptScreen = point;
+        ClientToScreen(&ptScreen);
+        ShowVehiclePopup(nUnit, nArray, nSide, ptScreen);
+    }
 }
 
 void CKDRView::OnRButtonDblClk(UINT nFlags, CPoint point)
@@ -284,9 +288,3 @@ void CKDRView::OnRButtonDblClk(UINT nFlags, CPoint point)
     m_bRightConsumed = TRUE;
     CScrollView::OnRButtonDblClk(nFlags, point);
 }
-
-// The context menus are not built yet: nothing is shown.
-BOOL CKDRView::ShowLevelPopup(CHierarchyArray*, CPoint) { return FALSE; }
-BOOL CKDRView::ShowUnitPopup(CHierarchyPlatoon*, CPoint) { return FALSE; }
-BOOL CKDRView::ShowUnitPickPopup(CTaskOrgArray*, CPoint) { return FALSE; }
-BOOL CKDRView::ShowVehiclePopup(int, int, int, CPoint) { return FALSE; }

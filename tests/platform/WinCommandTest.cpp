@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 
 namespace
 {
@@ -328,6 +329,62 @@ TEST(WinCommandTest, PopupMenuBuiltAtRunTimeReturnsTheScriptedChoice)
             EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 0, 0, nullptr), 0u);
         },
         "disabled");
+}
+
+// A context menu tracked through the Qt service is a real QMenu: it shows
+// the update protocol's enabled and ticked states, puts the highlighted
+// item's prompt in the frame's message pane (and what the pane said back
+// after), and the chosen command reaches the frame's route as a message.
+TEST(WinCommandTest, TrackedPopupIsARealMenuWithPromptsAndStates)
+{
+    Fixture f;
+    CMenu menu;
+    menu.LoadMenu({MenuPopup("Popup", {MenuItem("&Start", ID_TIME_START), MenuItem("S&top", ID_TIME_STOP),
+                                       MenuPopup("&More", {MenuItem("Zoom &In", ID_ZOOM_IN)}),
+                                       MenuItem("Nothing", ID_NOBODY)})});
+    f.frame.status.SetPaneText(0, "Ready");
+    f.view->running = true;
+    struct Seen
+    {
+        bool startEnabled = true, startChecked = false, stopEnabled = false, nobodyEnabled = true;
+        QString paneWhileHovered;
+        bool found = false;
+    } seen;
+    QTimer::singleShot(0, [&]
+    {
+        auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (shown == nullptr)
+            return;
+        seen.found = true;
+        QAction* start = Fixture::Find(shown, "&Start");
+        QAction* stop = Fixture::Find(shown, "S&top");
+        QAction* nobody = Fixture::Find(shown, "Nothing");
+        if (start == nullptr || stop == nullptr || nobody == nullptr)
+        {
+            shown->close();
+            return;
+        }
+        seen.startEnabled = start->isEnabled();
+        seen.startChecked = start->isChecked();
+        seen.stopEnabled = stop->isEnabled();
+        seen.nobodyEnabled = nobody->isEnabled();
+        shown->setActiveAction(stop);
+        seen.paneWhileHovered = QString::fromLatin1(f.frame.status.GetPaneText(0).GetString());
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(shown, &enter);
+    });
+    EXPECT_TRUE(menu.GetSubMenu(0)->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, 50, 50, &f.frame));
+    ASSERT_TRUE(seen.found) << "no menu was shown";
+    EXPECT_FALSE(seen.startEnabled);
+    EXPECT_TRUE(seen.startChecked);
+    EXPECT_TRUE(seen.stopEnabled);
+    EXPECT_FALSE(seen.nobodyEnabled) << "nobody handles it";
+    EXPECT_EQ(seen.paneWhileHovered.toStdString(), "Stop the game clock");
+    EXPECT_EQ(f.frame.status.GetPaneText(0), "Ready");
+    EXPECT_EQ(f.view->stops, 0) << "the command comes as a message after the menu";
+    f.Pump();
+    EXPECT_EQ(f.view->stops, 1);
+    EXPECT_FALSE(f.view->running);
 }
 
 TEST(WinCommandTest, MenusChangeAtRunTime)

@@ -393,13 +393,13 @@ TEST(PlatoonMenus, FormationAndMissionLists)
     {
         BOOL bActive;
         DWORD dwRoles;
-        const char* first;  // the formation list's first item
+        const char* second;  // the formation list's item after "&None"
         size_t nFormations;
         size_t nMissions;
         const char* what;
     } cases[] = {
-        {FALSE, 0x1, "&None", 1, 0, "inactive: only None, no missions"},
-        {TRUE, 0x0, "&None", 22, 2, "21 templates: 20 offered after None and its separator"},
+        {FALSE, 0x1, "", 1, 0, "inactive: only None, no missions"},
+        {TRUE, 0x0, "", 22, 2, "21 templates: 20 offered after None and its separator"},
         {TRUE, 0x1, "&SBF/Defense", 23, 2, "attack"},
         {TRUE, 0x2, "&Position Area", 23, 2, "artillery"},
     };
@@ -413,7 +413,8 @@ TEST(PlatoonMenus, FormationAndMissionLists)
         const std::vector<CString> formations = Items(menu.GetSubMenu(0)->GetSubMenu(7));
         const std::vector<CString> missions = Items(menu.GetSubMenu(0)->GetSubMenu(8));
         ASSERT_EQ(formations.size(), c.nFormations) << c.what;
-        EXPECT_EQ(formations.front(), c.first) << c.what;
+        EXPECT_EQ(formations.front(), "&None") << c.what;
+        EXPECT_EQ(formations.size() > 1 ? formations[1] : CString(), c.second) << c.what;
         // "Line" and T1 to T19: the 21st template is not offered.
         EXPECT_EQ(formations.back() == "T19", c.nFormations > 1) << c.what;
         EXPECT_EQ(missions.size(), c.nMissions) << c.what;

@@ -158,6 +158,33 @@ TEST(UCapTurret, AMineLayerOnTheTurretKeepsTheActionsSubmenu)
     EXPECT_EQ(pActions->GetMenuString(0, MF_BYPOSITION), "D&eploy Mines");
 }
 
+// A carrier whose turret holds only an observer: the turret passes its
+// members' items on without judging the Actions submenu again, which the
+// carrier has already filled (a second judgement on the observer alone
+// would delete it, and Orders' neighbour with it).
+TEST(UCapTurret, ACarrierWithAnObserverTurretKeepsItsActions)
+{
+    CUnitCapArray caps;
+    caps.Add(new CUCapPersonnelCarrier);
+    auto* pTurret = new CUCapTurret;
+    pTurret->GetSubCapabilities()->Add(new CUCapObserver);
+    caps.Add(pTurret);
+    CMenu menu;
+    std::vector<CMenuItemDesc> popup(UNIT_MENU_ACTIONS, MenuItem("Item", 40000));
+    popup.push_back(MenuPopup("Actions", {MenuSeparator()}));
+    popup.push_back(MenuPopup("SOP", {MenuItem("Suppress", 40001)}));
+    menu.LoadMenu({MenuPopup("Unit", popup)});
+    caps.AddMenuItems(&menu);
+    CMenu* pPopup = menu.GetSubMenu(UNIT_MENU_POPUP);
+    ASSERT_EQ(pPopup->GetMenuItemCount(), 9u);
+    CMenu* pActions = pPopup->GetSubMenu(UNIT_MENU_ACTIONS);
+    ASSERT_NE(pActions, nullptr);
+    ASSERT_EQ(pActions->GetMenuItemCount(), 2u);
+    EXPECT_EQ(pActions->GetMenuString(0, MF_BYPOSITION), "&Mount");
+    EXPECT_EQ(pActions->GetMenuString(1, MF_BYPOSITION), "&Dismount");
+    EXPECT_EQ(pPopup->GetSubMenu(UNIT_MENU_SOP)->GetMenuString(1, MF_BYPOSITION), "&Dismount On Contact");
+}
+
 TEST(UCapTurret, ReadsItsWeaponsMountedCapabilitiesAndDamageAndWritesTheSameBytes)
 {
     CScenarioBytes b;

@@ -4,6 +4,9 @@
 #include "platform/core/File.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Command.h"
+#include "platform/ui/CommandPrivate.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/View.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/WndPrivate.h"
@@ -154,11 +157,33 @@ public:
         QWidget* parent = owner && owner->GetWidget() ? owner->GetWidget()->window() : nullptr;
         QMenu qmenu(parent);
         menu.FillQMenu(&qmenu, {});
+        // The highlighted item's prompt goes to the owning frame's message
+        // pane, as the main menu's do; what the pane said comes back after.
+        auto* frame = dynamic_cast<CFrameWnd*>(owner);
+        if (auto* view = dynamic_cast<CView*>(owner); frame == nullptr && view != nullptr)
+            frame = view->GetParentFrame();
+        CStatusBar* status = frame != nullptr ? dynamic_cast<CStatusBar*>(frame->GetControlBar(AFX_IDW_STATUS_BAR))
+                                              : nullptr;
+        const CString before = status != nullptr ? status->GetPaneText(0) : CString();
+        if (frame != nullptr)
+        {
+            QList<QMenu*> menus = qmenu.findChildren<QMenu*>();
+            menus.prepend(&qmenu);
+            for (QMenu* each : menus)
+                QObject::connect(each, &QMenu::hovered, &qmenu,
+                                 [frame](QAction* action)
+                                 {
+                                     const UINT id = action->data().toUInt();
+                                     frame->SetMessageText(id != 0 ? PromptOf(id) : CString());
+                                 });
+        }
         QAction* chosen = nullptr;
         {
             CModalLoopScope scope;
             chosen = qmenu.exec(QPoint(screenPoint.x, screenPoint.y));
         }
+        if (status != nullptr)
+            status->SetPaneText(0, before);
         return chosen ? chosen->data().toUInt() : 0;
     }
 

@@ -1,0 +1,721 @@
+// The map's context menus on the demo mission, opened by right clicks
+// through the real view: which items each kind of vehicle's menu carries,
+// the pick menu of several units, the vehicle and element commands with
+// their ticks, sounds and selections, the other side's units and elements,
+// and Pass Units.
+#include "ViewDemoMap.h"
+
+#include "app/GameClock.h"
+#include "hierarchy/HierarchyArray.h"
+#include "hierarchy/HierarchyPlatoon.h"
+#include "hierarchy/TaskOrg.h"
+#include "net/MultiplayerSession.h"
+#include "orders/FormationOrder.h"
+#include "orders/UnitOrderArray.h"
+#include "units/KDRUnits.h"
+#include "units/Unit.h"
+#include "view/Sound.h"
+#include "view/ViewPopupIds.h"
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kOwnSide = 0;
+constexpr int kEnemySide = 1;
+
+// The items of a menu as paths ("&SOP/&Suppress"), separators left out.
+std::vector<std::string> Paths(const CMenu& menu, const std::string& prefix = "")
+{
+    std::vector<std::string> paths;
+    for (UINT i = 0; i < menu.GetMenuItemCount(); ++i)
+    {
+        const CString text = menu.GetMenuString(i, MF_BYPOSITION);
+        if (CMenu* pSub = menu.GetSubMenu(static_cast<int>(i)))
+        {
+            for (const std::string& path : Paths(*pSub, prefix + text.GetString() + "/"))
+                paths.push_back(path);
+        }
+        else if (menu.GetMenuItemID(static_cast<int>(i)) != 0)
+            paths.push_back(prefix + text.GetString());
+    }
+    return paths;
+}
+
+// The items of one submenu by its text ("" for the menu itself).
+std::vector<std::string> Under(const std::vector<std::string>& paths, const std::string& submenu)
+{
+    std::vector<std::string> items;
+    for (const std::string& path : paths)
+    {
+        if (path.rfind(submenu + "/", 0) == 0 && path.find('/', submenu.size() + 1) == std::string::npos)
+            items.push_back(path.substr(submenu.size() + 1));
+    }
+    return items;
+}
+
+// A menu as it was shown, kept for the checks after it closed.
+struct ShownMenu
+{
+    std::vector<std::string> paths;
+    std::vector<std::string> top;  // the top-level lines, separators as ""
+    std::vector<UINT> ids;         // the top-level command ids
+    std::function<UINT(UINT)> state;
+};
+
+class CPopupMap : public CDemoMap
+{
+public:
+    using CDemoMap::CDemoMap;
+
+    void ShowLevels(BOOL bVehicles, BOOL bPlatoons)
+    {
+        CKDRView& view = View();
+        if (view.m_bShowVehicles != bVehicles)
+            Command(ID_VIEW_ECHELON_VEHICLES);
+        if (view.m_bShowPlatoons != bPlatoons)
+            Command(ID_VIEW_ECHELON_PLATOONS);
+        if (view.m_bShowCompanies)
+            Command(ID_VIEW_ECHELON_COMPANIES);
+        Redraw();
+    }
+    void Redraw()
+    {
+        View().RedrawMap(FALSE);
+        CViewShell::Spin();
+    }
+    void CentreOn(float fX, float fY)
+    {
+        CDemoMap::CentreOn(fX, fY);
+        Redraw();
+    }
+    int UnitIndex(const char* name, int nSide = kOwnSide)
+    {
+        CKDRUnits* pUnits = Doc().GetUnits();
+        for (int i = 0;; ++i)
+        {
+            CUnit* pUnit = pUnits->GetUnit(i, 0, nSide);
+            if (pUnit == nullptr)
+                return kUnset;
+            if (pUnit->m_strName == name)
+                return i;
+        }
+    }
+    CUnit* Unit(const char* name, int nSide = kOwnSide)
+    {
+        const int nIndex = UnitIndex(name, nSide);
+        return nIndex != kUnset ? Doc().GetUnits()->GetUnit(nIndex, 0, nSide) : nullptr;
+    }
+    // A point of the unit's picture that is not transparent.
+    QPointF OnPicture(CUnit* pUnit)
+    {
+        const QPointF centre = ClientOf(pUnit->m_fX, pUnit->m_fY);
+        const int x = static_cast<int>(std::lround(centre.x()));
+        const int y = static_cast<int>(std::lround(centre.y()));
+        for (int r = 0; r < 12; ++r)
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx)
+                    if ((std::abs(dx) == r || std::abs(dy) == r) && pUnit->HitTest(x + dx, y + dy))
+                        return QPointF(x + dx, y + dy);
+        return centre;
+    }
+    CPoint PictureOf(QPointF pt)
+    {
+        int px = 0;
+        int py = 0;
+        View().ClientToPicture(static_cast<int>(std::lround(pt.x())), static_cast<int>(std::lround(pt.y())), &px,
+                               &py);
+        CMapPicture* pPicture = Doc().GetGameMap()->GetMapPicture();
+        return CPoint(px + pPicture->GetScrollX(), py + pPicture->GetScrollY());
+    }
+    // A client point on the element's symbol, near its leader.
+    std::optional<QPointF> OnSymbol(CHierarchyPlatoon* pElement)
+    {
+        float fX = 0.0f;
+        float fY = 0.0f;
+        if (!pElement->GetLeaderPosition(fX, fY, Doc().GetUnits()))
+            return std::nullopt;
+        CentreOn(fX, fY);
+        const QPointF centre = ClientOf(fX, fY);
+        for (int r = 0; r < 20; ++r)
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx)
+                {
+                    if (std::abs(dx) != r && std::abs(dy) != r)
+                        continue;
+                    const QPointF pt(centre.x() + dx, centre.y() + dy);
+                    const CPoint picture = PictureOf(pt);
+                    std::unique_ptr<CHierarchyArray> pHits(
+                        Doc().GetElementsAtPoint(picture.x, picture.y, TRUE, FALSE));
+                    if (pHits != nullptr && pHits->GetSize() == 1 &&
+                        static_cast<CHierarchyPlatoon*>(pHits->GetChild(0))->m_strName == pElement->m_strName)
+                        return pt;
+                }
+        return std::nullopt;
+    }
+    CHierarchyPlatoon* Element(const char* name) { return Doc().GetSelectedElement(CString(name)); }
+
+    // A right click whose menu is scripted: the menu as shown is kept, the
+    // chosen command (0: none) runs after it.
+    ShownMenu RightClickMenu(QPointF pt, UINT nChoice)
+    {
+        ShownMenu shown;
+        m_ui.ExpectPopupMenu(nChoice, [&shown](CMenu& menu) { Keep(menu, shown); });
+        Mouse(QEvent::MouseButtonPress, pt, Qt::RightButton);
+        Mouse(QEvent::MouseButtonRelease, pt, Qt::RightButton);
+        CViewShell::Spin();
+        return shown;
+    }
+    static void Keep(CMenu& menu, ShownMenu& shown)
+    {
+        shown.paths = Paths(menu);
+        for (UINT i = 0; i < menu.GetMenuItemCount(); ++i)
+        {
+            shown.top.push_back(menu.GetMenuString(i, MF_BYPOSITION).GetString());
+            shown.ids.push_back(menu.GetMenuItemID(static_cast<int>(i)));
+        }
+        // The states are read while the menu is open.
+        std::map<UINT, UINT> states;
+        for (UINT id = 32990; id < 33400; ++id)
+        {
+            const UINT state = menu.GetMenuState(id, MF_BYCOMMAND);
+            if (state != 0xFFFFFFFF)
+                states[id] = state;
+        }
+        shown.state = [states](UINT id)
+        {
+            auto it = states.find(id);
+            return it != states.end() ? it->second : 0xFFFFFFFF;
+        };
+    }
+    // The unit's menu opened by the view itself, where a right click would
+    // find another unit on top.
+    ShownMenu DirectMenu(const char* name, UINT nChoice = 0, int nSide = kOwnSide)
+    {
+        ShownMenu shown;
+        m_ui.ExpectPopupMenu(nChoice, [&shown](CMenu& menu) { Keep(menu, shown); });
+        EXPECT_TRUE(View().ShowVehiclePopup(UnitIndex(name, nSide), 0, nSide, CPoint(100, 100))) << name;
+        CViewShell::Spin();
+        return shown;
+    }
+    ShownMenu UnitMenu(const char* name, UINT nChoice = 0, int nSide = kOwnSide)
+    {
+        CUnit* pUnit = Unit(name, nSide);
+        EXPECT_NE(pUnit, nullptr) << name;
+        CentreOn(pUnit->m_fX, pUnit->m_fY);
+        return RightClickMenu(OnPicture(pUnit), nChoice);
+    }
+    bool ScriptDone()
+    {
+        const bool bDone = m_ui.IsScriptDone();
+        if (!bDone)
+            ADD_FAILURE() << "not shown: " << m_ui.DescribeRemaining().GetString();
+        m_ui.ClearScript();
+        return bDone;
+    }
+
+    void ForgetPick()
+    {
+        if (CAudioBuffer* pBuffer = PickBuffer())
+            pBuffer->Stop();
+    }
+    // Whether the pick sound started; nullopt where there is no sound output.
+    std::optional<bool> PickHeard()
+    {
+        CAudioBuffer* pBuffer = PickBuffer();
+        if (pBuffer == nullptr)
+            return std::nullopt;
+        return pBuffer->IsPlaying();
+    }
+
+private:
+    CAudioBuffer* PickBuffer()
+    {
+        CSoundManager* pSound = App().m_pSoundManager;
+        if (pSound == nullptr || !pSound->IsSoundOn() || pSound->GetPickBuffer() == nullptr)
+            return nullptr;
+        return pSound->GetPickBuffer()->GetAudioBuffer();
+    }
+};
+
+bool Has(const std::vector<std::string>& items, const std::string& item)
+{
+    return std::find(items.begin(), items.end(), item) != items.end();
+}
+}  // namespace
+
+// Each kind of vehicle gets the common items and exactly its own: a tank
+// no Actions submenu (its SOP one place higher), the ammunition carrier one
+// Upload for its two carrier kinds, the mortar Fire Mission and Do Not
+// Emplace, a carrier Mount, Dismount and Dismount On Contact.
+TEST(ViewPopup, EachVehicleKindsMenuCarriesExactlyItsItems)
+{
+    CPopupMap map("view-popup-kinds");
+    START_DEMO(map, true);
+    map.ShowLevels(TRUE, FALSE);
+    const std::vector<std::string> common = {"&Info...", "&Vehicle Specs...", "&Path Edit", "&LOS Fan", "Rejoin",
+                                             "&Detach"};
+    const std::vector<std::string> sop = {"&Suppress", "&March Speed", "&Hide On Contact", "&Bypass Obstacles",
+                                          "&Engage on Contact"};
+    struct Case
+    {
+        const char* unit;
+        std::vector<std::string> actions;  // empty: no Actions submenu
+        std::vector<std::string> sopExtra;
+    } cases[] = {
+        {"Tank 11", {}, {}},
+        {"Ammunition 91", {"&Upload"}, {}},
+        {"Mortar 41", {"&Fire Mission"}, {"D&o Not Emplace"}},
+        {"Carrier 31", {"&Mount", "&Dismount"}, {"&Dismount On Contact"}},
+    };
+    for (const Case& c : cases)
+    {
+        const ShownMenu shown = map.UnitMenu(c.unit);
+        ASSERT_TRUE(map.ScriptDone()) << c.unit;
+        EXPECT_EQ(Under(shown.paths, ""), std::vector<std::string>()) << c.unit;
+        for (const std::string& item : common)
+            EXPECT_TRUE(Has(shown.paths, item)) << c.unit << ": " << item;
+        EXPECT_EQ(Under(shown.paths, "Actions"), c.actions) << c.unit;
+        std::vector<std::string> expectedSOP = sop;
+        expectedSOP.insert(expectedSOP.end(), c.sopExtra.begin(), c.sopExtra.end());
+        EXPECT_EQ(Under(shown.paths, "&SOP"), expectedSOP) << c.unit;
+        EXPECT_EQ(Under(shown.paths, "&SOP/&Fire Control"),
+                  (std::vector<std::string>{"&Max Range", "&Field of Fire", "F&C Copy", "FC &Paste", "FC &Delete"}))
+            << c.unit;
+        // The SOP submenu sits where Actions would be when there is none.
+        const size_t nSOP = c.actions.empty() ? 7 : 8;
+        ASSERT_GT(shown.top.size(), nSOP) << c.unit;
+        EXPECT_EQ(shown.top[nSOP], "&SOP") << c.unit;
+        EXPECT_EQ(map.View().m_nPopupUnit, map.UnitIndex(c.unit)) << c.unit;
+    }
+}
+
+// The order items: each gives its order to the menu's unit at once and
+// leaves its mode on, ticks what the unit holds, clicks where the player
+// expects it, and steps back while a drag is in progress; the interaction
+// items arm their mode with the unit.
+TEST(ViewPopup, VehicleOrderItemsActTickAndClick)
+{
+    CPopupMap map("view-popup-orders");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    map.ShowLevels(TRUE, FALSE);
+    CUnit* pTank = map.Unit("Tank 11");
+    ASSERT_NE(pTank, nullptr);
+
+    map.UnitMenu("Tank 11", ID_UNIT_HOLD_FIRE);
+    ASSERT_TRUE(map.ScriptDone());
+    EXPECT_TRUE(pTank->m_bHoldFire);
+    EXPECT_EQ(view.GetInteractionMode(), CKDRView::kModeHoldFire);
+    // A right click with an order pending only ends it: Escape first.
+    map.Click(Qt::Key_Escape);
+    EXPECT_TRUE(pTank->m_bHoldFire);
+    const ShownMenu again = map.UnitMenu("Tank 11");
+    ASSERT_TRUE(map.ScriptDone());
+    EXPECT_EQ(again.state(ID_UNIT_HOLD_FIRE) & MF_CHECKED, MF_CHECKED);
+    EXPECT_EQ(again.state(ID_UNIT_SPRINT) & MF_CHECKED, 0u);
+
+    // The click sound: Stop, Sprint, Hold Fire and Hide On Contact click;
+    // Defilade, Bypass Obstacles and Engage on Contact do not.
+    const struct
+    {
+        UINT nId;
+        bool bSound;
+        BOOL (*holds)(const CUnit&);
+    } orders[] = {
+        // Defilade first: it needs the tank halted, which Stop undoes.
+        {ID_UNIT_DEFILADE, false, [](const CUnit& u) { return u.m_bDefilade; }},
+        {ID_UNIT_STOP, true, [](const CUnit& u) { return u.IsStoppedByOrder(); }},
+        {ID_UNIT_SPRINT, true, [](const CUnit& u) { return u.m_bSprint; }},
+        {ID_UNIT_HOLD_FIRE, true, [](const CUnit& u) { return u.m_bHoldFire; }},
+        {ID_UNIT_HIDE_ON_CONTACT, true, [](const CUnit& u) { return u.m_bHideOnContact; }},
+        {ID_UNIT_BYPASS_OBSTACLES, false, [](const CUnit& u) { return u.m_bBypassObstacles; }},
+        {ID_UNIT_ENGAGE_ON_CONTACT, false, [](const CUnit& u) { return u.m_bEngageOnContact; }},
+    };
+    for (const auto& order : orders)
+    {
+        // Each item turns its order over on the unit.
+        const bool bBefore = order.holds(*pTank) != FALSE;
+        map.ForgetPick();
+        map.Command(order.nId);
+        EXPECT_NE(order.holds(*pTank) != FALSE, bBefore) << order.nId;
+        if (std::optional<bool> heard = map.PickHeard())
+        {
+            EXPECT_EQ(*heard, order.bSound) << order.nId;
+        }
+    }
+
+    // During a drag the order items are held back, the modes that wait for
+    // a point are not.
+    view.m_bRubberBand = TRUE;
+    for (UINT nId : {ID_UNIT_MAX_RANGE, ID_UNIT_FIELD_OF_FIRE, ID_UNIT_MARCH_SPEED, ID_UNIT_SUPPRESS})
+        EXPECT_TRUE(map.Update(nId).m_bEnabled) << nId;
+    for (UINT nId : {ID_UNIT_STOP, ID_UNIT_SPRINT, ID_UNIT_HOLD_FIRE, ID_UNIT_DEFILADE})
+        EXPECT_FALSE(map.Update(nId).m_bEnabled) << nId;
+    view.m_bRubberBand = FALSE;
+
+    // Max Range arms its mode with this tank; the next click gives the point.
+    map.Command(ID_UNIT_MAX_RANGE);
+    EXPECT_TRUE(view.m_bMaxRangeMode);
+    EXPECT_EQ(view.m_nModeUnit, map.UnitIndex("Tank 11"));
+    map.Click(Qt::Key_Escape);
+    EXPECT_EQ(view.GetInteractionMode(), 0u);
+}
+
+// FC Copy takes a unit's fire controls (a unit without any leaves the last
+// copy as it was), FC Paste gives them to another unit; Upload waits for
+// the end of deployment; Dismount unloads a carrier and Mount with the
+// carrier chosen boards the next team clicked.
+TEST(ViewPopup, FireControlsUploadMountAndDismount)
+{
+    CPopupMap map("view-popup-actions");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    map.ShowLevels(TRUE, FALSE);
+    CUnit* pFrom = map.Unit("Tank 11");
+    CUnit* pTo = map.Unit("Tank 12");
+    ASSERT_NE(pFrom, nullptr);
+    ASSERT_NE(pTo, nullptr);
+
+    map.UnitMenu("Tank 12");
+    ASSERT_TRUE(map.ScriptDone());
+    ASSERT_FALSE(pTo->m_bFieldOfFire || pTo->m_bMaxRange);
+    for (BOOL bValid : {FALSE, TRUE})
+    {
+        view.m_bFCValid = bValid;
+        map.Command(ID_UNIT_FC_COPY);
+        EXPECT_EQ(view.m_bFCValid, bValid) << "a unit without controls copies nothing";
+    }
+    pFrom->SetFireControls(TRUE, 80, TRUE, 200, 1400);
+    map.UnitMenu("Tank 11");
+    ASSERT_TRUE(map.ScriptDone());
+    view.m_bFCValid = FALSE;
+    map.Command(ID_UNIT_FC_COPY);
+    EXPECT_TRUE(view.m_bFCValid);
+    const ShownMenu paste = map.UnitMenu("Tank 12", ID_UNIT_FC_PASTE);
+    ASSERT_TRUE(map.ScriptDone());
+    EXPECT_EQ(paste.state(ID_UNIT_FC_PASTE) & MF_GRAYED, 0u);
+    EXPECT_EQ(paste.state(ID_UNIT_FC_COPY) & MF_GRAYED, MF_GRAYED) << "Tank 12 has nothing to copy";
+    EXPECT_TRUE(pTo->m_bMaxRange);
+    EXPECT_EQ(pTo->m_nMaxRange, pFrom->m_nMaxRange);
+    EXPECT_TRUE(pTo->m_bFieldOfFire);
+    EXPECT_EQ(pTo->m_nFieldOfFireFrom, pFrom->m_nFieldOfFireFrom);
+    EXPECT_EQ(pTo->m_nFieldOfFireTo, pFrom->m_nFieldOfFireTo);
+
+    const ShownMenu upload = map.UnitMenu("Ammunition 91");
+    ASSERT_TRUE(map.ScriptDone());
+    ASSERT_TRUE(map.App().IsDeploymentPhase());
+    EXPECT_EQ(upload.state(33339) & MF_GRAYED, MF_GRAYED);
+
+    // The carrier's teams get out, and one clicked after Mount gets in.
+    CUnit* pCarrier = map.Unit("Carrier 31");
+    CUnit* pTeam = map.Unit("Rifle Team 31");
+    ASSERT_NE(pCarrier, nullptr);
+    ASSERT_NE(pTeam, nullptr);
+    ASSERT_TRUE(pTeam->IsCarried());
+    map.UnitMenu("Carrier 31", 33018);
+    ASSERT_TRUE(map.ScriptDone());
+    EXPECT_FALSE(pTeam->IsCarried()) << "Dismount unloads";
+    EXPECT_TRUE((view.m_dwPendingModes & CKDRView::kModeDismount) != 0);
+    map.Click(Qt::Key_Escape);
+    // The teams stand round the carrier now: its menu is opened directly.
+    const ShownMenu mount = map.DirectMenu("Carrier 31", 33016);
+    ASSERT_TRUE(map.ScriptDone());
+    EXPECT_EQ(mount.state(33016) & MF_GRAYED, 0u);
+    EXPECT_TRUE(view.m_bMountMode);
+    EXPECT_EQ(view.m_nMountCarrier, map.UnitIndex("Carrier 31"));
+    EXPECT_FALSE(view.m_bMountAwaitCarrier);
+    const ShownMenu ticked = map.DirectMenu("Carrier 31");
+    ASSERT_TRUE(map.ScriptDone());
+    EXPECT_EQ(ticked.state(33016) & MF_CHECKED, MF_CHECKED);
+    map.Redraw();
+    map.CentreOn(pTeam->m_fX, pTeam->m_fY);
+    map.Press(map.OnPicture(pTeam));
+    map.Release(map.OnPicture(pTeam));
+    CViewShell::Spin();
+    EXPECT_TRUE(pTeam->IsCarried() || pTeam->IsMounting()) << "the team boards the chosen carrier";
+}
+
+// Nine units under the cursor: eight of them are offered as Unit 1 to 8,
+// and Unit k opens entry k-1's menu; an entry that no longer resolves
+// leaves its id unused; one unit opens its own menu directly.
+TEST(ViewPopup, SeveralUnitsUnderTheCursorArePicked)
+{
+    CPopupMap map("view-popup-pick");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    map.ShowLevels(TRUE, FALSE);
+    CUnit* pTank = map.Unit("Tank 11");
+    ASSERT_NE(pTank, nullptr);
+    const char* const stacked[] = {"Tank 12", "Tank 13", "Tank 14", "Tank 21", "Tank 22",
+                                   "Tank 23", "Tank 24", "Commander 66"};
+    for (const char* name : stacked)
+    {
+        CUnit* pUnit = map.Unit(name);
+        ASSERT_NE(pUnit, nullptr);
+        pUnit->m_fX = pTank->m_fX;
+        pUnit->m_fY = pTank->m_fY;
+        pUnit->m_fHeading = pTank->m_fHeading;
+    }
+    map.CentreOn(pTank->m_fX, pTank->m_fY);
+    const QPointF pt = map.OnPicture(pTank);
+    const CPoint picture = map.PictureOf(pt);
+    std::unique_ptr<CTaskOrgArray> pUnder(map.Doc().GetUnitsAtPoint(picture.x, picture.y));
+    ASSERT_NE(pUnder, nullptr);
+    ASSERT_EQ(pUnder->GetSize(), 9);
+
+    ShownMenu second;
+    map.m_ui.ExpectPopupMenu(ID_PICK_UNIT_FIRST + 3).ExpectPopupMenu(0, [&second](CMenu& m)
+                                                                       { CPopupMap::Keep(m, second); });
+    map.Mouse(QEvent::MouseButtonPress, pt, Qt::RightButton);
+    map.Mouse(QEvent::MouseButtonRelease, pt, Qt::RightButton);
+    CViewShell::Spin();
+    ASSERT_TRUE(map.ScriptDone());
+    const auto& shown = map.m_ui.GetShown();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(view.m_nPopupUnit, pUnder->GetAt(3)->m_nUnit) << "Unit 4 is entry 3";
+    EXPECT_FALSE(view.m_bPickListPending);
+    EXPECT_TRUE(Has(second.paths, "&Info..."));
+
+    // The pick menu itself: ids 32993 to 33000, a gap where an entry does
+    // not resolve.
+    ShownMenu pick;
+    auto pList = std::make_unique<CTaskOrgArray>();
+    pList->m_nSide = kOwnSide;
+    for (int i = 0; i < pUnder->GetSize(); ++i)
+        pList->Add(new CTaskOrg(i == 2 ? 999 : pUnder->GetAt(i)->m_nUnit, 0));
+    map.m_ui.ExpectPopupMenu(0, [&pick](CMenu& m) { CPopupMap::Keep(m, pick); });
+    EXPECT_TRUE(view.ShowUnitPickPopup(pList.release(), picture));
+    ASSERT_TRUE(map.ScriptDone());
+    EXPECT_EQ(pick.ids, (std::vector<UINT>{32993, 32994, 32996, 32997, 32998, 32999, 33000}));
+    EXPECT_EQ(pick.top.front(), map.Doc().GetUnits()->GetUnit(pUnder->GetAt(0)->m_nUnit, 0, 0)->m_strName.GetString());
+    EXPECT_TRUE(view.m_bPickListPending) << "closed without a choice: kept until the next pick";
+    map.Command(ID_PICK_UNIT_FIRST + 2);  // the gap: nothing opens, the list goes
+    EXPECT_TRUE(map.m_ui.IsScriptDone());
+    EXPECT_FALSE(view.m_bPickListPending);
+
+    // A hierarchy entry in a unit pick list opens nothing.
+    auto pNamed = std::make_unique<CTaskOrgArray>();
+    pNamed->m_nSide = kOwnSide;
+    pNamed->Add(new CTaskOrg(pUnder->GetAt(0)->m_nUnit, 0));
+    auto* pEntry = new CHierarchyTaskOrg;
+    pEntry->m_strName = "1st Tank";
+    pNamed->Add(pEntry);
+    map.m_ui.ExpectPopupMenu(0);
+    view.ShowUnitPickPopup(pNamed.release(), picture);
+    ASSERT_TRUE(map.ScriptDone());
+    const size_t nShown = map.m_ui.GetShown().size();
+    map.Command(ID_PICK_UNIT_FIRST + 1);
+    EXPECT_EQ(map.m_ui.GetShown().size(), nShown);
+    EXPECT_FALSE(view.m_bPickListPending);
+
+    // One unit under the cursor: its menu at once.
+    CUnit* pMortar = map.Unit("Mortar 41");
+    map.UnitMenu("Mortar 41");
+    ASSERT_TRUE(map.ScriptDone());
+    EXPECT_EQ(view.m_nPopupUnit, map.UnitIndex("Mortar 41"));
+    EXPECT_EQ(map.m_ui.GetShown().size(), nShown + 1);
+    (void)pMortar;
+}
+
+// A platoon's menu: Formation offers None, the special formations its
+// role allows and its level's templates; Formation k applies template
+// k-1 and the ticked one again takes it back; the units that took an order
+// become the selection; Mission and TACSOP list the AI orders that fit,
+// TACSOP k enabled exactly with Mission k and never ticked; without AI
+// orders Mission has "&None" alone and there is no TACSOP.
+TEST(ViewPopup, PlatoonMenuGivesFormationsOrdersAndMissions)
+{
+    CPopupMap map("view-popup-platoon");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    map.ShowLevels(FALSE, TRUE);
+    CHierarchyPlatoon* pPlatoon = map.Element("1st Tank");
+    ASSERT_NE(pPlatoon, nullptr);
+    const std::optional<QPointF> pt = map.OnSymbol(pPlatoon);
+    ASSERT_TRUE(pt.has_value());
+
+    const ShownMenu shown = map.RightClickMenu(*pt, 0);
+    ASSERT_TRUE(map.ScriptDone());
+    EXPECT_EQ(view.m_strPopupElement, "1st Tank");
+    CStringArray templates;
+    pPlatoon->ListFormationNames(map.Doc().GetUnits(), templates);
+    ASSERT_GT(templates.GetSize(), 1);
+    const std::vector<std::string> formations = Under(shown.paths, "&Formation");
+    ASSERT_GE(formations.size(), static_cast<size_t>(templates.GetSize()) + 1);
+    EXPECT_EQ(formations.front(), "&None");
+    EXPECT_EQ(formations.back(), templates.GetAt(templates.GetSize() - 1).GetString());
+    CStringArray orders;
+    pPlatoon->ListAIOrderNames(map.Doc().GetUnits(), orders);
+    std::vector<std::string> missions = {"&None"};
+    std::vector<std::string> tacsop;
+    for (int i = 0; i < orders.GetSize(); ++i)
+    {
+        missions.push_back(orders.GetAt(i).GetString());
+        tacsop.push_back(orders.GetAt(i).GetString());
+    }
+    EXPECT_EQ(Under(shown.paths, "M&ission"), missions);
+    EXPECT_EQ(Under(shown.paths, "&TACSOP"), tacsop);
+    for (int k = 0; k < orders.GetSize(); ++k)
+    {
+        const UINT nMission = MAP_ELEMENT_IDS.nFirstMission + static_cast<UINT>(k);
+        const UINT nTACSOP = MAP_ELEMENT_IDS.nFirstTACSOP + static_cast<UINT>(k);
+        EXPECT_EQ(shown.state(nMission) & MF_GRAYED, shown.state(nTACSOP) & MF_GRAYED) << k;
+        EXPECT_EQ(shown.state(nTACSOP) & MF_CHECKED, 0u) << k;
+    }
+
+    // Formation k is template k-1; choosing it again takes it back. (The
+    // demo's platoon stands in one of them already: another is chosen.)
+    int nOther = 0;
+    while (nOther < templates.GetSize() && pPlatoon->HasFormationNamed(templates.GetAt(nOther)))
+        ++nOther;
+    ASSERT_LT(nOther, templates.GetSize());
+    const UINT nFormation = MAP_ELEMENT_IDS.nFirstFormation + static_cast<UINT>(nOther);
+    map.Command(nFormation);
+    ASSERT_NE(pPlatoon->m_pOrders->GetFormationOrder(), nullptr);
+    EXPECT_EQ(pPlatoon->m_pOrders->GetFormationOrder()->m_strTemplate, templates.GetAt(nOther));
+    ASSERT_NE(view.m_pSelection, nullptr);
+    EXPECT_TRUE(view.m_bSelectUnits);
+    EXPECT_EQ(view.m_pSelection->GetSize(), 4) << "the platoon's four tanks";
+    const ShownMenu ticked = map.RightClickMenu(*map.OnSymbol(pPlatoon), 0);
+    ASSERT_TRUE(map.ScriptDone());
+    EXPECT_EQ(ticked.state(nFormation) & MF_CHECKED, MF_CHECKED);
+    map.Command(nFormation);
+    EXPECT_FALSE(pPlatoon->HasFormationNamed(templates.GetAt(nOther)));
+
+    // An order bit: the platoon's units take it and become the selection;
+    // a second order while its mode is on cancels nothing in progress.
+    map.Command(MAP_ELEMENT_IDS.nHoldFire);
+    EXPECT_TRUE((view.m_dwPendingModes & CKDRView::kModeHoldFire) != 0);
+    ASSERT_NE(view.m_pSelection, nullptr);
+    for (int i = 0; i < view.m_pSelection->GetSize(); ++i)
+        EXPECT_TRUE(map.Doc().GetUnits()->GetUnit(view.m_pSelection->GetAt(i)->m_nUnit, 0, 0)->m_bHoldFire);
+    view.m_bLOSFan = TRUE;
+    map.Command(MAP_ELEMENT_IDS.nHoldFire);
+    EXPECT_TRUE(view.m_bLOSFan) << "the mode was on: no cancel";
+    EXPECT_TRUE((view.m_dwPendingModes & CKDRView::kModeHoldFire) != 0);
+    map.Click(Qt::Key_Escape);
+
+    // Mission/None takes any AI order away and shows who took it.
+    map.Command(MAP_ELEMENT_IDS.nMissionNone);
+    EXPECT_EQ(pPlatoon->m_pOrders->GetAIOrder(), nullptr);
+    ASSERT_NE(view.m_pSelection, nullptr);
+    EXPECT_EQ(view.m_pSelection->GetSize(), 4);
+
+    // The tree's items act on the tree's selection: with no tree shown
+    // they find nothing and change nothing.
+    map.Click(Qt::Key_Escape);
+    const BOOL bSprint = map.Doc().GetUnits()->GetUnit(map.UnitIndex("Tank 11"), 0, kOwnSide)->m_bSprint;
+    map.Command(TREE_ELEMENT_IDS.nSprint);
+    map.Command(TREE_ELEMENT_IDS.nFirstFormation);
+    EXPECT_EQ(map.Doc().GetUnits()->GetUnit(map.UnitIndex("Tank 11"), 0, kOwnSide)->m_bSprint, bSprint);
+    EXPECT_EQ(view.m_pSelection, nullptr);
+    EXPECT_FALSE(map.Update(TREE_ELEMENT_IDS.nSprint).m_bEnabled);
+
+    // Without AI orders: Mission has "&None" alone and there is no TACSOP.
+    CKDRUnits* pUnits = map.Doc().GetUnits();
+    const BOOL bSOP = pUnits->m_bSOP;
+    pUnits->m_bSOP = FALSE;
+    const ShownMenu bare = map.RightClickMenu(*map.OnSymbol(pPlatoon), 0);
+    pUnits->m_bSOP = bSOP;
+    ASSERT_TRUE(map.ScriptDone());
+    EXPECT_EQ(Under(bare.paths, "M&ission"), std::vector<std::string>{"&None"});
+    EXPECT_FALSE(Has(bare.top, "&TACSOP"));
+
+    // Suppress on a platoon left without units (all detached) does nothing.
+    map.Click(Qt::Key_Escape);
+    for (const char* name : {"Tank 11", "Tank 12", "Tank 13", "Tank 14"})
+        map.Doc().DetachUnit(map.UnitIndex(name), 0, kOwnSide);
+    map.Command(MAP_ELEMENT_IDS.nSuppress);
+    EXPECT_EQ(view.GetInteractionMode(), 0u);
+    EXPECT_EQ(view.m_pSelection, nullptr);
+}
+
+// The other side's platoons take no orders: a right click on one opens no
+// element menu, and another side's vehicle offers only its information.
+TEST(ViewPopup, TheOtherSideGetsNoOrderMenus)
+{
+    CPopupMap map("view-popup-enemy");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    map.ShowLevels(TRUE, TRUE);
+    CHierarchyArray* pEnemy = map.Doc().GetUnits()->GetPresentHierarchy(kEnemySide);
+    ASSERT_NE(pEnemy, nullptr);
+    CHierarchyCompany* pCompany = nullptr;
+    CHierarchyPlatoon* pRed = pEnemy->FindPlatoonByName(CString("Red Tank"), pCompany);
+    ASSERT_NE(pRed, nullptr);
+    float fX = 0.0f;
+    float fY = 0.0f;
+    ASSERT_TRUE(pRed->GetLeaderPosition(fX, fY, map.Doc().GetUnits()));
+    map.CentreOn(fX, fY);
+    // Whatever opens there is no element menu.
+    map.m_ui.ClearScript();
+    const size_t nBefore = map.m_ui.GetShown().size();
+    const QPointF pt = map.ClientOf(fX, fY);
+    map.Mouse(QEvent::MouseButtonPress, pt, Qt::RightButton);
+    map.Mouse(QEvent::MouseButtonRelease, pt, Qt::RightButton);
+    CViewShell::Spin();
+    EXPECT_TRUE(view.m_strPopupElement.IsEmpty());
+    EXPECT_FALSE(view.ShowUnitPopup(pRed, map.PictureOf(pt)));
+    EXPECT_LE(map.m_ui.GetShown().size(), nBefore + 1);
+
+    // An enemy tank: Info and Vehicle Specs only.
+    const int nTank = map.UnitIndex("Enemy Tank 1", kEnemySide);
+    ASSERT_NE(nTank, kUnset);
+    ShownMenu shown;
+    map.m_ui.ExpectPopupMenu(0, [&shown](CMenu& m) { CPopupMap::Keep(m, shown); });
+    EXPECT_TRUE(view.ShowVehiclePopup(nTank, 0, kEnemySide, CPoint(100, 100)));
+    ASSERT_TRUE(map.ScriptDone());
+    EXPECT_EQ(shown.paths, (std::vector<std::string>{"&Info...", "&Vehicle Specs..."}));
+    // No order reaches it, even by its command.
+    map.Command(ID_UNIT_HOLD_FIRE);
+    EXPECT_FALSE(map.Unit("Enemy Tank 1", kEnemySide)->m_bHoldFire);
+}
+
+// Pass Units needs a multiplayer session during deployment with something
+// selected; an empty selection still marks the session's output pending.
+TEST(ViewPopup, PassUnitsNeedsTheDeploymentOfAMultiplayerGame)
+{
+    CPopupMap map("view-popup-pass");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    CKDRApp& app = map.App();
+    EXPECT_FALSE(map.Update(ID_PASS_UNITS_FIRST).m_bEnabled) << "not a multiplayer game";
+    auto session = std::make_unique<CMultiplayerSession>();
+    CMultiplayerSession* pBefore = app.m_pSession;
+    const BOOL bMultiplayer = app.m_bMultiplayer;
+    app.m_pSession = session.get();
+    app.m_bMultiplayer = TRUE;
+
+    EXPECT_FALSE(map.Update(ID_PASS_UNITS_FIRST).m_bEnabled) << "nothing selected";
+    auto pSelection = std::make_unique<CTaskOrgArray>();
+    pSelection->m_nSide = kOwnSide;
+    pSelection->Add(new CTaskOrg(map.UnitIndex("Tank 11"), 0));
+    DWORD dwMode = 0;
+    view.IssueOrderToSelection(nullptr, pSelection.release(), dwMode, FALSE, TRUE);
+    EXPECT_TRUE(map.Update(ID_PASS_UNITS_FIRST + 4).m_bEnabled);
+    map.Command(ID_PASS_UNITS_FIRST);
+    EXPECT_EQ(view.m_pSelection, nullptr) << "the selection went";
+    EXPECT_TRUE(session->m_bOutputPending);
+
+    session->m_bOutputPending = FALSE;
+    map.Command(ID_PASS_UNITS_FIRST + 1);
+    EXPECT_TRUE(session->m_bOutputPending) << "an empty selection still marks output";
+
+    auto pAgain = std::make_unique<CTaskOrgArray>();
+    pAgain->m_nSide = kOwnSide;
+    pAgain->Add(new CTaskOrg(map.UnitIndex("Tank 12"), 0));
+    view.IssueOrderToSelection(nullptr, pAgain.release(), dwMode, FALSE, TRUE);
+    app.GetGameClock()->Start();
+    EXPECT_FALSE(map.Update(ID_PASS_UNITS_FIRST).m_bEnabled) << "the clock started";
+    app.GetGameClock()->Stop();
+
+    app.m_pSession = pBefore;
+    app.m_bMultiplayer = bMultiplayer;
+}
