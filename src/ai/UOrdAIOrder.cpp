@@ -62,6 +62,40 @@ CUOrdAIOrder::~CUOrdAIOrder()
     delete m_pGraphic;
 }
 
+BOOL CUOrdAIOrder::Edit(CHierarchyPlatoon*, CKDRGameMap*, float, float) { return FALSE; }
+
+void CUOrdAIOrder::GetDataNames(CStringList& names) const
+{
+    CStringArray shown;
+    m_pData->GetShownNames(shown);
+    for (int i = 0; i < shown.GetSize(); ++i)
+        names.AddTail(shown.GetAt(i));
+}
+
+BOOL CUOrdAIOrder::EditDataOnMap(const CString& strName, CKDRGameMap* pMap, CKDRUnits* pUnits, int nValue,
+                                 CHierarchyPlatoon* pElement, float fX, float fY)
+{
+    return m_pData->EditOnMap(strName, pMap, pUnits, nValue, pElement, fX, fY);
+}
+
+BOOL CUOrdAIOrder::FinishEditOnMap(const CString& strName, CKDRGameMap* pMap, CKDRUnits* pUnits, int nValue,
+                                   CHierarchyPlatoon* pElement, float fX, float fY, BOOL* pPlaceAgain, BOOL* pEndEdit)
+{
+    return m_pData->FinishEditOnMap(strName, pMap, pUnits, nValue, pElement, fX, fY, pPlaceAgain, pEndEdit);
+}
+
+void CUOrdAIOrder::Notify(const CString& strName, CKDRGameMap* pMap, CKDRUnits* pUnits, int nValue,
+                          CHierarchyPlatoon* pElement, float fX, float fY)
+{
+    m_pData->Notify(strName, pMap, pUnits, nValue, pElement, fX, fY);
+}
+
+void CUOrdAIOrder::DrawData(CKDRGameMap* pMap, CHierarchyPlatoon* pElement, int nValue, CKDRUnits* pUnits)
+{
+    if (pElement != nullptr)
+        m_pData->DrawAll(pMap, pElement, nValue, pUnits);
+}
+
 void CUOrdAIOrder::Serialize(CArchive& ar)
 {
     CUnitOrder::Serialize(ar);

@@ -16,7 +16,11 @@
 
 #include "orders/UnitOrder.h"
 
+class CHierarchyPlatoon;
+class CKDRGameMap;
+class CKDRUnits;
 class CSprite;
+class CStringList;
 class CUnitOrderArray;
 
 class CUOrdAIOrder : public CUnitOrder
@@ -35,6 +39,26 @@ public:
     CString GetDescription(int, int) override { return m_strName; }
     DWORD GetOrderType() const override { return UORD_AI_ORDER; }
     CString GetOrderName() const override { return "AI Order"; }
+
+    // ---- Editing before the order is given (the units component's edit) ----
+    // A working copy of the same class.
+    virtual CUOrdAIOrder* CopyForEdit() const { return new CUOrdAIOrder(*this); }
+    // Opens the order's sheet for the element at the map point. The sheet
+    // is not built yet: FALSE, no sheet opened.
+    virtual BOOL Edit(CHierarchyPlatoon* pElement, CKDRGameMap* pMap, float fX, float fY);
+    // The names of the data items shown to the player, in order.
+    virtual void GetDataNames(CStringList& names) const;
+    // The named item's placement on the map, its placement's end (the two
+    // outs: place it again, end the whole edit; untouched and FALSE when no
+    // item has the name), a word to it, and the shown items' drawing; all
+    // go to the data items.
+    virtual BOOL EditDataOnMap(const CString& strName, CKDRGameMap* pMap, CKDRUnits* pUnits, int nValue,
+                               CHierarchyPlatoon* pElement, float fX, float fY);
+    virtual BOOL FinishEditOnMap(const CString& strName, CKDRGameMap* pMap, CKDRUnits* pUnits, int nValue,
+                                 CHierarchyPlatoon* pElement, float fX, float fY, BOOL* pPlaceAgain, BOOL* pEndEdit);
+    virtual void Notify(const CString& strName, CKDRGameMap* pMap, CKDRUnits* pUnits, int nValue,
+                        CHierarchyPlatoon* pElement, float fX, float fY);
+    virtual void DrawData(CKDRGameMap* pMap, CHierarchyPlatoon* pElement, int nValue, CKDRUnits* pUnits);
 
     CString m_strName;
     CString m_strText2;

@@ -266,7 +266,8 @@ public:
     // (NATO) draws framed symbols, 0 pictures.
     BOOL DrawUnits(DWORD dwMode, int nArrowFlags, BOOL bVehicles);
     BOOL DrawDestroyedUnits(int nIconStyle, float fIconSize);
-    BOOL DrawFieldsOfFire();
+    // Each unit of the selection draws its field of fire and view fan.
+    BOOL DrawFieldsOfFire(const CTaskOrgArray* pSelection);
     BOOL DrawHierarchySymbols(BOOL bVehicles, BOOL bPlatoons, BOOL bCompanies, int nIconStyle, float fIconSize,
                               DWORD dwMode, int nArrowFlags);
     BOOL DrawPaths(BOOL bVehicles, BOOL bPlatoons, BOOL bCompanies);
@@ -320,10 +321,10 @@ public:
     BOOL IsFireMissionLogOpen();
     BOOL IsHierarchyTreeOpen();
     BOOL HasUnitsOfKind(int nKind);
-    int GetSelectionActions();
+    // The Actions items (SELECTION_ACTION_) the selection can do now.
+    int GetSelectionActions(const CTaskOrgArray* pSelection);
     CString GetSelectedInfo();
     CString GetSelectedSOP();
-    CString GetMissionNames();
     CString GetCompanyFormationNames();
     // The element selected in the shown hierarchy window: whether it stands
     // in formation nIndex (negative: a special one), whether it holds the
@@ -353,6 +354,9 @@ public:
     BOOL GetCompanyFormationNames(int nIndex, CHierarchyPlatoon* pElement, int& nChecked);
     int SetElementMission(int nIndex, CTaskOrgArray* pList, CHierarchyPlatoon* pElement);
     int SetElementTACSOP(int nIndex, CTaskOrgArray* pList, CHierarchyPlatoon* pElement);
+    // nChecked whether the element holds the AI order at nIndex of its
+    // list (at -1, whether it holds none); FALSE while an AI order is being
+    // edited.
     BOOL GetMissionNames(int nIndex, CHierarchyPlatoon* pElement, int& nChecked);
     int ApplyOrderToPlatoon(CHierarchyPlatoon*& pElement, DWORD dwBit, CTaskOrgArray* pList);
     int SetPlatoonFormation(CHierarchyPlatoon*& pElement, int nIndex, CTaskOrgArray* pList);

@@ -509,9 +509,18 @@ int CKDRDoc::ReceiveUnitDestroyed(const BYTE* pData, int nLength)
     return c ? c.pUnits->ReceiveUnitDestroyed(pData, nLength, c.pMap, c.pDatabase) : 0;
 }
 
-int CKDRDoc::ApplyAIOrderSheet() { return AskUnits(*this, 0, &CKDRUnits::ApplyAIOrderSheet); }
+// The element that receives the order is the one the edit began for.
+int CKDRDoc::ApplyAIOrderSheet()
+{
+    CKDRUnits* pUnits = GetUnits();
+    return pUnits != nullptr ? pUnits->ApplyAIOrderSheet(pUnits->m_pEditElement) : 0;
+}
 
-int CKDRDoc::ApplyAIOrder() { return AskUnits(*this, 0, &CKDRUnits::ApplyAIOrder); }
+int CKDRDoc::ApplyAIOrder()
+{
+    auto c = Ready(*this);
+    return c ? c.pUnits->ApplyAIOrder(c.pUnits->m_pEditElement, c.pMap, c.pDatabase) : 0;
+}
 
 int CKDRDoc::ResetAIOrderEdit() { return AskUnits(*this, 0, &CKDRUnits::ResetAIOrderEdit); }
 

@@ -12,8 +12,6 @@ namespace
 {
 // Radius of the sight rays drawn from a point that is no unit's.
 constexpr int SIGHT_RAYS_RADIUS = 400;
-// The range circles drawn with a selection.
-constexpr double SELECTION_RANGE_CIRCLE = 60.0;
 
 // Background of tool tips (the system's info-background colour).
 constexpr COLORREF TOOLTIP_BACKGROUND = RGB(255, 255, 225);
@@ -41,7 +39,14 @@ BOOL CKDRDoc::DrawDestroyedUnits(int, float)
     return TRUE;
 }
 
-BOOL CKDRDoc::DrawFieldsOfFire() { return RunWithAll(*this, &CKDRUnits::DrawFieldsOfFire); }
+BOOL CKDRDoc::DrawFieldsOfFire(const CTaskOrgArray* pSelection)
+{
+    auto c = Ready(*this);
+    if (!c || pSelection == nullptr)
+        return FALSE;
+    c.pUnits->DrawFieldsOfFire(pSelection, c.pMap, c.pDatabase);
+    return TRUE;
+}
 
 BOOL CKDRDoc::DrawHierarchySymbols(BOOL, BOOL bPlatoons, BOOL bCompanies, int nIconStyle, float fIconSize,
                                    DWORD dwMode, int nArrowFlags)
@@ -172,9 +177,9 @@ BOOL CKDRDoc::DrawSelectionOverlays(DWORD dwBits, CTaskOrgArray* pSelection, int
     if (pMap == nullptr || pDatabase == nullptr || pUnits == nullptr)
         return FALSE;
     if (pSelection != nullptr)
-        pUnits->DrawSelectionOverlays(pSelection, pMap, pDatabase);
+        pUnits->DrawSelectionOverlays(dwBits, pSelection, pMap, pDatabase);
     if (CUnit* pUnit = pUnits->GetUnit(nUnit, nArray, nKind))
-        pUnit->DrawRangeCircles(dwBits, pMap, pDatabase, SELECTION_RANGE_CIRCLE);
+        pUnit->DrawRangeCircles(dwBits, pMap, pDatabase, SELECTION_ACTION_REACH);
     return TRUE;
 }
 
@@ -376,13 +381,16 @@ BOOL CKDRDoc::IsHierarchyTreeOpen() { return AskUnits(*this, false, &CKDRUnits::
 
 BOOL CKDRDoc::HasUnitsOfKind(int nKind) { return AskUnits(*this, false, &CKDRUnits::HasUnitsOfKind, nKind); }
 
-int CKDRDoc::GetSelectionActions() { return AskUnits(*this, 0, &CKDRUnits::GetSelectionActions); }
+int CKDRDoc::GetSelectionActions(const CTaskOrgArray* pSelection)
+{
+    const CKDRUnits* pUnits = GetUnits();
+    return pUnits != nullptr ? pUnits->GetSelectionActions(pSelection, GetDatabase()) : 0;
+}
 
 CString CKDRDoc::GetSelectedInfo() { return AskUnits(*this, CString(), &CKDRUnits::GetSelectedInfo); }
 
 CString CKDRDoc::GetSelectedSOP() { return AskUnits(*this, CString(), &CKDRUnits::GetSelectedSOP); }
 
-CString CKDRDoc::GetMissionNames() { return AskUnits(*this, CString(), static_cast<CString (CKDRUnits::*)() const>(&CKDRUnits::GetMissionNames)); }
 
 CString CKDRDoc::GetCompanyFormationNames() { return AskUnits(*this, CString(), static_cast<CString (CKDRUnits::*)() const>(&CKDRUnits::GetCompanyFormationNames)); }
 

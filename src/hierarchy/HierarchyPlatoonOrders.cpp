@@ -412,6 +412,29 @@ BOOL LevelWanted(int nLevel, BOOL bPlatoons, BOOL bCompanies)
 }
 }  // namespace
 
+namespace
+{
+// The tests a function marker asks of the platoon's units: the highlight
+// bits of the mount, board, fire, upload and team functions each name one;
+// laying mines is always asked.
+DWORD FunctionTests(DWORD dwOptions)
+{
+    DWORD dwTests = ACTION_TEST_DEPLOY_MINES;
+    const struct
+    {
+        DWORD dwOption;
+        DWORD dwTest;
+    } kTests[] = {{0x1, ACTION_TEST_DISMOUNT},     {0x2, ACTION_TEST_MOUNT},   {0x4, ACTION_TEST_BOARD},
+                  {0x8, ACTION_TEST_FIRE_MISSION}, {0x20, ACTION_TEST_UPLOAD}, {0x40, ACTION_TEST_TEAM}};
+    for (const auto& test : kTests)
+    {
+        if ((dwOptions & test.dwOption) != 0)
+            dwTests |= test.dwTest;
+    }
+    return dwTests;
+}
+}  // namespace
+
 void CHierarchyPlatoon::DrawUnitSymbol(DWORD dwOptions, BOOL bPlatoons, BOOL bCompanies, CKDRGameMap* pMap,
                                        CKDRDatabase* pDatabase, CKDRUnits* pUnits)
 {
@@ -420,7 +443,7 @@ void CHierarchyPlatoon::DrawUnitSymbol(DWORD dwOptions, BOOL bPlatoons, BOOL bCo
         return;
     CTaskOrgArray units;
     FillUnitList(&units, FALSE);
-    if (!pUnits->CanSelectionDoAction(dwOptions, &units, pDatabase))
+    if (!pUnits->CanSelectionDoAction(FunctionTests(dwOptions), &units, pDatabase))
         return;
     float fX = 0.0f;
     float fY = 0.0f;

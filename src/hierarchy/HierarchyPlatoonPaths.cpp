@@ -315,7 +315,7 @@ int CHierarchyPlatoon::PlaceByFormationTemplate(const CString& strName, CKDRUnit
 // AI orders
 
 int CHierarchyPlatoon::IssueAIOrderByName(const CString& strName, const CString& strAlternative, CKDRUnits* pUnits,
-                                          CKDRGameMap*, CKDRDatabase*)
+                                          CKDRGameMap* pMap, CKDRDatabase*)
 {
     if (m_pOrders == nullptr || pUnits == nullptr || !pUnits->m_bSOP)
         return 0;
@@ -327,7 +327,7 @@ int CHierarchyPlatoon::IssueAIOrderByName(const CString& strName, const CString&
     float fX = 0.0f;
     float fY = 0.0f;
     GetLeaderPosition(fX, fY, pUnits);
-    return pUnits->BeginAIOrderEdit(pOrder, this, fX, fY) != 0 ? 1 : 0;
+    return pUnits->BeginAIOrderEdit(pOrder, this, fX, fY, pMap) != 0 ? 1 : 0;
 }
 
 namespace

@@ -1,5 +1,6 @@
 #include "units/KDRUnits.h"
 
+#include "ai/UOrdAIOrder.h"
 #include "battlefield/FireMissionArray.h"
 #include "database/KDRDatabase.h"
 #include "hierarchy/GlobalMap.h"
@@ -90,6 +91,7 @@ CKDRUnits::~CKDRUnits()
     delete m_pTaskOrgLists;
     delete m_pGlobalMap;
     delete m_pFireMissionLog;
+    delete m_pEditOrder;
 }
 
 void CKDRUnits::DeleteArrayList(int nKind)
@@ -261,6 +263,7 @@ void CKDRUnits::LoadState(CArchive& ar)
         m_pHierarchy[nSide] = hierarchies[nSide].release();
         m_bHierarchy[nSide] = m_pHierarchy[nSide] != nullptr;
     }
+    ValidateCarrierLinks();
 }
 
 // ---------------------------------------------------------------------------
@@ -301,6 +304,8 @@ int CKDRUnits::LoadUnitFiles(const CString& strDataDir)
         (nKind == UNIT_KIND_OPPOSING ? m_pOpposingArrays : m_pNeutralArrays) = pList.release();
         (nKind == UNIT_KIND_OPPOSING ? m_bOpposingUnits : m_bNeutralUnits) = TRUE;
     }
+    // A file may name a carrier that another file no longer holds.
+    ValidateCarrierLinks();
     if (!m_strFormationFile.IsEmpty())
     {
         auto pTemplates = std::make_unique<CFormationTemplateArray>();
@@ -557,16 +562,16 @@ CNodeArray* CKDRUnits::GetUnitPath(int nUnit, int nArray, int nKind) const
     return pUnit != nullptr ? pUnit->m_pPath : nullptr;
 }
 
+// Which TACSOP and mission items the selected element holds is the
+// hierarchy's to answer once its menus are built; until then none is
+// checked. While an AI order is being edited no other may be chosen.
 int CKDRUnits::IsOrderItemChecked(int, int& nValue) const
 {
     nValue = 0;
-    return 0;
+    return m_bEditingOrder ? 0 : 1;
 }
 
 int CKDRUnits::NotifyElementOfUnit(int, int, int, BOOL) { return 0; }
-
-BOOL CKDRUnits::CanSelectionDoAction(DWORD, const CTaskOrgArray*, CKDRDatabase*) const { return FALSE; }
-
 
 void CKDRUnits::ShowFireMissionLog(int nSide, CKDRGameMap* pMap, CFireMissionArray* pRoundsInFlight)
 {
@@ -661,18 +666,14 @@ void CKDRUnits::ValidateTaskOrg(CTaskOrgArray* pList)
 // Operations the document forwards to: the least form draws nothing, finds
 // nothing and carries out no order.
 
-void CKDRUnits::DrawFieldsOfFire(CKDRGameMap*, CKDRDatabase*) {}
 void CKDRUnits::DrawCarriedUnits(CKDRGameMap*, CKDRDatabase*) {}
-void CKDRUnits::DrawSelectionOverlays(CTaskOrgArray*, CKDRGameMap*, CKDRDatabase*) {}
-void CKDRUnits::DrawAIOrderGraphics(CKDRGameMap*, CKDRDatabase*) {}
+void CKDRUnits::DrawAIOrderGraphics(CKDRGameMap* pMap, CKDRDatabase*) { DrawAIOrderEdit(pMap, 0); }
 
 int CKDRUnits::HitTestUnitValue(int, int, CKDRGameMap*, CKDRDatabase*) { return -99; }
 
 BOOL CKDRUnits::HasUnitSelection() const { return FALSE; }
 BOOL CKDRUnits::IsFireMissionLogOpen() const { return m_pFireMissionLog != nullptr && m_pFireMissionLog->IsOpen(); }
 BOOL CKDRUnits::IsHierarchyTreeOpen() const { return m_bTreeShown; }
-int CKDRUnits::GetSelectionActions() const { return 0; }
-CString CKDRUnits::GetMissionNames() const { return CString(); }
 CString CKDRUnits::GetCompanyFormationNames() const { return CString(); }
 BOOL CKDRUnits::IsSOPSetForCompany(int) const { return FALSE; }
 
@@ -691,12 +692,6 @@ int CKDRUnits::ApplyOrderToElement(CTaskOrgArray*, DWORD, CKDRGameMap*, CKDRData
                                    float, float, float)
 {
     return 0;
-}
-BOOL CKDRUnits::DragUnit(int nUnit, int nArray, int nKind, float fX, float fY, CKDRGameMap* pMap,
-                         CKDRDatabase* pDatabase)
-{
-    CUnit* pUnit = GetUnit(nUnit, nArray, nKind);
-    return pUnit != nullptr && pUnit->AssignPath(fX, fY, pDatabase, pMap, FALSE, 1);
 }
 
 int CKDRUnits::MoveSelectionBy(CTaskOrgArray* pSelection, float fFromX, float fFromY, float fToX, float fToY,
@@ -816,7 +811,6 @@ int CKDRUnits::DeployMinesAtPoint(CTaskOrgArray* pSelection, float fX, float fY,
     }
     return 0;
 }
-int CKDRUnits::AssignFireMissionAtPoint(CTaskOrgArray*, float, float, CKDRGameMap*, CKDRDatabase*) { return 0; }
 int CKDRUnits::OnMinesLaid(int, int, int, int) { return 0; }
 int CKDRUnits::PassUnits(CTaskOrgArray*, int, CKDRGameMap*, CKDRDatabase*) { return 0; }
 void CKDRUnits::ClearHierarchyTreeShown() { m_bTreeShown = FALSE; }
@@ -825,9 +819,6 @@ int CKDRUnits::SendUnitsUpdate() { return 0; }
 int CKDRUnits::CaptureUnitsUpdate(const BYTE*, int, CKDRGameMap*, CKDRDatabase*) { return 0; }
 int CKDRUnits::ReceiveShotsFired(const BYTE*, int, CKDRGameMap*, CKDRDatabase*) { return 0; }
 int CKDRUnits::ReceiveUnitDestroyed(const BYTE*, int, CKDRGameMap*, CKDRDatabase*) { return 0; }
-int CKDRUnits::ApplyAIOrderSheet() { return 0; }
-int CKDRUnits::ApplyAIOrder() { return 0; }
-int CKDRUnits::ResetAIOrderEdit() { return 0; }
 int CKDRUnits::OnMessageBoxClosed() { return 0; }
 
 

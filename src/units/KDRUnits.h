@@ -45,10 +45,13 @@
 #include "platform/core/Object.h"
 #include "platform/core/Time.h"
 #include "platform/core/Types.h"
+#include "platform/core/Unset.h"
 
 #include <functional>
 
 class CArchive;
+class CBrush;
+class CDC;
 class CFireMission;
 class CFireMissionArray;
 class CFireMissionLogWindow;
@@ -88,6 +91,27 @@ constexpr int CONTACTS_OWN_OF_NEUTRAL = 1;
 // to be filled again; the mounting bits are the carrier capabilities'
 // (UCAP_EVENT_... in UCapKinds.h).
 constexpr DWORD MOVE_EVENT_FIRE_MISSION_LOG = 0x80;
+// The tests CanSelectionDoAction may ask, one bit each: a carrier can let
+// its teams out, a carrier has room for a team, a team can board, a
+// battery can fire the current fire order, a carrier can give ammunition,
+// any unit at all, a dismount team, a mine layer can lay.
+constexpr DWORD ACTION_TEST_DISMOUNT = 0x1;
+constexpr DWORD ACTION_TEST_MOUNT = 0x2;
+constexpr DWORD ACTION_TEST_BOARD = 0x4;
+constexpr DWORD ACTION_TEST_FIRE_MISSION = 0x8;
+constexpr DWORD ACTION_TEST_UPLOAD = 0x10;
+constexpr DWORD ACTION_TEST_ANY_UNIT = 0x20;
+constexpr DWORD ACTION_TEST_TEAM = 0x40;
+constexpr DWORD ACTION_TEST_DEPLOY_MINES = 0x80;
+// The Actions items a selection can do (GetSelectionActions).
+constexpr int SELECTION_ACTION_DISMOUNT = 0x1;
+constexpr int SELECTION_ACTION_MOUNT = 0x2;
+constexpr int SELECTION_ACTION_FIRE_MISSION = 0x4;
+constexpr int SELECTION_ACTION_UPLOAD = 0x8;
+constexpr int SELECTION_ACTION_DEPLOY_MINES = 0x10;
+// The reach of the selection's work on the spot: a carrier's boarding
+// ring, an ammunition carrier's upload, drawn as the range circle.
+constexpr double SELECTION_ACTION_REACH = 60.0;
 
 class CKDRUnits : public CObject
 {
@@ -178,9 +202,10 @@ public:
     virtual CHierarchyElement* FindUnitElement(int nUnit, int nArray, int nKind) const;
     // A unit's element was detached or its unit destroyed. Least form: 0.
     int NotifyElementOfUnit(int nUnit, int nArray, int nKind, BOOL bNewlyDetached);
-    // Whether a unit of the selection can do one of the actions the option
-    // bits ask. Least form: FALSE.
-    BOOL CanSelectionDoAction(DWORD dwOptions, const CTaskOrgArray* pSelection, CKDRDatabase* pDatabase) const;
+    // Whether a unit named by the selection (its named platoons and
+    // companies passed over) passes one of the ACTION_TEST_ tests asked;
+    // FALSE when none is asked or without a selection.
+    BOOL CanSelectionDoAction(DWORD dwTests, const CTaskOrgArray* pSelection, CKDRDatabase* pDatabase) const;
 
     // ---- The element selected in the shown hierarchy window
     // (KDRUnitsOrders.cpp) ----
@@ -252,10 +277,42 @@ public:
                           float& fArea, DWORD& dwRoles);
     // The first AI order of the list with exactly that name; null.
     static CUOrdAIOrder* FindAIOrderByName(const CUnitOrderArray* pOrders, const CString& strName);
-    // Launching an AI order for an element (its editing sheet) and
-    // assigning one belong to the AI-order editing: least form, 0.
-    int BeginAIOrderEdit(const CUOrdAIOrder* pOrder, CHierarchyPlatoon* pElement, float fX, float fY);
+    // Assigning an AI order without its edit: least form, 0.
     int AssignAIOrder(const CUOrdAIOrder* pOrder, CHierarchyPlatoon* pElement, float fX, float fY);
+
+    // ---- Editing an AI order before it is given (KDRUnitsAIEdit.cpp) ----
+    // One edit at a time: a working copy of the order whose shown data
+    // items the player places on the map one after the other, with the
+    // order's sheet between, until the element receives it. Every step
+    // that fails or is declined ends the edit (the copy deleted, the
+    // element never).
+    //
+    // Starts an edit of the order for the element from the map point:
+    // 0, and an edit in progress left alone, when the order does not allow
+    // the element's level. The standing orders' order of the same name is
+    // taken in place of the template; an edit in progress ends first; the
+    // order's sheet opens and the first placement starts. 1 whenever the
+    // order fitted the element.
+    int BeginAIOrderEdit(const CUOrdAIOrder* pOrder, CHierarchyPlatoon* pElement, float fX, float fY,
+                         CKDRGameMap* pMap = nullptr);
+    // The next item still to place is offered for placement; when none is
+    // left or it declines, the sheet opens again (a sheet that cannot
+    // open ends the edit).
+    void EditNextDataItem(CKDRGameMap* pMap, int nValue);
+    // A placement's message box closed for the named item: the item takes
+    // the placement; asked to place again it is told and placed again,
+    // asked to stop the edit ends; otherwise the name leaves the list and
+    // the next item follows. A name not in the list ends the edit.
+    void ContinueAIOrderEdit(const CString& strItem, CKDRGameMap* pMap, int nValue);
+    // The element receives the edited order (SetAIOrder, or only records
+    // it with ApplyAIOrderSheet); the edit then ends. The element's answer.
+    int ApplyAIOrder(CHierarchyPlatoon* pElement, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
+    int ApplyAIOrderSheet(CHierarchyPlatoon* pElement);
+    // Ends the edit; answers 1.
+    int ResetAIOrderEdit();
+    // The working order draws its shown items while an edit runs.
+    void DrawAIOrderEdit(CKDRGameMap* pMap, int nValue);
+    BOOL IsEditingAIOrder() const { return m_bEditingOrder; }
 
     // ---- Formations built from units (KDRUnitsFormation.cpp) ----
     // The element's available live, uncarried vehicles, split into the
@@ -420,9 +477,7 @@ public:
     // ---- Operations the document forwards to ----
     // Least form: nothing is drawn, every look-up finds nothing (-99, null
     // or an empty text) and every order or network operation answers 0.
-    void DrawFieldsOfFire(CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     void DrawCarriedUnits(CKDRGameMap* pMap, CKDRDatabase* pDatabase);
-    void DrawSelectionOverlays(CTaskOrgArray* pSelection, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     void DrawAIOrderGraphics(CKDRGameMap* pMap, CKDRDatabase* pDatabase);
 
     int HitTestUnitValue(int nX, int nY, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
@@ -431,10 +486,8 @@ public:
     BOOL HasUnitSelection() const;
     BOOL IsFireMissionLogOpen() const;
     BOOL IsHierarchyTreeOpen() const;
-    int GetSelectionActions() const;
     CString GetSelectedInfo() const;
     CString GetSelectedSOP() const;
-    CString GetMissionNames() const;
     CString GetCompanyFormationNames() const;
     BOOL IsSOPSetForCompany(int nItem) const;
 
@@ -469,6 +522,9 @@ public:
                           CKDRDatabase* pDatabase);
     int SetElementTACSOP(int nIndex, CTaskOrgArray* pList, CHierarchyPlatoon* pElement, CKDRGameMap* pMap,
                          CKDRDatabase* pDatabase);
+    // nChecked whether the element holds the AI order at nIndex of the
+    // orders fitting it (at -1, whether it holds none); FALSE (not allowed)
+    // while an AI order is being edited.
     BOOL GetMissionNames(int nIndex, const CHierarchyPlatoon* pElement, int& nChecked) const;
     // The detached elements of a given platoon or company come back.
     BOOL RecallDetachedCompany(CHierarchyPlatoon* pElement, CKDRDatabase* pDatabase, CKDRGameMap* pMap,
@@ -511,13 +567,12 @@ public:
     // The unit's array routes it to its path's goal; then its element's
     // orders are brought up to date (UpdateElementOrders).
     int AssignUnitRoute(int nUnit, int nArray, int nKind, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
+    // The first mine layer of the selection that takes the point; 1 then.
     int DeployMinesAtPoint(CTaskOrgArray* pSelection, float fX, float fY, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     // Every carrier of the selection that can upload gives to each unit of
     // its side standing on the point within 60 m of it; the number of
     // uploads that moved rounds.
     int UploadAtPoint(CTaskOrgArray* pSelection, float fX, float fY, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
-    int AssignFireMissionAtPoint(CTaskOrgArray* pSelection, float fX, float fY, CKDRGameMap* pMap,
-                                 CKDRDatabase* pDatabase);
     // A unit laid mines: obstacle nObstacle of side nSide now exists.
     int OnMinesLaid(int nUnit, int nArray, int nObstacle, int nSide);
     int PassUnits(CTaskOrgArray* pSelection, int nPlayer, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
@@ -529,9 +584,6 @@ public:
     int CaptureUnitsUpdate(const BYTE* pData, int nLength, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     int ReceiveShotsFired(const BYTE* pData, int nLength, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     int ReceiveUnitDestroyed(const BYTE* pData, int nLength, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
-    int ApplyAIOrderSheet();
-    int ApplyAIOrder();
-    int ResetAIOrderEdit();
     int OnMessageBoxClosed();
 
     // ---- The map: drawing (KDRUnitsDraw.cpp) ----
@@ -622,6 +674,58 @@ public:
     // 1, 2; else a new empty one. The caller owns it.
     CHierarchyArray* GetElementsAtPoint(int x, int y, BOOL bPlatoons, BOOL bCompanies);
 
+    // ---- Selections: actions, fire missions, overlays and areas
+    // (KDRUnitsSelection.cpp) ----
+    // The Actions items (SELECTION_ACTION_) some unit of the selection
+    // can do now; 0 without a selection.
+    int GetSelectionActions(const CTaskOrgArray* pSelection, CKDRDatabase* pDatabase) const;
+    // Each unit the selection names draws its field of fire and view fan.
+    void DrawFieldsOfFire(const CTaskOrgArray* pSelection, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
+    // The range circles (SELECTION_ACTION_REACH) of the selection's units
+    // that can do the highlighted work: with 0x4 a carrier with room, with
+    // 0x200 or 0x400 a carrier that can give ammunition, with 0x4000 a mine
+    // layer that can lay (its own deploy circle).
+    void DrawSelectionOverlays(DWORD dwBits, const CTaskOrgArray* pSelection, CKDRGameMap* pMap,
+                               CKDRDatabase* pDatabase);
+    // The units as dots on the overview map (0.05 pixel a metre, north
+    // up): the uncarried own units, then the live, uncarried contacts of
+    // lists 0 and 1, an unidentified one with its own brush. Own units take
+    // brushB, opposing ones brushA, identified neutral ones brushD; the
+    // alternate colours swap A with B and D with C.
+    void DrawOverviewUnits(CDC* pDC, int nWidth, int nHeight, CBrush* pBrushA, CBrush* pBrushB, CBrush* pBrushC,
+                           CBrush* pBrushD, CBrush* pUnidentifiedBrush);
+    // The player's fire mission on a point for a selection: spread over
+    // the fire order's sheaf (unless it is converged or the munition is
+    // chemical or scatterable mines), else every unit of it takes the
+    // point. The log is refilled when a unit took a target; 1 then.
+    int AssignFireMissionAtPoint(CTaskOrgArray* pSelection, float fX, float fY, CKDRGameMap* pMap,
+                                 CKDRDatabase* pDatabase);
+    // The sheaf: the selection's n batteries take points along a line of
+    // the order's length across the point at its attitude (linear, or a
+    // single battery), each w / (n + 1) on from the last; or (open) on the
+    // circle of half the length around it, the first due south, then
+    // clockwise 2 pi / n apart. 0 when none took its point.
+    int DistributeFireMission(const CTaskOrgArray* pSelection, float fX, float fY, CKDRDatabase* pDatabase, int nSheaf,
+                              int nAttitudeMils, int nLengthMetres);
+    // Contacts of the side (side 0: list 0; side 1: lists 2 and 3; side
+    // 2: list 4) whose units are alive, ride in no carrier and stand in
+    // the area (the ellipse inscribed in the rectangle, or the rectangle
+    // with its right and bottom edges outside), of a role in the mask (0
+    // or less: any); 0 without bEnable or a database.
+    int CountContactsInArea(int nLeft, int nTop, int nRight, int nBottom, BOOL bEllipse, int nRoleMask,
+                            CKDRDatabase* pDatabase, BOOL bEnable, int nSide);
+    // The centre of the contacts of the selection's side inside the
+    // ellipse of the rectangle, over both of its lists, each list's centre
+    // weighted by its count. FALSE (both 0) when no contact is there.
+    BOOL GetContactsCentre(const CRect& area, int nRoleMask, CKDRDatabase* pDatabase, const CTaskOrgArray* pSelection,
+                           float& fX, float& fY);
+    // An obstacle of a side went: every unit of every array hears it, the
+    // own array first, then the opposing, then the neutral arrays.
+    void ForEachUnitMineAction(int nObstacleSide, int nObstacleIndex);
+    // After units load: a team whose carrier is missing, has no
+    // capabilities or no personnel-carrier capability stands free.
+    void ValidateCarrierLinks();
+
     // ---- Fields, in declaration order ----
     CString m_strName;  // stored and saved with the file names
     CStringList* m_pNeutralFileNames;   // owned; kind 2 unit files, in array order
@@ -648,6 +752,13 @@ public:
     int m_nTreeSide;    // side whose hierarchy window was last shown
     BOOL m_bTreeShown;  // a hierarchy window is shown
     CFireMissionLogWindow* m_pFireMissionLog = nullptr;  // owned; made on first use
+    // The AI order being edited (none while idle); not stored.
+    CUOrdAIOrder* m_pEditOrder = nullptr;  // owned working copy
+    BOOL m_bEditingOrder = FALSE;
+    float m_fEditX = kUnsetFloat;  // the map point the edit started from
+    float m_fEditY = kUnsetFloat;
+    CStringList m_editDataNames;                  // items still to place, in order
+    CHierarchyPlatoon* m_pEditElement = nullptr;  // receives the order; not owned
 
 private:
     // SerializeState's halves.

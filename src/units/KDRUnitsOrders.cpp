@@ -412,7 +412,6 @@ CUOrdAIOrder* CKDRUnits::FindAIOrderByName(const CUnitOrderArray* pOrders, const
     return nullptr;
 }
 
-int CKDRUnits::BeginAIOrderEdit(const CUOrdAIOrder*, CHierarchyPlatoon*, float, float) { return 0; }
 int CKDRUnits::AssignAIOrder(const CUOrdAIOrder*, CHierarchyPlatoon*, float, float) { return 0; }
 
 // ---------------------------------------------------------------------------

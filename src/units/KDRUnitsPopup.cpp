@@ -102,7 +102,7 @@ int CKDRUnits::SetElementTACSOP(int nIndex, CTaskOrgArray* pList, CHierarchyPlat
 BOOL CKDRUnits::GetMissionNames(int nIndex, const CHierarchyPlatoon* pElement, int& nChecked) const
 {
     nChecked = 0;
-    if (pElement == nullptr || !m_bSOP || m_pSOP == nullptr)
+    if (pElement == nullptr || !m_bSOP || m_pSOP == nullptr || m_bEditingOrder)
         return FALSE;
     const CUOrdAIOrder* pCurrent = pElement->m_pOrders != nullptr ? pElement->m_pOrders->GetAIOrder() : nullptr;
     if (nIndex < 0)

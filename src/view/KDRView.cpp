@@ -299,7 +299,7 @@ void CKDRView::DrawLayers(CKDRDoc* pDoc, CKDRGameMap* pMap)
     if (m_bLOSFan && (m_fLOSX != kUnsetFloat || m_fLOSY != kUnsetFloat))
         DrawLOSOverlay(0);
     if (m_bGroupLOS && bGroup)
-        pDoc->DrawFieldsOfFire();
+        pDoc->DrawFieldsOfFire(m_pSelection);
     if ((m_bMaxRangeMode && (m_fMaxRangeX != kUnsetFloat || m_fMaxRangeY != kUnsetFloat)) ||
         (m_bFieldOfFireMode && (m_fFieldOfFireX != kUnsetFloat || m_fFieldOfFireY != kUnsetFloat)))
         DrawLOSOverlay(1);

@@ -591,6 +591,15 @@ void CKDRView::RegisterViewCommands()
         CKDRDoc* pDoc = GetDocument();
         return pDoc != nullptr && pDoc->GetUnits() != nullptr;
     };
+    // With units selected, an Actions item offers itself only when one of
+    // them can do it now; without a selection the clicks choose the units.
+    auto selectionCanDo = [this](int nAction)
+    {
+        CKDRDoc* pDoc = GetDocument();
+        if (!m_bSelectUnits || m_pSelection == nullptr || pDoc == nullptr)
+            return TRUE;
+        return (pDoc->GetSelectionActions(m_pSelection) & nAction) != 0 ? TRUE : FALSE;
+    };
 
     // ---- View/Echelon ----
     struct Echelon
@@ -869,9 +878,10 @@ void CKDRView::RegisterViewCommands()
               RedrawMap(FALSE);
           });
     MapUpdate(ID_ACTIONS_FIRE_MISSION,
-              [this](CCmdUI* pCmdUI)
+              [this, selectionCanDo](CCmdUI* pCmdUI)
               {
-                  pCmdUI->Enable(IsCommandAllowed(ID_ACTIONS_FIRE_MISSION));
+                  pCmdUI->Enable(IsCommandAllowed(ID_ACTIONS_FIRE_MISSION) &&
+                                 selectionCanDo(SELECTION_ACTION_FIRE_MISSION));
                   pCmdUI->SetCheck(m_bFireMissionPlanning ? 1 : 0);
               });
     MapCommand(ID_ACTIONS_FIRE_ORDER, [this] { m_pFireOrderDlg->CreateModeless(this); });
@@ -882,15 +892,19 @@ void CKDRView::RegisterViewCommands()
         BOOL CKDRView::*pMode;
         BOOL CKDRView::*pAwait;
         BOOL bAfterDeployment;
+        int nAction;
     };
-    for (const TwoStep& t :
-         {TwoStep{ID_ACTIONS_MOUNT, &CKDRView::m_bMountMode, &CKDRView::m_bMountAwaitCarrier, FALSE},
-          TwoStep{ID_ACTIONS_UPLOAD, &CKDRView::m_bUploadMode, &CKDRView::m_bUploadAwaitCarrier, TRUE},
-          TwoStep{ID_ACTIONS_DEPLOY_MINES, &CKDRView::m_bMinesMode, &CKDRView::m_bMinesAwaitLayer, FALSE}})
+    for (const TwoStep& t : {TwoStep{ID_ACTIONS_MOUNT, &CKDRView::m_bMountMode, &CKDRView::m_bMountAwaitCarrier, FALSE,
+                                     SELECTION_ACTION_MOUNT},
+                             TwoStep{ID_ACTIONS_UPLOAD, &CKDRView::m_bUploadMode, &CKDRView::m_bUploadAwaitCarrier,
+                                     TRUE, SELECTION_ACTION_UPLOAD},
+                             TwoStep{ID_ACTIONS_DEPLOY_MINES, &CKDRView::m_bMinesMode, &CKDRView::m_bMinesAwaitLayer,
+                                     FALSE, SELECTION_ACTION_DEPLOY_MINES}})
     {
         BOOL CKDRView::*pMode = t.pMode;
         BOOL CKDRView::*pAwait = t.pAwait;
         const BOOL bAfterDeployment = t.bAfterDeployment;
+        const int nAction = t.nAction;
         auto possible = [this, unitsOfAllKinds, bAfterDeployment]
         {
             CKDRApp* pApp = GetKDRApp();
@@ -909,9 +923,9 @@ void CKDRView::RegisterViewCommands()
                        RedrawMap(FALSE);
                    });
         MapUpdate(t.nId,
-                  [this, pMode, possible](CCmdUI* pCmdUI)
+                  [this, pMode, possible, selectionCanDo, nAction](CCmdUI* pCmdUI)
                   {
-                      pCmdUI->Enable(possible());
+                      pCmdUI->Enable(possible() && selectionCanDo(nAction));
                       pCmdUI->SetCheck(this->*pMode ? 1 : 0);
                   });
     }
@@ -923,9 +937,10 @@ void CKDRView::RegisterViewCommands()
         const BOOL bAllKinds = dwBit == kModeDismount;
         MapCommand(c.nId, [this, dwBit] { ToggleOrderMode(dwBit); });
         MapUpdate(c.nId,
-                  [this, dwBit, bAllKinds, unitsLoaded, unitsOfAllKinds](CCmdUI* pCmdUI)
+                  [this, dwBit, bAllKinds, unitsLoaded, unitsOfAllKinds, selectionCanDo](CCmdUI* pCmdUI)
                   {
-                      pCmdUI->Enable((bAllKinds ? unitsOfAllKinds() : unitsLoaded()) && !IsViewDragging());
+                      pCmdUI->Enable((bAllKinds ? unitsOfAllKinds() : unitsLoaded()) && !IsViewDragging() &&
+                                     (dwBit != kModeDismount || selectionCanDo(SELECTION_ACTION_DISMOUNT)));
                       // Ticked while the mode is pending, and while the
                       // selected units all hold the order.
                       pCmdUI->SetCheck(IsModePending(dwBit) || SelectionHasOrder(dwBit) ? 1 : 0);
