@@ -3,6 +3,7 @@
 #include "platform/net/NetLog.h"
 #include "platform/net/TcpSocket.h"
 
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -42,6 +43,34 @@ BOOL ParseHttpUrl(const CString& url, CString& host, int& port, CString& pathAnd
     return TRUE;
 }
 
+namespace
+{
+// The headers have ended and a Content-Length's worth of body follows.
+bool WholeReply(const std::string& bytes)
+{
+    const size_t end = bytes.find("\r\n\r\n");
+    if (end == std::string::npos)
+        return false;
+    std::string headers = bytes.substr(0, end);
+    for (char& c : headers)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const size_t field = headers.find("\r\ncontent-length:");
+    if (field == std::string::npos)
+        return false;
+    size_t at = field + 17;
+    while (at < headers.size() && headers[at] == ' ')
+        ++at;
+    size_t length = 0;
+    bool digits = false;
+    while (at < headers.size() && std::isdigit(static_cast<unsigned char>(headers[at])) && length < (1u << 30))
+    {
+        length = length * 10 + static_cast<size_t>(headers[at++] - '0');
+        digits = true;
+    }
+    return digits && bytes.size() >= end + 4 + length;
+}
+}  // namespace
+
 BOOL HttpGet(const CString& url, CString& body, int timeoutMs)
 {
     body.Empty();
@@ -76,6 +105,13 @@ BOOL HttpGet(const CString& url, CString& body, int timeoutMs)
                                reply->tooLarge = true;
                            else
                                reply->bytes.append(reinterpret_cast<const char*>(data), static_cast<size_t>(size));
+                           // A server that keeps the connection open has
+                           // answered once the body its length names is here.
+                           if (WholeReply(reply->bytes))
+                           {
+                               reply->closed = true;
+                               reply->done.notify_all();
+                           }
                        },
                        [reply] {
                            std::lock_guard<std::mutex> guard(reply->lock);
