@@ -1,7 +1,8 @@
 # Two commands do all the set-up on a fresh Debian 12 machine:
 #   make run   install what is missing, build, write the demo mission, start the game
 #   make test  install what is missing, build with sanitizers, run every test
-# Also: make build, make bench, make bench-build, make demo, make fuzz, make clean.
+# Also: make build, make bench, make bench-build, make demo, make fuzz, make clean,
+#   make lobby (the arena lobby) and make run2 (a second player, own settings).
 #   make fuzz  builds fuzz/ with clang, libFuzzer and the sanitizers and runs
 #              every target for FUZZ_SECONDS (300) each, FUZZ_JOBS (4) at once,
 #              seeded from the demo mission; crashes land in fuzz/regress/.
@@ -12,7 +13,7 @@ ROOT  := $(CURDIR)
 
 # Debian packages the build, the tests and the game need.
 PACKAGES := cmake ninja-build g++ ccache pkg-config \
-            qt6-base-dev libqt6dbus6 libpulse-dev qt6-serialport-dev libgl-dev \
+            qt6-base-dev libqt6dbus6 libpulse-dev qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev libgl-dev \
             libgtest-dev libbenchmark-dev \
             pulseaudio pulseaudio-utils sox xvfb xauth fonts-dejavu-core dbus
 
@@ -30,10 +31,11 @@ FUZZ_DIR    := build/fuzz
 FUZZ_SECONDS ?= 300
 FUZZ_JOBS    ?= 4
 RUN_DIR     := run
+RUN2_DIR    := run2
 
 CMAKE_COMMON := -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 
-.PHONY: all deps fuzz-deps build run demo test bench bench-build fuzz clean
+.PHONY: all deps fuzz-deps build run run2 lobby demo test bench bench-build fuzz clean
 
 all: build
 
@@ -70,6 +72,17 @@ demo: build
 run: demo
 	cd $(RUN_DIR) && ../$(RELEASE_DIR)/kedravin
 
+# A second player on this machine: its own run directory and its own
+# settings (screen name, record), so two copies can meet in a game.
+run2: build
+	mkdir -p $(RUN2_DIR)/config
+	$(RELEASE_DIR)/kdrdemo $(RUN2_DIR)
+	cd $(RUN2_DIR) && XDG_CONFIG_HOME=$(CURDIR)/$(RUN2_DIR)/config ../$(RELEASE_DIR)/kedravin
+
+# The arena lobby the demo's link file points at (127.0.0.1:28780).
+lobby: build
+	$(RELEASE_DIR)/kdrlobby --port 28780
+
 $(TEST_DIR)/build.ninja:
 	cmake -S . -B $(TEST_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DKDR_SANITIZE=ON -DKDR_TESTS=ON -DKDR_WERROR=ON
 
@@ -99,4 +112,4 @@ fuzz: fuzz-deps $(FUZZ_DIR)/build.ninja
 	fuzz/run_fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 clean:
-	rm -rf build $(RUN_DIR)
+	rm -rf build $(RUN_DIR) $(RUN2_DIR)

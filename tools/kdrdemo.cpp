@@ -70,8 +70,19 @@ const char* const VICTORY_TEXT = "The crossing is ours.";
 const char* const LOSS_TEXT = "The crossing was not taken.";
 
 // The About box's links.
+// The arena lines point at the lobby that "make lobby" starts (kdrlobby
+// prints the same lines for any address).
 const char* const LINK_FILE_TEXT = "[about icon link]https://kedravin.example/\n"
-                                   "[about text link]https://kedravin.example/about\n";
+                                   "[about text link]https://kedravin.example/about\n"
+                                   "[arena post game link]http://127.0.0.1:28780/post_game\n"
+                                   "[arena talk post link]http://127.0.0.1:28780/talk_post\n"
+                                   "[arena chat post link]http://127.0.0.1:28780/chat_post\n"
+                                   "[arena delete post link]http://127.0.0.1:28780/delete_post\n"
+                                   "[arena delete talk link]http://127.0.0.1:28780/delete_talk\n"
+                                   "[arena get list link]http://127.0.0.1:28780/get_list\n"
+                                   "[arena commanders list link]http://127.0.0.1:28780/commanders\n"
+                                   "[arena post results link]http://127.0.0.1:28780/post_results\n"
+                                   "[version message]Kedravin 1.0 (demo build)\n";
 
 // Dawn on 14 June 2002, UTC.
 CTime MissionStart() { return CTime(2002, 6, 14, 5, 30, 0); }

@@ -14,6 +14,7 @@
 // active document. Everything here runs on the user-interface thread.
 
 #include "app/GameClock.h"
+#include "net/SessionHost.h"
 #include "platform/core/CString.h"
 #include "platform/core/Time.h"
 #include "platform/core/Types.h"
@@ -64,6 +65,7 @@ constexpr int APP_FIRE_METHOD = 12;   // 0 When Ready, 1 AMC, 2 TOT, 4 Immediate
 
 class CKDRApp : public CWinApp,
                 public CPlayService,
+                public CSessionHost,
                 public CSpotReporter,
                 public CDrawService,
                 public CSoundService
@@ -232,8 +234,35 @@ public:
     // Time/Compression: 1/1, 2/1, 4/1 and 8/1, not in a multiplayer game.
     void OnTimeCompression(UINT nId);
     void OnUpdateTimeCompression(CCmdUI* pCmdUI);
-    // Records the end of a multiplayer game for the player and the arena.
-    virtual void PostArenaResults(BOOL bWon);
+    // ---- The multiplayer session's hooks (CSessionHost, KDRAppNetwork.cpp) ----
+    // Records the end of a multiplayer game in the player record ("*.rec")
+    // and, for a game posted on the arena, posts the totals there.
+    void PostArenaResults(BOOL bWon) override;
+    void ShowMissionOverMessage(BOOL bWon) override;
+    // Once: stops the clock and says that every opponent has left.
+    void OnOpponentsExited() override;
+    void OnSurrenderAccepted() override;
+    void StartClockFromNetwork() override;
+    void StopClockFromNetwork(const CString& strText) override;
+    void UpdateOrderOnStart() override;
+    void GetUnitsRecord(std::vector<BYTE>& record) override;
+    void SendUnitsUpdate() override;
+    void CaptureUnitsUpdate(const BYTE* pData, int nLength) override;
+    void ApplyReceivedState(DWORD dwType, const BYTE* pData, int nLength) override;
+    void ReceiveStateRecord(const BYTE* pData, int nLength) override;
+    void ReceiveObstacles(const BYTE* pData, int nLength) override;
+    void ReceiveHoles(const BYTE* pData, int nLength) override;
+    void ReceiveUnitDestroyed(const BYTE* pData, int nLength) override;
+    void ReceiveShotsFired(const BYTE* pData, int nLength) override;
+    void ReceiveBreach(const BYTE* pData, int nLength) override;
+    void ReceiveFireMission(const BYTE* pData, int nLength) override;
+    BOOL SaveGameAs(const CString& strFileName) override;
+    CString GetSavedGameExtension() const override { return ".asg"; }
+    void PlayNotifySound() override;
+    // The mission name of a scenario file for the game-creation dialog, or
+    // the file name when it cannot be read.
+    CString GetScenarioMissionName(const CString& strFile) const override;
+    BOOL m_bOpponentsExited = FALSE;
     // Serves one waiting message; when none waits, runs the idle handler
     // until it wants no more, then the idle step. Long steps of the game
     // loop call it so that menus, dialogs and Time/Stop keep working.

@@ -327,12 +327,6 @@ void CKDRApp::OnUpdateTimeCompression(CCmdUI* pCmdUI)
     pCmdUI->SetCheck(m_pGameClock->m_fRate == CompressionOf(pCmdUI->m_nID) ? 1 : 0);
 }
 
-void CKDRApp::PostArenaResults(BOOL)
-{
-    // The player record and the arena post come with the multiplayer
-    // results; until then a finished game is recorded nowhere.
-}
-
 BOOL CKDRApp::ServeWaitingMessage()
 {
     if (PumpWaitingMessage())

@@ -6,6 +6,7 @@
 #include "battlefield/KDRGameMap.h"
 #include "database/KDRDatabase.h"
 #include "net/MultiplayerSession.h"
+#include "platform/core/File.h"
 #include "platform/ui/Command.h"
 #include "platform/ui/Shell.h"
 #include "units/KDRUnits.h"
@@ -69,18 +70,27 @@ void SelectAndOpenScenario(CKDRApp& app)
 BOOL StartMultiplayer(CKDRApp& app)
 {
     delete app.m_pSession;
-    app.m_pSession = new CMultiplayerSession;
+    app.m_pSession = new CMultiplayerSession(&app);
     CMultiplayerSession& session = *app.m_pSession;
-    while (session.GetState() != CMultiplayerSession::STATE_GIVEN_UP &&
-           session.GetState() != CMultiplayerSession::STATE_SINGLE_ENEMY_SIDE &&
-           session.RunSetup(app.m_strDataDir) == 0)
-    {
-    }
+    session.SetVersionText(app.m_strVersionMessage);
+    session.m_links.postGame = app.m_strArenaPostGameLink;
+    session.m_links.talkPost = app.m_strArenaTalkPostLink;
+    session.m_links.chatPost = app.m_strArenaChatPostLink;
+    session.m_links.deletePost = app.m_strArenaDeletePostLink;
+    session.m_links.deleteTalk = app.m_strArenaDeleteTalkLink;
+    session.m_links.getList = app.m_strArenaGetListLink;
+    session.m_links.commandersList = app.m_strArenaCommandersListLink;
+    session.m_links.postResults = app.m_strArenaPostResultsLink;
+    app.m_bOpponentsExited = FALSE;
+    session.RunSetup(app.m_strDataDir);
     const int nState = session.GetState();
     if (nState == CMultiplayerSession::STATE_SINGLE_ENEMY_SIDE)
     {
         app.m_bMultiplayer = FALSE;
         app.m_bEnemySideChosen = TRUE;
+        app.m_bEnemySideInSession = session.m_bEnemySideInSession;
+        delete app.m_pSession;
+        app.m_pSession = nullptr;
         return TRUE;
     }
     if (nState == CMultiplayerSession::STATE_GIVEN_UP)
@@ -130,9 +140,8 @@ int RunStartMenu(CKDRApp& app)
                 continue;
             if (app.m_bMultiplayer && app.m_pSession != nullptr)
             {
-                CKDRDoc* pDoc = dynamic_cast<CKDRDoc*>(app.OpenDocumentFile(app.m_pSession->m_strScenarioFile));
-                if (pDoc != nullptr)
-                    app.m_bDocumentOpened = TRUE;
+                // The mission both players agreed on, from the data folder.
+                app.OpenScenarioFile(JoinPath(app.m_strDataDir, app.m_pSession->m_strScenarioFile));
             }
             if (app.m_bEnemySideChosen && !app.m_bMultiplayer)
                 SelectAndOpenScenario(app);

@@ -76,3 +76,20 @@ void CCommLink::SetAddress(const CString& strPlayerName, const CString& strPassw
     SetAddress(strPlayerName, strPassword);
     m_strHostAddress = strHostAddress;
 }
+
+BOOL CCommLink::ListPlayers(CStringArray& names, BOOL)
+{
+    names.RemoveAll();
+    return Poll() != 0;
+}
+
+BOOL CCommLink::CountLivePlayers(int* pCount)
+{
+    // A link to one peer: both are there while it is up.
+    const BOOL bUp = Poll() != 0;
+    if (pCount)
+        *pCount = bUp ? 2 : 0;
+    return bUp;
+}
+
+BOOL CCommLink::JoinTeamGroup(const CString&) { return TRUE; }

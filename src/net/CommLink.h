@@ -11,6 +11,7 @@
 
 #include "net/SendPiece.h"
 #include "platform/core/CString.h"
+#include "platform/core/Collections.h"
 #include "platform/core/Types.h"
 
 #include <atomic>
@@ -45,6 +46,16 @@ public:
     // Nonzero once the peer is there and the link is ready for data.
     virtual int Poll();
     virtual int SetMode(int nMode);
+    // The other players' names: the whole game's, or (bTeam) the own
+    // team's. FALSE when they cannot be listed. A link to one peer whose
+    // name it does not know lists nobody.
+    virtual BOOL ListPlayers(CStringArray& names, BOOL bTeam);
+    // Removes players who are gone and counts those left, this one
+    // included; FALSE when the link cannot tell.
+    virtual BOOL CountLivePlayers(int* pCount);
+    // Joins the team group of that name, making it when it is not there;
+    // a link to one peer has no groups and answers TRUE.
+    virtual BOOL JoinTeamGroup(const CString& strTeam);
 
     void SetAddress(const CString& strPlayerName, const CString& strPassword);
     void SetAddress(const CString& strPlayerName, const CString& strPassword, const CString& strHostAddress);

@@ -56,3 +56,13 @@ int CLoopbackLink::Hangup()
     }
     return 1;
 }
+
+BOOL CLoopbackLink::ListPlayers(CStringArray& names, BOOL bTeam)
+{
+    names.RemoveAll();
+    if (!m_pPeer || !m_bConnected)
+        return FALSE;
+    if (!bTeam && !m_pPeer->m_strPlayerName.IsEmpty())
+        names.Add(m_pPeer->m_strPlayerName);
+    return TRUE;
+}

@@ -23,6 +23,8 @@ public:
     int Poll() override;
     int Hangup() override;
     int Close() override { return Hangup(); }
+    // The far end is the one other player, on the other team.
+    BOOL ListPlayers(CStringArray& names, BOOL bTeam) override;
 
     CByteRing& GetRing() { return m_ring; }
     DWORD GetLastSelector() const { return m_dwLastSelector; }

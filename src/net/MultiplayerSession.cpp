@@ -1,6 +1,13 @@
 #include "net/MultiplayerSession.h"
 
 #include "net/Message.h"
+#include "net/MultiplayerDialogs.h"
+#include "net/NetShell.h"
+#include "net/PersonaDlg.h"
+#include "net/SessionHost.h"
+#include "net/SessionWaitDlg.h"
+#include "platform/net/NetLog.h"
+#include "platform/ui/App.h"
 
 CString UrlEncode(const CString& text)
 {
@@ -28,8 +35,26 @@ CString UrlEncode(const CString& text)
     return out;
 }
 
-CMultiplayerSession::CMultiplayerSession()
-    : m_bEnemySide(FALSE),
+CString ReadPayloadName(const BYTE* pData, int nLength, int* pUsed)
+{
+    int nEnd = 0;
+    while (nEnd < nLength && pData[nEnd] != 0)
+        ++nEnd;
+    if (pUsed)
+        *pUsed = nEnd < nLength ? nEnd + 1 : nEnd;
+    return CString(reinterpret_cast<const char*>(pData), nEnd);
+}
+
+CMultiplayerSession::CMultiplayerSession(CSessionHost* pHost)
+    : m_wWins(0),
+      m_wLosses(0),
+      m_bEnemySide(FALSE),
+      m_bPasswordRequired(FALSE),
+      m_bEnemySideInSession(FALSE),
+      m_nHostPort(NetProfileInt(kProfileSection, "Port", 28740)),
+      m_nMenuChoice(0),
+      m_nConnection(kNoConnection),
+      m_bWaiting(FALSE),
       m_bStarted(FALSE),
       m_bOtherAskedFirst(FALSE),
       m_bAllAnswered(FALSE),
@@ -41,36 +66,231 @@ CMultiplayerSession::CMultiplayerSession()
       m_bSurrendered(FALSE),
       m_bSurrenderWait(FALSE),
       m_bSurrenderReply(FALSE),
+      m_bSurrenderConcurred(FALSE),
+      m_bSurrenderAnnounced(FALSE),
+      m_bSurrenderRefused(FALSE),
       m_bEnded(FALSE),
+      m_bOpponentLost(FALSE),
+      m_bExitNotice(FALSE),
+      m_bLeft(FALSE),
+      m_bGameStateReceived(FALSE),
+      m_bTeamCaptain(FALSE),
+      m_bJoinPending(FALSE),
+      m_bJoinRefused(FALSE),
+      m_bVersionCheck(FALSE),
+      m_bVersionMismatch(FALSE),
+      m_bOutputPending(FALSE),
+      m_bLinkLost(FALSE),
+      m_bHostingDirect(FALSE),
       m_pLink(nullptr),
-      m_nState(STATE_GIVEN_UP)
+      m_pHost(pHost),
+      m_nState(STATE_GIVEN_UP),
+      m_buffer(kBufferSize),
+      m_pChatLog(std::make_unique<CChatLogDlg>(*this))
 {
+    m_strScreenName = NetProfileString(kProfileSection, kProfileScreenName, kDefaultScreenName);
+    LoadPersona();
 }
 
-CMultiplayerSession::~CMultiplayerSession() = default;
-
-int CMultiplayerSession::RunSetup(const CString&)
+CMultiplayerSession::~CMultiplayerSession()
 {
-    m_nState = STATE_GIVEN_UP;
-    return 1;
+    if (AfxGetApp() != nullptr)
+        AfxGetApp()->WriteProfileString(kProfileSection, kProfileScreenName, m_strScreenName);
+    if (m_pLink != nullptr)
+        DeleteArenaTalk();
+    DeleteMessageLayer();
+    CloseWaitDialog();
+    m_pChatLog.reset();
 }
 
-void CMultiplayerSession::BeginWaitForPlayers() {}
-void CMultiplayerSession::ClearRequestFlags() {}
-BOOL CMultiplayerSession::IsOpponentConnected() const { return FALSE; }
-void CMultiplayerSession::DeleteArenaPost() {}
-BOOL CMultiplayerSession::ProcessMessages() { return TRUE; }
-void CMultiplayerSession::LeaveGame() {}
-BOOL CMultiplayerSession::HasOpponentSurrendered() const { return FALSE; }
-BOOL CMultiplayerSession::ListTeamMates() { return FALSE; }
-void CMultiplayerSession::RequestSurrender() {}
-BOOL CMultiplayerSession::IsChatWindowShown() const { return FALSE; }
-void CMultiplayerSession::ShowChatWindow(BOOL) {}
+BOOL CMultiplayerSession::LoadPersona()
+{
+    CEditPersonaDlg persona(m_pHost != nullptr ? m_pHost->GetSavegameDir() : CString());
+    persona.m_strScreenName = m_strScreenName;
+    const BOOL bRead = m_pHost != nullptr && persona.LoadRecord();
+    m_wWins = static_cast<WORD>(bRead ? persona.m_record.m_nWins : 0);
+    m_wLosses = static_cast<WORD>(bRead ? persona.m_record.m_nLosses : 0);
+    return bRead;
+}
+
+void CMultiplayerSession::EditPersona()
+{
+    CEditPersonaDlg persona(m_pHost != nullptr ? m_pHost->GetSavegameDir() : CString());
+    persona.m_strScreenName = m_strScreenName;
+    if (persona.DoModal() != IDOK)
+        return;
+    m_strScreenName = persona.m_strScreenName;
+    if (AfxGetApp() != nullptr)
+        AfxGetApp()->WriteProfileString(kProfileSection, kProfileScreenName, m_strScreenName);
+    LoadPersona();
+}
+
+void CMultiplayerSession::AttachMessageLayer(std::unique_ptr<CMessage> pLayer, int nConnection)
+{
+    DeleteMessageLayer();
+    m_pLink = pLayer.release();
+    m_nConnection = nConnection;
+    m_bLinkLost = FALSE;
+    if (m_pLink != nullptr && m_pLink->GetLink() != nullptr)
+        m_pLink->GetLink()->SetAddress(m_strScreenName, m_strPassword);
+}
+
+void CMultiplayerSession::DeleteMessageLayer()
+{
+    if (m_pLink == nullptr)
+        return;
+    m_pLink->Close();
+    delete m_pLink;
+    m_pLink = nullptr;
+}
+
+int CMultiplayerSession::ShowMessage(const CString& strText, const char* pCaption, UINT nType)
+{
+    return NetShowMessage(strText, pCaption, nType);
+}
+
+void CMultiplayerSession::OpenWaitDialog(const CString& strText)
+{
+    CloseWaitDialog();
+    m_pWaitDlg = std::make_unique<CSessionWaitDlg>(strText, FALSE);
+}
+
+void CMultiplayerSession::CloseWaitDialog() { m_pWaitDlg.reset(); }
 
 int CMultiplayerSession::SendGameMessage(const void* pPayload, int nLength, DWORD dwType, DWORD dwFlags,
                                          const CString& strText)
 {
-    return m_pLink ? m_pLink->SendLinkMessage(pPayload, nLength, dwType, dwFlags, strText) : 0;
+    if (m_pLink == nullptr)
+        return 0;
+    if (nLength == 0)
+    {
+        static const BYTE kEmpty = 0;
+        return m_pLink->SendLinkMessage(&kEmpty, 1, dwType, dwFlags, strText);
+    }
+    return m_pLink->SendLinkMessage(pPayload, nLength, dwType, dwFlags, strText);
+}
+
+int CMultiplayerSession::SendScreenName(DWORD dwType, DWORD dwSelector, const CString& strTo)
+{
+    return SendGameMessage(m_strScreenName.GetString(), m_strScreenName.GetLength() + 1, dwType, dwSelector, strTo);
+}
+
+int CMultiplayerSession::BeginWaitForPlayers()
+{
+    m_bWaiting = FALSE;
+    m_bAllAnswered = FALSE;
+    m_bAnswerAgreed = FALSE;
+    m_astrWaiting.RemoveAll();
+    if (m_pLink == nullptr || m_pLink->GetLink() == nullptr || !m_pLink->GetLink()->ListPlayers(m_astrWaiting, FALSE))
+        return 0;
+    if (m_astrWaiting.IsEmpty())
+    {
+        // Nobody to ask: the start is agreed at once.
+        m_bAllAnswered = TRUE;
+        m_bAnswerAgreed = TRUE;
+        return 1;
+    }
+    std::vector<BYTE> request(m_strScreenName.GetString(), m_strScreenName.GetString() + m_strScreenName.GetLength());
+    request.push_back(0);
+    if (m_pHost != nullptr)
+        m_pHost->GetUnitsRecord(request);
+    SendGameMessage(request.data(), static_cast<int>(request.size()), MSG_START_REQUEST, SEND_TO_ALL, CString());
+    OpenWaitDialog("Waiting for all players to answer your request.");
+    m_bWaiting = TRUE;
+    return 1;
+}
+
+void CMultiplayerSession::ClearRequestFlags() { m_bOtherAskedFirst = FALSE; }
+
+BOOL CMultiplayerSession::IsOpponentConnected() const
+{
+    if (m_pLink == nullptr || m_pLink->GetLink() == nullptr || !m_pLink->IsConnected())
+        return FALSE;
+    int nCount = 0;
+    return m_pLink->GetLink()->CountLivePlayers(&nCount) && nCount >= 2;
+}
+
+
+int CMultiplayerSession::LeaveGame()
+{
+    if (m_bExitNotice)
+    {
+        m_bExitNotice = FALSE;
+        return 1;
+    }
+    if (m_pLink == nullptr || m_pLink->GetLink() == nullptr)
+        return 0;
+    // The others learn once that this player quit; a second leave (the
+    // window closing after Quit Mission) says nothing more.
+    if (!m_bLeft && m_pLink->IsConnected())
+        SendGameMessage(nullptr, 0, MSG_LEAVING, SEND_TO_ALL, CString());
+    int nCount = 0;
+    const BOOL bCounted = m_pLink->GetLink()->CountLivePlayers(&nCount);
+    m_bLeft = TRUE;
+    return bCounted ? 1 : 0;
+}
+
+BOOL CMultiplayerSession::HasOpponentSurrendered() const { return m_bSurrenderAnnounced && !m_bSurrenderConcurred; }
+
+BOOL CMultiplayerSession::ListTeamMates()
+{
+    m_astrTeamMates.RemoveAll();
+    if (m_pLink == nullptr || m_pLink->GetLink() == nullptr || !m_pLink->IsConnected())
+        return FALSE;
+    return m_pLink->GetLink()->ListPlayers(m_astrTeamMates, TRUE);
+}
+
+void CMultiplayerSession::RequestSurrender()
+{
+    m_bSurrenderWait = TRUE;
+    m_bSurrenderReply = FALSE;
+    m_bSurrenderRefused = FALSE;
+    m_astrWaiting.RemoveAll();
+    if (m_pLink == nullptr || m_pLink->GetLink() == nullptr || !m_pLink->GetLink()->ListPlayers(m_astrWaiting, TRUE))
+    {
+        m_bSurrenderWait = FALSE;
+        return;
+    }
+    if (m_astrWaiting.IsEmpty())
+    {
+        // Nobody else on the team: the surrender is this player's alone.
+        m_bSurrenderWait = FALSE;
+        m_bSurrenderReply = TRUE;
+        return;
+    }
+    SendScreenName(MSG_SURRENDER_REQUEST, SEND_TO_TEAM);
+}
+
+void CMultiplayerSession::AbortConnection()
+{
+    if (m_nConnection == kDirectConnection)
+        DeleteArenaTalk();
+    DeleteMessageLayer();
+    m_nConnection = kNoConnection;
+}
+
+BOOL CMultiplayerSession::OnStartRequest(const CString& strName)
+{
+    CString strText = strName;
+    strText += " requested to start the game.\nDo you concur?";
+    return ShowMessage(strText, "KDR Start", MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+BOOL CMultiplayerSession::IsChatWindowShown() const { return m_pChatLog->IsOpen(); }
+
+void CMultiplayerSession::ShowChatWindow(BOOL bShow)
+{
+    if (bShow)
+        m_pChatLog->Open();
+    else
+        m_pChatLog->Close();
+}
+
+void CMultiplayerSession::SendChatLine(const CString& strText)
+{
+    const CString strLine = ChatLineSent(m_strScreenName, strText);
+    SendGameMessage(strLine.GetString(), strLine.GetLength() + 1, MSG_CHAT, SEND_TO_ALL, CString());
+    PostArenaChat(strLine);
 }
 
 void CMultiplayerSession::ClearGameFields()
@@ -78,5 +298,8 @@ void CMultiplayerSession::ClearGameFields()
     m_bSurrendered = FALSE;
     m_bSurrenderWait = FALSE;
     m_bSurrenderReply = FALSE;
+    m_bSurrenderConcurred = FALSE;
+    m_bSurrenderAnnounced = FALSE;
+    m_bSurrenderRefused = FALSE;
     m_bEnded = FALSE;
 }

@@ -1,79 +1,303 @@
 #pragma once
-// The multiplayer session: set-up flow, the link to the other programs, the
-// start handshake, game messages and the lobby. One per multiplayer game,
-// owned by the application.
+// The multiplayer session: the one object that stands for a multiplayer
+// game. It holds the player's persona (screen name, wins and losses), owns
+// the message layer, runs the handshakes by which the players agree to
+// start, stop, surrender, join a team and save, and dispatches every
+// incoming game message: handshakes it answers itself, records it hands to
+// the program around it through CSessionHost.
 //
-// Least form: a session that never connects. Its set-up flow gives up at
-// once (state 0), it has no link, so nothing is sent and no message
-// arrives, no opponent is ever connected and there is no chat window.
+// It is polled: ProcessMessages runs from the game loop, from idle
+// processing while the clock stands and from inside long simulation passes.
+// A start request that the player concurs with starts the clock from inside
+// the pass and ends that pass, so the rest waits for the next call.
+//
+// Nothing received is trusted: a name ends at its zero or at the payload's
+// end, archives are read with their errors caught, a malformed message is
+// dropped with a log line, a file name offered for saving must be a bare
+// name. A lost link is reported once, then the message layer is dropped.
+// A request whose answer never comes is asked again after each record
+// that arrives; nothing times out.
 
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"
 #include "platform/core/Types.h"
 
-class CMessage;
+#include <memory>
+#include <vector>
 
-// The arena's URL encoding of a query text.
+class CChatLogDlg;
+class CDialog;
+class CMessage;
+class CSessionHost;
+
+// The arena's encoding of one query value: every byte but letters, digits
+// and "-_.~" as "%" and two upper-case hex digits, a space as "+". Each
+// value is encoded before it is joined into a request, so a value cannot
+// add a field of its own.
 CString UrlEncode(const CString& text);
+
+// Game message types.
+enum : DWORD
+{
+    MSG_START_REQUEST = 1,
+    MSG_START_REFUSED = 2,
+    MSG_SURRENDER_REQUEST = 3,
+    MSG_START_ANSWER = 4,
+    MSG_SURRENDER_CONCUR = 5,
+    MSG_LEAVING = 6,
+    MSG_LEAVING_SEEN = 7,
+    MSG_MAY_START = 8,
+    MSG_STATE_RECORD = 9,
+    MSG_UNITS_RECORD = 10,
+    MSG_HAND_OVER_UNITS = 11,
+    MSG_SURRENDER_REFUSED = 12,
+    MSG_SURRENDER_AGREED = 13,
+    MSG_SURRENDER_RESET = 14,
+    MSG_JOIN_ACCEPTED = 15,
+    MSG_CLOCK_STOPPED = 16,
+    MSG_JOIN_REQUEST = 17,
+    MSG_VERSION = 18,
+    MSG_WRONG_VERSION = 19,
+    MSG_JOIN_REFUSED = 20,
+    MSG_HAND_OVER_OBSTACLES = 21,
+    MSG_HAND_OVER_HOLES = 22,
+    MSG_OBSTACLES = 0x40,
+    MSG_HOLES = 0x80,
+    MSG_CHAT = 0x100,
+    MSG_SAVED = 0x200,
+    MSG_UNIT_DESTROYED = 0x400,
+    MSG_SHOTS_FIRED = 0x800,
+    MSG_BREACH = 0x1000,
+    MSG_FIRE_MISSION = 0x2000,
+    MSG_GAME_OVER = 0x4000,
+    MSG_GAME_STATE_RECEIVED = 0x8000
+};
+
+// The arena's addresses, from the link file.
+struct CArenaLinks
+{
+    CString postGame;
+    CString talkPost;
+    CString chatPost;
+    CString deletePost;
+    CString deleteTalk;
+    CString getList;
+    CString commandersList;
+    CString postResults;
+};
+
+// Recipient selectors.
+constexpr DWORD SEND_TO_ALL = 0;
+constexpr DWORD SEND_TO_TEAM = 1;
 
 class CMultiplayerSession
 {
 public:
     // Set-up states.
     static constexpr int STATE_GIVEN_UP = 0;
+    static constexpr int STATE_CONNECTED = 1;
     static constexpr int STATE_SINGLE_ENEMY_SIDE = 8;
+    static constexpr int kBufferSize = 20000;
+    static constexpr const char* kProfileSection = "Multiplayer";
+    static constexpr const char* kProfileScreenName = "Screen Name";
+    static constexpr const char* kDefaultScreenName = "KDR Player";
+    // Connection kinds.
+    static constexpr int kNoConnection = 0;
+    static constexpr int kArenaConnection = 1;
+    static constexpr int kDirectConnection = 2;
 
-    CMultiplayerSession();
+    // Reads the screen name from the profile and its record from the
+    // host's saved-games folder. The host (may be null: nothing arrives
+    // then but handshakes) must outlive the session.
+    explicit CMultiplayerSession(CSessionHost* pHost = nullptr);
     virtual ~CMultiplayerSession();
     CMultiplayerSession(const CMultiplayerSession&) = delete;
     CMultiplayerSession& operator=(const CMultiplayerSession&) = delete;
 
-    // One round of the set-up flow on the data directory: 0 to go on,
-    // non-zero when finished. GetState tells the outcome.
+    // The set-up flow: the multiplayer menu and the road chosen there.
+    // Non-zero when finished; GetState tells the outcome: connected, given
+    // up, or a single-player set-up of the side in m_bEnemySideInSession.
     int RunSetup(const CString& strDataDir);
     int GetState() const { return m_nState; }
 
-    virtual void BeginWaitForPlayers();
+    // ---- The arena and the connection roads (SessionArena.cpp) ----
+    // 1 when a multiplayer game is connected and ready, 0 to go back.
+    int RunMenu();
+    int PostGameAndWait();
+    int JoinFromServerList();
+    int ConnectDirect();
+    int ChooseAndJoinTeam();
+    int CreateGameDialog();
+    // Announces the game in progress; the reply names its chat file.
+    BOOL AnnounceGame();
+    // The arena's list of posted games; FALSE when there is no reply. Lines
+    // with fewer than six fields are skipped.
+    BOOL FetchGameList(std::vector<struct CArenaGame>& games);
+    // Posts the player's totals (a game posted on the arena only).
+    void PostArenaTotals(int nWins, int nLosses);
+    // A chat line for the arena's chat of a posted game (worker request).
+    void PostArenaChat(const CString& strLine);
+    // The URL of an arena request: the link, then each name and value
+    // encoded and joined with "?" and "&".
+    static CString ArenaUrl(const CString& strLink, std::initializer_list<std::pair<const char*, CString>> fields);
+    // A synchronous request's first reply line; FALSE when there was none.
+    BOOL ArenaRequest(const CString& strUrl, CString& strFirstLine);
+    // The text after the first "|" of a reply line, bars trimmed; FALSE for
+    // a line without one.
+    static BOOL ReplyValue(const CString& strLine, CString& strValue);
+    // Runs the Multiplayer Setup dialog; TRUE when the game started.
+    BOOL RunSetupDialog(BOOL bHost);
+
+    // Takes over a message layer that is open and connected (the set-up
+    // roads make it; tests hand one over).
+    void AttachMessageLayer(std::unique_ptr<CMessage> pLayer, int nConnection);
+    CMessage* GetMessageLayer() const { return m_pLink; }
+    void SetHost(CSessionHost* pHost) { m_pHost = pHost; }
+
+    // Lists the players to answer a start request and sends it: 0 when the
+    // players cannot be listed, else 1.
+    virtual int BeginWaitForPlayers();
     virtual void ClearRequestFlags();
     virtual BOOL IsOpponentConnected() const;
     virtual void DeleteArenaPost();
-    // FALSE when the link failed.
+    void DeleteArenaTalk();
+    // FALSE when the link is lost.
     virtual BOOL ProcessMessages();
-    virtual void LeaveGame();
+    virtual int LeaveGame();
     BOOL HasOpponentSurrendered() const;
     BOOL ListTeamMates();
     // Asks the own side's players to agree to a surrender; their answer
     // clears the wait flag, an agreement sets the reply flag.
     virtual void RequestSurrender();
-    // The chat window: least form, there is none, so it is never shown.
+    void AbortConnection();
+    void SetOutputPending() { m_bOutputPending = TRUE; }
+    // Asks the start question; TRUE when the player concurred.
+    BOOL OnStartRequest(const CString& strName);
+    // The chat log window (modeless); its lines stay while it is closed.
     virtual BOOL IsChatWindowShown() const;
     virtual void ShowChatWindow(BOOL bShow);
-    // Frames and sends one game message; 0 when there is no link.
+    CChatLogDlg& GetChatLog() { return *m_pChatLog; }
+    // Sends one chat line to everybody (and to the arena's chat of a posted
+    // game).
+    void SendChatLine(const CString& strText);
+    // Frames and sends one game message; 0 when there is no link. An empty
+    // message goes as one zero byte.
     virtual int SendGameMessage(const void* pPayload, int nLength, DWORD dwType, DWORD dwFlags, const CString& strText);
+    // Sends the screen name with its terminating zero.
+    int SendScreenName(DWORD dwType, DWORD dwSelector, const CString& strTo = CString());
     // Clears the per-game fields (a new document).
     void ClearGameFields();
-    // Something waits to be sent: the session's next round sends it.
-    void SetOutputPending() { m_bOutputPending = TRUE; }
+    // Reads the persona record of the screen name (wins and losses).
+    BOOL LoadPersona();
+    // The persona editor; on OK the new name is taken and written to the profile.
+    void EditPersona();
+    // The text of this program's "[version message]".
+    void SetVersionText(const CString& strText) { m_strVersionText = strText; }
+    // The join handshake's two sends: a joiner's request (type 17) and the
+    // captain's acceptance with the version text (types 15 and 18).
+    void SendJoinRequest();
+    void SendJoinAcceptance();
+    // The file is one of the "*.asc" missions of the data folder.
+    BOOL IsLocalMissionFile(const CString& strFile) const;
+    CSessionHost* GetHost() const { return m_pHost; }
+    const CString& GetVersionText() const { return m_strVersionText; }
+    // Dispatches one message as if it had arrived (the dispatch pass's
+    // body; the fuzz target drives it). FALSE when the pass must end.
+    BOOL DispatchMessage(DWORD dwType, const BYTE* pData, int nLength);
 
+    // Persona.
     CString m_strScreenName;
-    CString m_strScenarioFile;
+    WORD m_wWins;
+    WORD m_wLosses;
+    // Game.
+    CString m_strGameId;
+    CString m_strChatFile;
+    CString m_strScenarioFile;  // the mission file
+    CString m_strMissionName;
+    CString m_strCaptainName;
+    CString m_strOpponentName;  // who asked last, or the set-up's opponent
     BOOL m_bEnemySide;
+    CString m_strPassword;
+    BOOL m_bPasswordRequired;
+    BOOL m_bEnemySideInSession;  // the Friend or Foe answer of Scenario Setup
+    CArenaLinks m_links;
+    int m_nHostPort;  // where a host listens; 0 takes a free port
+    int m_nMenuChoice;
+    // Connection.
+    int m_nConnection;
+    // Waiting for answers to a start request.
+    CStringArray m_astrWaiting;
+    BOOL m_bWaiting;
+    // Flags, 10.103's request flags under the names the shell uses.
     BOOL m_bStarted;
-    BOOL m_bOtherAskedFirst;
-    BOOL m_bAllAnswered;
-    BOOL m_bAnswerAgreed;
+    BOOL m_bOtherAskedFirst;  // start accepted
+    BOOL m_bAllAnswered;      // answers complete
+    BOOL m_bAnswerAgreed;     // all agreed
     BOOL m_bGameOver;
     BOOL m_bConnectionBroken;
     int m_nArenaPosted;
     BOOL m_bInternetSession;
     CStringArray m_astrTeamMates;
     BOOL m_bSurrendered;
-    BOOL m_bSurrenderWait;
-    BOOL m_bSurrenderReply;
+    BOOL m_bSurrenderWait;  // surrender requested by this player
+    BOOL m_bSurrenderReply;  // that surrender is agreed
+    BOOL m_bSurrenderConcurred;
+    BOOL m_bSurrenderAnnounced;
+    BOOL m_bSurrenderRefused;
     BOOL m_bEnded;
-    CMessage* m_pLink;  // the message link; none in the least form
-    BOOL m_bOutputPending = FALSE;
+    BOOL m_bOpponentLost;
+    BOOL m_bExitNotice;
+    BOOL m_bLeft;
+    BOOL m_bGameStateReceived;
+    BOOL m_bTeamCaptain;
+    BOOL m_bJoinPending;
+    BOOL m_bJoinRefused;
+    BOOL m_bVersionCheck;
+    BOOL m_bVersionMismatch;
+    BOOL m_bOutputPending;
+    BOOL m_bLinkLost;  // reported once; the layer is gone
+    BOOL m_bHostingDirect;
+    CMessage* m_pLink;  // the message layer; owned
 
 protected:
+    CSessionHost* m_pHost;
     int m_nState;
+    CString m_strVersionText;
+    std::vector<BYTE> m_buffer;
+    std::unique_ptr<CDialog> m_pWaitDlg;
+    std::unique_ptr<CChatLogDlg> m_pChatLog;
+
+private:
+    void DeleteMessageLayer();
+    // Pumps window messages until the link is connected; FALSE when the
+    // player cancelled or the program quits.
+    BOOL WaitForConnection(const CString& strReason, BOOL bCancel);
+    BOOL OpenLayer(int nLinkKind, BOOL bHost, const CString& strHostAddress);
+    void JoinSideGroup();
+    void PumpOnce();
+    void OpenWaitDialog(const CString& strText);
+    void CloseWaitDialog();
+    void RepeatPendingRequest();
+    BOOL RemoveWaiting(const CString& strName);
+    int ShowMessage(const CString& strText, const char* pCaption, UINT nType);
+    // The type handlers; each checks its payload.
+    void OnStartRequestMessage(const BYTE* pData, int nLength, BOOL& bEndPass);
+    void OnStartRefused(const BYTE* pData, int nLength);
+    void OnSurrenderRequest(const BYTE* pData, int nLength);
+    void OnStartAnswer(const BYTE* pData, int nLength);
+    void OnSurrenderConcur(const BYTE* pData, int nLength);
+    void OnSurrenderRefused(const BYTE* pData, int nLength);
+    void OnSurrenderAgreed();
+    void OnJoinAccepted(const BYTE* pData, int nLength);
+    void OnJoinRequest(const BYTE* pData, int nLength);
+    void OnVersion(const BYTE* pData, int nLength);
+    void OnWrongVersion(const BYTE* pData, int nLength);
+    void OnJoinRefused(const BYTE* pData, int nLength);
+    void OnChatLine(const BYTE* pData, int nLength);
+    void OnSaved(const BYTE* pData, int nLength);
+    void OnGameOver(const BYTE* pData, int nLength);
 };
+
+// The name at the start of a payload: up to its zero or the payload's end;
+// the count of bytes it took (zero included) goes to *pUsed.
+CString ReadPayloadName(const BYTE* pData, int nLength, int* pUsed = nullptr);

@@ -202,3 +202,28 @@ BOOL StopWinSock()
     g_networkStarted = false;
     return was;
 }
+
+BOOL CNetLink::ListPlayers(CStringArray& names, BOOL bTeam)
+{
+    return (bTeam ? m_pSession->ListGroupPlayers(names) : m_pSession->ListGamePlayers(names)) != 0;
+}
+
+BOOL CNetLink::CountLivePlayers(int* pCount)
+{
+    int nCount = 0;
+    if (!m_pSession->RemoveGhostPlayers(&nCount) || !m_pSession->CountPlayers(&nCount))
+    {
+        if (pCount)
+            *pCount = 0;
+        return FALSE;
+    }
+    if (pCount)
+        *pCount = nCount;
+    return TRUE;
+}
+
+BOOL CNetLink::JoinTeamGroup(const CString& strTeam)
+{
+    m_pSession->TeamName() = strTeam;
+    return m_pSession->JoinTeam() != 0;
+}

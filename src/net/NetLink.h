@@ -36,6 +36,9 @@ public:
     int Read(BYTE* pDestination, int nHeld) override;
     int Poll() override;
     int SetMode(int nMode) override;
+    BOOL ListPlayers(CStringArray& names, BOOL bTeam) override;
+    BOOL CountLivePlayers(int* pCount) override;
+    BOOL JoinTeamGroup(const CString& strTeam) override;
     // Whether the user-list library is there: never, on this system.
     int HasUserListDll() { return 0; }
 

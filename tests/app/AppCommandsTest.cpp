@@ -55,12 +55,13 @@ public:
     BOOL ProcessMessages() override { return TRUE; }
     // The mission's end clears the game's flags (a new document): they are
     // kept as they stood when the game was left.
-    void LeaveGame() override
+    int LeaveGame() override
     {
         m_log.push_back("leave game");
         m_bSurrenderedAtLeave = m_bSurrendered;
         m_bEndedAtLeave = m_bEnded;
         m_bStartedAtLeave = m_bStarted;
+        return 1;
     }
     void RequestSurrender() override
     {

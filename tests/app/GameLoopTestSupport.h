@@ -230,11 +230,12 @@ class CRecordingSession : public CMultiplayerSession
 {
 public:
     explicit CRecordingSession(StepLog& log) : m_log(log) { m_strScreenName = "Ulan"; }
-    void BeginWaitForPlayers() override
+    int BeginWaitForPlayers() override
     {
         m_log.push_back("start request");
         if (m_onBeginWait)
             m_onBeginWait();
+        return 1;
     }
     void ClearRequestFlags() override { m_log.push_back("request flags"); }
     BOOL IsOpponentConnected() const override
@@ -248,7 +249,11 @@ public:
         m_log.push_back("messages");
         return TRUE;
     }
-    void LeaveGame() override { m_log.push_back("leave game"); }
+    int LeaveGame() override
+    {
+        m_log.push_back("leave game");
+        return 1;
+    }
     int SendGameMessage(const void* pPayload, int nLength, DWORD dwType, DWORD, const CString&) override
     {
         const BYTE* p = static_cast<const BYTE*>(pPayload);

@@ -9,6 +9,7 @@
 #include "app/LoadGameDlg.h"
 #include "app/StartMenuDlg.h"
 #include "mission/Mission.h"
+#include "net/MultiplayerDialogs.h"
 #include "platform/ui/Command.h"
 
 #include <sys/stat.h>
@@ -167,6 +168,8 @@ TEST(StartMenu, OnlyExitLeavesWithoutAMission)
     shell.Ui().ExpectDialog(IDD_LOAD_GAME, IDCANCEL);
     shell.Ui().ExpectDialog(IDD_START_MENU, IDCANCEL,
                             [](CDialog& dialog) { dialog.PressButton(IDC_START_MULTIPLAYER); });
+    shell.Ui().ExpectDialog(IDD_MULTIPLAYER_MENU, IDCANCEL,
+                            [](CDialog& dialog) { dialog.PressButton(IDC_MENU_MAIN_MENU); });
     shell.Ui().ExpectDialog(IDD_START_MENU, IDCANCEL,
                             [](CDialog& dialog) { dialog.PressButton(IDC_START_NEW_MISSION); });
     shell.Ui().ExpectDialog(IDD_MISSION_SELECT, IDOK,

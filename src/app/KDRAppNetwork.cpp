@@ -1,0 +1,144 @@
+// The application's side of a multiplayer game: what the session calls
+// when a message arrives, the player record written when a game ends, and
+// the end-of-game messages.
+//
+// The state records of the other side (units, shots, obstacles and the
+// rest) arrive here and are not yet applied: each side sees only its own
+// units move until the records are read into the mission.
+
+#include "app/KDRApp.h"
+#include "app/KDRDoc.h"
+#include "net/MultiplayerSession.h"
+#include "net/PlayerRecord.h"
+#include "platform/core/File.h"
+#include "platform/core/Unset.h"
+#include "platform/ui/UiService.h"
+#include "view/KDRView.h"
+#include "view/Sound.h"
+
+namespace
+{
+constexpr const char* kBadDirectory = "The current directory is not valid";
+}  // namespace
+
+void CKDRApp::PostArenaResults(BOOL bWon)
+{
+    if (m_pSession == nullptr)
+        return;
+    if (!DirectoryExists(m_strSavegameDir))
+    {
+        GetUiService().MessageBox(m_pMainWnd, kBadDirectory, GetMessageBoxCaption(), MB_OK | MB_ICONSTOP);
+        return;
+    }
+    // A record that does not exist yet is not made here: connecting makes
+    // it, so a game played without a persona is recorded nowhere.
+    const CString& strName = m_pSession->m_strScreenName;
+    if (!CPlayerRecord::IsFitScreenName(strName) || !FileExists(CPlayerRecord::PathOf(m_strSavegameDir, strName)))
+        return;
+    CPlayerRecord record;
+    if (!record.Load(m_strSavegameDir, strName))
+        return;
+    CKDRDoc* pDoc = GetActiveDocument();
+    const CString strMission = pDoc != nullptr ? pDoc->GetMainMissionName() : CString();
+    record.m_astrLines.Add(CPlayerRecord::GameLine(bWon, strMission, m_pSession->m_bEnemySide));
+    record.Count();
+    record.Save(m_strSavegameDir, strName);
+    m_pSession->m_wWins = static_cast<WORD>(record.m_nWins);
+    m_pSession->m_wLosses = static_cast<WORD>(record.m_nLosses);
+    m_pSession->PostArenaTotals(record.m_nWins, record.m_nLosses);
+}
+
+void CKDRApp::ShowMissionOverMessage(BOOL bWon)
+{
+    CString strText = "The mission is over.\r\n";
+    if (m_pSession != nullptr && m_pSession->HasOpponentSurrendered())
+        strText += "Opponent surrendered prior to mission completion.\r\n\r\n";
+    else if (bWon)
+        strText += "All mission objectives successfully completed.\r\n";
+    else
+        strText += "Mission objectives not met.\r\n";
+    if (CKDRView* pView = GetActiveView())
+        pView->m_bMissionOver = TRUE;
+    GetUiService().MessageBox(m_pMainWnd, strText, "Attention", MB_OK | MB_ICONINFORMATION);
+    m_bMultiplayerWon = bWon;
+}
+
+void CKDRApp::OnOpponentsExited()
+{
+    if (m_bOpponentsExited)
+        return;
+    m_bOpponentsExited = TRUE;
+    m_bEnemySideChosen = FALSE;
+    if (CKDRView* pView = GetActiveView())
+        pView->OnTimeStop();
+    else
+        StopClock();
+    GetUiService().MessageBox(m_pMainWnd, "All opponents have exitted KDR.", "Connection Ended.",
+                              MB_OK | MB_ICONSTOP);
+}
+
+void CKDRApp::OnSurrenderAccepted()
+{
+    CKDRDoc* pDoc = GetActiveDocument();
+    CKDRView* pView = GetActiveView();
+    if (pDoc != nullptr)
+    {
+        pDoc->SetModifiedFlag(FALSE);
+        pDoc->OfferResults(m_pGameClock->m_tsElapsed, pView != nullptr && pView->m_bMissionOver ? 1 : 0);
+    }
+    OnQuitMission();
+}
+
+void CKDRApp::StartClockFromNetwork()
+{
+    if (CKDRView* pView = GetActiveView())
+        pView->OnTimeStart();
+}
+
+void CKDRApp::StopClockFromNetwork(const CString& strText)
+{
+    StopClock();
+    if (CKDRDoc* pDoc = GetActiveDocument(); pDoc != nullptr && pDoc->ShowMessageBoxDlg("Clock Stopped", strText,
+                                                                                       kUnsetFloat, kUnsetFloat))
+        return;
+    GetUiService().MessageBox(m_pMainWnd, strText, "Clock Stopped", MB_OK | MB_ICONINFORMATION);
+}
+
+void CKDRApp::UpdateOrderOnStart()
+{
+    if (CKDRDoc* pDoc = GetActiveDocument())
+        pDoc->OnViewOrder();
+}
+
+void CKDRApp::GetUnitsRecord(std::vector<BYTE>&) {}
+void CKDRApp::SendUnitsUpdate() {}
+void CKDRApp::CaptureUnitsUpdate(const BYTE*, int) {}
+void CKDRApp::ApplyReceivedState(DWORD, const BYTE*, int) {}
+void CKDRApp::ReceiveStateRecord(const BYTE*, int) {}
+void CKDRApp::ReceiveObstacles(const BYTE*, int) {}
+void CKDRApp::ReceiveHoles(const BYTE*, int) {}
+void CKDRApp::ReceiveUnitDestroyed(const BYTE*, int) {}
+void CKDRApp::ReceiveShotsFired(const BYTE*, int) {}
+void CKDRApp::ReceiveBreach(const BYTE*, int) {}
+void CKDRApp::ReceiveFireMission(const BYTE*, int) {}
+
+BOOL CKDRApp::SaveGameAs(const CString& strFileName)
+{
+    CKDRDoc* pDoc = GetActiveDocument();
+    return pDoc != nullptr && pDoc->OnSaveDocument(strFileName);
+}
+
+void CKDRApp::PlayNotifySound()
+{
+    if (m_pSoundManager != nullptr)
+        m_pSoundManager->PlayNotifySound();
+}
+
+CString CKDRApp::GetScenarioMissionName(const CString& strFile) const
+{
+    CString strName;
+    CString strText;
+    if (CKDRDoc::ReadMissionInfo(m_strDataDir, strFile, strName, strText) && !strName.IsEmpty())
+        return strName;
+    return strFile;
+}

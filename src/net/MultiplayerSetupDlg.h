@@ -1,0 +1,98 @@
+#pragma once
+// "Multiplayer Setup": the small lobby both players meet in before a game.
+// Each sees the other's screen name, record and side, they chat, check
+// that they run the same version and agree to start. It has its own
+// meanings of the message types while it runs (SETUP_*), polled between
+// window messages; a set-up message is at most kBufferSize bytes, and a
+// larger one is dropped.
+//
+// The joiner takes the host's mission and plays the other side; a mission
+// file the joiner lacks ends the set-up with a message. The dialog ends
+// with IDOK when the game starts, IDCANCEL otherwise.
+
+#include "net/MultiplayerDialogs.h"
+
+#include <memory>
+#include <vector>
+
+class CMultiplayerSession;
+class CSessionWaitDlg;
+
+constexpr UINT IDD_MULTIPLAYER_SETUP = 30741;
+constexpr UINT IDC_SETUP_SEND = 1011;
+constexpr UINT IDC_SETUP_MESSAGE = 1120;
+constexpr UINT IDC_SETUP_LOG = 1121;
+constexpr UINT IDC_SETUP_MISSION = 1122;
+constexpr UINT IDC_SETUP_OWN_SIDE = 1123;
+constexpr UINT IDC_SETUP_OPPONENT_SIDE = 1124;
+constexpr UINT IDC_SETUP_OPPONENT = 1125;
+constexpr UINT IDC_SETUP_WINS = 1126;
+constexpr UINT IDC_SETUP_LOSSES = 1127;
+
+// The set-up dialog's message types.
+enum : DWORD
+{
+    SETUP_PERSONA = 1,
+    SETUP_CANCELED = 2,
+    SETUP_READY = 4,
+    SETUP_START_REQUEST = 8,
+    SETUP_JOIN_REQUEST = 17,
+    SETUP_JOIN_REFUSED = 20,
+    SETUP_READY_TWO = 0x20,
+    SETUP_STATE_TWO = 0x40,
+    SETUP_STATE_ONE = 0x80,
+    SETUP_STATE_ZERO = 0x100,
+    SETUP_START_REFUSED = 0x400,
+    SETUP_START_ACCEPTED = 0x800,
+    SETUP_RECORD = 0x1000,
+    SETUP_VERSION = 0x2000,
+    SETUP_CHAT = 0x4000
+};
+
+class CMultiplayerSetupDlg : public CDialog
+{
+public:
+    static constexpr int kBufferSize = 2000;
+    static constexpr UINT_PTR kPollTimer = 1;
+    static constexpr UINT kPollMs = 50;
+
+    // bHost: this player chose the mission (the joiner takes it).
+    CMultiplayerSetupDlg(CMultiplayerSession& session, BOOL bHost);
+    ~CMultiplayerSetupDlg() override;
+
+    void BuildTemplate(CDialogTemplate& t) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnTimer(UINT_PTR id) override;
+    void OnSend();
+    // Takes every queued message; FALSE when the dialog has ended.
+    BOOL Poll();
+    // One set-up message; FALSE when the receive pass ends.
+    BOOL Dispatch(DWORD dwType, const BYTE* pData, int nLength);
+
+    CString m_strOpponentName;
+    WORD m_wOpponentWins = 0;
+    WORD m_wOpponentLosses = 0;
+    int m_nOpponentSide = -1;  // unknown until its persona arrives
+    BOOL m_bVersionConfirmed = FALSE;
+    BOOL m_bReady = FALSE;
+    BOOL m_bReadyTwo = FALSE;
+    int m_nStateWord = 0;
+
+private:
+    BOOL SendInit();
+    void ShowSides();
+    void AddLog(const CString& strLine);
+    void EndSetup(int nResult);
+    void OnPersona(const BYTE* pData, int nLength);
+    void OnRecord(const BYTE* pData, int nLength);
+    void OnStartRequest();
+
+    CMultiplayerSession& m_session;
+    BOOL m_bHost;
+    CKeyForwardEdit m_message;
+    CString m_strLog;
+    std::unique_ptr<CSessionWaitDlg> m_pWait;
+    std::vector<BYTE> m_buffer;
+};

@@ -1,0 +1,111 @@
+#include "net/PlayerRecord.h"
+
+#include "platform/core/Archive.h"
+#include "platform/core/File.h"
+
+#include <cstring>
+
+BOOL CPlayerRecord::IsFitScreenName(const CString& strName)
+{
+    const int nLength = strName.GetLength();
+    if (nLength == 0 || nLength > kMaxScreenName || strName.GetAt(0) == '.')
+        return FALSE;
+    for (int i = 0; i < nLength; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(strName.GetAt(i));
+        if (c < 0x20 || c == 0x7F || std::strchr("/\\:*?\"<>|", c) != nullptr)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+CString CPlayerRecord::PathOf(const CString& strFolder, const CString& strName)
+{
+    return JoinPath(strFolder, strName + kExtension);
+}
+
+CString CPlayerRecord::GameLine(BOOL bWon, const CString& strMission, BOOL bEnemySide)
+{
+    CString strLine = bWon ? "Win " : "Loss ";
+    strLine += "in mission '";
+    strLine += strMission;
+    strLine += "' playing as ";
+    strLine += bEnemySide ? "enemy." : "friendly.";
+    return strLine;
+}
+
+BOOL CPlayerRecord::IsWinLine(const CString& strLine) { return strLine.Left(3) == "Win"; }
+
+void CPlayerRecord::Count()
+{
+    m_nWins = 0;
+    m_nLosses = 0;
+    for (int i = 0; i < m_astrLines.GetSize(); ++i)
+        ++(IsWinLine(m_astrLines[i]) ? m_nWins : m_nLosses);
+}
+
+namespace
+{
+BOOL ReadLines(CFile& file, CStringArray& lines)
+{
+    try
+    {
+        CArchive ar(&file, CArchive::load);
+        lines.Serialize(ar);
+        return TRUE;
+    }
+    catch (const CException&)
+    {
+    }
+    lines.RemoveAll();
+    return FALSE;
+}
+}  // namespace
+
+BOOL CPlayerRecord::Load(const CString& strFolder, const CString& strName)
+{
+    m_astrLines.RemoveAll();
+    BOOL bRead = FALSE;
+    CFile file;
+    if (IsFitScreenName(strName) && file.Open(PathOf(strFolder, strName), CFile::modeRead))
+        bRead = ReadLines(file, m_astrLines);
+    Count();
+    return bRead;
+}
+
+BOOL CPlayerRecord::LoadBytes(const BYTE* pData, UINT nSize)
+{
+    CMemFile file(pData, nSize);
+    const BOOL bRead = ReadLines(file, m_astrLines);
+    Count();
+    return bRead;
+}
+
+BOOL CPlayerRecord::Save(const CString& strFolder, const CString& strName)
+{
+    if (!IsFitScreenName(strName))
+        return FALSE;
+    const CString strPath = PathOf(strFolder, strName);
+    const CString strPart = strPath + ".part";
+    try
+    {
+        CFile file;
+        if (!file.Open(strPart, CFile::modeCreate | CFile::modeWrite))
+            return FALSE;
+        CArchive ar(&file, CArchive::store);
+        m_astrLines.Serialize(ar);
+        ar.Close();
+        file.Close();
+    }
+    catch (const CException&)
+    {
+        DeleteFile(strPart);
+        return FALSE;
+    }
+    if (!ReplaceFile(strPart, strPath))
+    {
+        DeleteFile(strPart);
+        return FALSE;
+    }
+    return TRUE;
+}

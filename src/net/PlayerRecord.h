@@ -1,0 +1,47 @@
+#pragma once
+// A multiplayer player's record of finished games: the file named by the
+// screen name and ".rec" in the saved-games folder, holding one archived
+// string array, one line per game ("Win in mission '...' playing as
+// friendly." and the like). A line whose first three characters are "Win"
+// is a win; every other line is a loss.
+//
+// A missing or unreadable record is an empty one: zero wins and losses.
+// A record that cannot be read leaves the lines empty, never half-read.
+// The screen name becomes a file name, so a name that could leave the
+// folder or hide the file (IsFitScreenName) is never used for one.
+
+#include "platform/core/CString.h"
+#include "platform/core/Collections.h"
+#include "platform/core/Types.h"
+
+class CPlayerRecord
+{
+public:
+    static constexpr const char* kExtension = ".rec";
+    static constexpr int kMaxScreenName = 30;
+
+    // The screen name can name a file of its own in the folder: not empty,
+    // at most 30 characters, no separator, no leading dot, no control
+    // character, none of the characters a file name may not hold.
+    static BOOL IsFitScreenName(const CString& strName);
+    // The path of the record of a screen name in the folder.
+    static CString PathOf(const CString& strFolder, const CString& strName);
+    // The line of one finished game.
+    static CString GameLine(BOOL bWon, const CString& strMission, BOOL bEnemySide);
+    // "Win..." counts as a win, anything else as a loss.
+    static BOOL IsWinLine(const CString& strLine);
+
+    // Reads the record of the name: TRUE when the file could be read. On
+    // FALSE the lines are empty and the counts 0.
+    BOOL Load(const CString& strFolder, const CString& strName);
+    // Writes the lines as the record of the name (through a ".part" file, so
+    // a failed write keeps the old record). FALSE when it could not be.
+    BOOL Save(const CString& strFolder, const CString& strName);
+    // Reads the lines from bytes laid out as a record file.
+    BOOL LoadBytes(const BYTE* pData, UINT nSize);
+    void Count();
+
+    CStringArray m_astrLines;
+    int m_nWins = 0;
+    int m_nLosses = 0;
+};

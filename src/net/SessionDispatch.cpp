@@ -1,0 +1,540 @@
+// The session's dispatch pass: every incoming game message by its type.
+//
+// What this file mends, and why: every payload is checked before use (a
+// name ends at the payload's end, archives are read with their errors
+// caught), so a malformed message is dropped with a log line instead of
+// reading past the buffer. A file name offered for saving is taken only as
+// a bare name, saved with the saved-game extension, so a peer cannot write
+// outside the saved-games folder. A join's mission file must be one of the
+// local missions. A team-mate who concurs with a surrender says so (type 5)
+// and a refusal ends the wait, so the handshake always ends.
+
+#include "net/Message.h"
+#include "net/MultiplayerDialogs.h"
+#include "net/MultiplayerSession.h"
+#include "net/NetShell.h"
+#include "net/SessionHost.h"
+#include "net/PeerArchive.h"
+#include "platform/core/File.h"
+#include "platform/net/NetLog.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr const char* kConnectionBroken = "Your connection has been broken!\r\nThe game will be terminated.";
+constexpr const char* kResultLost = "lost";
+
+CString RecordText(WORD wWins, WORD wLosses)
+{
+    CString strText;
+    strText.Format("%u win%s, %u loss%s", wWins, wWins == 1 ? "" : "s", wLosses, wLosses == 1 ? "" : "es");
+    return strText;
+}
+
+BOOL IsBareFileName(const CString& strName)
+{
+    if (strName.IsEmpty() || strName.Find("..") >= 0 || strName.GetLength() > 255)
+        return FALSE;
+    for (int i = 0; i < strName.GetLength(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(strName.GetAt(i));
+        if (c < 0x20 || c == '/' || c == '\\' || c == ':')
+            return FALSE;
+    }
+    return TRUE;
+}
+}  // namespace
+
+BOOL CMultiplayerSession::ProcessMessages()
+{
+    if (m_pLink == nullptr)
+        return !m_bLinkLost;
+    if (!m_pLink->IsConnected())
+    {
+        // Said once: the layer goes, and later passes answer 0 quietly.
+        m_bLinkLost = TRUE;
+        m_bConnectionBroken = TRUE;
+        CloseWaitDialog();
+        m_bWaiting = FALSE;
+        ShowMessage(kConnectionBroken, "Disconnected!", MB_OK | MB_ICONEXCLAMATION);
+        DeleteArenaTalk();
+        DeleteMessageLayer();
+        return FALSE;
+    }
+    while (m_pLink != nullptr && m_pLink->CountMessages(FALSE) > 0)
+    {
+        int nLength = 0;
+        const DWORD dwType = m_pLink->GetNextMessage(m_buffer.data(), kBufferSize, &nLength);
+        if (dwType == 0)
+            break;
+        if (!DispatchMessage(dwType, m_buffer.data(), nLength))
+            break;
+    }
+    return TRUE;
+}
+
+BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int nLength)
+{
+    if (nLength < 0 || (nLength > 0 && pData == nullptr))
+        return TRUE;
+    BOOL bEndPass = FALSE;
+    BOOL bRecord = FALSE;
+    switch (dwType)
+    {
+    case MSG_START_REQUEST:
+        OnStartRequestMessage(pData, nLength, bEndPass);
+        break;
+    case MSG_START_REFUSED:
+        OnStartRefused(pData, nLength);
+        break;
+    case MSG_SURRENDER_REQUEST:
+        OnSurrenderRequest(pData, nLength);
+        break;
+    case MSG_START_ANSWER:
+        OnStartAnswer(pData, nLength);
+        break;
+    case MSG_SURRENDER_CONCUR:
+        OnSurrenderConcur(pData, nLength);
+        break;
+    case MSG_LEAVING:
+        m_bExitNotice = TRUE;
+        SendGameMessage(nullptr, 0, MSG_LEAVING_SEEN, SEND_TO_ALL, CString());
+        if (m_pHost != nullptr)
+            m_pHost->OnOpponentsExited();
+        break;
+    case MSG_LEAVING_SEEN:
+        m_bLeft = TRUE;
+        break;
+    case MSG_MAY_START:
+        if (m_pHost != nullptr && m_pHost->IsClockRunning())
+            m_pHost->SendUnitsUpdate();
+        else
+            SendScreenName(MSG_START_REFUSED, SEND_TO_ALL);
+        break;
+    case MSG_STATE_RECORD:
+        bRecord = TRUE;
+        if (m_pHost != nullptr)
+            m_pHost->ReceiveStateRecord(pData, nLength);
+        break;
+    case MSG_UNITS_RECORD:
+        bRecord = TRUE;
+        if (m_pHost != nullptr)
+            m_pHost->CaptureUnitsUpdate(pData, nLength);
+        break;
+    case MSG_HAND_OVER_UNITS:
+    case MSG_HAND_OVER_OBSTACLES:
+    case MSG_HAND_OVER_HOLES:
+        if (m_pHost != nullptr)
+            m_pHost->ApplyReceivedState(dwType, pData, nLength);
+        break;
+    case MSG_SURRENDER_REFUSED:
+        OnSurrenderRefused(pData, nLength);
+        break;
+    case MSG_SURRENDER_AGREED:
+        OnSurrenderAgreed();
+        break;
+    case MSG_SURRENDER_RESET:
+        m_bSurrenderWait = FALSE;
+        m_bSurrenderConcurred = FALSE;
+        m_bSurrenderAnnounced = FALSE;
+        m_bSurrenderRefused = FALSE;
+        break;
+    case MSG_JOIN_ACCEPTED:
+        OnJoinAccepted(pData, nLength);
+        break;
+    case MSG_CLOCK_STOPPED:
+        bRecord = TRUE;
+        if (m_pHost != nullptr)
+            m_pHost->StopClockFromNetwork("Clock Stopped by " + ReadPayloadName(pData, nLength) + ".");
+        break;
+    case MSG_JOIN_REQUEST:
+        OnJoinRequest(pData, nLength);
+        break;
+    case MSG_VERSION:
+        OnVersion(pData, nLength);
+        break;
+    case MSG_WRONG_VERSION:
+        OnWrongVersion(pData, nLength);
+        break;
+    case MSG_JOIN_REFUSED:
+        OnJoinRefused(pData, nLength);
+        break;
+    case MSG_OBSTACLES:
+        if (m_pHost != nullptr)
+            m_pHost->ReceiveObstacles(pData, nLength);
+        break;
+    case MSG_HOLES:
+        if (m_pHost != nullptr)
+            m_pHost->ReceiveHoles(pData, nLength);
+        break;
+    case MSG_CHAT:
+        bRecord = TRUE;
+        OnChatLine(pData, nLength);
+        break;
+    case MSG_SAVED:
+        OnSaved(pData, nLength);
+        break;
+    case MSG_UNIT_DESTROYED:
+        bRecord = TRUE;
+        if (m_pHost != nullptr)
+            m_pHost->ReceiveUnitDestroyed(pData, nLength);
+        break;
+    case MSG_SHOTS_FIRED:
+        bRecord = TRUE;
+        if (m_pHost != nullptr)
+            m_pHost->ReceiveShotsFired(pData, nLength);
+        break;
+    case MSG_BREACH:
+        bRecord = TRUE;
+        if (m_pHost != nullptr)
+            m_pHost->ReceiveBreach(pData, nLength);
+        break;
+    case MSG_FIRE_MISSION:
+        bRecord = TRUE;
+        if (m_pHost != nullptr)
+            m_pHost->ReceiveFireMission(pData, nLength);
+        break;
+    case MSG_GAME_OVER:
+        OnGameOver(pData, nLength);
+        break;
+    case MSG_GAME_STATE_RECEIVED:
+        m_bGameStateReceived = TRUE;
+        break;
+    default:
+        // Reserved and unknown types: read and ignored.
+        break;
+    }
+    if (bRecord)
+        RepeatPendingRequest();
+    return !bEndPass;
+}
+
+void CMultiplayerSession::RepeatPendingRequest()
+{
+    if (m_bWaiting)
+        SendGameMessage(nullptr, 0, MSG_MAY_START, SEND_TO_ALL, CString());
+    else if (m_bSurrenderWait && !m_bSurrenderRefused)
+        SendScreenName(MSG_SURRENDER_REQUEST, SEND_TO_ALL);
+    else if (m_bJoinPending && !m_bVersionCheck)
+        SendJoinRequest();
+}
+
+BOOL CMultiplayerSession::RemoveWaiting(const CString& strName)
+{
+    for (int i = 0; i < m_astrWaiting.GetSize(); ++i)
+        if (m_astrWaiting[i] == strName)
+        {
+            m_astrWaiting.RemoveAt(i);
+            return TRUE;
+        }
+    return FALSE;
+}
+
+void CMultiplayerSession::OnStartRequestMessage(const BYTE* pData, int nLength, BOOL& bEndPass)
+{
+    int nUsed = 0;
+    const CString strName = ReadPayloadName(pData, nLength, &nUsed);
+    m_strOpponentName = strName;
+    if (m_pHost != nullptr && m_pHost->IsClockRunning())
+    {
+        m_pHost->SendUnitsUpdate();
+        return;
+    }
+    if (m_pHost != nullptr)
+    {
+        m_pHost->CaptureUnitsUpdate(pData + nUsed, nLength - nUsed);
+        m_pHost->UpdateOrderOnStart();
+    }
+    if (!OnStartRequest(strName))
+    {
+        SendScreenName(MSG_START_REFUSED, SEND_TO_ALL);
+        return;
+    }
+    // The answer carries this player's units, as the request did.
+    std::vector<BYTE> answer(m_strScreenName.GetString(), m_strScreenName.GetString() + m_strScreenName.GetLength());
+    answer.push_back(0);
+    if (m_pHost != nullptr)
+        m_pHost->GetUnitsRecord(answer);
+    SendGameMessage(answer.data(), static_cast<int>(answer.size()), MSG_START_ANSWER, SEND_TO_ALL, CString());
+    m_bOtherAskedFirst = TRUE;
+    m_bStarted = TRUE;
+    bEndPass = TRUE;
+    if (m_pHost != nullptr)
+        m_pHost->StartClockFromNetwork();
+}
+
+void CMultiplayerSession::OnStartRefused(const BYTE* pData, int nLength)
+{
+    if (!m_bWaiting)
+        return;
+    CloseWaitDialog();
+    m_bWaiting = FALSE;
+    m_bAllAnswered = TRUE;
+    m_bAnswerAgreed = FALSE;
+    ShowMessage(ReadPayloadName(pData, nLength) + " has refused your request to start.", nullptr,
+                MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CMultiplayerSession::OnStartAnswer(const BYTE* pData, int nLength)
+{
+    int nUsed = 0;
+    const CString strName = ReadPayloadName(pData, nLength, &nUsed);
+    if (RemoveWaiting(strName) && m_pHost != nullptr)
+        m_pHost->CaptureUnitsUpdate(pData + nUsed, nLength - nUsed);
+    if (m_bWaiting && m_astrWaiting.IsEmpty())
+    {
+        CloseWaitDialog();
+        m_bWaiting = FALSE;
+        m_bAllAnswered = TRUE;
+        m_bAnswerAgreed = TRUE;
+        m_bStarted = TRUE;
+    }
+}
+
+void CMultiplayerSession::OnSurrenderRequest(const BYTE* pData, int nLength)
+{
+    if (m_bSurrenderConcurred)
+        return;
+    const CString strName = ReadPayloadName(pData, nLength);
+    if (ShowMessage(strName + " wishes to surrender.  Do you concur?", "Urgent!", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    {
+        SendScreenName(MSG_SURRENDER_REFUSED, SEND_TO_TEAM);
+        return;
+    }
+    if (m_pHost != nullptr)
+        m_pHost->SendUnitsUpdate();
+    m_bSurrenderConcurred = TRUE;
+    SendScreenName(MSG_SURRENDER_CONCUR, SEND_TO_TEAM);
+}
+
+void CMultiplayerSession::OnSurrenderConcur(const BYTE* pData, int nLength)
+{
+    if (!(m_bSurrenderWait && !m_bSurrenderRefused))
+        SendGameMessage(nullptr, 0, MSG_SURRENDER_RESET, SEND_TO_ALL, CString());
+    RemoveWaiting(ReadPayloadName(pData, nLength));
+    if (m_bSurrenderWait && m_astrWaiting.IsEmpty())
+    {
+        m_bSurrenderWait = FALSE;
+        m_bSurrenderReply = TRUE;
+    }
+}
+
+void CMultiplayerSession::OnSurrenderRefused(const BYTE* pData, int nLength)
+{
+    const BOOL bOwnPending = m_bSurrenderWait && !m_bSurrenderRefused;
+    if (!bOwnPending)
+        SendGameMessage(nullptr, 0, MSG_SURRENDER_RESET, SEND_TO_ALL, CString());
+    ShowMessage(ReadPayloadName(pData, nLength) + " refused your request to surrender", "Surrender Canceled!",
+                MB_OK | MB_ICONSTOP);
+    m_bSurrenderRefused = TRUE;
+    // The refusal ends the wait: the surrender is off, and nobody's answer
+    // is awaited any more.
+    if (bOwnPending)
+        m_astrWaiting.RemoveAll();
+    m_bSurrenderWait = FALSE;
+    m_bSurrenderReply = FALSE;
+}
+
+void CMultiplayerSession::OnSurrenderAgreed()
+{
+    if (m_bSurrenderAnnounced)
+        return;
+    m_bSurrenderAnnounced = TRUE;
+    const BOOL bWon = HasOpponentSurrendered();
+    if (m_pHost == nullptr)
+        return;
+    m_pHost->ShowMissionOverMessage(bWon);
+    m_pHost->PostArenaResults(bWon);
+    if (!m_pHost->IsClockRunning())
+        m_pHost->OnSurrenderAccepted();
+}
+
+void CMultiplayerSession::OnGameOver(const BYTE* pData, int nLength)
+{
+    if (m_bOpponentLost)
+        return;
+    const BOOL bWon = ReadPayloadName(pData, nLength) == kResultLost;
+    if (m_pHost != nullptr)
+    {
+        m_pHost->ShowMissionOverMessage(bWon);
+        m_pHost->PostArenaResults(bWon);
+        if (!m_pHost->IsClockRunning())
+            m_pHost->OnSurrenderAccepted();
+    }
+    m_bOpponentLost = TRUE;
+}
+
+void CMultiplayerSession::SendJoinRequest()
+{
+    const std::vector<BYTE> bytes = WritePeerArchive([&](CArchive& ar) {
+        ar << m_wWins << m_strScreenName << m_wLosses << static_cast<WORD>(m_bEnemySide ? 1 : 0);
+    });
+    SendGameMessage(bytes.data(), static_cast<int>(bytes.size()), MSG_JOIN_REQUEST, SEND_TO_ALL, CString());
+}
+
+void CMultiplayerSession::SendJoinAcceptance()
+{
+    const std::vector<BYTE> bytes = WritePeerArchive([&](CArchive& ar) {
+        ar << static_cast<WORD>(0) << m_wWins << m_wLosses << m_strScreenName << m_strMissionName
+           << static_cast<WORD>(0) << static_cast<WORD>(m_bEnemySide ? 1 : 0) << m_strScenarioFile;
+    });
+    SendGameMessage(bytes.data(), static_cast<int>(bytes.size()), MSG_JOIN_ACCEPTED, SEND_TO_ALL, CString());
+    SendGameMessage(m_strVersionText.GetString(), m_strVersionText.GetLength() + 1, MSG_VERSION, SEND_TO_ALL,
+                    CString());
+}
+
+void CMultiplayerSession::OnJoinRequest(const BYTE* pData, int nLength)
+{
+    WORD wWins = 0;
+    WORD wLosses = 0;
+    WORD wSide = 0;
+    CString strName;
+    if (!ReadPeerArchive(pData, nLength, [&](CArchive& ar) { ar >> wWins >> strName >> wLosses >> wSide; }))
+    {
+        NetLog("join request dropped: its record is malformed");
+        return;
+    }
+    if (!m_bTeamCaptain || (wSide != 0) != (m_bEnemySide != FALSE))
+        return;
+    if (m_pHost != nullptr)
+        m_pHost->PlayNotifySound();
+    const CString strText = strName + " (" + RecordText(wWins, wLosses) + ") would like to join the game on your team.";
+    if (ShowMessage(strText, "Request", MB_YESNO | MB_ICONQUESTION) == IDYES)
+        SendJoinAcceptance();
+    else
+        SendScreenName(MSG_JOIN_REFUSED, SEND_TO_ALL, strName);
+}
+
+BOOL CMultiplayerSession::IsLocalMissionFile(const CString& strFile) const
+{
+    if (m_pHost == nullptr)
+        return FALSE;
+    for (const CString& strLocal : ListFiles(m_pHost->GetDataDir(), "*.asc"))
+        if (strLocal.CompareNoCase(strFile) == 0)
+            return TRUE;
+    return FALSE;
+}
+
+void CMultiplayerSession::OnJoinAccepted(const BYTE* pData, int nLength)
+{
+    if (!m_bJoinPending)
+        return;
+    WORD wZero = 0;
+    WORD wWins = 0;
+    WORD wLosses = 0;
+    WORD wSide = 0;
+    CString strCaptain;
+    CString strMission;
+    CString strFile;
+    if (!ReadPeerArchive(pData, nLength, [&](CArchive& ar) {
+            ar >> wZero >> wWins >> wLosses >> strCaptain >> strMission >> wZero >> wSide >> strFile;
+        }))
+    {
+        NetLog("join acceptance dropped: its record is malformed");
+        return;
+    }
+    if (!IsLocalMissionFile(strFile))
+    {
+        ShowMessage("You do not have the file '" + strFile + "'.\nRequest Aborted.", "Error", MB_OK | MB_ICONSTOP);
+        m_bJoinPending = FALSE;
+        m_bJoinRefused = TRUE;
+        m_bVersionCheck = FALSE;
+        return;
+    }
+    m_strMissionName = strMission;
+    m_strScenarioFile = strFile;
+    m_bEnemySide = wSide != 0;
+    m_strCaptainName = strCaptain;
+    CString strText = "You have joined the mission, ";
+    strText += strMission;
+    strText += ", as a member of\r\nthe ";
+    strText += m_bEnemySide ? "enemy" : "friendly";
+    strText += " team.  Your team captain is ";
+    strText += strCaptain + " (" + RecordText(wWins, wLosses) + ").";
+    ShowMessage(strText, "Joined!", MB_OK | MB_ICONEXCLAMATION);
+    m_bJoinPending = FALSE;
+    m_bJoinRefused = FALSE;
+}
+
+void CMultiplayerSession::OnVersion(const BYTE* pData, int nLength)
+{
+    if (!m_bVersionCheck)
+        return;
+    m_bVersionCheck = FALSE;
+    const CString strText = ReadPayloadName(pData, nLength);
+    if (strText == m_strVersionText)
+    {
+        m_bVersionMismatch = FALSE;
+        return;
+    }
+    std::vector<BYTE> reply(2);
+    const WORD wSide = m_bEnemySide ? 1 : 0;
+    reply[0] = static_cast<BYTE>(wSide & 0xFF);
+    reply[1] = static_cast<BYTE>(wSide >> 8);
+    reply.insert(reply.end(), m_strScreenName.GetString(), m_strScreenName.GetString() + m_strScreenName.GetLength());
+    reply.push_back(0);
+    SendGameMessage(reply.data(), static_cast<int>(reply.size()), MSG_WRONG_VERSION, SEND_TO_ALL, CString());
+    m_bJoinPending = FALSE;
+    m_bJoinRefused = FALSE;
+    m_bVersionMismatch = TRUE;
+    ShowMessage(strText, "Error", MB_OK | MB_ICONSTOP);
+}
+
+void CMultiplayerSession::OnWrongVersion(const BYTE* pData, int nLength)
+{
+    if (nLength < 2)
+    {
+        NetLog("wrong-version notice dropped: %d bytes", nLength);
+        return;
+    }
+    const WORD wSide = static_cast<WORD>(pData[0] | (pData[1] << 8));
+    if (!m_bTeamCaptain || (wSide != 0) != (m_bEnemySide != FALSE))
+        return;
+    ShowMessage(ReadPayloadName(pData + 2, nLength - 2) + " could not join because he has the wrong version of KDR.",
+                "Player Abort!", MB_OK | MB_ICONSTOP);
+}
+
+void CMultiplayerSession::OnJoinRefused(const BYTE* pData, int nLength)
+{
+    if (!m_bJoinPending)
+        return;
+    m_bJoinPending = FALSE;
+    m_bJoinRefused = TRUE;
+    m_bVersionCheck = FALSE;
+    m_bVersionMismatch = FALSE;
+    ShowMessage(ReadPayloadName(pData, nLength) + " (team captain) has refused your request to join the game.",
+                "Request Denied!", MB_OK | MB_ICONSTOP);
+}
+
+void CMultiplayerSession::OnChatLine(const BYTE* pData, int nLength)
+{
+    const CString strLine = ReadPayloadName(pData, nLength);
+    if (!IsChatWindowShown())
+    {
+        ShowChatWindow(TRUE);
+        if (m_pHost != nullptr)
+            m_pHost->PlayNotifySound();
+    }
+    m_pChatLog->AddLine(strLine);
+    PostArenaChat(strLine);
+}
+
+void CMultiplayerSession::OnSaved(const BYTE* pData, int nLength)
+{
+    // The name only: no folder, no way out of the saved-games folder.
+    int nUsed = 0;
+    const CString strName = ReadPayloadName(pData, nLength, &nUsed);
+    if (!IsBareFileName(strName))
+    {
+        NetLog("save notice dropped: '%s' is not a bare file name", strName.GetString());
+        return;
+    }
+    CString strText = m_strOpponentName.IsEmpty() ? CString("Your opponent") : m_strOpponentName;
+    strText += " has saved this game with\n the file name '";
+    strText += strName;
+    strText += "'.\nDo you wish to do the same?\n";
+    strText += "(Answering no may prevent you from\nresuming the game later.)";
+    if (ShowMessage(strText, "KDR Save", MB_YESNO | MB_ICONQUESTION) == IDYES && m_pHost != nullptr)
+        m_pHost->SaveGameAs(strName + m_pHost->GetSavedGameExtension());
+}

@@ -1,0 +1,66 @@
+#pragma once
+// What the multiplayer session asks of the program around it when a game
+// message arrives or the game ends: the clock, the mission's records, the
+// end-of-game messages, the player record's folder and a save. The
+// application implements it; the session never reaches for the
+// application, the document or the view itself. Every operation is called
+// on the user-interface thread, from inside the session's dispatch pass.
+//
+// Records are handed over as received (data and length) and may be of any
+// content: each hook checks its record before use.
+
+#include "platform/core/CString.h"
+#include "platform/core/Types.h"
+
+#include <vector>
+
+class CSessionHost
+{
+public:
+    virtual ~CSessionHost() = default;
+
+    // ---- Folders ----
+    virtual CString GetSavegameDir() const = 0;
+    virtual CString GetDataDir() const = 0;
+    // The mission name of a scenario file of the data folder, or the file
+    // name when it cannot be read.
+    virtual CString GetScenarioMissionName(const CString& strFile) const = 0;
+
+    // ---- The clock ----
+    virtual BOOL IsClockRunning() const = 0;
+    // The start is agreed: the view's Time/Start, which runs the game loop.
+    virtual void StartClockFromNetwork() = 0;
+    // Another player stopped the clock: stop it and show the text.
+    virtual void StopClockFromNetwork(const CString& strText) = 0;
+    // A start request arrived: open or close the operations order.
+    virtual void UpdateOrderOnStart() = 0;
+
+    // ---- Records ----
+    // This player's units record, as a start request or answer carries it.
+    virtual void GetUnitsRecord(std::vector<BYTE>& record) = 0;
+    // Asks the document to send the units record (type 10).
+    virtual void SendUnitsUpdate() = 0;
+    // The units record of a start request or answer, or of type 10.
+    virtual void CaptureUnitsUpdate(const BYTE* pData, int nLength) = 0;
+    // Types 11, 21 and 22: units, obstacles or dug positions passed over.
+    virtual void ApplyReceivedState(DWORD dwType, const BYTE* pData, int nLength) = 0;
+    virtual void ReceiveStateRecord(const BYTE* pData, int nLength) = 0;
+    virtual void ReceiveObstacles(const BYTE* pData, int nLength) = 0;
+    virtual void ReceiveHoles(const BYTE* pData, int nLength) = 0;
+    virtual void ReceiveUnitDestroyed(const BYTE* pData, int nLength) = 0;
+    virtual void ReceiveShotsFired(const BYTE* pData, int nLength) = 0;
+    virtual void ReceiveBreach(const BYTE* pData, int nLength) = 0;
+    virtual void ReceiveFireMission(const BYTE* pData, int nLength) = 0;
+
+    // ---- The end of the game ----
+    virtual void ShowMissionOverMessage(BOOL bWon) = 0;
+    virtual void PostArenaResults(BOOL bWon) = 0;
+    // The game has ended while the clock stands: results, then quit.
+    virtual void OnSurrenderAccepted() = 0;
+    virtual void OnOpponentsExited() = 0;
+    // Saves the game as the named file of the saved-games folder.
+    virtual BOOL SaveGameAs(const CString& strFileName) = 0;
+    virtual CString GetSavedGameExtension() const = 0;
+
+    virtual void PlayNotifySound() = 0;
+};

@@ -1,0 +1,140 @@
+// The arena lobby (kdrlobby) as a real process on loopback, asked by the
+// session's own requests over HTTP; and the game's readers of its replies.
+
+#include "net/MultiplayerDialogs.h"
+#include "net/MultiplayerSession.h"
+#include "platform/net/HttpGet.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+class Lobby : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::filesystem::path tool = std::filesystem::path(KDR_BINARY_DIR) / "kdrlobby";
+        if (!std::filesystem::exists(tool))
+            GTEST_SKIP() << "kdrlobby is not built";
+        m_process.start(QString::fromStdString(tool.string()), {"--port", "0"});
+        ASSERT_TRUE(m_process.waitForStarted(5000));
+        // The link lines, then "port N".
+        while (m_port == 0 && m_process.waitForReadyRead(5000))
+            while (m_process.canReadLine())
+            {
+                const std::string line = m_process.readLine().trimmed().toStdString();
+                if (line.rfind("port ", 0) == 0)
+                    m_port = std::stoi(line.substr(5));
+                else
+                    m_links += line + "\n";
+            }
+        ASSERT_NE(0, m_port);
+    }
+    void TearDown() override
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    CString Link(const char* path) const
+    {
+        CString url;
+        url.Format("http://127.0.0.1:%d/%s", m_port, path);
+        return url;
+    }
+    std::string Get(const CString& url)
+    {
+        CString body;
+        EXPECT_TRUE(HttpGet(url, body)) << url.GetString();
+        return body.GetString();
+    }
+
+    QProcess m_process;
+    int m_port = 0;
+    std::string m_links;
+};
+
+TEST_F(Lobby, PostedGamesAreListedAndResultsShownOnTheCommandersPage)
+{
+    EXPECT_NE(std::string::npos, m_links.find("[arena get list link]http://127.0.0.1:"));
+    const std::string reply = Get(CMultiplayerSession::ArenaUrl(
+        Link("post_game"),
+        {{"name", "alice"}, {"file", "demo.asc"}, {"pass", "yes"}, {"password", "pw"}, {"ip", "10.0.0.2:28740"}}));
+    CString id;
+    ASSERT_TRUE(CMultiplayerSession::ReplyValue(reply.c_str(), id));
+
+    CArenaGame game;
+    ASSERT_TRUE(CArenaGame::Parse(Get(Link("get_list")).c_str(), game));
+    EXPECT_STREQ("alice", game.host.GetString());
+    EXPECT_STREQ("10.0.0.2:28740", game.address.GetString());
+    EXPECT_STREQ("pw", game.password.GetString());
+    EXPECT_STREQ("Player:  alice\t\tMission:  demo.asc\t\tPassword Required", game.Describe().GetString());
+
+    // A chat line with the query's own separators reaches the lobby as typed.
+    CString chat;
+    ASSERT_TRUE(CMultiplayerSession::ReplyValue(
+        Get(CMultiplayerSession::ArenaUrl(Link("talk_post"),
+                                          {{"ip", "10.0.0.2"}, {"server", "alice"}, {"mission", "demo.asc"}}))
+            .c_str(),
+        chat));
+    Get(CMultiplayerSession::ArenaUrl(Link("chat_post"), {{"file", chat}, {"message", "a&b=c+d?"}}));
+    Get(CMultiplayerSession::ArenaUrl(Link("post_results"), {{"screen_name", "alice"}, {"wins", "0"}, {"losses", "1"}}));
+    const std::string page = Get(Link("commanders"));
+    EXPECT_NE(std::string::npos, page.find("<li>a&amp;b=c+d?</li>")) << page;
+    EXPECT_NE(std::string::npos, page.find("<td>alice</td><td>0</td><td>1</td>")) << page;
+
+    // Withdrawn, the game leaves the list.
+    Get(CMultiplayerSession::ArenaUrl(Link("delete_post"), {{"file", id + ".gam"}}));
+    EXPECT_EQ("", Get(Link("get_list")));
+}
+
+TEST_F(Lobby, ValuesThatWouldBreakTheListAreRefused)
+{
+    CString body;
+    EXPECT_FALSE(HttpGet(Link("post_game?name=a%7Cb&file=x.asc&pass=no&ip=1.2.3.4"), body));
+    EXPECT_FALSE(HttpGet(Link("post_game?name=a%0Ab&file=x.asc&pass=no&ip=1.2.3.4"), body));
+    EXPECT_EQ("", Get(Link("get_list")));
+}
+
+TEST(ArenaReplies, ListLinesAndReplyValues)
+{
+    struct Case
+    {
+        const char* line;
+        bool parsed;
+        const char* host;
+    };
+    const Case cases[] = {
+        {"|1|alice|demo.asc|1.2.3.4:5|no|none", true, "alice"},
+        {"1|alice|demo.asc|1.2.3.4:5|no|none\r", true, "alice"},
+        {"||1|bob|demo.asc|1.2.3.4:5|yes|pw", true, "bob"},
+        {"|1|alice|demo.asc|1.2.3.4:5|no", false, ""},
+        {"", false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        CArenaGame game;
+        EXPECT_EQ(c.parsed, CArenaGame::Parse(c.line, game) != FALSE) << c.line;
+        if (c.parsed)
+        {
+            EXPECT_STREQ(c.host, game.host.GetString());
+        }
+    }
+    CString value;
+    EXPECT_FALSE(CMultiplayerSession::ReplyValue("no bar here", value));
+    ASSERT_TRUE(CMultiplayerSession::ReplyValue("|17|\r", value));
+    EXPECT_STREQ("17", value.GetString());
+}
+
+TEST(ArenaReplies, EachValueIsEncodedBeforeItIsJoined)
+{
+    EXPECT_STREQ("http://h/x?name=a+b&message=a%26b%3Dc%2Bd%3F&ip=1.2.3.4%3A5",
+                 CMultiplayerSession::ArenaUrl("http://h/x", {{"name", "a b"}, {"message", "a&b=c+d?"}, {"ip", "1.2.3.4:5"}})
+                     .GetString());
+}
+}  // namespace

@@ -1,0 +1,161 @@
+// The player record file and the persona dialog over a real folder.
+
+#include "net/PersonaDlg.h"
+#include "net/PlayerRecord.h"
+#include "platform/core/File.h"
+#include "support/ScriptedUi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace
+{
+using Bytes = std::string;
+
+// A record file laid out by hand: a 16-bit count, then each line with a
+// one-byte length.
+Bytes RecordBytes(std::initializer_list<const char*> lines)
+{
+    Bytes bytes;
+    bytes += static_cast<char>(lines.size() & 0xFF);
+    bytes += static_cast<char>(lines.size() >> 8);
+    for (const char* line : lines)
+    {
+        bytes += static_cast<char>(std::string(line).size());
+        bytes += line;
+    }
+    return bytes;
+}
+
+class RecordFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kdr_record_XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        m_strDir = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf '" + std::string(m_strDir.GetString()) + "'").c_str()); }
+    void Write(const char* name, const Bytes& bytes)
+    {
+        std::ofstream(std::string(JoinPath(m_strDir, name).GetString()), std::ios::binary) << bytes;
+    }
+    Bytes Read(const char* name)
+    {
+        std::ifstream in(std::string(JoinPath(m_strDir, name).GetString()), std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    CString m_strDir;
+};
+
+TEST_F(RecordFolder, CountsWinsByTheFirstThreeCharacters)
+{
+    Write("alice.rec", RecordBytes({"Win in mission 'A' playing as friendly.", " loss", "win lower case", "Winner"}));
+    CPlayerRecord record;
+    ASSERT_TRUE(record.Load(m_strDir, "alice"));
+    EXPECT_EQ(2, record.m_nWins);
+    EXPECT_EQ(2, record.m_nLosses);
+}
+
+TEST_F(RecordFolder, AHandLaidRecordIsWrittenBackByteForByte)
+{
+    const Bytes bytes = RecordBytes({"Win in mission 'Demo' playing as enemy.", "Loss in mission 'Demo' playing as friendly."});
+    Write("bob.rec", bytes);
+    CPlayerRecord record;
+    ASSERT_TRUE(record.Load(m_strDir, "bob"));
+    ASSERT_TRUE(record.Save(m_strDir, "bob2"));
+    EXPECT_EQ(bytes, Read("bob2.rec"));
+    EXPECT_STREQ("Win in mission 'Demo' playing as enemy.",
+                 CPlayerRecord::GameLine(TRUE, "Demo", TRUE).GetString());
+    EXPECT_STREQ("Loss in mission 'Demo' playing as friendly.",
+                 CPlayerRecord::GameLine(FALSE, "Demo", FALSE).GetString());
+}
+
+TEST_F(RecordFolder, MissingOrBrokenRecordsAreEmpty)
+{
+    Write("cut.rec", RecordBytes({"Win a", "Win b"}).substr(0, 6));
+    Write("huge.rec", Bytes("\xff\xff\xff\xff\xff\xff", 6));
+    for (const char* name : {"nobody", "cut", "huge", "../escape"})
+    {
+        SCOPED_TRACE(name);
+        CPlayerRecord record;
+        EXPECT_FALSE(record.Load(m_strDir, name));
+        EXPECT_EQ(0, record.m_astrLines.GetSize());
+        EXPECT_EQ(0, record.m_nWins + record.m_nLosses);
+    }
+}
+
+TEST(ScreenName, OnlyNamesThatMakeAFileOfTheirOwn)
+{
+    struct Case
+    {
+        const char* name;
+        bool fit;
+    };
+    const Case cases[] = {
+        {"alice", true},
+        {"KDR Player", true},
+        {"123456789012345678901234567890", true},
+        {"1234567890123456789012345678901", false},
+        {"", false},
+        {".hidden", false},
+        {"../x", false},
+        {"a/b", false},
+        {"a\\b", false},
+        {"tab\there", false},
+        {"a:b", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.fit, CPlayerRecord::IsFitScreenName(c.name) != FALSE) << c.name;
+}
+
+TEST_F(RecordFolder, PersonaDialogRefusesAnUnfitName)
+{
+    ScopedScriptedUi ui;
+    CEditPersonaDlg dialog(m_strDir);
+    dialog.m_strScreenName = "alice";
+    ui->ExpectDialog(IDD_EDIT_PERSONA, IDCANCEL, [](CDialog& d) {
+        d.SetDlgItemText(IDC_PERSONA_NAME, "../x");
+        d.PressButton(IDOK);
+    });
+    ui->ExpectMessage("Error",
+                      "A screen name names the record file: use at most 30 characters, no \\ / : * ? \" < > | or "
+                      "control characters, and do not begin it with a dot.",
+                      IDOK);
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    EXPECT_STREQ("alice", dialog.m_strScreenName.GetString());
+    EXPECT_TRUE(ListFiles(m_strDir, "*").empty());
+}
+
+TEST_F(RecordFolder, PersonaDialogKeepsEachRecordWithItsName)
+{
+    const Bytes alice = RecordBytes({"Win a"});
+    const Bytes bob = RecordBytes({"Loss b", "Loss c"});
+    Write("alice.rec", alice);
+    Write("bob.rec", bob);
+    ScopedScriptedUi ui;
+    CEditPersonaDlg dialog(m_strDir);
+    dialog.m_strScreenName = "alice";
+    ui->ExpectDialog(IDD_EDIT_PERSONA, IDOK, [](CDialog& d) {
+        EXPECT_STREQ("1", d.GetDlgItemText(IDC_PERSONA_WINS).GetString());
+        d.SetDlgItemText(IDC_PERSONA_NAME, "bob");
+    });
+    ui->ExpectMessage("Warning", "Record will be changed.  Continue?", IDOK);
+    ASSERT_EQ(IDOK, dialog.DoModal());
+    EXPECT_STREQ("bob", dialog.m_strScreenName.GetString());
+    EXPECT_EQ(2, dialog.m_record.m_nLosses);
+    EXPECT_EQ(alice, Read("alice.rec"));
+    EXPECT_EQ(bob, Read("bob.rec"));
+
+    // Erase empties the shown record, on disk too.
+    ui->ExpectDialog(IDD_EDIT_PERSONA, IDOK, [](CDialog& d) { d.PressButton(IDC_PERSONA_ERASE); });
+    ui->ExpectMessage("Warning", "Record will be changed.  Continue?", IDOK);
+    ASSERT_EQ(IDOK, dialog.DoModal());
+    EXPECT_EQ(RecordBytes({}), Read("bob.rec"));
+}
+}  // namespace

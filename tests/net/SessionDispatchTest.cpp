@@ -1,0 +1,424 @@
+// Two sessions, alice and bob, joined by a loopback link in one process:
+// each message one sends is dispatched by the other's pass, with every
+// prompt scripted and checked word for word.
+
+#include "net/LoopbackLink.h"
+#include "net/Message.h"
+#include "net/MultiplayerSession.h"
+#include "net/SessionHost.h"
+#include "platform/core/Archive.h"
+#include "platform/core/File.h"
+#include "support/NetLogCapture.h"
+#include "support/ScriptedUi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The program around a session: remembers what it was asked to do.
+class RecordingHost : public CSessionHost
+{
+public:
+    CString GetSavegameDir() const override { return m_strSavegame; }
+    CString GetDataDir() const override { return m_strData; }
+    CString GetScenarioMissionName(const CString& strFile) const override { return strFile; }
+    BOOL IsClockRunning() const override { return m_bClockRunning; }
+    void StartClockFromNetwork() override { Note("start clock"), m_bClockRunning = TRUE; }
+    void StopClockFromNetwork(const CString& strText) override
+    {
+        m_bClockRunning = FALSE;
+        Note("stop clock: " + std::string(strText.GetString()));
+    }
+    void UpdateOrderOnStart() override { Note("order"); }
+    void GetUnitsRecord(std::vector<BYTE>& record) override { record.push_back('U'); }
+    void SendUnitsUpdate() override { Note("send units"); }
+    void CaptureUnitsUpdate(const BYTE* pData, int nLength) override
+    {
+        Note("units " + std::string(reinterpret_cast<const char*>(pData), static_cast<size_t>(nLength)));
+    }
+    void ApplyReceivedState(DWORD, const BYTE*, int) override { Note("hand-over"); }
+    void ReceiveStateRecord(const BYTE*, int) override { Note("state"); }
+    void ReceiveObstacles(const BYTE*, int) override { Note("obstacles"); }
+    void ReceiveHoles(const BYTE*, int) override { Note("holes"); }
+    void ReceiveUnitDestroyed(const BYTE*, int) override { Note("destroyed"); }
+    void ReceiveShotsFired(const BYTE*, int) override { Note("shots"); }
+    void ReceiveBreach(const BYTE*, int) override { Note("breach"); }
+    void ReceiveFireMission(const BYTE*, int) override { Note("fire mission"); }
+    void ShowMissionOverMessage(BOOL bWon) override { Note(bWon ? "over: won" : "over: lost"); }
+    void PostArenaResults(BOOL bWon) override { Note(bWon ? "post: won" : "post: lost"); }
+    void OnSurrenderAccepted() override { Note("end mission"); }
+    void OnOpponentsExited() override { Note("opponents exited"); }
+    BOOL SaveGameAs(const CString& strFileName) override
+    {
+        Note("save " + std::string(strFileName.GetString()));
+        return TRUE;
+    }
+    CString GetSavedGameExtension() const override { return ".asg"; }
+    void PlayNotifySound() override { Note("notify"); }
+
+    void Note(const std::string& what) { calls.push_back(what); }
+    std::vector<std::string> calls;
+    CString m_strSavegame;
+    CString m_strData;
+    BOOL m_bClockRunning = FALSE;
+};
+
+class SessionPair : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kdr_session_XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        m_strDir = pattern;
+        ASSERT_TRUE(CreateDir(JoinPath(m_strDir, "Data")));
+        CFile mission;
+        ASSERT_TRUE(mission.Open(JoinPath(m_strDir, "Data/demo.asc"), CFile::modeCreate | CFile::modeWrite));
+        mission.Close();
+        for (RecordingHost* host : {&aliceHost, &bobHost})
+        {
+            host->m_strSavegame = m_strDir;
+            host->m_strData = JoinPath(m_strDir, "Data");
+        }
+        alice.m_strScreenName = "alice";
+        bob.m_strScreenName = "bob";
+        auto a = std::make_unique<CLoopbackLink>();
+        auto b = std::make_unique<CLoopbackLink>();
+        CLoopbackLink::Join(*a, *b);
+        aliceLink = a.get();
+        alice.AttachMessageLayer(CMessage::Create(std::move(a), CMessage::kSessionLink),
+                                 CMultiplayerSession::kDirectConnection);
+        bob.AttachMessageLayer(CMessage::Create(std::move(b), CMessage::kSessionLink),
+                               CMultiplayerSession::kDirectConnection);
+        alice.SetVersionText("KDR 1.0");
+        bob.SetVersionText("KDR 1.0");
+    }
+    void TearDown() override { std::system(("rm -rf '" + std::string(m_strDir.GetString()) + "'").c_str()); }
+
+    // Sends a raw message from one session to the other.
+    static void Send(CMultiplayerSession& from, DWORD type, const std::string& payload)
+    {
+        from.SendGameMessage(payload.data(), static_cast<int>(payload.size()), type, SEND_TO_ALL, CString());
+    }
+    // The types waiting in a session's layer, taken out.
+    static std::vector<DWORD> TakeTypes(CMultiplayerSession& session)
+    {
+        std::vector<DWORD> types;
+        std::vector<BYTE> buffer(CMultiplayerSession::kBufferSize);
+        int length = 0;
+        while (session.GetMessageLayer()->CountMessages(FALSE) > 0)
+            types.push_back(session.GetMessageLayer()->GetNextMessage(buffer.data(), CMultiplayerSession::kBufferSize,
+                                                                      &length));
+        return types;
+    }
+
+    CString m_strDir;
+    RecordingHost aliceHost;
+    RecordingHost bobHost;
+    CMultiplayerSession alice{&aliceHost};
+    CMultiplayerSession bob{&bobHost};
+    CLoopbackLink* aliceLink = nullptr;
+};
+
+TEST_F(SessionPair, StartRequestIsAskedAndTheAnswerEndsTheWait)
+{
+    struct Case
+    {
+        int answer;
+        bool started;
+    };
+    for (const Case& c : {Case{IDYES, true}, Case{IDNO, false}})
+    {
+        SCOPED_TRACE(c.answer);
+        aliceHost.calls.clear();
+        bobHost.calls.clear();
+        bobHost.m_bClockRunning = FALSE;
+        ScopedScriptedUi ui;
+        ASSERT_EQ(1, alice.BeginWaitForPlayers());
+        EXPECT_TRUE(alice.m_bWaiting);
+        ui->ExpectMessage("KDR Start", "alice requested to start the game.\nDo you concur?", c.answer);
+        if (!c.started)
+            ui->ExpectMessage(GetMessageBoxCaption(), "bob has refused your request to start.", IDOK);
+        bob.ProcessMessages();
+        alice.ProcessMessages();
+        EXPECT_FALSE(alice.m_bWaiting);
+        EXPECT_TRUE(alice.m_bAllAnswered);
+        EXPECT_EQ(c.started, alice.m_bAnswerAgreed != FALSE);
+        EXPECT_EQ(c.started, bobHost.m_bClockRunning != FALSE);
+        // Each side took the other's units record from the handshake.
+        EXPECT_EQ("units U", bobHost.calls.front());
+        if (c.started)
+        {
+            EXPECT_EQ(std::vector<std::string>{"units U"}, aliceHost.calls);
+        }
+    }
+}
+
+TEST_F(SessionPair, StartRequestWhileTheClockRunsIsAnsweredWithTheUnits)
+{
+    ScopedScriptedUi ui;
+    bobHost.m_bClockRunning = TRUE;
+    alice.BeginWaitForPlayers();
+    bob.ProcessMessages();
+    EXPECT_EQ(std::vector<std::string>{"send units"}, bobHost.calls);
+    // A refusal when nobody waits is ignored: no message.
+    Send(bob, MSG_START_REFUSED, std::string("bob", 4));
+    alice.m_bWaiting = FALSE;
+    alice.ProcessMessages();
+}
+
+TEST_F(SessionPair, EachRecordWhileWaitingAsksAgain)
+{
+    ScopedScriptedUi ui;
+    alice.m_bWaiting = TRUE;
+    Send(bob, MSG_STATE_RECORD, "s");
+    Send(bob, MSG_SHOTS_FIRED, "x");
+    alice.ProcessMessages();
+    EXPECT_EQ((std::vector<std::string>{"state", "shots"}), aliceHost.calls);
+    EXPECT_EQ((std::vector<DWORD>{MSG_MAY_START, MSG_MAY_START}), TakeTypes(bob));
+}
+
+TEST_F(SessionPair, ClockStoppedByTheOtherPlayer)
+{
+    ScopedScriptedUi ui;
+    bobHost.m_bClockRunning = TRUE;
+    alice.SendScreenName(MSG_CLOCK_STOPPED, SEND_TO_ALL);
+    bob.ProcessMessages();
+    EXPECT_EQ(std::vector<std::string>{"stop clock: Clock Stopped by alice."}, bobHost.calls);
+}
+
+TEST_F(SessionPair, JoinHandshakeByTheCaptainsAnswer)
+{
+    struct Case
+    {
+        const char* name;
+        int answer;
+        const char* captainVersion;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"accepted", IDYES, "KDR 1.0", "demo.asc"},
+        {"refused", IDNO, "KDR 1.0", "demo.asc"},
+        {"other version", IDYES, "KDR 2.0", "demo.asc"},
+        {"missing mission", IDYES, "KDR 1.0", "other.asc"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScopedScriptedUi ui;
+        bob.m_bTeamCaptain = TRUE;
+        bob.m_bEnemySide = FALSE;
+        bob.m_wWins = 3;
+        bob.m_wLosses = 1;
+        bob.m_strMissionName = "Demo Mission";
+        bob.m_strScenarioFile = c.file;
+        bob.SetVersionText(c.captainVersion);
+        alice.m_strScreenName = "carol";
+        alice.m_wWins = 1;
+        alice.m_wLosses = 0;
+        alice.m_bEnemySide = FALSE;
+        alice.m_bJoinPending = TRUE;
+        alice.m_bVersionCheck = TRUE;
+        alice.m_bVersionMismatch = TRUE;
+        alice.SendJoinRequest();
+
+        ui->ExpectMessage("Request", "carol (1 win, 0 losses) would like to join the game on your team.", c.answer);
+        bob.ProcessMessages();
+        if (c.answer == IDNO)
+            ui->ExpectMessage("Request Denied!", "bob (team captain) has refused your request to join the game.",
+                              IDOK);
+        else if (std::string(c.file) != "demo.asc")
+            ui->ExpectMessage("Error", "You do not have the file 'other.asc'.\nRequest Aborted.", IDOK);
+        else
+            ui->ExpectMessage("Joined!",
+                              "You have joined the mission, Demo Mission, as a member of\r\nthe friendly team.  "
+                              "Your team captain is bob (3 wins, 1 loss).",
+                              IDOK);
+        if (std::string(c.captainVersion) != "KDR 1.0")
+            ui->ExpectMessage("Error", "KDR 2.0", IDOK);
+        alice.ProcessMessages();
+        EXPECT_FALSE(alice.m_bJoinPending);
+        if (std::string(c.captainVersion) != "KDR 1.0")
+        {
+            EXPECT_TRUE(alice.m_bVersionMismatch);
+            ui->ExpectMessage("Player Abort!", "carol could not join because he has the wrong version of KDR.",
+                              IDOK);
+            bob.ProcessMessages();
+        }
+        else if (c.answer == IDYES && std::string(c.file) == "demo.asc")
+        {
+            EXPECT_FALSE(alice.m_bVersionMismatch);
+            EXPECT_FALSE(alice.m_bJoinRefused);
+            EXPECT_EQ("bob", std::string(alice.m_strCaptainName.GetString()));
+        }
+        else
+        {
+            EXPECT_TRUE(alice.m_bJoinRefused);
+        }
+        alice.m_bVersionCheck = FALSE;
+        TakeTypes(alice);
+        TakeTypes(bob);
+    }
+}
+
+TEST_F(SessionPair, JoinRequestsNotForThisCaptainAreIgnored)
+{
+    ScopedScriptedUi ui;
+    alice.m_bEnemySide = TRUE;
+    bob.m_bTeamCaptain = TRUE;
+    alice.SendJoinRequest();  // for the other side
+    bob.ProcessMessages();
+    bob.m_bTeamCaptain = FALSE;
+    alice.m_bEnemySide = FALSE;
+    alice.SendJoinRequest();  // to a player who is not captain
+    bob.ProcessMessages();
+    EXPECT_TRUE(bobHost.calls.empty());
+}
+
+TEST_F(SessionPair, OneAgainstOneSurrenderReachesTheOpponent)
+{
+    ScopedScriptedUi ui;
+    alice.RequestSurrender();
+    // Nobody else on alice's team: agreed at once.
+    EXPECT_FALSE(alice.m_bSurrenderWait);
+    EXPECT_TRUE(alice.m_bSurrenderReply);
+    alice.SendGameMessage(nullptr, 0, MSG_SURRENDER_RESET, SEND_TO_ALL, CString());
+    alice.SendGameMessage(nullptr, 0, MSG_SURRENDER_AGREED, SEND_TO_ALL, CString());
+    alice.SendGameMessage(nullptr, 0, MSG_SURRENDER_AGREED, SEND_TO_ALL, CString());
+    bob.ProcessMessages();
+    EXPECT_TRUE(bob.HasOpponentSurrendered());
+    EXPECT_EQ((std::vector<std::string>{"over: won", "post: won", "end mission"}), bobHost.calls);
+}
+
+TEST_F(SessionPair, SurrenderRequestAskedOnceAndRefusalEndsTheWait)
+{
+    ScopedScriptedUi ui;
+    alice.m_bSurrenderWait = TRUE;
+    alice.m_astrWaiting.Add("bob");
+    alice.SendScreenName(MSG_SURRENDER_REQUEST, SEND_TO_ALL);
+    ui->ExpectMessage("Urgent!", "alice wishes to surrender.  Do you concur?", IDNO);
+    bob.ProcessMessages();
+    ui->ExpectMessage("Surrender Canceled!", "bob refused your request to surrender", IDOK);
+    alice.ProcessMessages();
+    EXPECT_FALSE(alice.m_bSurrenderWait);
+    EXPECT_TRUE(alice.m_bSurrenderRefused);
+    EXPECT_FALSE(alice.m_bSurrenderReply);
+
+    // A concurring team-mate answers with its name, which ends the wait.
+    alice.m_bSurrenderWait = TRUE;
+    alice.m_bSurrenderRefused = FALSE;
+    alice.m_astrWaiting.Add("bob");
+    alice.SendScreenName(MSG_SURRENDER_REQUEST, SEND_TO_ALL);
+    ui->ExpectMessage("Urgent!", "alice wishes to surrender.  Do you concur?", IDYES);
+    bob.ProcessMessages();
+    alice.ProcessMessages();
+    EXPECT_FALSE(alice.m_bSurrenderWait);
+    EXPECT_TRUE(alice.m_bSurrenderReply);
+    // Having concurred, bob is not asked again.
+    alice.SendScreenName(MSG_SURRENDER_REQUEST, SEND_TO_ALL);
+    bob.ProcessMessages();
+}
+
+TEST_F(SessionPair, LeavingIsToldOnceAndAnswered)
+{
+    ScopedScriptedUi ui;
+    alice.LeaveGame();
+    alice.LeaveGame();
+    bob.ProcessMessages();
+    EXPECT_EQ(std::vector<std::string>{"opponents exited"}, bobHost.calls);
+    EXPECT_EQ(1, bob.LeaveGame());  // the notice is cleared, nothing sent
+    alice.ProcessMessages();
+    EXPECT_TRUE(alice.m_bLeft);
+    EXPECT_TRUE(TakeTypes(alice).empty());
+}
+
+TEST_F(SessionPair, GameOverFromTheOpponentIsShownOnce)
+{
+    ScopedScriptedUi ui;
+    bobHost.m_bClockRunning = TRUE;
+    Send(alice, MSG_GAME_OVER, std::string("lost", 5));
+    Send(alice, MSG_GAME_OVER, std::string("lost", 5));
+    bob.ProcessMessages();
+    EXPECT_EQ((std::vector<std::string>{"over: won", "post: won"}), bobHost.calls);
+}
+
+TEST_F(SessionPair, SavedGameNameMustBeBare)
+{
+    ScopedScriptedUi ui;
+    CNetLogCapture log;
+    for (const char* name : {"../x", "a/b", "..", "", "C:\\x"})
+        Send(alice, MSG_SAVED, std::string(name) + '\0');
+    bob.ProcessMessages();
+    EXPECT_TRUE(bobHost.calls.empty());
+    EXPECT_TRUE(log.Has("not a bare file name"));
+
+    bob.m_strOpponentName = "alice";
+    Send(alice, MSG_SAVED, std::string("game1", 6));
+    ui->ExpectMessage("KDR Save",
+                      "alice has saved this game with\n the file name 'game1'.\nDo you wish to do the same?\n"
+                      "(Answering no may prevent you from\nresuming the game later.)",
+                      IDYES);
+    bob.ProcessMessages();
+    EXPECT_EQ(std::vector<std::string>{"save game1.asg"}, bobHost.calls);
+}
+
+TEST_F(SessionPair, MalformedPayloadsAreDroppedWithALogLine)
+{
+    ScopedScriptedUi ui;
+    CNetLogCapture log;
+    bob.m_bTeamCaptain = TRUE;
+    alice.m_bJoinPending = TRUE;
+    Send(alice, MSG_JOIN_REQUEST, std::string("\x01\x00\xff", 3));  // a string running past the end
+    Send(bob, MSG_JOIN_ACCEPTED, std::string("\x00", 1));
+    Send(alice, MSG_WRONG_VERSION, std::string("\x01", 1));
+    // A name without its zero ends at the payload's end.
+    Send(alice, MSG_CLOCK_STOPPED, "alice");
+    bob.ProcessMessages();
+    alice.ProcessMessages();
+    EXPECT_TRUE(log.Has("join request dropped"));
+    EXPECT_TRUE(log.Has("join acceptance dropped"));
+    EXPECT_TRUE(log.Has("wrong-version notice dropped"));
+    EXPECT_TRUE(alice.m_bJoinPending);
+    EXPECT_EQ(std::vector<std::string>{"stop clock: Clock Stopped by alice."}, bobHost.calls);
+}
+
+TEST_F(SessionPair, ALostLinkIsReportedOnceThenTheLayerIsGone)
+{
+    ScopedScriptedUi ui;
+    aliceLink->Hangup();
+    ui->ExpectMessage("Disconnected!", "Your connection has been broken!\r\nThe game will be terminated.", IDOK);
+    EXPECT_FALSE(bob.ProcessMessages());
+    EXPECT_FALSE(bob.ProcessMessages());
+    EXPECT_EQ(nullptr, bob.GetMessageLayer());
+    EXPECT_TRUE(bob.m_bConnectionBroken);
+    EXPECT_FALSE(bob.IsOpponentConnected());
+}
+
+TEST(SessionPayload, NamesEndAtTheirZeroOrThePayloadsEnd)
+{
+    struct Case
+    {
+        std::string bytes;
+        const char* name;
+        int used;
+    };
+    const Case cases[] = {
+        {std::string("bob\0rest", 8), "bob", 4},
+        {"bob", "bob", 3},
+        {std::string("\0", 1), "", 1},
+        {"", "", 0},
+    };
+    for (const Case& c : cases)
+    {
+        int used = -1;
+        const CString name =
+            ReadPayloadName(reinterpret_cast<const BYTE*>(c.bytes.data()), static_cast<int>(c.bytes.size()), &used);
+        EXPECT_STREQ(c.name, name.GetString());
+        EXPECT_EQ(c.used, used);
+    }
+}
+}  // namespace

@@ -1,0 +1,324 @@
+#pragma once
+// The arena lobby's rules, apart from any server: each request is a path
+// and its query text, each answer a status and a body in the shapes the
+// game reads (a first line "|value", list lines of six "|" fields). All is
+// kept in memory. kdrlobby serves it over HTTP; the fuzz target feeds it
+// any query.
+//
+// A value holding "|", CR or LF is refused (it would break the reply
+// lines); so are requests that lack a field the road needs. Query values
+// are decoded as a form is: "+" is a space, "%XX" a byte.
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace lobby
+{
+// Decodes one query text into its fields; false when it is malformed (a
+// "%" without two hex digits). A field without "=" has an empty value.
+inline bool DecodeQuery(const std::string& raw, std::map<std::string, std::string>& fields)
+{
+    fields.clear();
+    auto decode = [](const std::string& text, std::string& out) {
+        out.clear();
+        for (size_t i = 0; i < text.size(); ++i)
+        {
+            const char c = text[i];
+            if (c == '+')
+            {
+                out += ' ';
+            }
+            else if (c == '%')
+            {
+                if (i + 2 >= text.size())
+                    return false;
+                auto hex = [](char h) -> int {
+                    if (h >= '0' && h <= '9')
+                        return h - '0';
+                    if (h >= 'A' && h <= 'F')
+                        return h - 'A' + 10;
+                    if (h >= 'a' && h <= 'f')
+                        return h - 'a' + 10;
+                    return -1;
+                };
+                const int high = hex(text[i + 1]);
+                const int low = hex(text[i + 2]);
+                if (high < 0 || low < 0)
+                    return false;
+                out += static_cast<char>(high * 16 + low);
+                i += 2;
+            }
+            else
+            {
+                out += c;
+            }
+        }
+        return true;
+    };
+    size_t start = 0;
+    while (start <= raw.size())
+    {
+        size_t end = raw.find('&', start);
+        if (end == std::string::npos)
+            end = raw.size();
+        const std::string part = raw.substr(start, end - start);
+        if (!part.empty())
+        {
+            const size_t eq = part.find('=');
+            std::string name;
+            std::string value;
+            if (!decode(part.substr(0, eq), name) ||
+                !decode(eq == std::string::npos ? std::string() : part.substr(eq + 1), value))
+                return false;
+            fields[name] = value;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+struct Reply
+{
+    int status = 200;
+    std::string body;
+    std::string contentType = "text/plain";
+};
+
+class Lobby
+{
+public:
+    struct Game
+    {
+        std::string id;
+        std::string host;
+        std::string mission;
+        std::string address;
+        bool password = false;
+        std::string passwordText;
+    };
+    struct Talk
+    {
+        std::string file;
+        std::string address;
+        std::string server;
+        std::string mission;
+        std::vector<std::string> chat;
+    };
+    struct Player
+    {
+        int wins = 0;
+        int losses = 0;
+    };
+
+    Reply Handle(const std::string& path, const std::string& rawQuery)
+    {
+        std::map<std::string, std::string> q;
+        if (!DecodeQuery(rawQuery, q))
+            return Refuse("malformed query");
+        for (const auto& [name, value] : q)
+            if (value.find_first_of("|\r\n") != std::string::npos || name.find_first_of("|\r\n") != std::string::npos)
+                return Refuse("a value may not hold '|', CR or LF");
+        if (path == "/post_game")
+            return PostGame(q);
+        if (path == "/talk_post")
+            return TalkPost(q);
+        if (path == "/chat_post")
+            return ChatPost(q);
+        if (path == "/delete_post")
+            return DeletePost(q);
+        if (path == "/delete_talk")
+            return DeleteTalk(q);
+        if (path == "/get_list")
+            return GetList();
+        if (path == "/post_results")
+            return PostResults(q);
+        if (path == "/commanders")
+            return Commanders();
+        Reply reply;
+        reply.status = 404;
+        reply.body = "no such request\n";
+        return reply;
+    }
+
+    const std::vector<Game>& Games() const { return m_games; }
+    const std::vector<Talk>& Talks() const { return m_talks; }
+    const std::map<std::string, Player>& Players() const { return m_players; }
+
+private:
+    static Reply Refuse(const char* why)
+    {
+        Reply reply;
+        reply.status = 400;
+        reply.body = std::string("refused: ") + why + "\n";
+        return reply;
+    }
+    static bool Has(const std::map<std::string, std::string>& q, const char* name)
+    {
+        const auto it = q.find(name);
+        return it != q.end() && !it->second.empty();
+    }
+    static std::string Html(const std::string& text)
+    {
+        std::string out;
+        for (char c : text)
+        {
+            switch (c)
+            {
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '&': out += "&amp;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+            }
+        }
+        return out;
+    }
+
+    Reply PostGame(const std::map<std::string, std::string>& q)
+    {
+        if (!Has(q, "name") || !Has(q, "file") || !Has(q, "ip") || !Has(q, "pass"))
+            return Refuse("post_game needs name, file, pass and ip");
+        Game game;
+        game.id = std::to_string(++m_nNextId);
+        game.host = q.at("name");
+        game.mission = q.at("file");
+        game.address = q.at("ip");
+        game.password = q.at("pass") == "yes";
+        game.passwordText = game.password && q.count("password") ? q.at("password") : "none";
+        m_games.push_back(game);
+        m_players[game.host];
+        return Reply{200, "|" + game.id + "\n"};
+    }
+
+    Reply TalkPost(const std::map<std::string, std::string>& q)
+    {
+        if (!Has(q, "server"))
+            return Refuse("talk_post needs server");
+        Talk talk;
+        talk.file = "talk" + std::to_string(++m_nNextId) + ".txt";
+        talk.address = q.count("ip") ? q.at("ip") : "";
+        talk.server = q.at("server");
+        talk.mission = q.count("mission") ? q.at("mission") : "";
+        m_talks.push_back(talk);
+        return Reply{200, "|" + talk.file + "\n"};
+    }
+
+    Reply ChatPost(const std::map<std::string, std::string>& q)
+    {
+        if (!Has(q, "file") || !q.count("message"))
+            return Refuse("chat_post needs file and message");
+        for (Talk& talk : m_talks)
+            if (talk.file == q.at("file"))
+            {
+                if (talk.chat.size() < kMaxChatLines)
+                    talk.chat.push_back(q.at("message"));
+                return Reply{200, "|ok\n"};
+            }
+        return Refuse("no such chat");
+    }
+
+    Reply DeletePost(const std::map<std::string, std::string>& q)
+    {
+        if (!Has(q, "file"))
+            return Refuse("delete_post needs file");
+        std::string id = q.at("file");
+        if (id.size() > 4 && id.compare(id.size() - 4, 4, ".gam") == 0)
+            id.resize(id.size() - 4);
+        for (size_t i = 0; i < m_games.size(); ++i)
+            if (m_games[i].id == id)
+            {
+                m_games.erase(m_games.begin() + static_cast<long>(i));
+                break;
+            }
+        return Reply{200, "|ok\n"};
+    }
+
+    Reply DeleteTalk(const std::map<std::string, std::string>& q)
+    {
+        if (!Has(q, "file"))
+            return Refuse("delete_talk needs file");
+        for (size_t i = 0; i < m_talks.size(); ++i)
+            if (m_talks[i].file == q.at("file"))
+            {
+                m_talks.erase(m_talks.begin() + static_cast<long>(i));
+                break;
+            }
+        return Reply{200, "|ok\n"};
+    }
+
+    Reply GetList() const
+    {
+        Reply reply;
+        for (const Game& game : m_games)
+            reply.body += "|" + game.id + "|" + game.host + "|" + game.mission + "|" + game.address + "|" +
+                          (game.password ? "yes" : "no") + "|" + game.passwordText + "\n";
+        return reply;
+    }
+
+    Reply PostResults(const std::map<std::string, std::string>& q)
+    {
+        if (!Has(q, "screen_name") || !Has(q, "wins") || !Has(q, "losses"))
+            return Refuse("post_results needs screen_name, wins and losses");
+        int wins = 0;
+        int losses = 0;
+        if (!Count(q.at("wins"), wins) || !Count(q.at("losses"), losses))
+            return Refuse("wins and losses are counts");
+        Player& player = m_players[q.at("screen_name")];
+        player.wins = wins;
+        player.losses = losses;
+        return Reply{200, "|ok\n"};
+    }
+
+    static bool Count(const std::string& text, int& value)
+    {
+        if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        value = std::stoi(text);
+        return true;
+    }
+
+    Reply Commanders() const
+    {
+        Reply reply;
+        reply.contentType = "text/html";
+        std::string& b = reply.body;
+        b = "<html><head><title>KDR Commanders</title></head><body>\n<h1>KDR Commanders</h1>\n";
+        b += "<table border=1><tr><th>Commander</th><th>Wins</th><th>Losses</th></tr>\n";
+        for (const auto& [name, player] : m_players)
+            b += "<tr><td>" + Html(name) + "</td><td>" + std::to_string(player.wins) + "</td><td>" +
+                 std::to_string(player.losses) + "</td></tr>\n";
+        b += "</table>\n<h2>Games waiting</h2>\n<ul>\n";
+        for (const Game& game : m_games)
+            b += "<li>" + Html(game.host) + ": " + Html(game.mission) + (game.password ? " (password)" : "") +
+                 "</li>\n";
+        b += "</ul>\n<h2>Games in progress</h2>\n<ul>\n";
+        for (const Talk& talk : m_talks)
+        {
+            b += "<li>" + Html(talk.server) + ": " + Html(talk.mission) + "<ul>\n";
+            for (const std::string& line : talk.chat)
+                b += "<li>" + Html(line) + "</li>\n";
+            b += "</ul></li>\n";
+        }
+        b += "</ul>\n</body></html>\n";
+        return reply;
+    }
+
+    static constexpr size_t kMaxChatLines = 500;
+    std::vector<Game> m_games;
+    std::vector<Talk> m_talks;
+    std::map<std::string, Player> m_players;
+    int m_nNextId = 0;
+};
+
+// The link file's arena lines for a lobby at the address.
+inline std::string LinkLines(const std::string& base)
+{
+    return "[arena post game link]" + base + "/post_game\n" + "[arena talk post link]" + base + "/talk_post\n" +
+           "[arena chat post link]" + base + "/chat_post\n" + "[arena delete post link]" + base + "/delete_post\n" +
+           "[arena delete talk link]" + base + "/delete_talk\n" + "[arena get list link]" + base + "/get_list\n" +
+           "[arena commanders list link]" + base + "/commanders\n" + "[arena post results link]" + base +
+           "/post_results\n";
+}
+}  // namespace lobby
