@@ -223,18 +223,24 @@ public:
     void ForgetPick()
     {
         if (CAudioBuffer* pBuffer = PickBuffer())
+        {
             pBuffer->Stop();
+            m_nPicksBefore = pBuffer->PlayRequests();
+        }
     }
-    // Whether the pick sound started; nullopt where there is no sound output.
+    // Whether the pick sound was started since ForgetPick (a short click may
+    // already have ended on a loaded machine); nullopt where there is no
+    // sound output.
     std::optional<bool> PickHeard()
     {
         CAudioBuffer* pBuffer = PickBuffer();
         if (pBuffer == nullptr)
             return std::nullopt;
-        return pBuffer->IsPlaying();
+        return pBuffer->PlayRequests() != m_nPicksBefore;
     }
 
 private:
+    unsigned m_nPicksBefore = 0;
     CAudioBuffer* PickBuffer()
     {
         CSoundManager* pSound = App().m_pSoundManager;

@@ -437,6 +437,7 @@ long CAudioBuffer::Play(bool loop)
         MarkLost();
         return AUDIO_BUFFERLOST;
     }
+    ++m_nPlayRequests;
     if (IsPlaying())
         return AUDIO_OK;
     // Every playing gets a stream of its own, so that a sound that ended

@@ -75,6 +75,9 @@ public:
     long Play(bool loop);
     void Stop();
     bool IsPlaying() const;
+    // How many times Play was asked while the buffer was usable: a short
+    // sound may have ended before anyone looks at IsPlaying.
+    unsigned PlayRequests() const { return m_nPlayRequests; }
 
     bool IsLost() const;
     // Playable again on the same output; the samples must be written again.
@@ -89,6 +92,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m;
     AudioFormat m_format;
+    unsigned m_nPlayRequests = 0;
 };
 
 // Where CAudioOutput::OpenDefault opens its output.
