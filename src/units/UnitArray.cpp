@@ -597,10 +597,6 @@ void CUnitArray::DetectAgainst(int nTargetArrayIndex, CUnitArray* pTargetArray, 
         }
     };
     takeTargetViews();
-    // The lists grow once to hold every unit they may list, not pass after
-    // pass as sightings come and go.
-    if (pPairList != nullptr && pTargetArray != nullptr)
-        pPairList->Reserve(pTargetArray->GetSize());
     // The sizes are asked again each time round: a message served between
     // observers may change the arrays.
     for (int i = 0; i < GetSize(); ++i)
@@ -612,7 +608,6 @@ void CUnitArray::DetectAgainst(int nTargetArrayIndex, CUnitArray* pTargetArray, 
         pObserver->TakeSightView(self, pDatabase);
         smokeSight.Take(pSmoke, pObserver->m_fX, pObserver->m_fY);
         const int nTargets = pTargetArray != nullptr && pDatabase != nullptr ? pTargetArray->GetSize() : 0;
-        pObserver->m_pContacts->Reserve(nTargets);
         SSightEntry* pSights = m_sightCache.Row(nTargetKind, nTargetArrayIndex, i, nTargets);
         if (nTargets > 0)
             pObserver->DetectRow(self, *pTargetArray, targetViews.data(), nTargets, pMap, &smokeSight, fLightFactor,

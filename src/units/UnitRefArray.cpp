@@ -185,22 +185,6 @@ void CUnitRefArray::Reorder()
     }
 }
 
-void CUnitRefArray::Reserve(int nMore)
-{
-    if (nMore <= 0)
-        return;
-    // A refill keeps only the references met again.
-    const size_t nSlots = static_cast<size_t>(GetSize()) + static_cast<size_t>(nMore);
-    if (m_slots.capacity() < nSlots)
-        m_slots.reserve(nSlots);
-    if (m_order.capacity() < nSlots)
-        m_order.reserve(nSlots);
-    // A group per kind and array listed: a few, so room for some at once.
-    constexpr size_t kSomeGroups = 4;
-    if (m_groups.capacity() < m_groups.size() + 1)
-        m_groups.reserve(std::max(kSomeGroups, 2 * m_groups.size() + 1));
-}
-
 void CUnitRefArray::CopyFrom(const CUnitRefArray& other)
 {
     if (&other == this)

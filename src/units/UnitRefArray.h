@@ -71,10 +71,6 @@ public:
     // the list answers 0 after the entry takes the smaller range and, when
     // the new reference is identified, becomes identified, in its place.
     int InsertSorted(const CUnitRef& ref);
-    // Room for nMore new references (and the group of one more kind and
-    // array) without growing: a sweep reserves for the units it may list,
-    // so that a list that grows does so once, not pass after pass.
-    void Reserve(int nMore);
     // InsertSorted of each of the other's references in order; how many
     // were added. A null list adds nothing.
     int Merge(const CUnitRefArray* pOther);
