@@ -30,7 +30,7 @@
 #include "units/Unit.h"
 #include "units/UnitRefArray.h"
 
-#include "support/DemoInstall.h"
+#include "support/OpenDemo.h"
 
 #include "../../tools/demo_holes.h"
 #include "../../tools/demo_units.h"
@@ -152,171 +152,162 @@ TEST(BattleDemo, TheForcesDriveFightAndHaltWhereTheirRoutesEnd)
 {
     if (!CDemoInstall::WriterBuilt())
         GTEST_SKIP() << "the demo writer is not built";
-    const CDemoInstall demo("battle-demo");
-    ASSERT_TRUE(demo.Write());
-    CScriptedUi ui;
-    ui.SetFailureHandler([](const CString& message) { ADD_FAILURE() << message.GetString(); });
+    COpenDemo demo("battle-demo");
+    ASSERT_TRUE(demo.Open());
+    CKDRApp& app = demo.App();
+    CScriptedUi& ui = demo.Ui();
+    CKDRDoc* pDoc = app.GetActiveDocument();
+    CKDRUnits* pUnits = pDoc->GetUnits();
+    ASSERT_NE(pUnits, nullptr);
+    CKDRDatabase* pDatabase = pDoc->GetDatabase();
+    ASSERT_NE(pDatabase, nullptr);
+    const std::map<std::string, Place> start = OwnPlaces(*pUnits);
+    ASSERT_EQ(start.size(), std::size(demo_units::kFriendly));
+    SRand(2602);
+    g_nMostContacts = 0;
+    SetManualTime(1000000);
+    ui.ExpectMessage("Warning!", START_WARNING, IDYES);
+
+    // Forty game seconds: the advancing tanks are under way, the
+    // covering ones took the vehicle positions they stand on.
+    RunClockTo(app, 40, ID_TIME_COMPRESSION_4);
+    const CHoleArray* pHoles = pDoc->GetHoles()->GetSideArray(0);
+    ASSERT_NE(pHoles, nullptr);
+    const char* const occupants[] = {"Tank 11", "Tank 13", "Tank 21", "Tank 23"};
+    for (int i = 0; i < 4; ++i)
     {
-        CUiServiceScope scope(&ui);
-        CKDRApp app;
-        ASSERT_TRUE(app.InitInstance());
-        ASSERT_NE(app.OpenDocumentFile(demo.Scenario().string().c_str()), nullptr);
-        CKDRDoc* pDoc = app.GetActiveDocument();
-        CKDRUnits* pUnits = pDoc->GetUnits();
-        ASSERT_NE(pUnits, nullptr);
-        CKDRDatabase* pDatabase = pDoc->GetDatabase();
-        ASSERT_NE(pDatabase, nullptr);
-        const std::map<std::string, Place> start = OwnPlaces(*pUnits);
-        ASSERT_EQ(start.size(), std::size(demo_units::kFriendly));
-        SRand(2602);
-        g_nMostContacts = 0;
-        SetManualTime(1000000);
-        ui.ExpectMessage("Warning!", START_WARNING, IDYES);
+        SCOPED_TRACE(occupants[i]);
+        const CHole* pHole = pHoles->GetAt(i);
+        ASSERT_EQ(pHole->m_nKind, CHole::kVehicle);
+        ASSERT_TRUE(pHole->m_bOccupied);
+        CUnit* pOccupant = pUnits->GetUnit(pHole->m_nOccupant, 0, UNIT_KIND_OWN);
+        ASSERT_NE(pOccupant, nullptr);
+        EXPECT_EQ(pOccupant->m_strName, occupants[i]);
+        EXPECT_TRUE(pOccupant->m_bDugIn);
+        EXPECT_EQ(pOccupant->m_nDugPosition, i);
+        EXPECT_FLOAT_EQ(pOccupant->m_fHeading, demo_holes::kFacingCrossing);
+    }
+    // The teams are still aboard: nobody is in the dismount positions.
+    EXPECT_FALSE(pHoles->GetAt(4)->m_bOccupied);
+    EXPECT_FALSE(pHoles->GetAt(5)->m_bOccupied);
 
-        // Forty game seconds: the advancing tanks are under way, the
-        // covering ones took the vehicle positions they stand on.
-        RunClockTo(app, 40, ID_TIME_COMPRESSION_4);
-        const CHoleArray* pHoles = pDoc->GetHoles()->GetSideArray(0);
-        ASSERT_NE(pHoles, nullptr);
-        const char* const occupants[] = {"Tank 11", "Tank 13", "Tank 21", "Tank 23"};
-        for (int i = 0; i < 4; ++i)
+    const std::map<std::string, Place> underWay = OwnPlaces(*pUnits);
+    int nUnderWay = 0;
+    for (const auto& [name, place] : underWay)
+    {
+        SCOPED_TRACE(name);
+        const demo_units::Route* pRoute = demo_units::FindRoute(name.c_str());
+        if (pRoute == nullptr)
         {
-            SCOPED_TRACE(occupants[i]);
-            const CHole* pHole = pHoles->GetAt(i);
-            ASSERT_EQ(pHole->m_nKind, CHole::kVehicle);
-            ASSERT_TRUE(pHole->m_bOccupied);
-            CUnit* pOccupant = pUnits->GetUnit(pHole->m_nOccupant, 0, UNIT_KIND_OWN);
-            ASSERT_NE(pOccupant, nullptr);
-            EXPECT_EQ(pOccupant->m_strName, occupants[i]);
-            EXPECT_TRUE(pOccupant->m_bDugIn);
-            EXPECT_EQ(pOccupant->m_nDugPosition, i);
-            EXPECT_FLOAT_EQ(pOccupant->m_fHeading, demo_holes::kFacingCrossing);
+            EXPECT_EQ(place, start.at(name));
+            continue;
         }
-        // The teams are still aboard: nobody is in the dismount positions.
-        EXPECT_FALSE(pHoles->GetAt(4)->m_bOccupied);
-        EXPECT_FALSE(pHoles->GetAt(5)->m_bOccupied);
+        if (demo_units::IsWorkRoute(name.c_str()))
+            continue;
+        EXPECT_LT(place.x, pRoute->x2 - 100.0f);
+        nUnderWay += place.x > start.at(name).x + 50.0f ? 1 : 0;
+    }
+    EXPECT_GE(nUnderWay, 3);
 
-        const std::map<std::string, Place> underWay = OwnPlaces(*pUnits);
-        int nUnderWay = 0;
-        for (const auto& [name, place] : underWay)
+    // Stopped, nothing moves, however long the player waits.
+    AdvanceManualTime(600000);
+    app.PostWork(&app, [] {});
+    app.PumpWaitingMessage();
+    EXPECT_EQ(OwnPlaces(*pUnits), underWay);
+    const LONG nStopped = app.GetGameClock()->m_tsElapsed.GetTotalSeconds();
+
+    // Started again they carry on from where they stood: in the few
+    // seconds of the next run none goes farther than its top speed
+    // allows, as if the wait had not been.
+    RunClockTo(app, nStopped + 4);
+    const LONG nRun = app.GetGameClock()->m_tsElapsed.GetTotalSeconds() - nStopped;
+    int nCarriedOn = 0;
+    for (const auto& [name, place] : OwnPlaces(*pUnits))
+    {
+        SCOPED_TRACE(name);
+        const Place before = underWay.at(name);
+        const float moved = std::hypot(place.x - before.x, place.y - before.y);
+        const CUnit* pUnit = OwnUnitNamed(*pUnits, name.c_str());
+        const float fTop = pDatabase->GetVehicle(pUnit->m_nVehicle)->m_fSprint * 0.1f * (nRun + 3);
+        EXPECT_LE(moved, fTop);
+        nCarriedOn += demo_units::FindRoute(name.c_str()) != nullptr && moved > 1.0f ? 1 : 0;
+    }
+    EXPECT_GE(nCarriedOn, 3);
+
+    // Five game minutes after the first start every advancing tank that
+    // lives stands on its last node, halted by its stop and facing the
+    // way it came; started once more, they stay so. The player opened
+    // the spot-report log on the way.
+    RunClockTo(app, 300, ID_VIEW_SPOT_REPORT_LOG);
+    for (LONG until : {300, 320})
+    {
+        if (until > 300)
+            RunClockTo(app, until);
+        int nArrived = 0;
+        for (const auto& [name, place] : OwnPlaces(*pUnits))
         {
-            SCOPED_TRACE(name);
+            SCOPED_TRACE(name + " at " + std::to_string(until));
+            const CUnit* pUnit = OwnUnitNamed(*pUnits, name.c_str());
             const demo_units::Route* pRoute = demo_units::FindRoute(name.c_str());
+            // The teams of the carriers told to dismount on contact
+            // got out under fire from the ridge.
+            if (RodeDismountingCarrier(pUnit, start))
+            {
+                EXPECT_TRUE(pUnit->m_bDestroyed || !pUnit->IsCarried());
+                continue;
+            }
+            // "2nd Tank" took up its line when its lead reached the
+            // node that says so: its routed tanks halt abreast of the
+            // lead beyond that node (PlatoonOrdersDemoTest checks the
+            // line itself); its covering tanks held their positions.
+            if (demo_units::IsInLinePlatoon(name.c_str()) && !demo_units::IsLineCover(name.c_str()))
+            {
+                const CUnit* pLead = OwnUnitNamed(*pUnits, demo_units::kLineLead);
+                const demo_units::Route* pLeadRoute = demo_units::FindRoute(demo_units::kLineLead);
+                ASSERT_NE(pLeadRoute, nullptr);
+                if (pUnit->m_bDestroyed || pLead->m_bDestroyed)
+                    continue;
+                EXPECT_GT(place.x, pLeadRoute->x1);
+                EXPECT_NEAR(place.x, pLead->m_fX, 5.0f);
+                EXPECT_TRUE(pUnit->IsStoppedAtStopNode());
+                EXPECT_EQ(pUnit->m_pPath->GetSize(), 1);
+                continue;
+            }
             if (pRoute == nullptr)
             {
                 EXPECT_EQ(place, start.at(name));
                 continue;
             }
-            if (demo_units::IsWorkRoute(name.c_str()))
+            // The working vehicles halt on their way to breach or dig
+            // in: their drives are checked on their own
+            // (UnitDemoWorkTest).
+            if (pUnit->m_bDestroyed || demo_units::IsWorkRoute(name.c_str()))
                 continue;
-            EXPECT_LT(place.x, pRoute->x2 - 100.0f);
-            nUnderWay += place.x > start.at(name).x + 50.0f ? 1 : 0;
+            EXPECT_FLOAT_EQ(place.x, pRoute->x2);
+            EXPECT_FLOAT_EQ(place.y, pRoute->y2);
+            EXPECT_TRUE(pUnit->IsStoppedAtStopNode());
+            EXPECT_EQ(pUnit->m_pPath->GetSize(), 1);
+            EXPECT_NEAR(pUnit->m_fHeading, std::atan2(pRoute->x2 - pRoute->x1, pRoute->y2 - pRoute->y1), 1e-3);
+            ++nArrived;
         }
-        EXPECT_GE(nUnderWay, 3);
-
-        // Stopped, nothing moves, however long the player waits.
-        AdvanceManualTime(600000);
-        app.PostWork(&app, [] {});
-        app.PumpWaitingMessage();
-        EXPECT_EQ(OwnPlaces(*pUnits), underWay);
-        const LONG nStopped = app.GetGameClock()->m_tsElapsed.GetTotalSeconds();
-
-        // Started again they carry on from where they stood: in the few
-        // seconds of the next run none goes farther than its top speed
-        // allows, as if the wait had not been.
-        RunClockTo(app, nStopped + 4);
-        const LONG nRun = app.GetGameClock()->m_tsElapsed.GetTotalSeconds() - nStopped;
-        int nCarriedOn = 0;
-        for (const auto& [name, place] : OwnPlaces(*pUnits))
-        {
-            SCOPED_TRACE(name);
-            const Place before = underWay.at(name);
-            const float moved = std::hypot(place.x - before.x, place.y - before.y);
-            const CUnit* pUnit = OwnUnitNamed(*pUnits, name.c_str());
-            const float fTop = pDatabase->GetVehicle(pUnit->m_nVehicle)->m_fSprint * 0.1f * (nRun + 3);
-            EXPECT_LE(moved, fTop);
-            nCarriedOn += demo_units::FindRoute(name.c_str()) != nullptr && moved > 1.0f ? 1 : 0;
-        }
-        EXPECT_GE(nCarriedOn, 3);
-
-        // Five game minutes after the first start every advancing tank that
-        // lives stands on its last node, halted by its stop and facing the
-        // way it came; started once more, they stay so. The player opened
-        // the spot-report log on the way.
-        RunClockTo(app, 300, ID_VIEW_SPOT_REPORT_LOG);
-        for (LONG until : {300, 320})
-        {
-            if (until > 300)
-                RunClockTo(app, until);
-            int nArrived = 0;
-            for (const auto& [name, place] : OwnPlaces(*pUnits))
-            {
-                SCOPED_TRACE(name + " at " + std::to_string(until));
-                const CUnit* pUnit = OwnUnitNamed(*pUnits, name.c_str());
-                const demo_units::Route* pRoute = demo_units::FindRoute(name.c_str());
-                // The teams of the carriers told to dismount on contact
-                // got out under fire from the ridge.
-                if (RodeDismountingCarrier(pUnit, start))
-                {
-                    EXPECT_TRUE(pUnit->m_bDestroyed || !pUnit->IsCarried());
-                    continue;
-                }
-                // "2nd Tank" took up its line when its lead reached the
-                // node that says so: its routed tanks halt abreast of the
-                // lead beyond that node (PlatoonOrdersDemoTest checks the
-                // line itself); its covering tanks held their positions.
-                if (demo_units::IsInLinePlatoon(name.c_str()) && !demo_units::IsLineCover(name.c_str()))
-                {
-                    const CUnit* pLead = OwnUnitNamed(*pUnits, demo_units::kLineLead);
-                    const demo_units::Route* pLeadRoute = demo_units::FindRoute(demo_units::kLineLead);
-                    ASSERT_NE(pLeadRoute, nullptr);
-                    if (pUnit->m_bDestroyed || pLead->m_bDestroyed)
-                        continue;
-                    EXPECT_GT(place.x, pLeadRoute->x1);
-                    EXPECT_NEAR(place.x, pLead->m_fX, 5.0f);
-                    EXPECT_TRUE(pUnit->IsStoppedAtStopNode());
-                    EXPECT_EQ(pUnit->m_pPath->GetSize(), 1);
-                    continue;
-                }
-                if (pRoute == nullptr)
-                {
-                    EXPECT_EQ(place, start.at(name));
-                    continue;
-                }
-                // The working vehicles halt on their way to breach or dig
-                // in: their drives are checked on their own
-                // (UnitDemoWorkTest).
-                if (pUnit->m_bDestroyed || demo_units::IsWorkRoute(name.c_str()))
-                    continue;
-                EXPECT_FLOAT_EQ(place.x, pRoute->x2);
-                EXPECT_FLOAT_EQ(place.y, pRoute->y2);
-                EXPECT_TRUE(pUnit->IsStoppedAtStopNode());
-                EXPECT_EQ(pUnit->m_pPath->GetSize(), 1);
-                EXPECT_NEAR(pUnit->m_fHeading, std::atan2(pRoute->x2 - pRoute->x1, pRoute->y2 - pRoute->y1), 1e-3);
-                ++nArrived;
-            }
-            EXPECT_GE(nArrived, 2);
-        }
-
-        // And the forces met: the own side saw the enemy, sightings, shots
-        // and kills are in the log, which lists them all, and vehicles were
-        // destroyed.
-        EXPECT_GT(g_nMostContacts, 0);
-        const CSpotReportArray& log = *app.m_pSpotReports;
-        ASSERT_TRUE(log.IsLogShown());
-        EXPECT_EQ(log.GetLogWindow()->GetList().GetCount(), log.GetSize());
-        EXPECT_GT(CountReports(log, 0, CSpotReportArray::CODE_ENGAGEMENT), 0);        // sightings
-        EXPECT_GT(CountReports(log, CSpotReportArray::CODE_ENGAGEMENT, kNoCode), 0);  // shots, some fatal
-        EXPECT_GT(CountReports(log, CSpotReportArray::CODE_KILL, kNoCode), 0);
-        int anDestroyed[2] = {};
-        for (int nKind : {UNIT_KIND_OWN, UNIT_KIND_OPPOSING})
-            for (int i = 0; CUnit* pUnit = pUnits->GetUnit(i, 0, nKind); ++i)
-                anDestroyed[nKind] += pUnit->m_bDestroyed ? 1 : 0;
-        EXPECT_GT(anDestroyed[UNIT_KIND_OWN] + anDestroyed[UNIT_KIND_OPPOSING], 0);
-
-        UseRealTime();
-        app.m_pMainWnd->DestroyWindow();
-        CWnd::FlushDeferredDeletes();
+        EXPECT_GE(nArrived, 2);
     }
-    EXPECT_TRUE(ui.IsScriptDone()) << ui.DescribeRemaining().GetString();
+
+    // And the forces met: the own side saw the enemy, sightings, shots
+    // and kills are in the log, which lists them all, and vehicles were
+    // destroyed.
+    EXPECT_GT(g_nMostContacts, 0);
+    const CSpotReportArray& log = *app.m_pSpotReports;
+    ASSERT_TRUE(log.IsLogShown());
+    EXPECT_EQ(log.GetLogWindow()->GetList().GetCount(), log.GetSize());
+    EXPECT_GT(CountReports(log, 0, CSpotReportArray::CODE_ENGAGEMENT), 0);        // sightings
+    EXPECT_GT(CountReports(log, CSpotReportArray::CODE_ENGAGEMENT, kNoCode), 0);  // shots, some fatal
+    EXPECT_GT(CountReports(log, CSpotReportArray::CODE_KILL, kNoCode), 0);
+    int anDestroyed[2] = {};
+    for (int nKind : {UNIT_KIND_OWN, UNIT_KIND_OPPOSING})
+        for (int i = 0; CUnit* pUnit = pUnits->GetUnit(i, 0, nKind); ++i)
+            anDestroyed[nKind] += pUnit->m_bDestroyed ? 1 : 0;
+    EXPECT_GT(anDestroyed[UNIT_KIND_OWN] + anDestroyed[UNIT_KIND_OPPOSING], 0);
+
+    UseRealTime();
 }

@@ -15,7 +15,7 @@
 #include "platform/ui/Wnd.h"
 #include "view/KDRView.h"
 
-#include "support/DemoInstall.h"
+#include "support/OpenDemo.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -45,15 +45,9 @@ TEST(WindowSystemQueries, AHundredPassesOfTheDemoBattleAskTheWindowSystemAtMostO
 {
     if (!CDemoInstall::WriterBuilt())
         GTEST_SKIP() << "the demo writer is not built";
-    const CDemoInstall demo("wsq-demo");
-    ASSERT_TRUE(demo.Write());
-
-    CScriptedUi ui;
-    ui.SetFailureHandler([](const CString& message) { ADD_FAILURE() << message.GetString(); });
-    CUiServiceScope scope(&ui);
-    CKDRApp app;
-    ASSERT_TRUE(app.InitInstance());
-    ASSERT_NE(app.OpenDocumentFile(demo.Scenario().string().c_str()), nullptr);
+    COpenDemo demo("wsq-demo");
+    ASSERT_TRUE(demo.Open());
+    CKDRApp& app = demo.App();
     CKDRDoc* pDoc = app.GetActiveDocument();
     CKDRView* pView = app.GetActiveView();
     ASSERT_NE(pDoc, nullptr);
@@ -104,7 +98,4 @@ TEST(WindowSystemQueries, AHundredPassesOfTheDemoBattleAskTheWindowSystemAtMostO
     {
         EXPECT_GT(pView->GetScrollPosition().x, ptScrollBefore.x) << "the edge scroll did not follow the mouse";
     }
-
-    app.m_pMainWnd->DestroyWindow();
-    CWnd::FlushDeferredDeletes();
 }
