@@ -5,6 +5,7 @@
 #include "battlefield/MapPicture.h"
 #include "database/PieceArray.h"
 #include "orders/RecordIO.h"
+#include "platform/core/FixedStore.h"
 #include "platform/ui/Display.h"
 #include "shell/DrawService.h"
 
@@ -22,6 +23,11 @@ namespace
 const char* const START_TIME_ICON = "Start Time Icon";
 const char* const TURN_OFF_ICON = "Node Order Turn Off Red";
 const char* const SUPPORT_BY_FIRE_ICON = "Node Position Support By Fire Red";
+
+// Room for a halt of every unit of a large battle (2 x 600) and more.
+constexpr int HALT_ORDER_BLOCKS = 2048;
+constinit CFixedStore<sizeof(CNOrdStop), HALT_ORDER_BLOCKS> g_stopStore;
+constinit CFixedStore<sizeof(CNOrdStartTime), HALT_ORDER_BLOCKS> g_startTimeStore;
 
 }  // namespace
 
@@ -66,6 +72,11 @@ void DrawSpriteAtMapPoint(CSprite* pSprite, float x, float y, CKDRGameMap* pMap)
 void CNodeOrder::DrawIcon(float, float, CKDRGameMap*, BOOL) {}
 void CNodeOrder::EnableStartTime(BOOL) {}
 int CNodeOrder::TestStart(CTimeSpan, CObject*) { return 0; }
+
+void* CNOrdStop::operator new(std::size_t size) { return g_stopStore.Allocate(size); }
+void CNOrdStop::operator delete(void* p) { g_stopStore.Free(p); }
+void* CNOrdStartTime::operator new(std::size_t size) { return g_startTimeStore.Allocate(size); }
+void CNOrdStartTime::operator delete(void* p) { g_startTimeStore.Free(p); }
 
 CNOrdStartTime::CNOrdStartTime() { LoadIcon(START_TIME_ICON); }
 

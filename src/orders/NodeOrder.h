@@ -14,6 +14,8 @@
 #include "platform/core/Collections.h"
 #include "platform/core/Time.h"
 
+#include <cstddef>
+
 class CArchive;
 class CKDRGameMap;
 class CSprite;
@@ -60,10 +62,15 @@ public:
     virtual CString GetName() const { return CString(); }
 };
 
+// A unit that halts after firing writes a stop and a start time into its
+// first node in the middle of a pass: both kinds come from a fixed store of
+// their own (see FixedStore.h), so a running battle's halts cost no heap.
 class CNOrdStop : public CNodeOrder
 {
     DECLARE_SERIAL(CNOrdStop)
 public:
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p);
     UINT GetType() const override { return NORD_STOP; }
     CString GetName() const override { return "Stop"; }
 };
@@ -78,6 +85,10 @@ public:
     ~CNOrdStartTime() override;
     CNOrdStartTime(const CNOrdStartTime&) = delete;
     CNOrdStartTime& operator=(const CNOrdStartTime&) = delete;
+    // The store's blocks fit this class alone: a derived kind's objects
+    // come from the heap through the same operators.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p);
 
     void Serialize(CArchive& ar) override;
     void DrawIcon(float x, float y, CKDRGameMap* pMap, BOOL bShowStartTime) override;

@@ -1,6 +1,14 @@
 #include "ArchiveTestSupport.h"
 
+#include "platform/core/FixedStore.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
 
 namespace
 {
@@ -59,6 +67,117 @@ TEST(CObArray, APointerInSeveralSlotsIsDeletedOnce)
         EXPECT_EQ(a.Find(shared), 1);
         a.Add(shared);
     }  // destructor: each pointer once
+}
+
+// The first elements live in the array itself and the rest on the heap:
+// every operation must give what a plain vector of the same pointers gives,
+// across the move from one storage to the other and back, and a swap of any
+// two storages must exchange the contents alone. The test owns the objects.
+TEST(CObArray, InlineAndHeapStorageHoldWhatAPlainVectorHolds)
+{
+    LiveCheck check;
+    std::mt19937 rng(7);
+    for (int round = 0; round < 200; ++round)
+    {
+        std::vector<std::unique_ptr<CTestCounted>> owned;
+        CObArray arrays[2];
+        std::vector<CObject*> models[2];
+        for (int step = 0; step < 40; ++step)
+        {
+            const int n = static_cast<int>(rng() % 2);
+            CObArray& a = arrays[n];
+            std::vector<CObject*>& model = models[n];
+            const int size = static_cast<int>(model.size());
+            const int index = size > 0 ? static_cast<int>(rng() % static_cast<unsigned>(size)) : 0;
+            const int count = 1 + static_cast<int>(rng() % 3);
+            switch (rng() % 7)
+            {
+            case 0:
+            case 1:
+                owned.push_back(std::make_unique<CTestCounted>());
+                a.Add(owned.back().get());
+                model.push_back(owned.back().get());
+                break;
+            case 2:
+                owned.push_back(std::make_unique<CTestCounted>());
+                a.InsertAt(index, owned.back().get(), count);
+                model.insert(model.begin() + index, static_cast<size_t>(count), owned.back().get());
+                break;
+            case 3:
+                a.RemoveAtNoDelete(index, count);
+                if (size > 0)
+                    model.erase(model.begin() + index, model.begin() + std::min(index + count, size));
+                break;
+            case 4:
+                arrays[0].Swap(arrays[1]);
+                models[0].swap(models[1]);
+                break;
+            case 5:
+                if (size > 0)
+                {
+                    ASSERT_EQ(a.Detach(index), model[static_cast<size_t>(index)]);
+                    model.erase(model.begin() + index);
+                }
+                break;
+            default:
+                if (size + count <= 6)
+                {
+                    a.SetSize(size + count);
+                    model.resize(static_cast<size_t>(size + count), nullptr);
+                }
+                break;
+            }
+            for (int k = 0; k < 2; ++k)
+            {
+                ASSERT_EQ(arrays[k].GetSize(), static_cast<int>(models[k].size()));
+                ASSERT_TRUE(std::equal(arrays[k].begin(), arrays[k].end(), models[k].begin()));
+                for (int i = 0; i < arrays[k].GetSize(); ++i)
+                    ASSERT_EQ(arrays[k].GetAt(i), models[k][static_cast<size_t>(i)]);
+            }
+        }
+        arrays[0].RemoveAllNoDelete();
+        arrays[1].RemoveAllNoDelete();
+    }
+}
+
+TEST(CObArray, EmptyingInlineOrHeapStorageDeletesEachPointerOnce)
+{
+    LiveCheck check;
+    for (int nElements : {1, 2, 3, 9})
+    {
+        CObArray a;
+        CObject* shared = new CTestCounted;
+        a.Add(shared);
+        for (int i = 1; i < nElements; ++i)
+            a.Add(i % 2 == 0 ? shared : new CTestCounted);
+        a.RemoveAll();
+        EXPECT_EQ(CTestCounted::s_live, 0) << nElements;
+        EXPECT_EQ(a.GetSize(), 0);
+        a.Add(new CTestCounted);  // usable again; the destructor deletes it
+    }
+}
+
+// A fixed store hands freed blocks out again, leaves other sizes and any
+// block beyond its count to the heap, and takes back what came from either.
+TEST(FixedStore, ReusesItsBlocksAndLeavesTheRestToTheHeap)
+{
+    static CFixedStore<24, 3> store;
+    void* a = store.Allocate(24);
+    void* b = store.Allocate(24);
+    void* c = store.Allocate(24);
+    EXPECT_EQ(store.GetBlocksInUse(), 3);
+    void* d = store.Allocate(24);  // beyond the count: the heap
+    void* e = store.Allocate(40);  // another size: the heap
+    EXPECT_EQ(store.GetBlocksInUse(), 3);
+    for (void* p : {a, b, c, d})
+        std::memset(p, 0x5a, 24);
+    std::memset(e, 0x5a, 40);
+    store.Free(b);
+    EXPECT_EQ(store.GetBlocksInUse(), 2);
+    EXPECT_EQ(store.Allocate(24), b);
+    for (void* p : {a, b, c, d, e, static_cast<void*>(nullptr)})
+        store.Free(p);
+    EXPECT_EQ(store.GetBlocksInUse(), 0);
 }
 
 TEST(CObArray, TypedArrayRefusesOtherClassesWhenLoading)

@@ -28,9 +28,30 @@ bool ClampRange(int size, int index, int& count)
 
 CObArray::~CObArray() { RemoveAll(); }
 
+void CObArray::Reserve(int nCapacity)
+{
+    if (nCapacity <= m_nCapacity)
+        return;
+    const int nNew = std::max(nCapacity, m_nCapacity * 2);
+    auto* pNew = new CObject*[static_cast<size_t>(nNew)];
+    std::copy(m_pData, m_pData + m_nSize, pNew);
+    if (m_pData != m_inline)
+        delete[] m_pData;
+    m_pData = pNew;
+    m_nCapacity = nNew;
+}
+
+void CObArray::EraseRange(int index, int count)
+{
+    std::copy(m_pData + index + count, m_pData + m_nSize, m_pData + index);
+    m_nSize -= count;
+}
+
 int CObArray::Add(CObject* pObject)
 {
-    m_data.push_back(pObject);
+    if (m_nSize == m_nCapacity)
+        Reserve(m_nSize + 1);
+    m_pData[m_nSize++] = pObject;
     return GetSize() - 1;
 }
 
@@ -39,12 +60,15 @@ void CObArray::InsertAt(int index, CObject* pObject, int count)
     if (count <= 0)
         return;
     index = std::clamp(index, 0, GetSize());
-    m_data.insert(m_data.begin() + index, static_cast<size_t>(count), pObject);
+    Reserve(m_nSize + count);
+    std::copy_backward(m_pData + index, m_pData + m_nSize, m_pData + m_nSize + count);
+    std::fill(m_pData + index, m_pData + index + count, pObject);
+    m_nSize += count;
 }
 
 void CObArray::DeleteIfUnheld(CObject* pObject)
 {
-    if (pObject && std::find(m_data.begin(), m_data.end(), pObject) == m_data.end())
+    if (pObject && std::find(begin(), end(), pObject) == end())
         delete pObject;
 }
 
@@ -52,8 +76,8 @@ void CObArray::SetAt(int index, CObject* pObject)
 {
     if (index < 0 || index >= GetSize())
         return;
-    CObject* old = m_data[static_cast<size_t>(index)];
-    m_data[static_cast<size_t>(index)] = pObject;
+    CObject* old = m_pData[index];
+    m_pData[index] = pObject;
     if (old != pObject)
         DeleteIfUnheld(old);
 }
@@ -63,9 +87,13 @@ void CObArray::SetSize(int newSize)
     if (newSize < 0)
         newSize = 0;
     if (newSize < GetSize())
+    {
         RemoveAt(newSize, GetSize() - newSize);
-    else
-        m_data.resize(static_cast<size_t>(newSize), nullptr);
+        return;
+    }
+    Reserve(newSize);
+    std::fill(m_pData + m_nSize, m_pData + newSize, nullptr);
+    m_nSize = newSize;
 }
 
 void CObArray::RemoveAt(int index, int count)
@@ -75,13 +103,13 @@ void CObArray::RemoveAt(int index, int count)
     if (count == 1)
     {
         // The common case, taken in the game's passes, needs no list.
-        CObject* p = m_data[static_cast<size_t>(index)];
-        m_data.erase(m_data.begin() + index);
+        CObject* p = m_pData[index];
+        EraseRange(index, 1);
         DeleteIfUnheld(p);
         return;
     }
-    std::vector<CObject*> removed(m_data.begin() + index, m_data.begin() + index + count);
-    m_data.erase(m_data.begin() + index, m_data.begin() + index + count);
+    std::vector<CObject*> removed(m_pData + index, m_pData + index + count);
+    EraseRange(index, count);
     std::sort(removed.begin(), removed.end());
     removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
     for (CObject* p : removed)
@@ -90,20 +118,34 @@ void CObArray::RemoveAt(int index, int count)
 
 void CObArray::RemoveAll()
 {
-    std::vector<CObject*> removed;
-    removed.swap(m_data);
-    std::sort(removed.begin(), removed.end());
-    removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
-    for (CObject* p : removed)
-        delete p;
+    // The elements leave the array before any is deleted: a destructor that
+    // looks at the array finds it empty.
+    CObject* local[INLINE_SLOTS] = {};
+    CObject** pRemoved = m_pData;
+    const int nRemoved = m_nSize;
+    const bool bHeap = m_pData != m_inline;
+    if (!bHeap)
+    {
+        std::copy(m_inline, m_inline + nRemoved, local);
+        pRemoved = local;
+    }
+    m_pData = m_inline;
+    m_nSize = 0;
+    m_nCapacity = INLINE_SLOTS;
+    std::sort(pRemoved, pRemoved + nRemoved);
+    CObject** pEnd = std::unique(pRemoved, pRemoved + nRemoved);
+    for (CObject** p = pRemoved; p != pEnd; ++p)
+        delete *p;
+    if (bHeap)
+        delete[] pRemoved;
 }
 
 CObject* CObArray::Detach(int index)
 {
     if (index < 0 || index >= GetSize())
         return nullptr;
-    CObject* p = m_data[static_cast<size_t>(index)];
-    m_data.erase(m_data.begin() + index);
+    CObject* p = m_pData[index];
+    EraseRange(index, 1);
     return p;
 }
 
@@ -111,23 +153,36 @@ void CObArray::RemoveAtNoDelete(int index, int count)
 {
     if (!ClampRange(GetSize(), index, count))
         return;
-    m_data.erase(m_data.begin() + index, m_data.begin() + index + count);
+    EraseRange(index, count);
 }
 
-void CObArray::RemoveAllNoDelete() { m_data.clear(); }
+void CObArray::RemoveAllNoDelete() { m_nSize = 0; }
+
+void CObArray::Swap(CObArray& other)
+{
+    if (this == &other)
+        return;
+    CObject** pMine = m_pData != m_inline ? m_pData : nullptr;
+    CObject** pTheirs = other.m_pData != other.m_inline ? other.m_pData : nullptr;
+    std::swap(m_inline, other.m_inline);
+    std::swap(m_nSize, other.m_nSize);
+    std::swap(m_nCapacity, other.m_nCapacity);
+    m_pData = pTheirs != nullptr ? pTheirs : m_inline;
+    other.m_pData = pMine != nullptr ? pMine : other.m_inline;
+}
 
 int CObArray::Find(const CObject* pObject) const
 {
-    auto it = std::find(m_data.begin(), m_data.end(), pObject);
-    return it == m_data.end() ? -1 : static_cast<int>(it - m_data.begin());
+    const auto it = std::find(begin(), end(), pObject);
+    return it == end() ? -1 : static_cast<int>(it - begin());
 }
 
 void CObArray::Serialize(CArchive& ar)
 {
     if (ar.IsStoring())
     {
-        ar.WriteCount(static_cast<DWORD>(m_data.size()));
-        for (CObject* p : m_data)
+        ar.WriteCount(static_cast<DWORD>(m_nSize));
+        for (CObject* p : *this)
             ar << p;
     }
     else
@@ -135,10 +190,10 @@ void CObArray::Serialize(CArchive& ar)
         RemoveAll();
         // Every element takes at least its two-byte tag.
         DWORD count = ar.ReadCount(2);
-        m_data.reserve(count);
+        Reserve(static_cast<int>(count));
         CRuntimeClass* elementClass = GetElementClass();
         for (DWORD i = 0; i < count; ++i)
-            m_data.push_back(ar.ReadObject(elementClass));
+            Add(ar.ReadObject(elementClass));
     }
 }
 

@@ -33,17 +33,14 @@ public:
     CObArray(const CObArray&) = delete;
     CObArray& operator=(const CObArray&) = delete;
 
-    int GetSize() const { return static_cast<int>(m_data.size()); }
+    int GetSize() const { return m_nSize; }
     int GetCount() const { return GetSize(); }
     int GetUpperBound() const { return GetSize() - 1; }
-    BOOL IsEmpty() const { return m_data.empty(); }
+    BOOL IsEmpty() const { return m_nSize == 0; }
 
     // Null outside the array. Inline: the game's passes read their arrays
     // many thousand times a tick.
-    CObject* GetAt(int index) const
-    {
-        return (index >= 0 && index < GetSize()) ? m_data[static_cast<size_t>(index)] : nullptr;
-    }
+    CObject* GetAt(int index) const { return (index >= 0 && index < m_nSize) ? m_pData[index] : nullptr; }
     CObject* operator[](int index) const { return GetAt(index); }
 
     int Add(CObject* pObject);                                  // takes ownership; its index
@@ -59,18 +56,32 @@ public:
 
     int Find(const CObject* pObject) const;  // index or -1
     // Exchanges the elements (and with them their ownership).
-    void Swap(CObArray& other) { m_data.swap(other.m_data); }
+    void Swap(CObArray& other);
 
     // Loading checks each element against this class (null: any class).
     virtual CRuntimeClass* GetElementClass() const { return nullptr; }
     void Serialize(CArchive& ar) override;
 
-    std::vector<CObject*>::const_iterator begin() const { return m_data.begin(); }
-    std::vector<CObject*>::const_iterator end() const { return m_data.end(); }
+    CObject* const* begin() const { return m_pData; }
+    CObject* const* end() const { return m_pData + m_nSize; }
 
 private:
+    // The first INLINE_SLOTS elements live in the array itself: many arrays
+    // of the game's small objects (a node's orders above all) hold one or
+    // two, and a unit that halts in a running battle writes its node's
+    // orders without growing a heap block.
+    static constexpr int INLINE_SLOTS = 2;
+
     void DeleteIfUnheld(CObject* pObject);
-    std::vector<CObject*> m_data;
+    // Room for at least nCapacity elements, the present ones kept.
+    void Reserve(int nCapacity);
+    // Takes [index, index + count) out without deleting; in range.
+    void EraseRange(int index, int count);
+
+    CObject** m_pData = m_inline;
+    int m_nSize = 0;
+    int m_nCapacity = INLINE_SLOTS;
+    CObject* m_inline[INLINE_SLOTS] = {};
 };
 
 // The bounds-checked read of an object array: the element, or null when the
