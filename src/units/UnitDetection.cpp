@@ -200,54 +200,15 @@ int CUnit::EffectiveRangeOf(const SSightView& self, const SSightView& target, fl
     return EffectiveRangeFor(looker, target, fLightFactor);
 }
 
-void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightView* pViews, int nTargets,
-                      CKDRGameMap* pMap, const CSmokeSight* pSmokeSight, float fLightFactor, int nTargetArray,
-                      int nTargetKind, SSightEntry* pSights)
+namespace
 {
-    if (!self.bLooks || pMap == nullptr || pMap->GetElevationMap() == nullptr || nTargets <= 0)
-        return;
-    // The effective distances first, all of them: they do not wait on one
-    // another, so the processor works on several at once; with each pair's
-    // sight line and contact between them it waits on every one.
-    static thread_local std::vector<int> effective;
-    if (effective.size() < static_cast<size_t>(nTargets))
-        effective.resize(static_cast<size_t>(nTargets));
-    int* pEffective = effective.data();
-    const SLooker looker{m_fX,     m_fY,     self.fNightSight, self.bStoppedByOrder,
-                         m_bSprint, m_bMOPP4, static_cast<double>(self.pVehicle->m_nChemicalValue),
-                         m_fMOPPDegradation};
-    for (int j = 0; j < nTargets; ++j)
-        pEffective[j] = pViews[j].bLooks ? EffectiveRangeFor(looker, pViews[j], fLightFactor) : 0;
-    const float fReach = 2.0f * self.fViewRange;
-    for (int j = 0; j < nTargets; ++j)
-    {
-        if (!pViews[j].bLooks || fReach < static_cast<float>(pEffective[j]))
-            continue;
-        if (CUnit* pTarget = targets.GetAt(j))
-            DetectWithin(self, pTarget, pViews[j], pEffective[j], *pMap->GetElevationMap(), pSmokeSight, j,
-                         nTargetArray, nTargetKind, pSights != nullptr ? pSights + j : nullptr);
-    }
-}
-
-void CUnit::DetectPair(const SSightView& self, CUnit* pTarget, const SSightView& target, CKDRGameMap* pMap,
-                       const CSmokeSight* pSmokeSight, float fLightFactor, int nTargetUnit, int nTargetArray,
-                       int nTargetKind, SSightEntry* pSight)
-{
-    if (!self.bLooks || pTarget == nullptr || pMap == nullptr || !target.bLooks)
-        return;
-    const CElevationMap* pElevation = pMap->GetElevationMap();
-    if (pElevation == nullptr)
-        return;
-    const int nEffective = EffectiveRangeOf(self, target, fLightFactor);
-    if (2.0f * self.fViewRange < static_cast<float>(nEffective))
-        return;
-    DetectWithin(self, pTarget, target, nEffective, *pElevation, pSmokeSight, nTargetUnit, nTargetArray, nTargetKind,
-                 pSight);
-}
-
-void CUnit::DetectWithin(const SSightView& self, CUnit* pTarget, const SSightView& target, int nEffective,
-                         const CElevationMap& elevation, const CSmokeSight* pSmokeSight, int nTargetUnit,
-                         int nTargetArray, int nTargetKind, SSightEntry* pSight)
+// CUnit::DetectWithin, built into the sweep's row loop as well: the row
+// asks it of nearly every pair, and most pairs answer from their kept sight
+// line at once.
+[[gnu::always_inline]] inline void LookWithin(CUnit& observer, const CUnit::SSightView& self, CUnit* pTarget,
+                                              const CUnit::SSightView& target, int nEffective,
+                                              const CElevationMap& elevation, const CSmokeSight* pSmokeSight,
+                                              int nTargetUnit, int nTargetArray, int nTargetKind, SSightEntry* pSight)
 {
     const CElevationMap* pElevation = &elevation;
     CVehicle* pTargetVehicle = target.pVehicle;
@@ -259,7 +220,8 @@ void CUnit::DetectWithin(const SSightView& self, CUnit* pTarget, const SSightVie
     float fSlantRange = 0.0f;
     float fVisibility = 1.0f;
     const bool bGround = !self.bAircraft && !target.bAircraft;
-    const int bVisible = SightLineOf(*pElevation, pSight, m_fX, m_fY, bGround ? kElevationLookUp : AltitudeOf(*this),
+    const int bVisible = SightLineOf(*pElevation, pSight, observer.m_fX, observer.m_fY,
+                                     bGround ? kElevationLookUp : AltitudeOf(observer),
                                      target.fX, target.fY, bGround ? kElevationLookUp : AltitudeOf(*pTarget), fHeight,
                                      fTargetHeight, &fBearing, &fSlantRange, &fVisibility);
     if (!bVisible)
@@ -285,11 +247,65 @@ void CUnit::DetectWithin(const SSightView& self, CUnit* pTarget, const SSightVie
     ref.m_fBearing = fBearing;
     ref.m_nRange = RoundHalfUp(fRange);
     ref.m_bUnidentified = bUnidentified;
-    m_pContacts->InsertSorted(ref);
+    observer.m_pContacts->InsertSorted(ref);
 
-    if (m_nSide == 0)
+    if (observer.m_nSide == 0)
     {
         if (CReportService* pReports = GetReportService())
-            pReports->ReportDetection(bUnidentified, this, pTarget, pTargetVehicle);
+            pReports->ReportDetection(bUnidentified, &observer, pTarget, pTargetVehicle);
     }
+}
+}  // namespace
+
+void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightView* pViews, int nTargets,
+                      CKDRGameMap* pMap, const CSmokeSight* pSmokeSight, float fLightFactor, int nTargetArray,
+                      int nTargetKind, SSightEntry* pSights)
+{
+    if (!self.bLooks || pMap == nullptr || pMap->GetElevationMap() == nullptr || nTargets <= 0)
+        return;
+    // The effective distances first, all of them: they do not wait on one
+    // another, so the processor works on several at once; with each pair's
+    // sight line and contact between them it waits on every one.
+    static thread_local std::vector<int> effective;
+    if (effective.size() < static_cast<size_t>(nTargets))
+        effective.resize(static_cast<size_t>(nTargets));
+    int* pEffective = effective.data();
+    const SLooker looker{m_fX,     m_fY,     self.fNightSight, self.bStoppedByOrder,
+                         m_bSprint, m_bMOPP4, static_cast<double>(self.pVehicle->m_nChemicalValue),
+                         m_fMOPPDegradation};
+    for (int j = 0; j < nTargets; ++j)
+        pEffective[j] = pViews[j].bLooks ? EffectiveRangeFor(looker, pViews[j], fLightFactor) : 0;
+    const float fReach = 2.0f * self.fViewRange;
+    for (int j = 0; j < nTargets; ++j)
+    {
+        if (!pViews[j].bLooks || fReach < static_cast<float>(pEffective[j]))
+            continue;
+        if (CUnit* pTarget = targets.GetAt(j))
+            LookWithin(*this, self, pTarget, pViews[j], pEffective[j], *pMap->GetElevationMap(), pSmokeSight, j,
+                       nTargetArray, nTargetKind, pSights != nullptr ? pSights + j : nullptr);
+    }
+}
+
+void CUnit::DetectPair(const SSightView& self, CUnit* pTarget, const SSightView& target, CKDRGameMap* pMap,
+                       const CSmokeSight* pSmokeSight, float fLightFactor, int nTargetUnit, int nTargetArray,
+                       int nTargetKind, SSightEntry* pSight)
+{
+    if (!self.bLooks || pTarget == nullptr || pMap == nullptr || !target.bLooks)
+        return;
+    const CElevationMap* pElevation = pMap->GetElevationMap();
+    if (pElevation == nullptr)
+        return;
+    const int nEffective = EffectiveRangeOf(self, target, fLightFactor);
+    if (2.0f * self.fViewRange < static_cast<float>(nEffective))
+        return;
+    DetectWithin(self, pTarget, target, nEffective, *pElevation, pSmokeSight, nTargetUnit, nTargetArray, nTargetKind,
+                 pSight);
+}
+
+void CUnit::DetectWithin(const SSightView& self, CUnit* pTarget, const SSightView& target, int nEffective,
+                         const CElevationMap& elevation, const CSmokeSight* pSmokeSight, int nTargetUnit,
+                         int nTargetArray, int nTargetKind, SSightEntry* pSight)
+{
+    LookWithin(*this, self, pTarget, target, nEffective, elevation, pSmokeSight, nTargetUnit, nTargetArray,
+               nTargetKind, pSight);
 }
