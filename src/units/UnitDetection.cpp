@@ -233,7 +233,9 @@ namespace
     if (!(fSeen <= 2.0f * fViewRange))
         return;
     const BOOL bUnidentified = fSeen > fViewRange;
-    const float fObscuration = pSmokeSight != nullptr ? pSmokeSight->GetObscuration(fBearing) : 0.0f;
+    // No cloud in sight obscures nothing, whatever the bearing.
+    const float fObscuration =
+        pSmokeSight != nullptr && !pSmokeSight->IsEmpty() ? pSmokeSight->GetObscuration(fBearing) : 0.0f;
     if (static_cast<float>(self.nThermalSight) < fObscuration)
         return;
 
