@@ -13,6 +13,7 @@
 #include "battlefield/SmokeArray.h"
 #include "hierarchy/GlobalMap.h"
 #include "net/MultiplayerSession.h"
+#include "net/RecordBytes.h"
 #include "platform/core/Unset.h"
 #include "platform/net/NetLog.h"
 #include "shell/PlayService.h"
@@ -25,66 +26,10 @@
 #include <cstring>
 #include <numbers>
 
+using namespace record_bytes;
+
 namespace
 {
-// Little-endian writing and reading at an offset of a byte run.
-void PutWord(BYTE* p, int nOffset, int nValue)
-{
-    const auto w = static_cast<WORD>(nValue);
-    p[nOffset] = static_cast<BYTE>(w & 0xFF);
-    p[nOffset + 1] = static_cast<BYTE>(w >> 8);
-}
-
-void PutLong(BYTE* p, int nOffset, LONG nValue)
-{
-    const auto d = static_cast<DWORD>(nValue);
-    for (int i = 0; i < 4; ++i)
-        p[nOffset + i] = static_cast<BYTE>((d >> (8 * i)) & 0xFF);
-}
-
-void PutFloat(BYTE* p, int nOffset, float fValue)
-{
-    DWORD d = 0;
-    std::memcpy(&d, &fValue, sizeof d);
-    PutLong(p, nOffset, static_cast<LONG>(d));
-}
-
-// Sign-extended, as the words name indices that may be -99.
-int GetWord(const BYTE* p, int nOffset)
-{
-    return static_cast<short>(static_cast<WORD>(p[nOffset] | (p[nOffset + 1] << 8)));
-}
-
-WORD GetUWord(const BYTE* p, int nOffset) { return static_cast<WORD>(p[nOffset] | (p[nOffset + 1] << 8)); }
-
-LONG GetLong(const BYTE* p, int nOffset)
-{
-    DWORD d = 0;
-    for (int i = 0; i < 4; ++i)
-        d |= static_cast<DWORD>(p[nOffset + i]) << (8 * i);
-    return static_cast<LONG>(d);
-}
-
-float GetFloat(const BYTE* p, int nOffset)
-{
-    const auto d = static_cast<DWORD>(GetLong(p, nOffset));
-    float f = 0.0f;
-    std::memcpy(&f, &d, sizeof f);
-    return f;
-}
-
-// A float fit to place an object: finite, not a wild value a bad peer
-// could send to overflow what is computed from it.
-BOOL IsSaneCoordinate(float f) { return std::isfinite(f) && std::fabs(f) < 1.0e7f; }
-
-BYTE* Room(std::vector<BYTE>& buffer, int nSize)
-{
-    if (static_cast<int>(buffer.size()) < nSize)
-        buffer.resize(static_cast<size_t>(nSize));
-    std::fill(buffer.begin(), buffer.begin() + nSize, BYTE{0});
-    return buffer.data();
-}
-
 // The first identity of the object now at (index, group, kind); the current
 // triple itself when the map does not hold it.
 void FirstOf(const CGlobalMap* pMap, int nIndex, int nGroup, int nKind, int& nFirstIndex, int& nFirstGroup,

@@ -15,6 +15,7 @@
 #include "database/VCapKinds.h"
 #include "hierarchy/GlobalMap.h"
 #include "net/MultiplayerSession.h"
+#include "net/RecordBytes.h"
 #include "orders/NodeArray.h"
 #include "platform/core/Unset.h"
 #include "shell/PlayService.h"
@@ -28,62 +29,10 @@
 #include <cstring>
 #include <numbers>
 
+using namespace record_bytes;
+
 namespace
 {
-void PutWord(BYTE* p, int nOffset, int nValue)
-{
-    const auto w = static_cast<WORD>(nValue);
-    p[nOffset] = static_cast<BYTE>(w & 0xFF);
-    p[nOffset + 1] = static_cast<BYTE>(w >> 8);
-}
-
-void PutLong(BYTE* p, int nOffset, LONG nValue)
-{
-    const auto d = static_cast<DWORD>(nValue);
-    for (int i = 0; i < 4; ++i)
-        p[nOffset + i] = static_cast<BYTE>((d >> (8 * i)) & 0xFF);
-}
-
-void PutFloat(BYTE* p, int nOffset, float fValue)
-{
-    DWORD d = 0;
-    std::memcpy(&d, &fValue, sizeof d);
-    PutLong(p, nOffset, static_cast<LONG>(d));
-}
-
-int GetWord(const BYTE* p, int nOffset)
-{
-    return static_cast<short>(static_cast<WORD>(p[nOffset] | (p[nOffset + 1] << 8)));
-}
-
-WORD GetUWord(const BYTE* p, int nOffset) { return static_cast<WORD>(p[nOffset] | (p[nOffset + 1] << 8)); }
-
-LONG GetLong(const BYTE* p, int nOffset)
-{
-    DWORD d = 0;
-    for (int i = 0; i < 4; ++i)
-        d |= static_cast<DWORD>(p[nOffset + i]) << (8 * i);
-    return static_cast<LONG>(d);
-}
-
-float GetFloat(const BYTE* p, int nOffset)
-{
-    const auto d = static_cast<DWORD>(GetLong(p, nOffset));
-    float f = 0.0f;
-    std::memcpy(&f, &d, sizeof f);
-    return f;
-}
-
-BOOL IsSaneCoordinate(float f) { return std::isfinite(f) && std::fabs(f) < 1.0e7f; }
-
-BYTE* Room(std::vector<BYTE>& buffer, int nSize)
-{
-    if (static_cast<int>(buffer.size()) < nSize)
-        buffer.resize(static_cast<size_t>(nSize));
-    std::fill(buffer.begin(), buffer.begin() + nSize, BYTE{0});
-    return buffer.data();
-}
-
 // The fixed records check their tag and their exact size.
 BOOL IsFixedRecord(const BYTE* pData, int nSize, int nWant, DWORD dwType)
 {

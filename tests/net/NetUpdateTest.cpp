@@ -4,6 +4,13 @@
 
 #include "net/NetUpdate.h"
 
+#include "battlefield/Breach.h"
+#include "battlefield/ElevationMap.h"
+#include "battlefield/KDRGameMap.h"
+#include "battlefield/KDRObstacles.h"
+#include "battlefield/Obstacle.h"
+#include "battlefield/ObstacleArray.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -159,14 +166,14 @@ Bytes ShotRecord()
     return b;
 }
 
-Bytes BreachRecord()
+Bytes BreachRecord(int nOwner = 3, int nOwnerKind = 1, int nBreach = 0)
 {
     Bytes b;
     Long(b, 0x1000);
     Long(b, 1);
-    Word(b, 3);
-    Word(b, 1);
-    Word(b, 0);
+    Word(b, nOwner);
+    Word(b, nOwnerKind);
+    Word(b, nBreach);
     Word(b, 0);
     Long(b, 100);
     Long(b, 110);
@@ -356,4 +363,35 @@ TEST(NetUpdate, FindRecordComparesTheGroupOnlyForKindsOtherThanZero)
     array.Store(record);
     EXPECT_EQ(array.Kept().m_nCount, 3);
     EXPECT_EQ(array.FindRecord(6, 0, 1)->m_fX, 999.0f);
+}
+
+TEST(NetUpdate, ABreachBeyondTheOwnersListAppendsOneLane)
+{
+    CKDRGameMap map;
+    auto* pGround = new CElevationMap;
+    pGround->SetGeometry(400, 400, 0, 0, 1);
+    map.SetElevationMap(pGround);
+    CKDRObstacles obstacles;
+    int nIndex = 0;
+    int nSide = 0;
+    ASSERT_EQ(obstacles.PlaceObstacle(50.0f, 50.0f, 5, 200.0f, 200.0f, 0.0f, 0, &map, nIndex, nSide), 1);
+    obstacles.ResetIndexMap();
+    CObstacle* pObstacle = obstacles.GetSideArray(0)->GetAt(0);
+    ASSERT_NE(pObstacle, nullptr);
+    const Bytes beyond = BreachRecord(0, 0, 5);
+    EXPECT_EQ(obstacles.ApplyBreachRecord(beyond.data(), static_cast<int>(beyond.size())), 1);
+    ASSERT_EQ(pObstacle->m_lanes.GetSize(), 1);
+    const CBreach* pLane = pObstacle->m_lanes.GetAt(0);
+    EXPECT_EQ(pLane->m_fX1, 100.0f);
+    EXPECT_EQ(pLane->m_fY2, 260.0f);
+    EXPECT_EQ(pLane->m_fWidth, 8.0f);
+    // atan2(10, 60) radians in mils.
+    EXPECT_NEAR(pLane->m_fDirection, 168.2, 0.1);
+    // The lane now there is updated, not added again.
+    const Bytes again = BreachRecord(0, 0, 0);
+    EXPECT_EQ(obstacles.ApplyBreachRecord(again.data(), static_cast<int>(again.size())), 1);
+    EXPECT_EQ(pObstacle->m_lanes.GetSize(), 1);
+    // An owner the map does not know changes nothing.
+    const Bytes unknown = BreachRecord(9, 0, 0);
+    EXPECT_EQ(obstacles.ApplyBreachRecord(unknown.data(), static_cast<int>(unknown.size())), 0);
 }
