@@ -11,6 +11,7 @@
 #include "battlefield/Obstacle.h"
 #include "battlefield/ObstacleArray.h"
 #include "battlefield/SmokeArray.h"
+#include "database/VehicleCapability.h"
 #include "hierarchy/GlobalMap.h"
 #include "net/MultiplayerSession.h"
 #include "net/RecordBytes.h"
@@ -340,14 +341,21 @@ void CNetUpdateUnit::CaptureUnit(const CUnit& unit, int nIndex, int nGroup, int 
     m_wStopped = unit.IsStoppedByOrder() ? 1 : 0;
     m_nValue40 = unit.m_nDefiladeTime;
     m_nValue48 = unit.m_bMaxRange ? unit.m_nMaxRange : 0;
-    m_wEmplaced = unit.IsEmplaced(FALSE) ? 1 : 0;
-    int nHeight = 0, nAltitude = 0;
-    unit.GetFlightValues(nHeight, nAltitude);
-    m_wHeight = static_cast<WORD>(std::clamp(nHeight, 0, 0x7FFF));
-    m_wMineLayer = unit.IsLayingMines() ? 1 : 0;
-    m_wBreaching = unit.IsBreaching() ? 1 : 0;
-    m_wDismounted = unit.HasDismounted() ? 1 : 0;
-    m_wCarrierLoaded = unit.HasPassengers() ? 1 : 0;
+    // The unit's abilities once: each question below is asked only of a
+    // unit that has the capability it reads, as this runs for every unit
+    // every pass.
+    const DWORD dwAbilities = unit.GetCapabilityMask();
+    m_wEmplaced = (dwAbilities & VCAP_EMPLACE) != 0 && unit.IsEmplaced(FALSE) ? 1 : 0;
+    if ((dwAbilities & (VCAP_FIXED_WING | VCAP_ROTARY_WING)) != 0)
+    {
+        int nHeight = 0, nAltitude = 0;
+        unit.GetFlightValues(nHeight, nAltitude);
+        m_wHeight = static_cast<WORD>(std::clamp(nHeight, 0, 0x7FFF));
+    }
+    m_wMineLayer = (dwAbilities & VCAP_MINE_LAYER) != 0 && unit.IsLayingMines() ? 1 : 0;
+    m_wBreaching = (dwAbilities & (VCAP_BREACHER | VCAP_ENGINEER)) != 0 && unit.IsBreaching() ? 1 : 0;
+    m_wDismounted = (dwAbilities & (VCAP_DISMOUNT | VCAP_PERSONNEL_CARRIER)) != 0 && unit.HasDismounted() ? 1 : 0;
+    m_wCarrierLoaded = (dwAbilities & VCAP_PERSONNEL_CARRIER) != 0 && unit.HasPassengers() ? 1 : 0;
 }
 
 int CNetUpdateUnit::PackInto(BYTE* p) const

@@ -34,8 +34,12 @@
 //   56 word            the emplacement capability holds its emplaced state
 //   58 word            the flight height (0 for a negative one)
 //   60 word            the mine layer is laying
-// The receiver copies each back; the mine-layer word acts only when it
-// changes.
+// The receiver copies back the state value, A to F, the values at 40 and
+// 48 (the range only while F is set), the halt (a stop with start time 999
+// on the first node, or the stop taken off), the emplaced state and the
+// mine layer's laying, which acts only when it changes. The flight height
+// and the words at 62 to 66 (breaching, dismounted, carrier loaded) are
+// carried for the peer's drawing and not yet applied.
 
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"

@@ -109,6 +109,8 @@ void CNetUpdateUnit::ApplyToUnit(CUnit& unit, CKDRGameMap*, CKDRDatabase*) const
         if (pFirst != nullptr)
             pFirst->ClearStopAndStartTime();
     }
+    if (auto* pEmplace = dynamic_cast<CUCapEmplace*>(unit.FindCapability(VCAP_EMPLACE)))
+        pEmplace->m_bEmplaced = m_wEmplaced != 0;
     // The mine layer acts on a change only: the peer's laying shows while
     // it lasts, and ends once.
     if (auto* pMineLayer = dynamic_cast<CUCapMineLayer*>(unit.FindCapability(VCAP_MINE_LAYER)))

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace combat;
@@ -380,4 +381,24 @@ TEST(UnitNetwork, ThePlayerOfTheOpposingSideTakesItsUnitsAsItsOwn)
     EXPECT_EQ(pEntry->m_nKind, 0);
     EXPECT_EQ(world.Units().GetGlobalMap()->FindByFirst(0, 0, 0)->m_nKind, 1);
     world.App().m_bPlayEnemySide = FALSE;
+}
+
+TEST(UnitNetwork, TheMineLayerWordCarriesTheLayingAndActsOnAChange)
+{
+    CNetworkWorld world;
+    std::unique_ptr<CUnit> pSender(world.NewUnit(kTank, 0, 10.0f, 10.0f));
+    auto* pSenderLayer = new CUCapMineLayer;
+    pSender->m_pCapabilities->Add(pSenderLayer);
+    std::unique_ptr<CUnit> pCopy(world.NewUnit(kTank, 1, 10.0f, 10.0f));
+    auto* pCopyLayer = new CUCapMineLayer;
+    pCopy->m_pCapabilities->Add(pCopyLayer);
+    CNetUpdateUnit element;
+    for (const BOOL bLaying : {TRUE, TRUE, FALSE, FALSE, TRUE})
+    {
+        pSenderLayer->m_bDeploying = bLaying;
+        element.CaptureUnit(*pSender, 0, 0, 0, nullptr);
+        EXPECT_EQ(element.m_wMineLayer, bLaying ? 1 : 0);
+        element.ApplyToUnit(*pCopy, world.Map(), world.Db());
+        EXPECT_EQ(pCopyLayer->m_bDeploying, bLaying);
+    }
 }
