@@ -58,7 +58,12 @@ int OwnSideWord()
 
 void CNetUpdateUnit::ApplyToUnit(CUnit& unit, CKDRGameMap*, CKDRDatabase*) const
 {
-    if (auto* pDismount = dynamic_cast<CUCapDismount*>(unit.FindCapability(VCAP_DISMOUNT)))
+    // Only the capabilities the unit has are looked for.
+    const DWORD dwAbilities = unit.GetCapabilityMask();
+    auto* pDismount = (dwAbilities & VCAP_DISMOUNT) != 0
+                          ? dynamic_cast<CUCapDismount*>(unit.FindCapability(VCAP_DISMOUNT))
+                          : nullptr;
+    if (pDismount != nullptr)
     {
         const int nValue = m_wCarried == 1 ? REMOTE_CARRIER_VALUE : kUnset;
         pDismount->m_nCarrierUnit = nValue;
@@ -109,11 +114,17 @@ void CNetUpdateUnit::ApplyToUnit(CUnit& unit, CKDRGameMap*, CKDRDatabase*) const
         if (pFirst != nullptr)
             pFirst->ClearStopAndStartTime();
     }
-    if (auto* pEmplace = dynamic_cast<CUCapEmplace*>(unit.FindCapability(VCAP_EMPLACE)))
-        pEmplace->m_bEmplaced = m_wEmplaced != 0;
+    if ((dwAbilities & VCAP_EMPLACE) != 0)
+    {
+        if (auto* pEmplace = dynamic_cast<CUCapEmplace*>(unit.FindCapability(VCAP_EMPLACE)))
+            pEmplace->m_bEmplaced = m_wEmplaced != 0;
+    }
     // The mine layer acts on a change only: the peer's laying shows while
     // it lasts, and ends once.
-    if (auto* pMineLayer = dynamic_cast<CUCapMineLayer*>(unit.FindCapability(VCAP_MINE_LAYER)))
+    auto* pMineLayer = (dwAbilities & VCAP_MINE_LAYER) != 0
+                           ? dynamic_cast<CUCapMineLayer*>(unit.FindCapability(VCAP_MINE_LAYER))
+                           : nullptr;
+    if (pMineLayer != nullptr)
     {
         if (m_wMineLayer != 0 && !pMineLayer->m_bDeploying)
             pMineLayer->m_bDeploying = TRUE;
