@@ -3,8 +3,7 @@
 // the end-of-game messages.
 //
 // The state records of the other side (units, shots, obstacles and the
-// rest) arrive here and are not yet applied: each side sees only its own
-// units move until the records are read into the mission.
+// rest) arrive here and go to the open mission, which checks each.
 
 #include "app/KDRApp.h"
 #include "app/KDRDoc.h"
@@ -13,6 +12,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Unset.h"
 #include "platform/ui/UiService.h"
+#include "units/KDRUnits.h"
 #include "view/KDRView.h"
 #include "view/Sound.h"
 
@@ -110,17 +110,72 @@ void CKDRApp::UpdateOrderOnStart()
         pDoc->OnViewOrder();
 }
 
-void CKDRApp::GetUnitsRecord(std::vector<BYTE>&) {}
-void CKDRApp::SendUnitsUpdate() {}
-void CKDRApp::CaptureUnitsUpdate(const BYTE*, int) {}
-void CKDRApp::ApplyReceivedState(DWORD, const BYTE*, int) {}
-void CKDRApp::ReceiveStateRecord(const BYTE*, int) {}
-void CKDRApp::ReceiveObstacles(const BYTE*, int) {}
-void CKDRApp::ReceiveHoles(const BYTE*, int) {}
-void CKDRApp::ReceiveUnitDestroyed(const BYTE*, int) {}
-void CKDRApp::ReceiveShotsFired(const BYTE*, int) {}
-void CKDRApp::ReceiveBreach(const BYTE*, int) {}
-void CKDRApp::ReceiveFireMission(const BYTE*, int) {}
+void CKDRApp::GetUnitsRecord(std::vector<BYTE>& record)
+{
+    if (CKDRDoc* pDoc = GetActiveDocument(); pDoc != nullptr && pDoc->GetUnits() != nullptr)
+        pDoc->GetUnits()->AppendUnitsRecord(record);
+}
+
+void CKDRApp::SendUnitsUpdate()
+{
+    if (CKDRDoc* pDoc = GetActiveDocument())
+        pDoc->SendUnitsUpdate();
+}
+
+// Each record goes to the open mission; without one it is read by nobody.
+void CKDRApp::CaptureUnitsUpdate(const BYTE* pData, int nLength)
+{
+    if (CKDRDoc* pDoc = GetActiveDocument())
+        pDoc->CaptureUnitsUpdate(pData, nLength);
+}
+
+void CKDRApp::ApplyReceivedState(DWORD dwType, const BYTE* pData, int nLength)
+{
+    if (CKDRDoc* pDoc = GetActiveDocument())
+        pDoc->ReceivePassedObjects(pData, nLength, static_cast<int>(dwType));
+}
+
+void CKDRApp::ReceiveStateRecord(const BYTE* pData, int nLength)
+{
+    if (CKDRDoc* pDoc = GetActiveDocument())
+        pDoc->ReceiveStateRecord(pData, nLength);
+}
+
+void CKDRApp::ReceiveObstacles(const BYTE* pData, int nLength)
+{
+    if (CKDRDoc* pDoc = GetActiveDocument())
+        pDoc->ReceiveObstacles(pData, nLength);
+}
+
+void CKDRApp::ReceiveHoles(const BYTE* pData, int nLength)
+{
+    if (CKDRDoc* pDoc = GetActiveDocument())
+        pDoc->ReceiveHoles(pData, nLength);
+}
+
+void CKDRApp::ReceiveUnitDestroyed(const BYTE* pData, int nLength)
+{
+    if (CKDRDoc* pDoc = GetActiveDocument())
+        pDoc->ReceiveUnitDestroyed(pData, nLength);
+}
+
+void CKDRApp::ReceiveShotsFired(const BYTE* pData, int nLength)
+{
+    if (CKDRDoc* pDoc = GetActiveDocument())
+        pDoc->ReceiveShotsFired(pData, nLength);
+}
+
+void CKDRApp::ReceiveBreach(const BYTE* pData, int nLength)
+{
+    if (CKDRDoc* pDoc = GetActiveDocument())
+        pDoc->ReceiveBreach(pData, nLength);
+}
+
+void CKDRApp::ReceiveFireMission(const BYTE* pData, int nLength)
+{
+    if (CKDRDoc* pDoc = GetActiveDocument())
+        pDoc->ReceiveFireMission(pData, nLength);
+}
 
 BOOL CKDRApp::SaveGameAs(const CString& strFileName)
 {

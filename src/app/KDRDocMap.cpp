@@ -82,6 +82,11 @@ int CKDRDoc::AddSmokeAndSend(float fX, float fY, float fRadius, int nDuration, i
     if (IsMultiplayerWithSession(GetKDRApp()))
     {
         CNetUpdateDocument record;
+        record.m_nX = static_cast<LONG>(fX);
+        record.m_nY = static_cast<LONG>(fY);
+        record.m_anWords[0] = static_cast<int>(fRadius);
+        record.m_anWords[1] = nDuration;
+        record.m_anWords[2] = nStrength;
         record.Send();
     }
     return nResult;

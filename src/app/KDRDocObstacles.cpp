@@ -275,6 +275,13 @@ int CKDRDoc::PlaceObstacleAndSend(float fWidth, float fLength, int nDensity, flo
     if (IsMultiplayerWithSession(GetKDRApp()))
     {
         CNetUpdateDocument record;
+        record.m_nObjectKind = 1;
+        record.m_nX = static_cast<LONG>(fX);
+        record.m_nY = static_cast<LONG>(fY);
+        record.m_anWords[0] = static_cast<int>(fWidth);
+        record.m_anWords[1] = static_cast<int>(fLength);
+        record.m_anWords[2] = nDensity;
+        record.m_anWords[3] = static_cast<int>(fAttitude);
         record.Send();
     }
     return nResult;

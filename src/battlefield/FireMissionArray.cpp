@@ -19,8 +19,8 @@ namespace
 {
 // A mission lies under a click this close to its target (metres).
 constexpr float kPickDistance = 6.0f;
-// A fire-mission record is at least this long.
-constexpr int kMinFireRecordBytes = 32;
+// A fire-mission record is at least its head and a text of one zero.
+constexpr int kMinFireRecordBytes = NETUPDATE_FIRE_MISSION_HEAD_BYTES + 1;
 }  // namespace
 
 int CFireMissionArray::AddMission(CFireMission* pMission)

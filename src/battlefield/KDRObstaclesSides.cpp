@@ -224,11 +224,12 @@ int CKDRObstacles::ApplyStateRecord(const BYTE* pData, int nLength)
     return record.Receive(pData, nLength, this, m_pIndexMap);
 }
 
-int CKDRObstacles::ApplyBreachRecord(const BYTE* /*pData*/, int /*nLength*/)
+int CKDRObstacles::ApplyBreachRecord(const BYTE* pData, int nLength)
 {
-    // The breach record applies itself to the game map's terrain only, until
-    // the records learn the obstacles' lanes: nothing here changes.
-    return 0;
+    CNetUpdateBreach record;
+    if (pData == nullptr || !record.Unpack(pData, nLength))
+        return 0;
+    return record.ApplyToObstacles(this);
 }
 
 void CKDRObstacles::SendAllObstacles()

@@ -48,26 +48,84 @@ void CGlobalMap::AddUnits(int n, int nGroup, int nKind, int nCurrentGroup, int n
         Add(new CGlobalIndex(i, nGroup, nKind, i, nCurrentGroup, nCurrentKind));
 }
 
-CGlobalIndex* CGlobalMap::FindByFirst(int nIndex, int nGroup, int nKind) const
+std::uint64_t CGlobalMap::Key(int nIndex, int nGroup, int nKind)
 {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(nIndex)) << 32) ^
+           (static_cast<std::uint64_t>(static_cast<std::uint16_t>(nGroup)) << 16) ^
+           static_cast<std::uint16_t>(nKind);
+}
+
+void CGlobalMap::RebuildIndex(CTripleIndex& index, BOOL bFirst) const
+{
+    index.clear();
+    BOOL& bLoose = bFirst ? m_bLooseFirst : m_bLooseCurrent;
+    bLoose = FALSE;
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        const CGlobalIndex* pEntry = GetAt(i);
+        if (pEntry == nullptr)
+            continue;
+        const int nGroup = bFirst ? pEntry->m_nFirstGroup : pEntry->m_nGroup;
+        const int nKind = bFirst ? pEntry->m_nFirstKind : pEntry->m_nKind;
+        if (nGroup < 0 || (nKind == 0 && nGroup != 0))
+            bLoose = TRUE;
+        // The first entry of a triple is the one a search answers.
+        index.emplace(bFirst ? Key(pEntry->m_nFirstIndex, pEntry->m_nFirstGroup, pEntry->m_nFirstKind)
+                             : Key(pEntry->m_nIndex, pEntry->m_nGroup, pEntry->m_nKind),
+                      i);
+    }
+}
+
+CGlobalIndex* CGlobalMap::Find(CTripleIndex& index, BOOL bFirst, int nIndex, int nGroup, int nKind) const
+{
+    auto matches = [&](const CGlobalIndex* pEntry)
+    {
+        return pEntry != nullptr &&
+               (bFirst ? pEntry->MatchesFirst(nIndex, nGroup, nKind) : pEntry->MatchesCurrent(nIndex, nGroup, nKind));
+    };
+    // The exact triple: only a search whose group can match one group.
+    const BOOL bExact = nGroup >= 0 && nKind != 0;
+    if (bExact || nKind == 0)
+    {
+        for (int nPass = 0; nPass < 2; ++nPass)
+        {
+            if (nPass == 1)
+                RebuildIndex(index, bFirst);
+            // Kind 0 has a single group: its entries are indexed by the
+            // group they hold, 0 almost always.
+            const auto found = index.find(Key(nIndex, bExact ? nGroup : 0, nKind));
+            if (found != index.end() && found->second < GetSize() && matches(GetAt(found->second)))
+            {
+                // Only when no earlier entry matches too.
+                BOOL bEarlier = FALSE;
+                if (bFirst ? m_bLooseFirst : m_bLooseCurrent)
+                    for (int i = 0; i < found->second && !bEarlier; ++i)
+                        bEarlier = matches(GetAt(i));
+                if (!bEarlier)
+                    return GetAt(found->second);
+                break;
+            }
+            if (found == index.end() && nPass == 0 && static_cast<int>(index.size()) == GetSize())
+                break;
+        }
+    }
     for (int i = 0; i < GetSize(); ++i)
     {
         CGlobalIndex* pEntry = GetAt(i);
-        if (pEntry != nullptr && pEntry->MatchesFirst(nIndex, nGroup, nKind))
+        if (matches(pEntry))
             return pEntry;
     }
     return nullptr;
 }
 
+CGlobalIndex* CGlobalMap::FindByFirst(int nIndex, int nGroup, int nKind) const
+{
+    return Find(m_byFirst, TRUE, nIndex, nGroup, nKind);
+}
+
 CGlobalIndex* CGlobalMap::FindByCurrent(int nIndex, int nGroup, int nKind) const
 {
-    for (int i = 0; i < GetSize(); ++i)
-    {
-        CGlobalIndex* pEntry = GetAt(i);
-        if (pEntry != nullptr && pEntry->MatchesCurrent(nIndex, nGroup, nKind))
-            return pEntry;
-    }
-    return nullptr;
+    return Find(m_byCurrent, FALSE, nIndex, nGroup, nKind);
 }
 
 void CGlobalMap::MoveGroup(int n, int nGroup, int nKind, int nNewGroup, int nNewKind, BOOL bByCurrent)

@@ -15,10 +15,21 @@
 //
 // Entry record: the six values in declaration order, each as a 16-bit word,
 // sign-extended when read. The map owns its entries.
+//
+// The searches are asked once per unit of every network record, every
+// pass: each keeps an index from the exact triple to the entry's place.
+// A place found there is checked against the entry before it is answered,
+// and a miss builds the index afresh and then walks the list, so entries
+// changed behind the map's back (SetCurrent, CloseGap, a group matching
+// any) are still found as the rule says. A search allocates nothing while
+// the map stands as its index saw it.
 
 #include "platform/core/Collections.h"
 #include "platform/core/Object.h"
 #include "platform/core/Unset.h"
+
+#include <cstdint>
+#include <unordered_map>
 
 class CGlobalIndex : public CObject
 {
@@ -71,4 +82,17 @@ public:
     // and of that group (or of the unset group, or of any group for kind 0)
     // whose index is removedIndex or more moves down by one.
     void CloseGap(int nRemovedIndex, int nGroup, int nKind);
+
+private:
+    using CTripleIndex = std::unordered_map<std::uint64_t, int>;
+    static std::uint64_t Key(int nIndex, int nGroup, int nKind);
+    CGlobalIndex* Find(CTripleIndex& index, BOOL bFirst, int nIndex, int nGroup, int nKind) const;
+    void RebuildIndex(CTripleIndex& index, BOOL bFirst) const;
+
+    mutable CTripleIndex m_byFirst;
+    mutable CTripleIndex m_byCurrent;
+    // The index last built held an entry that may match more than its own
+    // triple (a negative group, or kind 0 in a group other than 0).
+    mutable BOOL m_bLooseFirst = FALSE;
+    mutable BOOL m_bLooseCurrent = FALSE;
 };

@@ -1,22 +1,438 @@
 #include "net/NetUpdate.h"
 
-int CNetUpdateDocument::Send() { return 0; }
-int CNetUpdateDocument::Receive(const BYTE*, int, CObject*, CGlobalMap*) { return 0; }
+#include "battlefield/Breach.h"
+#include "battlefield/FireMission.h"
+#include "battlefield/FireMissionArray.h"
+#include "battlefield/Hole.h"
+#include "battlefield/HoleArray.h"
+#include "battlefield/KDRGameMap.h"
+#include "battlefield/KDRHoles.h"
+#include "battlefield/KDRObstacles.h"
+#include "battlefield/Obstacle.h"
+#include "battlefield/ObstacleArray.h"
+#include "battlefield/SmokeArray.h"
+#include "database/VehicleCapability.h"
+#include "hierarchy/GlobalMap.h"
+#include "net/MultiplayerSession.h"
+#include "net/RecordBytes.h"
+#include "platform/core/Unset.h"
+#include "platform/net/NetLog.h"
+#include "shell/PlayService.h"
+#include "units/KDRUnits.h"
+#include "units/Unit.h"
+#include "units/UnitArray.h"
 
-int CNetUpdateBreach::Apply(const BYTE*, int, CKDRGameMap*) { return 0; }
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
 
-int CNetUpdateObstacles::Send(CObstacleArray*, int, int, int, CGlobalMap*) { return 0; }
-int CNetUpdateObstacles::Receive(const BYTE*, int, CKDRObstacles*, CGlobalMap*) { return 0; }
+using namespace record_bytes;
 
-CNetUpdateHandOver::CNetUpdateHandOver(const CTaskOrgArray*, int nPlayer)
-    : CNetUpdate(NETUPDATE_HANDOVER), m_wPlayer(static_cast<WORD>(nPlayer)), m_wKind(0)
+namespace
 {
+// The first identity of the object now at (index, group, kind); the current
+// triple itself when the map does not hold it.
+void FirstOf(const CGlobalMap* pMap, int nIndex, int nGroup, int nKind, int& nFirstIndex, int& nFirstGroup,
+             int& nFirstKind)
+{
+    const CGlobalIndex* pEntry = pMap != nullptr ? pMap->FindByCurrent(nIndex, nGroup, nKind) : nullptr;
+    nFirstIndex = pEntry != nullptr ? pEntry->m_nFirstIndex : nIndex;
+    nFirstGroup = pEntry != nullptr ? pEntry->m_nFirstGroup : nGroup;
+    nFirstKind = pEntry != nullptr ? pEntry->m_nFirstKind : nKind;
 }
 
-int CNetUpdateHandOver::Send(const CTaskOrgArray*, int, int, int) { return 0; }
+}  // namespace
 
-int CNetUpdateFireMission::Send(CFireMission*, int, int, int, int) { return 0; }
-int CNetUpdateFireMission::Receive(const BYTE*, int, CFireMissionArray*, CKDRDatabase*) { return 0; }
+// ---------------------------------------------------------------------------
+// The base
 
-int CNetUpdateHoles::Send(CHoleArray*, int, int, int, CGlobalMap*) { return 0; }
-int CNetUpdateHoles::Receive(const BYTE*, int, CKDRHoles*, CGlobalMap*) { return 0; }
+void CNetUpdate::Capture(CObject*, int, int, int, CGlobalMap*) {}
+
+int CNetUpdate::Apply(CObject*, CGlobalMap*) { return 0; }
+
+const BYTE* CNetUpdate::Pack(int& nSize)
+{
+    BYTE* p = Room(m_packed, 4);
+    PutLong(p, 0, static_cast<LONG>(m_dwType));
+    nSize = 4;
+    return p;
+}
+
+void CNetUpdate::FreePack() {}
+
+BOOL CNetUpdate::Unpack(const BYTE* pData, int nSize) { return pData != nullptr && nSize >= 4; }
+
+int CNetUpdate::SendPayload(const BYTE* pData, int nSize, DWORD dwType, const CString& strTo)
+{
+    const CPlayService* pPlay = GetPlayService();
+    CMultiplayerSession* pSession = pPlay != nullptr ? pPlay->GetSession() : nullptr;
+    if (pPlay == nullptr || !pPlay->IsMultiplayer() || pSession == nullptr || pData == nullptr)
+        return 0;
+    return pSession->SendGameMessage(pData, nSize, dwType, SEND_TO_ALL, strTo) != 0 ? 1 : 0;
+}
+
+int CNetUpdate::Send(CObject* pSource, int nIndex, int nGroup, int nKind, CGlobalMap* pMap)
+{
+    const CPlayService* pPlay = GetPlayService();
+    if (pPlay == nullptr || !pPlay->IsMultiplayer() || pPlay->GetSession() == nullptr)
+        return 0;
+    Capture(pSource, nIndex, nGroup, nKind, pMap);
+    int nSize = 0;
+    const BYTE* pData = Pack(nSize);
+    const int nSent = SendPayload(pData, nSize, GetType());
+    FreePack();
+    return nSent;
+}
+
+int CNetUpdate::Receive(const BYTE* pData, int nSize, CObject* pTarget, CGlobalMap* pMap)
+{
+    if (pData == nullptr)
+        return 0;
+    if (!Unpack(pData, nSize))
+    {
+        LogDropped("malformed");
+        return 0;
+    }
+    return Apply(pTarget, pMap);
+}
+
+void CNetUpdate::LogDropped(const char* pWhat) const
+{
+    NetLog("state record of type 0x%X dropped: %s", static_cast<unsigned>(GetType()), pWhat);
+}
+
+// ---------------------------------------------------------------------------
+// Dug positions
+
+void CNetUpdateHoles::Capture(CObject* pSource, int, int, int nKind, CGlobalMap* pMap)
+{
+    m_elements.clear();
+    auto* pSide = dynamic_cast<CHoleArray*>(pSource);
+    if (pSide == nullptr || pMap == nullptr)
+        return;
+    for (int i = 0; i < pSide->GetSize(); ++i)
+    {
+        const CHole* pHole = pSide->GetAt(i);
+        if (pHole == nullptr)
+            continue;
+        int nFirst = 0, nGroup = 0, nFirstKind = 0;
+        FirstOf(pMap, i, NETUPDATE_ANY_GROUP, nKind, nFirst, nGroup, nFirstKind);
+        m_elements.push_back({nFirst, nFirstKind, pHole->m_fX, pHole->m_fY, pHole->m_fFacing});
+    }
+}
+
+const BYTE* CNetUpdateHoles::Pack(int& nSize)
+{
+    const int nCount = std::min<int>(static_cast<int>(m_elements.size()), 0x7FFF);
+    nSize = 2 + nCount * NETUPDATE_HOLE_BYTES;
+    BYTE* p = Room(m_packed, nSize);
+    PutWord(p, 0, nCount);
+    for (int i = 0; i < nCount; ++i)
+    {
+        const SNetHole& e = m_elements[static_cast<size_t>(i)];
+        const int o = 2 + i * NETUPDATE_HOLE_BYTES;
+        PutLong(p, o, static_cast<LONG>(NETUPDATE_HOLES));
+        PutWord(p, o + 4, e.nIndex);
+        PutWord(p, o + 6, e.nKind);
+        PutFloat(p, o + 8, e.fX);
+        PutFloat(p, o + 12, e.fY);
+        PutFloat(p, o + 16, e.fFacing);
+    }
+    return p;
+}
+
+BOOL CNetUpdateHoles::Unpack(const BYTE* pData, int nSize)
+{
+    m_elements.clear();
+    if (pData == nullptr || nSize < 2)
+        return FALSE;
+    const int nCount = GetUWord(pData, 0);
+    if (nSize != 2 + nCount * NETUPDATE_HOLE_BYTES)
+        return FALSE;
+    for (int i = 0; i < nCount; ++i)
+    {
+        const int o = 2 + i * NETUPDATE_HOLE_BYTES;
+        const SNetHole e{GetWord(pData, o + 4), GetWord(pData, o + 6), GetFloat(pData, o + 8),
+                         GetFloat(pData, o + 12), GetFloat(pData, o + 16)};
+        if (static_cast<DWORD>(GetLong(pData, o)) != NETUPDATE_HOLES || !IsSaneCoordinate(e.fX) ||
+            !IsSaneCoordinate(e.fY) || !std::isfinite(e.fFacing))
+        {
+            m_elements.clear();
+            return FALSE;
+        }
+        m_elements.push_back(e);
+    }
+    return TRUE;
+}
+
+int CNetUpdateHoles::Apply(CObject* pTarget, CGlobalMap* pMap)
+{
+    auto* pHoles = dynamic_cast<CKDRHoles*>(pTarget);
+    if (pHoles == nullptr || pMap == nullptr)
+        return 0;
+    int nApplied = 0;
+    for (const SNetHole& e : m_elements)
+    {
+        const CGlobalIndex* pEntry = pMap->FindByFirst(e.nIndex, NETUPDATE_ANY_GROUP, e.nKind);
+        CHoleArray* pSide = pEntry != nullptr ? pHoles->GetSideArray(pEntry->m_nKind) : nullptr;
+        CHole* pHole = pSide != nullptr && pEntry->m_nIndex >= 0 && pEntry->m_nIndex < pSide->GetSize()
+                           ? pSide->GetAt(pEntry->m_nIndex)
+                           : nullptr;
+        if (pHole == nullptr)
+            continue;
+        pHole->m_fX = e.fX;
+        pHole->m_fY = e.fY;
+        pHole->m_fFacing = e.fFacing;
+        ++nApplied;
+    }
+    return nApplied > 0 ? 1 : 0;
+}
+
+int CNetUpdateHoles::Send(CHoleArray* pSide, int nIndex, int nGroup, int nKind, CGlobalMap* pMap)
+{
+    return CNetUpdate::Send(pSide, nIndex, nGroup, nKind, pMap);
+}
+
+int CNetUpdateHoles::Receive(const BYTE* pData, int nLength, CKDRHoles* pHoles, CGlobalMap* pMap)
+{
+    return CNetUpdate::Receive(pData, nLength, pHoles, pMap);
+}
+
+// ---------------------------------------------------------------------------
+// Obstacles
+
+void CNetUpdateObstacles::Capture(CObject* pSource, int, int, int nKind, CGlobalMap* pMap)
+{
+    m_elements.clear();
+    auto* pSide = dynamic_cast<CObstacleArray*>(pSource);
+    if (pSide == nullptr || pMap == nullptr)
+        return;
+    for (int i = 0; i < pSide->GetSize(); ++i)
+    {
+        const CObstacle* pObstacle = pSide->GetAt(i);
+        if (pObstacle == nullptr || pObstacle->m_nType == CObstacle::kChemArea)
+            continue;
+        int nFirst = 0, nGroup = 0, nFirstKind = 0;
+        FirstOf(pMap, i, NETUPDATE_ANY_GROUP, nKind, nFirst, nGroup, nFirstKind);
+        m_elements.push_back({nFirst, nFirstKind, pObstacle->m_fX, pObstacle->m_fY, pObstacle->m_nDensity,
+                              static_cast<LONG>(pObstacle->m_tsTime.GetTotalSeconds())});
+    }
+}
+
+const BYTE* CNetUpdateObstacles::Pack(int& nSize)
+{
+    const int nCount = std::min<int>(static_cast<int>(m_elements.size()), 0x7FFF);
+    nSize = 2 + nCount * NETUPDATE_OBSTACLE_BYTES;
+    BYTE* p = Room(m_packed, nSize);
+    PutWord(p, 0, nCount);
+    for (int i = 0; i < nCount; ++i)
+    {
+        const SNetObstacle& e = m_elements[static_cast<size_t>(i)];
+        const int o = 2 + i * NETUPDATE_OBSTACLE_BYTES;
+        PutLong(p, o, static_cast<LONG>(NETUPDATE_OBSTACLES));
+        PutWord(p, o + 4, e.nIndex);
+        PutWord(p, o + 6, e.nKind);
+        PutFloat(p, o + 8, e.fX);
+        PutFloat(p, o + 12, e.fY);
+        PutLong(p, o + 16, e.nDensity);
+        PutLong(p, o + 20, e.nTime);
+    }
+    return p;
+}
+
+BOOL CNetUpdateObstacles::Unpack(const BYTE* pData, int nSize)
+{
+    m_elements.clear();
+    if (pData == nullptr || nSize < 2)
+        return FALSE;
+    const int nCount = GetUWord(pData, 0);
+    if (nSize != 2 + nCount * NETUPDATE_OBSTACLE_BYTES)
+        return FALSE;
+    for (int i = 0; i < nCount; ++i)
+    {
+        const int o = 2 + i * NETUPDATE_OBSTACLE_BYTES;
+        const SNetObstacle e{GetWord(pData, o + 4),  GetWord(pData, o + 6),  GetFloat(pData, o + 8),
+                             GetFloat(pData, o + 12), GetLong(pData, o + 16), GetLong(pData, o + 20)};
+        if (static_cast<DWORD>(GetLong(pData, o)) != NETUPDATE_OBSTACLES || !IsSaneCoordinate(e.fX) ||
+            !IsSaneCoordinate(e.fY))
+        {
+            m_elements.clear();
+            return FALSE;
+        }
+        m_elements.push_back(e);
+    }
+    return TRUE;
+}
+
+int CNetUpdateObstacles::Apply(CObject* pTarget, CGlobalMap* pMap)
+{
+    auto* pObstacles = dynamic_cast<CKDRObstacles*>(pTarget);
+    if (pObstacles == nullptr || pMap == nullptr)
+        return 0;
+    int nApplied = 0;
+    for (const SNetObstacle& e : m_elements)
+    {
+        const CGlobalIndex* pEntry = pMap->FindByFirst(e.nIndex, NETUPDATE_ANY_GROUP, e.nKind);
+        CObstacleArray* pSide = pEntry != nullptr ? pObstacles->GetSideArray(pEntry->m_nKind) : nullptr;
+        CObstacle* pObstacle = pSide != nullptr && pEntry->m_nIndex >= 0 && pEntry->m_nIndex < pSide->GetSize()
+                                   ? pSide->GetAt(pEntry->m_nIndex)
+                                   : nullptr;
+        if (pObstacle == nullptr)
+            continue;
+        pObstacle->m_fX = e.fX;
+        pObstacle->m_fY = e.fY;
+        pObstacle->m_nDensity = e.nDensity;
+        pObstacle->m_tsTime = CTimeSpan(e.nTime);
+        ++nApplied;
+    }
+    return nApplied > 0 ? 1 : 0;
+}
+
+int CNetUpdateObstacles::Send(CObstacleArray* pSide, int nIndex, int nGroup, int nKind, CGlobalMap* pMap)
+{
+    return CNetUpdate::Send(pSide, nIndex, nGroup, nKind, pMap);
+}
+
+int CNetUpdateObstacles::Receive(const BYTE* pData, int nLength, CKDRObstacles* pObstacles, CGlobalMap* pMap)
+{
+    return CNetUpdate::Receive(pData, nLength, pObstacles, pMap);
+}
+
+// ---------------------------------------------------------------------------
+// One unit
+
+int CNetUpdateUnit::GetLength() const
+{
+    if (m_wCarried == 1)
+        return NETUPDATE_UNIT_CARRIED_BYTES;
+    if (m_wOut == 1)
+        return NETUPDATE_UNIT_OUT_BYTES;
+    return NETUPDATE_UNIT_FULL_BYTES;
+}
+
+void CNetUpdateUnit::CaptureUnit(const CUnit& unit, int nIndex, int nGroup, int nKind, const CGlobalMap* pMap)
+{
+    *this = CNetUpdateUnit();
+    FirstOf(pMap, nIndex, nGroup, nKind, m_nFirstIndex, m_nFirstGroup, m_nFirstKind);
+    if (unit.IsCarried())
+    {
+        m_wCarried = 1;
+        return;
+    }
+    m_fX = unit.m_fX;
+    m_fY = unit.m_fY;
+    m_fHeading = unit.m_fHeading;
+    if (unit.m_bDestroyed)
+    {
+        m_wOut = 1;
+        return;
+    }
+    m_wState = static_cast<WORD>(std::clamp(unit.m_nSuppression, 0, 0x7FFF));
+    m_awFlag[0] = unit.m_bDefilade ? 1 : 0;
+    m_awFlag[1] = unit.m_bDugIn ? 1 : 0;
+    m_awFlag[2] = unit.m_bSuppressArea && unit.m_fSuppressRadius > 0.0f && unit.m_fSuppressX > 0.0f &&
+                          unit.m_fSuppressY > 0.0f
+                      ? 1
+                      : 0;
+    m_awFlag[3] = unit.m_bSprint ? 1 : 0;
+    m_awFlag[4] = unit.m_bHoldFire ? 1 : 0;
+    m_awFlag[5] = unit.m_bMaxRange ? 1 : 0;
+    m_wStopped = unit.IsStoppedByOrder() ? 1 : 0;
+    m_nValue40 = unit.m_nDefiladeTime;
+    m_nValue48 = unit.m_bMaxRange ? unit.m_nMaxRange : 0;
+    // The unit's abilities once: each question below is asked only of a
+    // unit that has the capability it reads, as this runs for every unit
+    // every pass.
+    const DWORD dwAbilities = unit.GetCapabilityMask();
+    m_wEmplaced = (dwAbilities & VCAP_EMPLACE) != 0 && unit.IsEmplaced(FALSE) ? 1 : 0;
+    if ((dwAbilities & (VCAP_FIXED_WING | VCAP_ROTARY_WING)) != 0)
+    {
+        int nHeight = 0, nAltitude = 0;
+        unit.GetFlightValues(nHeight, nAltitude);
+        m_wHeight = static_cast<WORD>(std::clamp(nHeight, 0, 0x7FFF));
+    }
+    m_wMineLayer = (dwAbilities & VCAP_MINE_LAYER) != 0 && unit.IsLayingMines() ? 1 : 0;
+    m_wBreaching = (dwAbilities & (VCAP_BREACHER | VCAP_ENGINEER)) != 0 && unit.IsBreaching() ? 1 : 0;
+    m_wDismounted = (dwAbilities & (VCAP_DISMOUNT | VCAP_PERSONNEL_CARRIER)) != 0 && unit.HasDismounted() ? 1 : 0;
+    m_wCarrierLoaded = (dwAbilities & VCAP_PERSONNEL_CARRIER) != 0 && unit.HasPassengers() ? 1 : 0;
+}
+
+int CNetUpdateUnit::PackInto(BYTE* p) const
+{
+    const int nLength = GetLength();
+    std::fill(p, p + nLength, BYTE{0});
+    PutWord(p, 4, m_nFirstIndex);
+    PutWord(p, 6, m_nFirstGroup);
+    PutWord(p, 8, m_nFirstKind);
+    PutWord(p, 10, m_wCarried);
+    if (nLength == NETUPDATE_UNIT_CARRIED_BYTES)
+        return nLength;
+    PutFloat(p, 12, m_fX);
+    PutFloat(p, 16, m_fY);
+    PutFloat(p, 20, m_fHeading);
+    PutWord(p, 24, m_wOut);
+    if (nLength == NETUPDATE_UNIT_OUT_BYTES)
+        return nLength;
+    PutWord(p, 26, m_wState);
+    PutWord(p, 28, m_awFlag[0]);
+    PutWord(p, 30, m_awFlag[1]);
+    PutWord(p, 32, m_awFlag[2]);
+    PutWord(p, 34, m_awFlag[3]);
+    PutWord(p, 36, m_wStopped);
+    PutWord(p, 38, m_awFlag[4]);
+    PutLong(p, 40, m_nValue40);
+    PutWord(p, 44, m_awFlag[5]);
+    PutLong(p, 48, m_nValue48);
+    PutLong(p, 52, m_nIdentity);
+    PutWord(p, 56, m_wEmplaced);
+    PutWord(p, 58, m_wHeight);
+    PutWord(p, 60, m_wMineLayer);
+    PutWord(p, 62, m_wBreaching);
+    PutWord(p, 64, m_wDismounted);
+    PutWord(p, 66, m_wCarrierLoaded);
+    return nLength;
+}
+
+int CNetUpdateUnit::UnpackFrom(const BYTE* p, int nLeft)
+{
+    *this = CNetUpdateUnit();
+    if (p == nullptr || nLeft < NETUPDATE_UNIT_CARRIED_BYTES || GetLong(p, 0) != 0)
+        return 0;
+    m_nFirstIndex = GetWord(p, 4);
+    m_nFirstGroup = GetWord(p, 6);
+    m_nFirstKind = GetWord(p, 8);
+    m_wCarried = GetUWord(p, 10);
+    if (m_wCarried == 1)
+        return NETUPDATE_UNIT_CARRIED_BYTES;
+    if (nLeft < NETUPDATE_UNIT_OUT_BYTES)
+        return 0;
+    m_fX = GetFloat(p, 12);
+    m_fY = GetFloat(p, 16);
+    m_fHeading = GetFloat(p, 20);
+    m_wOut = GetUWord(p, 24);
+    if (!IsSaneCoordinate(m_fX) || !IsSaneCoordinate(m_fY) || !std::isfinite(m_fHeading))
+        return 0;
+    if (m_wOut == 1)
+        return NETUPDATE_UNIT_OUT_BYTES;
+    if (nLeft < NETUPDATE_UNIT_FULL_BYTES)
+        return 0;
+    m_wState = GetUWord(p, 26);
+    m_awFlag[0] = GetUWord(p, 28);
+    m_awFlag[1] = GetUWord(p, 30);
+    m_awFlag[2] = GetUWord(p, 32);
+    m_awFlag[3] = GetUWord(p, 34);
+    m_wStopped = GetUWord(p, 36);
+    m_awFlag[4] = GetUWord(p, 38);
+    m_nValue40 = GetLong(p, 40);
+    m_awFlag[5] = GetUWord(p, 44);
+    m_nValue48 = GetLong(p, 48);
+    m_nIdentity = GetLong(p, 52);
+    m_wEmplaced = GetUWord(p, 56);
+    m_wHeight = GetUWord(p, 58);
+    m_wMineLayer = GetUWord(p, 60);
+    m_wBreaching = GetUWord(p, 62);
+    m_wDismounted = GetUWord(p, 64);
+    m_wCarrierLoaded = GetUWord(p, 66);
+    return NETUPDATE_UNIT_FULL_BYTES;
+}

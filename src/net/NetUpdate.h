@@ -1,11 +1,52 @@
 #pragma once
-// State-update records that carry game state between the programs of a
-// multiplayer game. Least form: records that pack nothing, send nothing
-// (there is no link) and apply nothing they receive.
+// State-update records: what one program of a multiplayer game tells the
+// others about the objects it simulates. A record is captured from live
+// objects, packed into a payload and sent as one game message whose type is
+// the record's type; the receiver unpacks it and applies it to its copies.
+// Objects are named by their first identity (the triple they had when the
+// mission was loaded), looked up in the component's global map.
+//
+// Every payload is little-endian: "word" 16 bits, "long" 32 bits, positions
+// and headings 32-bit floats. A fixed record, and each element of the holes
+// and obstacles records, begins with a 32-bit tag that is its message type
+// (a unit element begins with 0); another tag drops the record.
+//
+// Nothing received is trusted: Unpack checks every count, element length
+// and text length against the payload, and answers FALSE for anything that
+// is not wholly valid. Receive applies a record only when its Unpack
+// succeeded; a dropped record is logged once per kind and changes nothing.
+//
+// Packing reuses the record's own buffer, so a record kept for the whole
+// game (the units record sent every pass) allocates nothing once its
+// buffer has grown to the side's size.
+//
+// The unit element's open words carry these unit fields:
+//   26 state value     m_nSuppression (clamped to 0..32767)
+//   28 word A          m_bDefilade
+//   30 word B          m_bDugIn
+//   32 word C          m_bSuppressArea (with a positive radius and point)
+//   34 word D          m_bSprint
+//   38 word E          m_bHoldFire
+//   40 long            m_nDefiladeTime
+//   44 word F          m_bMaxRange
+//   48 long            m_nMaxRange when F is 1, else 0
+//   52 long            0 (no capability of kind 1 carries an identity here)
+//   56 word            the emplacement capability holds its emplaced state
+//   58 word            the flight height (0 for a negative one)
+//   60 word            the mine layer is laying
+// The receiver copies back the state value, A to F, the values at 40 and
+// 48 (the range only while F is set), the halt (a stop with start time 999
+// on the first node, or the stop taken off), the emplaced state and the
+// mine layer's laying, which acts only when it changes. The flight height
+// and the words at 62 to 66 (breaching, dismounted, carrier loaded) are
+// carried for the peer's drawing and not yet applied.
 
 #include "platform/core/CString.h"
+#include "platform/core/Collections.h"
 #include "platform/core/Object.h"
 #include "platform/core/Types.h"
+
+#include <vector>
 
 class CFireMission;
 class CFireMissionArray;
@@ -15,56 +56,297 @@ class CKDRGameMap;
 class CKDRHoles;
 class CKDRObstacles;
 class CHoleArray;
+class CKDRUnits;
 class CObstacleArray;
 class CTaskOrgArray;
+class CUnit;
+class CUnitArray;
 
-// Record types.
+// Record types (the game message types they travel as).
+constexpr DWORD NETUPDATE_START_REQUEST = 1;
+constexpr DWORD NETUPDATE_START_ANSWER = 4;
 constexpr DWORD NETUPDATE_DOCUMENT = 9;
+constexpr DWORD NETUPDATE_UNITS = 10;
 constexpr DWORD NETUPDATE_HANDOVER = 11;
+constexpr DWORD NETUPDATE_HANDOVER_OBSTACLES = 21;
+constexpr DWORD NETUPDATE_HANDOVER_HOLES = 22;
 constexpr DWORD NETUPDATE_OBSTACLES = 0x40;
 constexpr DWORD NETUPDATE_HOLES = 0x80;
+constexpr DWORD NETUPDATE_UNIT_DESTROYED = 0x400;
+constexpr DWORD NETUPDATE_SHOT = 0x800;
 constexpr DWORD NETUPDATE_BREACH = 0x1000;
 constexpr DWORD NETUPDATE_FIRE_MISSION = 0x2000;
+
+// Fixed sizes.
+constexpr int NETUPDATE_HOLE_BYTES = 20;
+constexpr int NETUPDATE_OBSTACLE_BYTES = 24;
+constexpr int NETUPDATE_UNIT_CARRIED_BYTES = 12;
+constexpr int NETUPDATE_UNIT_OUT_BYTES = 26;
+constexpr int NETUPDATE_UNIT_FULL_BYTES = 72;
+constexpr int NETUPDATE_DESTROYED_BYTES = 12;
+constexpr int NETUPDATE_SHOT_BYTES = 24;
+constexpr int NETUPDATE_BREACH_BYTES = 36;
+constexpr int NETUPDATE_DOCUMENT_BYTES = 36;
+constexpr int NETUPDATE_FIRE_MISSION_HEAD_BYTES = 26;
 // Received breach and state records shorter than this are ignored.
 constexpr int NETUPDATE_MIN_RECORD_BYTES = 36;
+// The unit elements one message carries at most: a larger side goes as
+// several complete units records.
+constexpr int NETUPDATE_MAX_UNITS_PER_RECORD = 200;
+// The group word that stands for any group.
+constexpr int NETUPDATE_ANY_GROUP = -99;
+// A terrain feature's lane names its owner by this kind word.
+constexpr int NETUPDATE_LANE_KIND = -99;
 
 class CNetUpdate : public CObject
 {
 public:
     explicit CNetUpdate(DWORD dwType) : m_dwType(dwType) {}
-    DWORD GetType() const { return m_dwType; }
-    // The component a received record belongs to: 2 obstacles, 4 dug
+
+    // Fills the record from live objects.
+    virtual void Capture(CObject* pSource, int nIndex, int nGroup, int nKind, CGlobalMap* pMap);
+    // Writes the record into live objects; nonzero when anything changed.
+    virtual int Apply(CObject* pTarget, CGlobalMap* pMap);
+    // The payload (the record's own buffer) and its size.
+    virtual const BYTE* Pack(int& nSize);
+    virtual void FreePack();
+    // Fills the record from a payload; FALSE (the record left empty) when
+    // the payload is not wholly valid.
+    virtual BOOL Unpack(const BYTE* pData, int nSize);
+    // In a network game: capture, pack, send as one game message of the
+    // record's type to everybody. 1 when it went.
+    virtual int Send(CObject* pSource, int nIndex, int nGroup, int nKind, CGlobalMap* pMap);
+    // Unpack, then Apply when the payload was valid; else the record is
+    // dropped with a log line.
+    virtual int Receive(const BYTE* pData, int nSize, CObject* pTarget, CGlobalMap* pMap);
+    virtual DWORD GetType() const { return m_dwType; }
+
+    // The component a received hand-over belongs to: 2 obstacles, 4 dug
     // positions, anything else the units.
     virtual WORD GetKind() const { return 0; }
-    // Applies a received record to its component; nonzero when applied.
-    virtual int ApplyTo(CObject* /*pTarget*/) { return 0; }
+    virtual int ApplyTo(CObject* pTarget) { return Apply(pTarget, nullptr); }
 
 protected:
+    // Sends the packed bytes as a message of that type; 1 when it went.
+    static int SendPayload(const BYTE* pData, int nSize, DWORD dwType, const CString& strTo = CString());
+    void LogDropped(const char* pWhat) const;
+
     DWORD m_dwType;
+    std::vector<BYTE> m_packed;
 };
 
-class CNetUpdateDocument : public CNetUpdate
+// One dug position: its first identity and where it lies.
+struct SNetHole
 {
-public:
-    CNetUpdateDocument() : CNetUpdate(NETUPDATE_DOCUMENT) {}
-    int Send();
-    int Receive(const BYTE* pData, int nLength, CObject* pTarget, CGlobalMap* pIndexMap);
+    int nIndex = 0;
+    int nKind = 0;
+    float fX = 0.0f;
+    float fY = 0.0f;
+    float fFacing = 0.0f;
 };
 
-class CNetUpdateBreach : public CNetUpdate
+class CNetUpdateHoles : public CNetUpdate
 {
 public:
-    CNetUpdateBreach() : CNetUpdate(NETUPDATE_BREACH) {}
-    int Apply(const BYTE* pData, int nLength, CKDRGameMap* pMap);
+    CNetUpdateHoles() : CNetUpdate(NETUPDATE_HOLES) {}
+    void Capture(CObject* pSource, int nIndex, int nGroup, int nKind, CGlobalMap* pMap) override;
+    int Apply(CObject* pTarget, CGlobalMap* pMap) override;
+    const BYTE* Pack(int& nSize) override;
+    BOOL Unpack(const BYTE* pData, int nSize) override;
+    // The side's array (the source), as the components call it.
+    int Send(CHoleArray* pSide, int nIndex, int nGroup, int nKind, CGlobalMap* pMap);
+    int Receive(const BYTE* pData, int nLength, CKDRHoles* pHoles, CGlobalMap* pMap);
+    using CNetUpdate::Receive;
+    using CNetUpdate::Send;
+
+    std::vector<SNetHole> m_elements;
+};
+
+struct SNetObstacle
+{
+    int nIndex = 0;
+    int nKind = 0;
+    float fX = 0.0f;
+    float fY = 0.0f;
+    LONG nDensity = 0;  // the third state value
+    LONG nTime = 0;     // the value held after the kind word: seconds
 };
 
 class CNetUpdateObstacles : public CNetUpdate
 {
 public:
     CNetUpdateObstacles() : CNetUpdate(NETUPDATE_OBSTACLES) {}
-    // Sends the whole array when both indices are -99.
-    int Send(CObstacleArray* pSide, int nIndex, int nSecond, int nFlag, CGlobalMap* pIndexMap);
-    int Receive(const BYTE* pData, int nLength, CKDRObstacles* pObstacles, CGlobalMap* pIndexMap);
+    void Capture(CObject* pSource, int nIndex, int nGroup, int nKind, CGlobalMap* pMap) override;
+    int Apply(CObject* pTarget, CGlobalMap* pMap) override;
+    const BYTE* Pack(int& nSize) override;
+    BOOL Unpack(const BYTE* pData, int nSize) override;
+    int Send(CObstacleArray* pSide, int nIndex, int nGroup, int nKind, CGlobalMap* pMap);
+    int Receive(const BYTE* pData, int nLength, CKDRObstacles* pObstacles, CGlobalMap* pMap);
+    using CNetUpdate::Receive;
+    using CNetUpdate::Send;
+
+    std::vector<SNetObstacle> m_elements;
+};
+
+// One unit's element: its length tells how much of it is there.
+class CNetUpdateUnit : public CNetUpdate
+{
+public:
+    CNetUpdateUnit() : CNetUpdate(NETUPDATE_HANDOVER) {}
+    // From the unit at (index, group, kind), its first identity found in
+    // the map (the current triple when it has none).
+    void CaptureUnit(const CUnit& unit, int nIndex, int nGroup, int nKind, const CGlobalMap* pMap);
+    // Onto the unit; pMap gives nothing here (the caller found the unit).
+    void ApplyToUnit(CUnit& unit, CKDRGameMap* pGameMap, CKDRDatabase* pDatabase) const;
+    // Writes the element at its length; answers that length.
+    int PackInto(BYTE* pOut) const;
+    // Reads one element at pData with nLeft bytes left; its length, or 0
+    // when it does not fit.
+    int UnpackFrom(const BYTE* pData, int nLeft);
+    int GetLength() const;
+
+    int m_nFirstIndex = 0;
+    int m_nFirstGroup = 0;
+    int m_nFirstKind = 0;
+    WORD m_wCarried = 0;
+    float m_fX = 0.0f;
+    float m_fY = 0.0f;
+    float m_fHeading = 0.0f;
+    WORD m_wOut = 0;
+    WORD m_wState = 0;
+    WORD m_awFlag[6] = {};  // A to F
+    WORD m_wStopped = 0;
+    LONG m_nValue40 = 0;
+    LONG m_nValue48 = 0;
+    LONG m_nIdentity = 0;
+    WORD m_wEmplaced = 0;
+    WORD m_wHeight = 0;
+    WORD m_wMineLayer = 0;
+    WORD m_wBreaching = 0;
+    WORD m_wDismounted = 0;
+    WORD m_wCarrierLoaded = 0;
+};
+
+class CNetUpdateUnits : public CNetUpdate
+{
+public:
+    CNetUpdateUnits() : CNetUpdate(NETUPDATE_UNITS) {}
+    // The source is a CUnitArray: one element per unit, the kind of the
+    // array given.
+    void Capture(CObject* pSource, int nIndex, int nGroup, int nKind, CGlobalMap* pMap) override;
+    // The target is the CKDRUnits: each element onto the unit it names.
+    int Apply(CObject* pTarget, CGlobalMap* pMap) override;
+    const BYTE* Pack(int& nSize) override;
+    BOOL Unpack(const BYTE* pData, int nSize) override;
+    // A start request (nIndex nonzero, nGroup 0) or answer (nGroup
+    // nonzero) carries the screen name first and what fits; the rest, and
+    // any plain send, goes as type 10 records of at most
+    // NETUPDATE_MAX_UNITS_PER_RECORD units each. 1 when all went.
+    int Send(CObject* pSource, int nIndex, int nGroup, int nKind, CGlobalMap* pMap) override;
+    // Packs the elements [nFirst, nFirst + nCount) as one record.
+    const BYTE* PackRange(int nFirst, int nCount, int& nSize);
+    // The element naming that first identity; null when none.
+    const CNetUpdateUnit* FindRecord(int nIndex, int nGroup, int nKind) const;
+
+    std::vector<CNetUpdateUnit> m_elements;
+    int m_nCount = 0;  // elements in use (the vector keeps its size)
+    CKDRGameMap* m_pGameMap = nullptr;    // for the heights applied; not owned
+    CKDRDatabase* m_pDatabase = nullptr;  // not owned
+};
+
+class CNetUpdateUnitDestroyed : public CNetUpdate
+{
+public:
+    CNetUpdateUnitDestroyed() : CNetUpdate(NETUPDATE_UNIT_DESTROYED) {}
+    // The unit at (index, group, kind) of the map's current triples.
+    void Capture(CObject* pSource, int nIndex, int nGroup, int nKind, CGlobalMap* pMap) override;
+    const BYTE* Pack(int& nSize) override;
+    BOOL Unpack(const BYTE* pData, int nSize) override;
+
+    int m_nIndex = 0;
+    int m_nGroup = 0;
+    int m_nKind = 0;
+};
+
+class CNetUpdateShot : public CNetUpdate
+{
+public:
+    CNetUpdateShot() : CNetUpdate(NETUPDATE_SHOT) {}
+    const BYTE* Pack(int& nSize) override;
+    BOOL Unpack(const BYTE* pData, int nSize) override;
+
+    int m_anShooter[3] = {};  // first identity
+    int m_anTarget[3] = {};
+    int m_nWeapon = 0;
+    int m_nKill = 0;
+    int m_nSuppressRounds = 0;
+    int m_nRounds = 0;  // the kill rolls
+};
+
+class CNetUpdateBreach : public CNetUpdate
+{
+public:
+    CNetUpdateBreach() : CNetUpdate(NETUPDATE_BREACH) {}
+    const BYTE* Pack(int& nSize) override;
+    BOOL Unpack(const BYTE* pData, int nSize) override;
+    // The record onto the game map's lanes (owner word 0) or, through the
+    // obstacles' map, onto an obstacle's.
+    int Apply(const BYTE* pData, int nLength, CKDRGameMap* pMap);
+    int ApplyToObstacles(CKDRObstacles* pObstacles);
+    using CNetUpdate::Apply;
+
+    LONG m_nOwnerIsObstacle = 0;
+    int m_nOwnerIndex = 0;
+    int m_nOwnerKind = 0;
+    int m_nBreach = 0;
+    LONG m_nX1 = 0;
+    LONG m_nX2 = 0;
+    LONG m_nY1 = 0;
+    float m_fY2 = 0.0f;
+    LONG m_nWidth = 0;
+};
+
+class CNetUpdateFireMission : public CNetUpdate
+{
+public:
+    CNetUpdateFireMission() : CNetUpdate(NETUPDATE_FIRE_MISSION) {}
+    const BYTE* Pack(int& nSize) override;
+    BOOL Unpack(const BYTE* pData, int nSize) override;
+    int Send(CFireMission* pRound, int n1, int n2, int n3, int nSide);
+    // A new round from the record, added to the rounds in flight.
+    int Receive(const BYTE* pData, int nLength, CFireMissionArray* pRoundsInFlight, CKDRDatabase* pDatabase);
+    using CNetUpdate::Receive;
+    using CNetUpdate::Send;
+
+    float m_fX = 0.0f;
+    float m_fY = 0.0f;
+    int m_nMunitionType = 0;
+    int m_nMunitionIndex = 0;
+    int m_nAttitude = 0;
+    int m_nSide = 0;
+    LONG m_nImpactTime = 0;
+    CString m_strFiringSound;
+};
+
+class CNetUpdateDocument : public CNetUpdate
+{
+public:
+    CNetUpdateDocument() : CNetUpdate(NETUPDATE_DOCUMENT) {}
+    const BYTE* Pack(int& nSize) override;
+    BOOL Unpack(const BYTE* pData, int nSize) override;
+    // Sends the placement it holds (fill the fields first).
+    int Send();
+    // A smoke onto the smoke array, an obstacle placement onto the
+    // obstacles (the target).
+    int Receive(const BYTE* pData, int nLength, CObject* pTarget, CGlobalMap* pMap) override;
+    using CNetUpdate::Send;
+
+    LONG m_nObjectKind = 0;  // nonzero: an obstacle placement; 0 a smoke
+    LONG m_nX = 0;
+    LONG m_nY = 0;
+    int m_anWords[5] = {};  // identity, kind and duration words
+    LONG m_nValue = 0;
+    int m_nSide = 0;
 };
 
 class CNetUpdateHandOver : public CNetUpdate
@@ -78,20 +360,23 @@ public:
     WORD m_wKind;    // 2 obstacles, 4 dug positions
 };
 
-class CNetUpdateFireMission : public CNetUpdate
+// The records received for the other side's units, kept by the units
+// component and applied each pass.
+class CNetUpdateArray : public TypedObArray<CNetUpdate>
 {
 public:
-    CNetUpdateFireMission() : CNetUpdate(NETUPDATE_FIRE_MISSION) {}
-    int Send(CFireMission* pRound, int n1, int n2, int n3, int nFlag);
-    int Receive(const BYTE* pData, int nLength, CFireMissionArray* pRoundsInFlight, CKDRDatabase* pDatabase);
-
-    CString m_strFiringSound;
-};
-
-class CNetUpdateHoles : public CNetUpdate
-{
-public:
-    CNetUpdateHoles() : CNetUpdate(NETUPDATE_HOLES) {}
-    int Send(CHoleArray* pSide, int nIndex, int nSecond, int nFlag, CGlobalMap* pIndexMap);
-    int Receive(const BYTE* pData, int nLength, CKDRHoles* pHoles, CGlobalMap* pIndexMap);
+    CNetUpdateArray() = default;
+    // Owns its records, as every object array does.
+    CNetUpdateArray(const CNetUpdateArray&) = delete;
+    CNetUpdateArray& operator=(const CNetUpdateArray&) = delete;
+    // The unit element of that first identity (the group not compared for
+    // kind 0); null when none.
+    const CNetUpdateUnit* FindRecord(int nIndex, int nGroup, int nKind) const;
+    int ApplyAll(CObject* pTarget, CGlobalMap* pMap);
+    // Keeps the elements of a received units record: each replaces the
+    // kept element of the same unit, a new unit is added. Allocates only
+    // while the kept list grows.
+    void Store(const CNetUpdateUnits& record);
+    // The kept units record (made on first use).
+    CNetUpdateUnits& Kept();
 };

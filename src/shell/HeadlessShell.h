@@ -8,7 +8,7 @@
 // window it is asked for (report windows, the positioned message box, the
 // results) instead of showing it. A display and a symbol catalogue may be
 // handed to it for drawing tests; without them nothing is lent. No sound is
-// defined and nothing plays; the session is never there.
+// defined and nothing plays; a session is there only when one is lent.
 //
 //     CHeadlessShell shell;               // installed while it lives
 //     shell.GetGameClock()->SetRate(4.0f);
@@ -42,8 +42,8 @@ public:
     void AdvanceClock(CTimeSpan& tsElapsed, int& nGameMs, int& nRemainder, DWORD& dwStamp,
                       int& nWholeSeconds) override;
     BOOL IsMultiplayer() const override { return m_bMultiplayer; }
-    CMultiplayerSession* GetSession() const override { return nullptr; }
-    BOOL IsNetworkGame() const override { return FALSE; }
+    CMultiplayerSession* GetSession() const override { return m_pSession; }
+    BOOL IsNetworkGame() const override { return m_bMultiplayer && m_pSession != nullptr; }
     // As the application answers it: the opposing side of a multiplayer game.
     BOOL IsPlayingEnemySide() const override { return m_bMultiplayer && m_bPlayEnemySide; }
     BOOL IsMultiplayerWon() const override { return m_bMultiplayerWon; }
@@ -91,10 +91,12 @@ public:
 
     // What the services were handed and what they were asked. The
     // multiplayer choices may be set to try the sentences and rules that
-    // follow them; there is never a session.
+    // follow them.
     BOOL m_bMultiplayer = FALSE;
     BOOL m_bPlayEnemySide = FALSE;
     BOOL m_bMultiplayerWon = FALSE;
+    // A session a test or benchmark lends (not owned); none by default.
+    CMultiplayerSession* m_pSession = nullptr;
     SFireOrder m_fireOrder;  // what a test orders on the map
     CKDRDatabase* m_pDatabase = nullptr;      // not owned
     CString m_strDataDir;

@@ -8,6 +8,7 @@
 #include "hierarchy/HierarchyDlg.h"
 #include "hierarchy/HierarchyPlatoon.h"
 #include "hierarchy/TaskOrg.h"
+#include "net/NetUpdate.h"
 #include "orders/FormationTemplateArray.h"
 #include "orders/NodeArray.h"
 #include "orders/UnitOrderArray.h"
@@ -92,6 +93,9 @@ CKDRUnits::~CKDRUnits()
     delete m_pGlobalMap;
     delete m_pFireMissionLog;
     delete m_pEditOrder;
+    delete m_pNetUpdates;
+    delete m_pUnitsUpdate;
+    delete m_pReceivedUpdate;
 }
 
 void CKDRUnits::DeleteArrayList(int nKind)
@@ -620,8 +624,6 @@ void CKDRUnits::FillFireMissionLog(int nSide, CKDRGameMap* pMap, CFireMissionArr
     m_pFireMissionLog->FillList(nSide, lines, records);
 }
 
-void CKDRUnits::AfterOpenUnits(CKDRDatabase*, CKDRGameMap*) {}
-void CKDRUnits::FixUpAfterOpen(CKDRDatabase*, CKDRGameMap*) {}
 
 int CKDRUnits::MergeUnitFile(const CString&) { return 1; }
 void CKDRUnits::ValidateTaskOrgs(CTaskOrgArrayArray* pGroups)
@@ -815,10 +817,6 @@ int CKDRUnits::OnMinesLaid(int, int, int, int) { return 0; }
 int CKDRUnits::PassUnits(CTaskOrgArray*, int, CKDRGameMap*, CKDRDatabase*) { return 0; }
 void CKDRUnits::ClearHierarchyTreeShown() { m_bTreeShown = FALSE; }
 
-int CKDRUnits::SendUnitsUpdate() { return 0; }
-int CKDRUnits::CaptureUnitsUpdate(const BYTE*, int, CKDRGameMap*, CKDRDatabase*) { return 0; }
-int CKDRUnits::ReceiveShotsFired(const BYTE*, int, CKDRGameMap*, CKDRDatabase*) { return 0; }
-int CKDRUnits::ReceiveUnitDestroyed(const BYTE*, int, CKDRGameMap*, CKDRDatabase*) { return 0; }
 int CKDRUnits::OnMessageBoxClosed() { return 0; }
 
 

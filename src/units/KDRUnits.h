@@ -48,6 +48,7 @@
 #include "platform/core/Unset.h"
 
 #include <functional>
+#include <vector>
 
 class CArchive;
 class CBrush;
@@ -64,6 +65,8 @@ class CKDRDatabase;
 class CKDRGameMap;
 class CKDRHoles;
 class CKDRObstacles;
+class CNetUpdateArray;
+class CNetUpdateUnits;
 class CNodeArray;
 class CSmokeArray;
 class CTaskOrgArray;
@@ -579,11 +582,46 @@ public:
     // The hierarchy tree window of the own side was closed.
     void ClearHierarchyTreeShown();
 
-    // Network records and the AI-order editor.
+    // ---- Network records (KDRUnitsNetwork.cpp) ----
+    // Every received record is checked whole before anything changes; a
+    // bad one is dropped with a log line.
+    //
+    // With the own array and the global map: the own units' state record
+    // captured and sent (type 10, split when large). 1 when it went.
     int SendUnitsUpdate();
+    // The own units' state record appended to a start request or answer.
+    void AppendUnitsRecord(std::vector<BYTE>& message);
+    // A received units record (type 10, or the tail of a start request or
+    // answer) kept in the record list; applied at once while the clock
+    // has not started in the deployment phase, else by the next pass.
     int CaptureUnitsUpdate(const BYTE* pData, int nLength, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
+    // The kept records onto the remote units (once per pass).
+    int ApplyNetUpdates(CKDRGameMap* pMap, CKDRDatabase* pDatabase);
+    // A shot of a remote unit: the shooter first moved to where its kept
+    // record puts it, then the shot resolved on the target.
     int ReceiveShotsFired(const BYTE* pData, int nLength, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
+    int ApplyRemoteShot(const BYTE* pData, int nLength, CKDRGameMap* pMap, CKDRDatabase* pDatabase)
+    {
+        return ReceiveShotsFired(pData, nLength, pMap, pDatabase);
+    }
+    // A remote unit was destroyed by its owner's rolls; nothing for an own
+    // unit or one the map does not know.
     int ReceiveUnitDestroyed(const BYTE* pData, int nLength, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
+    int ApplyRemoteDestroyed(const BYTE* pData, int nLength, CKDRGameMap* pMap, CKDRDatabase* pDatabase)
+    {
+        return ReceiveUnitDestroyed(pData, nLength, pMap, pDatabase);
+    }
+    // Removes the unit at that address (after the question "This will
+    // permanently delete this unit..." when bWarn): its object deleted
+    // unless bKeepObject, every other array's addresses renumbered, its
+    // hierarchy element removed and, in a multiplayer game, the global
+    // map's gap closed. 0 for an index outside the array, a missing array
+    // or hierarchy, or an answer other than Yes; 1 once removed.
+    int DeleteUnit(int nUnit, int nArray, int nKind, BOOL bWarn, BOOL bKeepObject);
+    // Every unit of every array adjusts the addresses it holds for the
+    // removal of that unit.
+    void RenumberAfterRemoval(int nKind, int nArray, int nUnit);
+    CNetUpdateArray* GetNetUpdates() const { return m_pNetUpdates; }
     int OnMessageBoxClosed();
 
     // ---- The map: drawing (KDRUnitsDraw.cpp) ----
@@ -752,6 +790,12 @@ public:
     int m_nTreeSide;    // side whose hierarchy window was last shown
     BOOL m_bTreeShown;  // a hierarchy window is shown
     CFireMissionLogWindow* m_pFireMissionLog = nullptr;  // owned; made on first use
+    // The network records (not stored): those received for the remote
+    // units, the own units' record sent every pass, and the record a
+    // received one is read into; each made on first use and kept.
+    CNetUpdateArray* m_pNetUpdates = nullptr;      // owned
+    CNetUpdateUnits* m_pUnitsUpdate = nullptr;     // owned
+    CNetUpdateUnits* m_pReceivedUpdate = nullptr;  // owned
     // The AI order being edited (none while idle); not stored.
     CUOrdAIOrder* m_pEditOrder = nullptr;  // owned working copy
     BOOL m_bEditingOrder = FALSE;

@@ -5,8 +5,9 @@
 // serves one window message, so a command (Time/Stop, a dialog) may run
 // between two units: the arrays are looked up again for every unit.
 //
-// In a network game only the own units move here; the peer's change
-// through the records it sends, and only their shot lines count down.
+// In a network game only the own units move here; the peer's take the
+// records it sent, kept and applied at the start of every pass, and only
+// their shot lines count down.
 
 #include "units/KDRUnits.h"
 
@@ -54,6 +55,9 @@ int CKDRUnits::MoveAll(CKDRGameMap* pMap, CKDRDatabase* pDatabase, CKDRObstacles
 {
     BOOL bChanged = FALSE;
     const BOOL bNetwork = unit_move::IsNetworkGame();
+    // The peer's units stand where its last records put them.
+    if (bNetwork && ApplyNetUpdates(pMap, pDatabase) != 0)
+        bChanged = TRUE;
     for (int nSide : {0, 1, 2})
     {
         CArraysOfKind arrays(*this, nSide);

@@ -652,8 +652,21 @@ public:
     int ResolveShot(int nUnit, int nArray, const CUnitRef& contact, CUnitWeapon* pRecord, int nRange,
                     CVehicle* pTargetVehicle, CUnit* pTarget, CVehicle* pOwnVehicle, CKDRDatabase* pDatabase,
                     CKDRUnits* pUnits, int nKill, float fBearing, BOOL bAreaFire, BOOL bUnidentified, BOOL& bHit);
-    // This unit (at nUnit, nArray of its kind) is destroyed.
+    // This unit (at nUnit, nArray of its kind) is destroyed. An own unit
+    // of a network game tells the peer (the destroyed-unit record).
     void Destroy(int nUnit, int nArray, CKDRUnits* pUnits, CKDRDatabase* pDatabase);
+    // A shot of this remote unit arrived (UnitRemoteFire.cpp): only in a
+    // network game and for a shooter not of kind 0. The weapon's sound
+    // plays and the shot line is drawn for two passes; when the target is
+    // one of this side's own units (kind 0) up to nRounds kill rolls are
+    // made, the first at most nKillPercent destroying it; else it is
+    // suppressed by the count (nSuppressRounds while this unit suppresses
+    // an area, else nRounds, never below 0) times the percentage and
+    // reacts to the fire. The spot report follows when weapon and both
+    // vehicle types are known.
+    void ResolveRemoteShot(int nShooterUnit, int nShooterArray, int nShooterKind, int nTargetUnit, int nTargetArray,
+                           int nTargetKind, CUnit* pTarget, CKDRDatabase* pDatabase, CKDRUnits* pUnits, int nWeapon,
+                           int nKillPercent, int nSuppressRounds, int nRounds);
     // This unit was fired on from nRange (tens of metres) by a unit of the
     // shooter's vehicle type: it hides, engages, dismounts or halts as its
     // orders say.

@@ -18,7 +18,9 @@
 #include "database/VehicleWeapon.h"
 #include "database/Weapon.h"
 #include "database/WeaponCapability.h"
+#include "hierarchy/GlobalMap.h"
 #include "hierarchy/HierarchyArray.h"
+#include "net/NetUpdate.h"
 #include "orders/NodeArray.h"
 #include "platform/core/Random.h"
 #include "shell/PlayService.h"
@@ -78,6 +80,30 @@ BOOL IsNetworkGame()
 }
 
 BOOL IsFriendlyKind(int nKind) { return nKind == 0 || nKind == 2; }
+
+void SendShotRecord(int nUnit, const CUnitRef& contact, int nWeapon, int nKill, int nFired, int nHits,
+                    CKDRUnits* pUnits)
+{
+    const CGlobalMap* pMap = pUnits->GetGlobalMap();
+    if (pMap == nullptr)
+        return;
+    const CGlobalIndex* pShooter = pMap->FindByCurrent(nUnit, 0, UNIT_KIND_OWN);
+    const CGlobalIndex* pTarget = pMap->FindByCurrent(contact.m_nUnit, contact.m_nArray, contact.m_nSide);
+    if (pShooter == nullptr || pTarget == nullptr)
+        return;
+    CNetUpdateShot record;
+    record.m_anShooter[0] = pShooter->m_nFirstIndex;
+    record.m_anShooter[1] = pShooter->m_nFirstGroup;
+    record.m_anShooter[2] = pShooter->m_nFirstKind;
+    record.m_anTarget[0] = pTarget->m_nFirstIndex;
+    record.m_anTarget[1] = pTarget->m_nFirstGroup;
+    record.m_anTarget[2] = pTarget->m_nFirstKind;
+    record.m_nWeapon = nWeapon;
+    record.m_nKill = nKill;
+    record.m_nSuppressRounds = nFired;
+    record.m_nRounds = nHits;
+    record.Send(nullptr, 0, 0, 0, nullptr);
+}
 
 BOOL IsInDefilade(const CUnit& unit) { return unit.m_bDefilade && unit.m_nDefiladeTime == 0; }
 
@@ -196,6 +222,8 @@ int CUnit::FireAt(int nUnit, int nArray, CUnit* pTarget, const CUnitRef& contact
 
     int nFired = 0;
     int nHits = 0;
+    int nShotWeapon = 0;
+    int nShotKill = 0;
     for (int i = 0; i < weapons.GetSize() && nFired == 0; ++i)
     {
         CUnitWeapon* pRecord = weapons.GetAt(i);
@@ -203,6 +231,8 @@ int CUnit::FireAt(int nUnit, int nArray, CUnit* pTarget, const CUnitRef& contact
         const int nKill = SelectWeapon(pRecord, pTargetVehicle, pDatabase, nAspect, nRange, contact.m_fBearing, pWeapon);
         if (nKill == 0)
             continue;
+        nShotWeapon = pRecord->m_nWeapon;
+        nShotKill = nKill;
         const int nRounds = RoundsFor(pWeapon, nWholeSeconds);
         for (int nRound = 0; nRound < nRounds && !pTarget->m_bDestroyed; ++nRound)
         {
@@ -218,9 +248,11 @@ int CUnit::FireAt(int nUnit, int nArray, CUnit* pTarget, const CUnitRef& contact
         m_nShotLineTime = SHOT_LINE_SECONDS;
         pTarget->ReactToFire(pOwnVehicle, pTargetVehicle, pDatabase, nKill, nRange);
     }
-    // The shot record of a network game (rounds and hits for the peer) is
-    // sent here once the network records are built.
-    (void)nHits;
+    // In a network game the target's owner rolls for the hits: the record
+    // carries them as its kill rolls and the rounds fired as the
+    // suppressing ones.
+    if (nFired > 0 && m_nSide == UNIT_KIND_OWN && IsNetworkGame())
+        SendShotRecord(nUnit, contact, nShotWeapon, nShotKill, nFired, nHits, pUnits);
     return nFired > 0 ? 1 : 0;
 }
 
@@ -428,8 +460,13 @@ void CUnit::Destroy(int nUnit, int nArray, CKDRUnits* pUnits, CKDRDatabase* pDat
 {
     m_bDestroyed = TRUE;
     m_nShotUnit = kUnset;
-    // A network game sends the destroyed-unit record here once the
-    // network records are built.
+    // The peer learns of the loss of an own unit; the peer's units are
+    // destroyed here only on its word.
+    if (m_nSide == UNIT_KIND_OWN && pUnits != nullptr && IsNetworkGame())
+    {
+        CNetUpdateUnitDestroyed record;
+        record.Send(nullptr, nUnit, 0, UNIT_KIND_OWN, pUnits->GetGlobalMap());
+    }
     CVehicle* pVehicle = pDatabase != nullptr ? pDatabase->GetVehicle(m_nVehicle) : nullptr;
     CSoundService* pSound = GetSoundService();
     if (pVehicle != nullptr && pSound != nullptr)

@@ -1,0 +1,127 @@
+// The state-update records of a network game, one target per record kind:
+// this source is built once per kind with NETUPDATE_FUZZ_KIND fixed (the
+// kinds listed below), and each build sends its input down that record's
+// receive road into a small mission of a network game: units of the own
+// and the opposing side with a global map, an obstacle of each side, the
+// rounds in flight and the smoke. Nothing may crash, leak or apply half a
+// record; each run ends with the mission still consistent.
+
+#include "FuzzSupport.h"
+#include "SmallMap.h"
+#include "battlefield/FireMissionArray.h"
+#include "battlefield/KDRHoles.h"
+#include "battlefield/KDRObstacles.h"
+#include "battlefield/SmokeArray.h"
+#include "net/MultiplayerSession.h"
+#include "net/NetUpdate.h"
+#include "shell/HeadlessShell.h"
+#include "units/KDRUnits.h"
+#include "units/Unit.h"
+#include "units/UnitArray.h"
+
+#ifndef NETUPDATE_FUZZ_KIND
+#define NETUPDATE_FUZZ_KIND 0
+#endif
+
+namespace
+{
+enum FuzzKind
+{
+    KIND_UNITS = 0,
+    KIND_HOLES,
+    KIND_OBSTACLES,
+    KIND_DESTROYED,
+    KIND_SHOT,
+    KIND_BREACH,
+    KIND_FIRE_MISSION,
+    KIND_DOCUMENT,
+    KIND_HAND_OVER
+};
+
+// A session without a link: whatever the roads send is dropped.
+class CQuietSession : public CMultiplayerSession
+{
+public:
+    int SendGameMessage(const void*, int, DWORD, DWORD, const CString&) override { return 1; }
+};
+
+CUnitArray* NewArray(int nKind, int nUnits)
+{
+    auto* pArray = new CUnitArray;
+    pArray->SetSide(nKind);
+    for (int i = 0; i < nUnits; ++i)
+    {
+        auto* pUnit = new CUnit;
+        pUnit->m_fX = 100.0f + 10.0f * i;
+        pUnit->m_fY = 100.0f;
+        pArray->Add(pUnit);
+    }
+    return pArray;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::Setup();
+    CKDRGameMap* pMap = fuzz::SmallDrawnMap();
+    CHeadlessShell shell;
+    CQuietSession session;
+    shell.m_bMultiplayer = TRUE;
+    shell.m_pSession = &session;
+
+    CKDRUnits units;
+    units.m_pOwnUnits = NewArray(0, 3);
+    units.m_bOwnUnits = TRUE;
+    units.m_pOpposingArrays = new TypedObArray<CUnitArray>;
+    units.m_pOpposingArrays->Add(NewArray(1, 3));
+    units.m_bOpposingUnits = TRUE;
+    units.RebuildGlobalMap();
+    CKDRObstacles obstacles;
+    int nIndex = 0;
+    int nSide = 0;
+    obstacles.PlaceObstacle(50.0f, 50.0f, 5, 200.0f, 200.0f, 0.0f, 0, pMap, nIndex, nSide);
+    obstacles.PlaceObstacle(50.0f, 50.0f, 5, 300.0f, 300.0f, 0.0f, 1, pMap, nIndex, nSide);
+    obstacles.ResetIndexMap();
+    CKDRHoles holes;
+    CFireMissionArray rounds;
+    CSmokeArray smoke;
+
+    const auto* p = reinterpret_cast<const BYTE*>(data);
+    const int n = static_cast<int>(size);
+    switch (NETUPDATE_FUZZ_KIND)
+    {
+    case KIND_UNITS:
+        units.CaptureUnitsUpdate(p, n, pMap, nullptr);
+        units.ApplyNetUpdates(pMap, nullptr);
+        break;
+    case KIND_HOLES: holes.ApplyHoleRecord(p, n); break;
+    case KIND_OBSTACLES: obstacles.ApplyObstacleRecord(p, n); break;
+    case KIND_DESTROYED: units.ReceiveUnitDestroyed(p, n, pMap, nullptr); break;
+    case KIND_SHOT: units.ReceiveShotsFired(p, n, pMap, nullptr); break;
+    case KIND_BREACH:
+        obstacles.ApplyBreachRecord(p, n);
+        pMap->ApplyBreachRecord(p, n);
+        break;
+    case KIND_FIRE_MISSION: rounds.ApplyFireRecord(p, n, nullptr); break;
+    case KIND_DOCUMENT:
+    {
+        CNetUpdateDocument record;
+        record.Receive(p, n, &smoke, nullptr);
+        obstacles.ApplyStateRecord(p, n);
+        break;
+    }
+    case KIND_HAND_OVER:
+        obstacles.UnpackPassedObstacles(p, n);
+        holes.UnpackPassedHoles(p, n);
+        break;
+    default: break;
+    }
+    // The own units are never the peer's to change.
+    for (int i = 0; i < units.m_pOwnUnits->GetSize(); ++i)
+    {
+        if (units.m_pOwnUnits->GetAt(i)->m_fX != 100.0f + 10.0f * i)
+            __builtin_trap();
+    }
+    shell.m_pSession = nullptr;
+    return 0;
+}

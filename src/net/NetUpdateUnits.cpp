@@ -1,0 +1,631 @@
+// The unit records (a side's units, a destroyed unit, a shot), the breach,
+// fire-mission and document records, and the kept list of received unit
+// records. The layouts are told in NetUpdate.h.
+
+#include "net/NetUpdate.h"
+
+#include "battlefield/Breach.h"
+#include "battlefield/FireMission.h"
+#include "battlefield/FireMissionArray.h"
+#include "battlefield/KDRGameMap.h"
+#include "battlefield/KDRObstacles.h"
+#include "battlefield/Obstacle.h"
+#include "battlefield/ObstacleArray.h"
+#include "battlefield/SmokeArray.h"
+#include "database/VCapKinds.h"
+#include "hierarchy/GlobalMap.h"
+#include "net/MultiplayerSession.h"
+#include "net/RecordBytes.h"
+#include "orders/NodeArray.h"
+#include "platform/core/Unset.h"
+#include "shell/PlayService.h"
+#include "units/KDRUnits.h"
+#include "units/UCapKinds.h"
+#include "units/Unit.h"
+#include "units/UnitArray.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+using namespace record_bytes;
+
+namespace
+{
+// The fixed records check their tag and their exact size.
+BOOL IsFixedRecord(const BYTE* pData, int nSize, int nWant, DWORD dwType)
+{
+    return pData != nullptr && nSize == nWant && static_cast<DWORD>(GetLong(pData, 0)) == dwType;
+}
+
+// A carried element names the carrier by these values, and the mount time
+// lies far in the future: the receiver never boards the team itself.
+constexpr int REMOTE_CARRIER_VALUE = 1;
+constexpr LONG REMOTE_MOUNT_NEVER_SECONDS = 86346549;
+// The stop a received halt puts on a remote unit's first node, seconds.
+constexpr LONG REMOTE_STOP_SECONDS = 999;
+
+int OwnSideWord()
+{
+    const CPlayService* pPlay = GetPlayService();
+    return pPlay != nullptr && pPlay->IsPlayingEnemySide() ? 1 : 0;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// One unit onto its receiver's copy
+
+void CNetUpdateUnit::ApplyToUnit(CUnit& unit, CKDRGameMap*, CKDRDatabase*) const
+{
+    // Only the capabilities the unit has are looked for.
+    const DWORD dwAbilities = unit.GetCapabilityMask();
+    auto* pDismount = (dwAbilities & VCAP_DISMOUNT) != 0
+                          ? dynamic_cast<CUCapDismount*>(unit.FindCapability(VCAP_DISMOUNT))
+                          : nullptr;
+    if (pDismount != nullptr)
+    {
+        const int nValue = m_wCarried == 1 ? REMOTE_CARRIER_VALUE : kUnset;
+        pDismount->m_nCarrierUnit = nValue;
+        pDismount->m_nCarrierArray = nValue;
+        pDismount->m_nCarrierKind = nValue;
+        pDismount->m_bDismounted = FALSE;
+        pDismount->m_timeMount = CTimeSpan(REMOTE_MOUNT_NEVER_SECONDS);
+    }
+    if (m_wCarried == 1)
+        return;
+    unit.m_fPrevX = unit.m_fX;
+    unit.m_fPrevY = unit.m_fY;
+    unit.m_fX = m_fX;
+    unit.m_fY = m_fY;
+    unit.m_fHeading = m_fHeading;
+    if (m_wOut == 1)
+    {
+        unit.m_bDestroyed = TRUE;
+        return;
+    }
+    unit.m_nSuppression = m_wState;
+    unit.m_bDefilade = m_awFlag[0] != 0;
+    unit.m_bDugIn = m_awFlag[1] != 0;
+    unit.m_bSuppressArea = m_awFlag[2] != 0;
+    if (unit.m_bSuppressArea)
+    {
+        unit.m_fSuppressX = std::max(unit.m_fSuppressX, 1.0f);
+        unit.m_fSuppressY = std::max(unit.m_fSuppressY, 1.0f);
+        unit.m_fSuppressRadius = std::max(unit.m_fSuppressRadius, 1.0f);
+    }
+    unit.m_bSprint = m_awFlag[3] != 0;
+    unit.m_bHoldFire = m_awFlag[4] != 0;
+    unit.m_nDefiladeTime = m_nValue40;
+    unit.m_bMaxRange = m_awFlag[5] != 0;
+    if (unit.m_bMaxRange)
+        unit.m_nMaxRange = m_nValue48;
+    CNode* pFirst = unit.m_pPath != nullptr && unit.m_pPath->GetSize() > 0 ? unit.m_pPath->GetAt(0) : nullptr;
+    if (m_wStopped != 0 && !unit.IsStoppedByOrder())
+    {
+        unit.m_bStopped = TRUE;
+        unit.m_fSpeed = 0.0f;
+        if (pFirst != nullptr)
+            pFirst->SetStartTime(TRUE, CTimeSpan(REMOTE_STOP_SECONDS));
+    }
+    else if (m_wStopped == 0 && unit.IsStoppedByOrder())
+    {
+        unit.m_bStopped = FALSE;
+        if (pFirst != nullptr)
+            pFirst->ClearStopAndStartTime();
+    }
+    if ((dwAbilities & VCAP_EMPLACE) != 0)
+    {
+        if (auto* pEmplace = dynamic_cast<CUCapEmplace*>(unit.FindCapability(VCAP_EMPLACE)))
+            pEmplace->m_bEmplaced = m_wEmplaced != 0;
+    }
+    // The mine layer acts on a change only: the peer's laying shows while
+    // it lasts, and ends once.
+    auto* pMineLayer = (dwAbilities & VCAP_MINE_LAYER) != 0
+                           ? dynamic_cast<CUCapMineLayer*>(unit.FindCapability(VCAP_MINE_LAYER))
+                           : nullptr;
+    if (pMineLayer != nullptr)
+    {
+        if (m_wMineLayer != 0 && !pMineLayer->m_bDeploying)
+            pMineLayer->m_bDeploying = TRUE;
+        else if (m_wMineLayer == 0 && pMineLayer->m_bDeploying)
+            pMineLayer->StopDeploying();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A side's units
+
+void CNetUpdateUnits::Capture(CObject* pSource, int, int, int nKind, CGlobalMap* pMap)
+{
+    m_nCount = 0;
+    auto* pArray = dynamic_cast<CUnitArray*>(pSource);
+    if (pArray == nullptr || pMap == nullptr)
+        return;
+    const int nUnits = pArray->GetSize();
+    if (static_cast<int>(m_elements.size()) < nUnits)
+        m_elements.resize(static_cast<size_t>(nUnits));
+    for (int i = 0; i < nUnits; ++i)
+    {
+        const CUnit* pUnit = pArray->GetAt(i);
+        if (pUnit == nullptr)
+            continue;
+        m_elements[static_cast<size_t>(m_nCount++)].CaptureUnit(*pUnit, i, 0, nKind, pMap);
+    }
+}
+
+const BYTE* CNetUpdateUnits::PackRange(int nFirst, int nCount, int& nSize)
+{
+    nFirst = std::clamp(nFirst, 0, m_nCount);
+    nCount = std::clamp(nCount, 0, m_nCount - nFirst);
+    nSize = 2;
+    for (int i = 0; i < nCount; ++i)
+        nSize += m_elements[static_cast<size_t>(nFirst + i)].GetLength();
+    BYTE* p = Room(m_packed, nSize);
+    PutWord(p, 0, nCount);
+    int nAt = 2;
+    for (int i = 0; i < nCount; ++i)
+        nAt += m_elements[static_cast<size_t>(nFirst + i)].PackInto(p + nAt);
+    return p;
+}
+
+const BYTE* CNetUpdateUnits::Pack(int& nSize) { return PackRange(0, m_nCount, nSize); }
+
+BOOL CNetUpdateUnits::Unpack(const BYTE* pData, int nSize)
+{
+    m_nCount = 0;
+    if (pData == nullptr || nSize < 2)
+        return FALSE;
+    const int nUnits = GetUWord(pData, 0);
+    // Each element takes at least its carried length.
+    if (nUnits > (nSize - 2) / NETUPDATE_UNIT_CARRIED_BYTES)
+        return FALSE;
+    if (static_cast<int>(m_elements.size()) < nUnits)
+        m_elements.resize(static_cast<size_t>(nUnits));
+    int nAt = 2;
+    for (int i = 0; i < nUnits; ++i)
+    {
+        const int nLength = m_elements[static_cast<size_t>(i)].UnpackFrom(pData + nAt, nSize - nAt);
+        if (nLength == 0)
+            return FALSE;
+        nAt += nLength;
+    }
+    if (nAt != nSize)
+        return FALSE;
+    m_nCount = nUnits;
+    return TRUE;
+}
+
+int CNetUpdateUnits::Apply(CObject* pTarget, CGlobalMap* pMap)
+{
+    auto* pUnits = dynamic_cast<CKDRUnits*>(pTarget);
+    if (pUnits == nullptr || pMap == nullptr)
+        return 0;
+    int nApplied = 0;
+    for (int i = 0; i < m_nCount; ++i)
+    {
+        const CNetUpdateUnit& e = m_elements[static_cast<size_t>(i)];
+        const CGlobalIndex* pEntry = pMap->FindByFirst(e.m_nFirstIndex, e.m_nFirstGroup, e.m_nFirstKind);
+        // The peer never moves this player's own units.
+        if (pEntry == nullptr || pEntry->m_nKind == UNIT_KIND_OWN || pEntry->m_nKind == kUnset)
+            continue;
+        CUnit* pUnit = pUnits->GetUnit(pEntry->m_nIndex, pEntry->m_nGroup, pEntry->m_nKind);
+        if (pUnit == nullptr)
+            continue;
+        e.ApplyToUnit(*pUnit, m_pGameMap, m_pDatabase);
+        ++nApplied;
+    }
+    return nApplied > 0 ? 1 : 0;
+}
+
+int CNetUpdateUnits::Send(CObject* pSource, int nIndex, int nGroup, int nKind, CGlobalMap* pMap)
+{
+    const CPlayService* pPlay = GetPlayService();
+    CMultiplayerSession* pSession = pPlay != nullptr ? pPlay->GetSession() : nullptr;
+    if (pPlay == nullptr || !pPlay->IsMultiplayer() || pSession == nullptr)
+        return 0;
+    Capture(pSource, nIndex, nGroup, nKind, pMap);
+    int nSent = 1;
+    int nFirst = 0;
+    if (nIndex != 0)
+    {
+        // The start request or answer: the screen name, then what fits.
+        const CString& strName = pSession->m_strScreenName;
+        const int nTake = std::min(m_nCount, NETUPDATE_MAX_UNITS_PER_RECORD);
+        int nSize = 0;
+        const BYTE* pUnitsPayload = PackRange(0, nTake, nSize);
+        std::vector<BYTE> message(strName.GetString(), strName.GetString() + strName.GetLength());
+        message.push_back(0);
+        message.insert(message.end(), pUnitsPayload, pUnitsPayload + nSize);
+        const DWORD dwType = nGroup != 0 ? NETUPDATE_START_ANSWER : NETUPDATE_START_REQUEST;
+        nSent &= SendPayload(message.data(), static_cast<int>(message.size()), dwType);
+        nFirst = nTake;
+        if (nFirst >= m_nCount)
+            return nSent;
+    }
+    do
+    {
+        const int nTake = std::min(m_nCount - nFirst, NETUPDATE_MAX_UNITS_PER_RECORD);
+        int nSize = 0;
+        const BYTE* pData = PackRange(nFirst, nTake, nSize);
+        nSent &= SendPayload(pData, nSize, NETUPDATE_UNITS);
+        nFirst += nTake;
+    } while (nFirst < m_nCount);
+    FreePack();
+    return nSent;
+}
+
+const CNetUpdateUnit* CNetUpdateUnits::FindRecord(int nIndex, int nGroup, int nKind) const
+{
+    for (int i = 0; i < m_nCount; ++i)
+    {
+        const CNetUpdateUnit& e = m_elements[static_cast<size_t>(i)];
+        if (e.m_nFirstIndex == nIndex && e.m_nFirstKind == nKind && (nKind == 0 || e.m_nFirstGroup == nGroup))
+            return &e;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// A destroyed unit
+
+void CNetUpdateUnitDestroyed::Capture(CObject*, int nIndex, int nGroup, int nKind, CGlobalMap* pMap)
+{
+    const CGlobalIndex* pEntry = pMap != nullptr ? pMap->FindByCurrent(nIndex, nGroup, nKind) : nullptr;
+    m_nIndex = pEntry != nullptr ? pEntry->m_nFirstIndex : nIndex;
+    m_nGroup = pEntry != nullptr ? pEntry->m_nFirstGroup : nGroup;
+    m_nKind = pEntry != nullptr ? pEntry->m_nFirstKind : nKind;
+}
+
+const BYTE* CNetUpdateUnitDestroyed::Pack(int& nSize)
+{
+    nSize = NETUPDATE_DESTROYED_BYTES;
+    BYTE* p = Room(m_packed, nSize);
+    PutLong(p, 0, static_cast<LONG>(NETUPDATE_UNIT_DESTROYED));
+    PutWord(p, 4, m_nIndex);
+    PutWord(p, 6, m_nGroup);
+    PutWord(p, 8, m_nKind);
+    return p;
+}
+
+BOOL CNetUpdateUnitDestroyed::Unpack(const BYTE* pData, int nSize)
+{
+    if (!IsFixedRecord(pData, nSize, NETUPDATE_DESTROYED_BYTES, NETUPDATE_UNIT_DESTROYED))
+        return FALSE;
+    m_nIndex = GetWord(pData, 4);
+    m_nGroup = GetWord(pData, 6);
+    m_nKind = GetWord(pData, 8);
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// A shot
+
+const BYTE* CNetUpdateShot::Pack(int& nSize)
+{
+    nSize = NETUPDATE_SHOT_BYTES;
+    BYTE* p = Room(m_packed, nSize);
+    PutLong(p, 0, static_cast<LONG>(NETUPDATE_SHOT));
+    const int anWords[10] = {m_anShooter[0], m_anShooter[1], m_anShooter[2], m_anTarget[0], m_anTarget[1],
+                             m_anTarget[2],  m_nWeapon,      m_nKill,        m_nSuppressRounds, m_nRounds};
+    for (int i = 0; i < 10; ++i)
+        PutWord(p, 4 + 2 * i, anWords[i]);
+    return p;
+}
+
+BOOL CNetUpdateShot::Unpack(const BYTE* pData, int nSize)
+{
+    if (!IsFixedRecord(pData, nSize, NETUPDATE_SHOT_BYTES, NETUPDATE_SHOT))
+        return FALSE;
+    for (int i = 0; i < 3; ++i)
+    {
+        m_anShooter[i] = GetWord(pData, 4 + 2 * i);
+        m_anTarget[i] = GetWord(pData, 10 + 2 * i);
+    }
+    m_nWeapon = GetWord(pData, 16);
+    m_nKill = GetWord(pData, 18);
+    m_nSuppressRounds = GetWord(pData, 20);
+    m_nRounds = GetWord(pData, 22);
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Breach progress
+
+const BYTE* CNetUpdateBreach::Pack(int& nSize)
+{
+    nSize = NETUPDATE_BREACH_BYTES;
+    BYTE* p = Room(m_packed, nSize);
+    PutLong(p, 0, static_cast<LONG>(NETUPDATE_BREACH));
+    PutLong(p, 4, m_nOwnerIsObstacle);
+    PutWord(p, 8, m_nOwnerIndex);
+    PutWord(p, 10, m_nOwnerKind);
+    PutWord(p, 12, m_nBreach);
+    PutLong(p, 16, m_nX1);
+    PutLong(p, 20, m_nX2);
+    PutLong(p, 24, m_nY1);
+    PutFloat(p, 28, m_fY2);
+    PutLong(p, 32, m_nWidth);
+    return p;
+}
+
+BOOL CNetUpdateBreach::Unpack(const BYTE* pData, int nSize)
+{
+    if (!IsFixedRecord(pData, nSize, NETUPDATE_BREACH_BYTES, NETUPDATE_BREACH))
+        return FALSE;
+    m_nOwnerIsObstacle = GetLong(pData, 4);
+    m_nOwnerIndex = GetWord(pData, 8);
+    m_nOwnerKind = GetWord(pData, 10);
+    m_nBreach = GetWord(pData, 12);
+    m_nX1 = GetLong(pData, 16);
+    m_nX2 = GetLong(pData, 20);
+    m_nY1 = GetLong(pData, 24);
+    m_fY2 = GetFloat(pData, 28);
+    m_nWidth = GetLong(pData, 32);
+    // A breach index is a list position, and the values place a lane on
+    // the map.
+    return m_nBreach >= 0 && IsSaneCoordinate(m_fY2) && std::abs(m_nX1) < 10000000 &&
+           std::abs(m_nX2) < 10000000 && std::abs(m_nY1) < 10000000 && std::abs(m_nWidth) < 10000000;
+}
+
+int CNetUpdateBreach::Apply(const BYTE* pData, int nLength, CKDRGameMap* pMap)
+{
+    // The terrain's own lanes are not kept by the game map: a lane record
+    // is checked and read, and changes nothing.
+    if (pMap == nullptr || !Unpack(pData, nLength))
+        return 0;
+    return 0;
+}
+
+int CNetUpdateBreach::ApplyToObstacles(CKDRObstacles* pObstacles)
+{
+    if (pObstacles == nullptr || m_nOwnerIsObstacle == 0)
+        return 0;
+    CGlobalMap* pMap = pObstacles->GetIndexMap();
+    const CGlobalIndex* pEntry =
+        pMap != nullptr ? pMap->FindByFirst(m_nOwnerIndex, NETUPDATE_ANY_GROUP, m_nOwnerKind) : nullptr;
+    CObstacleArray* pSide = pEntry != nullptr ? pObstacles->GetSideArray(pEntry->m_nKind) : nullptr;
+    CObstacle* pObstacle = pSide != nullptr && pEntry->m_nIndex >= 0 && pEntry->m_nIndex < pSide->GetSize()
+                               ? pSide->GetAt(pEntry->m_nIndex)
+                               : nullptr;
+    if (pObstacle == nullptr)
+        return 0;
+    CBreach* pBreach = m_nBreach < pObstacle->m_lanes.GetSize() ? pObstacle->m_lanes.GetAt(m_nBreach) : nullptr;
+    if (pBreach == nullptr)
+    {
+        pBreach = new CBreach;
+        pObstacle->m_lanes.Add(pBreach);
+    }
+    pBreach->m_fX1 = static_cast<float>(m_nX1);
+    pBreach->m_fX2 = static_cast<float>(m_nX2);
+    pBreach->m_fY1 = static_cast<float>(m_nY1);
+    pBreach->m_fY2 = m_fY2;
+    pBreach->m_fWidth = static_cast<float>(m_nWidth);
+    // The lane's direction in mils, clockwise from north.
+    const double dRadians = std::atan2(static_cast<double>(m_nX2 - m_nX1), static_cast<double>(m_fY2) - m_nY1);
+    double dMils = dRadians * 3200.0 / std::numbers::pi;
+    if (dMils < 0.0)
+        dMils += 6400.0;
+    pBreach->m_fDirection = static_cast<float>(dMils);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// A round of a fire mission
+
+const BYTE* CNetUpdateFireMission::Pack(int& nSize)
+{
+    // The text goes with its zero: an empty one as L = 1.
+    const int nText = std::min(m_strFiringSound.GetLength(), 0x7FFE) + 1;
+    nSize = NETUPDATE_FIRE_MISSION_HEAD_BYTES + nText;
+    BYTE* p = Room(m_packed, nSize);
+    PutLong(p, 0, static_cast<LONG>(NETUPDATE_FIRE_MISSION));
+    PutFloat(p, 4, m_fX);
+    PutFloat(p, 8, m_fY);
+    PutWord(p, 12, m_nMunitionType);
+    PutWord(p, 14, m_nMunitionIndex);
+    PutWord(p, 16, m_nAttitude);
+    PutWord(p, 18, m_nSide);
+    PutLong(p, 20, m_nImpactTime);
+    PutWord(p, 24, nText);
+    std::memcpy(p + NETUPDATE_FIRE_MISSION_HEAD_BYTES, m_strFiringSound.GetString(), static_cast<size_t>(nText - 1));
+    return p;
+}
+
+BOOL CNetUpdateFireMission::Unpack(const BYTE* pData, int nSize)
+{
+    if (pData == nullptr || nSize < NETUPDATE_FIRE_MISSION_HEAD_BYTES + 1 ||
+        static_cast<DWORD>(GetLong(pData, 0)) != NETUPDATE_FIRE_MISSION)
+        return FALSE;
+    const int nText = GetUWord(pData, 24);
+    if (nText < 1 || nSize != NETUPDATE_FIRE_MISSION_HEAD_BYTES + nText ||
+        pData[NETUPDATE_FIRE_MISSION_HEAD_BYTES + nText - 1] != 0)
+        return FALSE;
+    m_fX = GetFloat(pData, 4);
+    m_fY = GetFloat(pData, 8);
+    if (!IsSaneCoordinate(m_fX) || !IsSaneCoordinate(m_fY))
+        return FALSE;
+    m_nMunitionType = GetWord(pData, 12);
+    m_nMunitionIndex = GetWord(pData, 14);
+    m_nAttitude = GetWord(pData, 16);
+    m_nSide = GetWord(pData, 18);
+    m_nImpactTime = GetLong(pData, 20);
+    // A zero inside the text ends it.
+    m_strFiringSound = CString(reinterpret_cast<const char*>(pData + NETUPDATE_FIRE_MISSION_HEAD_BYTES));
+    return TRUE;
+}
+
+int CNetUpdateFireMission::Send(CFireMission* pRound, int, int, int, int)
+{
+    if (pRound == nullptr)
+        return 0;
+    m_fX = pRound->m_fX;
+    m_fY = pRound->m_fY;
+    m_nMunitionType = pRound->m_nMunitionType;
+    m_nMunitionIndex = pRound->m_nMunitionIndex;
+    m_nAttitude = pRound->m_nAttitude;
+    m_nSide = OwnSideWord();
+    m_nImpactTime = static_cast<LONG>(pRound->m_tImpactTime.GetTime());
+    int nSize = 0;
+    const BYTE* pData = Pack(nSize);
+    const int nSent = SendPayload(pData, nSize, GetType());
+    FreePack();
+    return nSent;
+}
+
+int CNetUpdateFireMission::Receive(const BYTE* pData, int nLength, CFireMissionArray* pRoundsInFlight,
+                                   CKDRDatabase* pDatabase)
+{
+    if (pData == nullptr || pRoundsInFlight == nullptr)
+        return 0;
+    if (!Unpack(pData, nLength))
+    {
+        LogDropped("malformed");
+        return 0;
+    }
+    // The round belongs to the sender's side as the receiver sees it.
+    const int nSide = m_nSide == OwnSideWord() ? UNIT_KIND_NEUTRAL : UNIT_KIND_OPPOSING;
+    CFireMission* pRound = CFireMission::NewInFlight(m_fX, m_fY, m_nAttitude, m_nMunitionIndex, m_nMunitionType,
+                                                     CTime(static_cast<time_t>(m_nImpactTime)), nSide);
+    if (pRound == nullptr)
+        return 0;
+    return pRoundsInFlight->AddRoundInFlight(pRound, pDatabase);
+}
+
+// ---------------------------------------------------------------------------
+// A placement on the document: a smoke or an obstacle
+
+const BYTE* CNetUpdateDocument::Pack(int& nSize)
+{
+    nSize = NETUPDATE_DOCUMENT_BYTES;
+    BYTE* p = Room(m_packed, nSize);
+    PutLong(p, 0, static_cast<LONG>(NETUPDATE_DOCUMENT));
+    PutLong(p, 4, m_nObjectKind);
+    PutLong(p, 8, m_nX);
+    PutLong(p, 12, m_nY);
+    for (int i = 0; i < 5; ++i)
+        PutWord(p, 16 + 2 * i, m_anWords[i]);
+    PutLong(p, 28, m_nValue);
+    PutWord(p, 32, m_nSide);
+    return p;
+}
+
+BOOL CNetUpdateDocument::Unpack(const BYTE* pData, int nSize)
+{
+    if (!IsFixedRecord(pData, nSize, NETUPDATE_DOCUMENT_BYTES, NETUPDATE_DOCUMENT))
+        return FALSE;
+    m_nObjectKind = GetLong(pData, 4);
+    m_nX = GetLong(pData, 8);
+    m_nY = GetLong(pData, 12);
+    for (int i = 0; i < 5; ++i)
+        m_anWords[i] = GetWord(pData, 16 + 2 * i);
+    m_nValue = GetLong(pData, 28);
+    m_nSide = GetWord(pData, 32);
+    return std::abs(m_nX) < 10000000 && std::abs(m_nY) < 10000000;
+}
+
+int CNetUpdateDocument::Send()
+{
+    m_nSide = OwnSideWord();
+    int nSize = 0;
+    const BYTE* pData = Pack(nSize);
+    const int nSent = SendPayload(pData, nSize, GetType());
+    FreePack();
+    return nSent;
+}
+
+int CNetUpdateDocument::Receive(const BYTE* pData, int nLength, CObject* pTarget, CGlobalMap*)
+{
+    if (pData == nullptr || pTarget == nullptr)
+        return 0;
+    if (!Unpack(pData, nLength))
+    {
+        LogDropped("malformed");
+        return 0;
+    }
+    if (m_nObjectKind == 0)
+    {
+        auto* pSmoke = dynamic_cast<CSmokeArray*>(pTarget);
+        if (pSmoke == nullptr)
+            return 0;
+        // Words: radius, duration, strength.
+        return pSmoke->AddSmoke(static_cast<float>(m_nX), static_cast<float>(m_nY),
+                                static_cast<float>(std::max(m_anWords[0], 1)), std::max(m_anWords[1], 0),
+                                std::max(m_anWords[2], 0), nullptr);
+    }
+    // Placed obstacles reach the peer with the obstacles record once the
+    // clock starts.
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Hand-over (least form: nothing is handed over yet)
+
+CNetUpdateHandOver::CNetUpdateHandOver(const CTaskOrgArray*, int nPlayer)
+    : CNetUpdate(NETUPDATE_HANDOVER), m_wPlayer(static_cast<WORD>(nPlayer)), m_wKind(0)
+{
+}
+
+int CNetUpdateHandOver::Send(const CTaskOrgArray*, int, int, int) { return 0; }
+
+// ---------------------------------------------------------------------------
+// The kept records
+
+CNetUpdateUnits& CNetUpdateArray::Kept()
+{
+    if (GetSize() == 0 || dynamic_cast<CNetUpdateUnits*>(GetAt(0)) == nullptr)
+        InsertAt(0, new CNetUpdateUnits);
+    return *static_cast<CNetUpdateUnits*>(GetAt(0));
+}
+
+void CNetUpdateArray::Store(const CNetUpdateUnits& record)
+{
+    CNetUpdateUnits& kept = Kept();
+    for (int i = 0; i < record.m_nCount; ++i)
+    {
+        const CNetUpdateUnit& e = record.m_elements[static_cast<size_t>(i)];
+        // A side sends its units in the same order every pass: the kept
+        // element at the same place is almost always the one.
+        CNetUpdateUnit* pSlot = nullptr;
+        if (i < kept.m_nCount)
+        {
+            CNetUpdateUnit& same = kept.m_elements[static_cast<size_t>(i)];
+            if (same.m_nFirstIndex == e.m_nFirstIndex && same.m_nFirstGroup == e.m_nFirstGroup &&
+                same.m_nFirstKind == e.m_nFirstKind)
+                pSlot = &same;
+        }
+        if (pSlot == nullptr)
+            pSlot = const_cast<CNetUpdateUnit*>(kept.FindRecord(e.m_nFirstIndex, e.m_nFirstGroup, e.m_nFirstKind));
+        if (pSlot == nullptr)
+        {
+            if (static_cast<int>(kept.m_elements.size()) <= kept.m_nCount)
+                kept.m_elements.resize(static_cast<size_t>(kept.m_nCount) + 1);
+            pSlot = &kept.m_elements[static_cast<size_t>(kept.m_nCount++)];
+        }
+        *pSlot = e;
+    }
+}
+
+const CNetUpdateUnit* CNetUpdateArray::FindRecord(int nIndex, int nGroup, int nKind) const
+{
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        if (const auto* pUnits = dynamic_cast<const CNetUpdateUnits*>(GetAt(i)))
+        {
+            if (const CNetUpdateUnit* pFound = pUnits->FindRecord(nIndex, nGroup, nKind))
+                return pFound;
+        }
+    }
+    return nullptr;
+}
+
+int CNetUpdateArray::ApplyAll(CObject* pTarget, CGlobalMap* pMap)
+{
+    int nApplied = 0;
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        if (CNetUpdate* pRecord = GetAt(i))
+            nApplied |= pRecord->Apply(pTarget, pMap);
+    }
+    return nApplied;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// Little-endian words, longs and floats at an offset of a record's bytes,
+// as every state-update record lays them out. A word is read sign-extended
+// (indices may be -99) or, with GetUWord, as it stands. Callers check the
+// length before they read.
+
+#include "platform/core/Types.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace record_bytes
+{
+inline void PutWord(BYTE* p, int nOffset, int nValue)
+{
+    const auto w = static_cast<WORD>(nValue);
+    p[nOffset] = static_cast<BYTE>(w & 0xFF);
+    p[nOffset + 1] = static_cast<BYTE>(w >> 8);
+}
+
+inline void PutLong(BYTE* p, int nOffset, LONG nValue)
+{
+    const auto d = static_cast<DWORD>(nValue);
+    for (int i = 0; i < 4; ++i)
+        p[nOffset + i] = static_cast<BYTE>((d >> (8 * i)) & 0xFF);
+}
+
+inline void PutFloat(BYTE* p, int nOffset, float fValue)
+{
+    DWORD d = 0;
+    std::memcpy(&d, &fValue, sizeof d);
+    PutLong(p, nOffset, static_cast<LONG>(d));
+}
+
+inline int GetWord(const BYTE* p, int nOffset)
+{
+    return static_cast<short>(static_cast<WORD>(p[nOffset] | (p[nOffset + 1] << 8)));
+}
+
+inline WORD GetUWord(const BYTE* p, int nOffset) { return static_cast<WORD>(p[nOffset] | (p[nOffset + 1] << 8)); }
+
+inline LONG GetLong(const BYTE* p, int nOffset)
+{
+    DWORD d = 0;
+    for (int i = 0; i < 4; ++i)
+        d |= static_cast<DWORD>(p[nOffset + i]) << (8 * i);
+    return static_cast<LONG>(d);
+}
+
+inline float GetFloat(const BYTE* p, int nOffset)
+{
+    const auto d = static_cast<DWORD>(GetLong(p, nOffset));
+    float f = 0.0f;
+    std::memcpy(&f, &d, sizeof f);
+    return f;
+}
+
+// A float fit to place an object: finite, and not so wild that what is
+// worked out from it overflows.
+inline BOOL IsSaneCoordinate(float f) { return std::isfinite(f) && std::fabs(f) < 1.0e7f; }
+
+// The buffer grown to nSize bytes (never shrunk) and zeroed that far.
+inline BYTE* Room(std::vector<BYTE>& buffer, int nSize)
+{
+    if (static_cast<int>(buffer.size()) < nSize)
+        buffer.resize(static_cast<size_t>(nSize));
+    std::fill(buffer.begin(), buffer.begin() + nSize, BYTE{0});
+    return buffer.data();
+}
+}  // namespace record_bytes

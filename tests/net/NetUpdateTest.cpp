@@ -1,0 +1,397 @@
+// The state-update records laid out byte by byte: each kind unpacks from a
+// hand-built payload and packs back to the same bytes, and every payload
+// that is not wholly valid is refused.
+
+#include "net/NetUpdate.h"
+
+#include "battlefield/Breach.h"
+#include "battlefield/ElevationMap.h"
+#include "battlefield/KDRGameMap.h"
+#include "battlefield/KDRObstacles.h"
+#include "battlefield/Obstacle.h"
+#include "battlefield/ObstacleArray.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace
+{
+using Bytes = std::vector<BYTE>;
+
+void Word(Bytes& b, int v)
+{
+    b.push_back(static_cast<BYTE>(v & 0xFF));
+    b.push_back(static_cast<BYTE>((v >> 8) & 0xFF));
+}
+
+void Long(Bytes& b, long long v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<BYTE>((v >> (8 * i)) & 0xFF));
+}
+
+void Float(Bytes& b, float f)
+{
+    unsigned int d = 0;
+    std::memcpy(&d, &f, sizeof d);
+    Long(b, d);
+}
+
+Bytes CarriedUnit(int nIndex)
+{
+    Bytes b;
+    Long(b, 0);
+    Word(b, nIndex);
+    Word(b, 0);
+    Word(b, 1);
+    Word(b, 1);  // carried
+    return b;
+}
+
+Bytes DestroyedUnit(int nIndex, float x, float y)
+{
+    Bytes b;
+    Long(b, 0);
+    Word(b, nIndex);
+    Word(b, 0);
+    Word(b, 1);
+    Word(b, 0);
+    Float(b, x);
+    Float(b, y);
+    Float(b, 1.5f);
+    Word(b, 1);  // out of play
+    return b;
+}
+
+Bytes FullUnit(int nIndex, float x, float y)
+{
+    Bytes b;
+    Long(b, 0);
+    Word(b, nIndex);
+    Word(b, 0);
+    Word(b, 1);
+    Word(b, 0);
+    Float(b, x);
+    Float(b, y);
+    Float(b, 0.25f);
+    Word(b, 0);
+    Word(b, 40);   // state
+    Word(b, 1);    // A
+    Word(b, 0);    // B
+    Word(b, 1);    // C
+    Word(b, 0);    // D
+    Word(b, 1);    // stopped
+    Word(b, 1);    // E
+    Long(b, 12);   // 40
+    Word(b, 1);    // F
+    Word(b, 0);    // 46: padding
+    Long(b, 250);  // 48
+    Long(b, 0);    // 52
+    Word(b, 1);    // 56
+    Word(b, 30);   // 58
+    Word(b, 1);    // 60 mine layer
+    Word(b, 0);    // 62
+    Word(b, 1);    // 64
+    Word(b, 0);    // 66
+    Long(b, 0);    // 68
+    return b;
+}
+
+Bytes Join(std::initializer_list<Bytes> parts)
+{
+    Bytes all;
+    for (const Bytes& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+Bytes UnitsRecord()
+{
+    Bytes b;
+    Word(b, 3);
+    return Join({b, CarriedUnit(4), DestroyedUnit(5, 100.0f, 200.0f), FullUnit(6, 300.0f, 400.0f)});
+}
+
+Bytes HolesRecord()
+{
+    Bytes b;
+    Word(b, 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        Long(b, 0x80);
+        Word(b, i);
+        Word(b, 1);
+        Float(b, 10.0f * i);
+        Float(b, 20.0f);
+        Float(b, 0.5f);
+    }
+    return b;
+}
+
+Bytes ObstaclesRecord()
+{
+    Bytes b;
+    Word(b, 1);
+    Long(b, 0x40);
+    Word(b, 3);
+    Word(b, 1);
+    Float(b, 1500.0f);
+    Float(b, 900.0f);
+    Long(b, 7);
+    Long(b, 600);
+    return b;
+}
+
+Bytes DestroyedRecord()
+{
+    Bytes b;
+    Long(b, 0x400);
+    Word(b, 2);
+    Word(b, 0);
+    Word(b, 1);
+    Word(b, 0);
+    return b;
+}
+
+Bytes ShotRecord()
+{
+    Bytes b;
+    Long(b, 0x800);
+    for (int v : {2, 0, 1, 5, 0, 0, 0, 60, 3, 2})
+        Word(b, v);
+    return b;
+}
+
+Bytes BreachRecord(int nOwner = 3, int nOwnerKind = 1, int nBreach = 0)
+{
+    Bytes b;
+    Long(b, 0x1000);
+    Long(b, 1);
+    Word(b, nOwner);
+    Word(b, nOwnerKind);
+    Word(b, nBreach);
+    Word(b, 0);
+    Long(b, 100);
+    Long(b, 110);
+    Long(b, 200);
+    Float(b, 260.0f);
+    Long(b, 8);
+    return b;
+}
+
+Bytes FireMissionRecord(const char* text)
+{
+    Bytes b;
+    Long(b, 0x2000);
+    Float(b, 1200.0f);
+    Float(b, 800.0f);
+    Word(b, 1);
+    Word(b, 2);
+    Word(b, 3200);
+    Word(b, 1);
+    Long(b, 1000000);
+    const int nText = static_cast<int>(std::strlen(text)) + 1;
+    Word(b, nText);
+    b.insert(b.end(), text, text + nText);
+    return b;
+}
+
+Bytes DocumentRecord()
+{
+    Bytes b;
+    Long(b, 9);
+    Long(b, 0);
+    Long(b, 1500);
+    Long(b, 700);
+    for (int v : {50, 120, 3, 0, 0})
+        Word(b, v);
+    Word(b, 0);  // 26: padding
+    Long(b, 0);
+    Word(b, 1);
+    Word(b, 0);
+    return b;
+}
+
+struct CKindCase
+{
+    const char* name;
+    std::function<std::unique_ptr<CNetUpdate>()> make;
+    Bytes bytes;
+};
+
+std::vector<CKindCase> KindCases()
+{
+    return {
+        {"units", [] { return std::make_unique<CNetUpdateUnits>(); }, UnitsRecord()},
+        {"holes", [] { return std::make_unique<CNetUpdateHoles>(); }, HolesRecord()},
+        {"obstacles", [] { return std::make_unique<CNetUpdateObstacles>(); }, ObstaclesRecord()},
+        {"destroyed", [] { return std::make_unique<CNetUpdateUnitDestroyed>(); }, DestroyedRecord()},
+        {"shot", [] { return std::make_unique<CNetUpdateShot>(); }, ShotRecord()},
+        {"breach", [] { return std::make_unique<CNetUpdateBreach>(); }, BreachRecord()},
+        {"fire mission", [] { return std::make_unique<CNetUpdateFireMission>(); }, FireMissionRecord("Howitzer")},
+        {"fire mission, empty text", [] { return std::make_unique<CNetUpdateFireMission>(); },
+         FireMissionRecord("")},
+        {"document", [] { return std::make_unique<CNetUpdateDocument>(); }, DocumentRecord()},
+    };
+}
+
+Bytes Packed(CNetUpdate& record)
+{
+    int nSize = 0;
+    const BYTE* p = record.Pack(nSize);
+    return Bytes(p, p + nSize);
+}
+}  // namespace
+
+TEST(NetUpdate, EachKindUnpacksAndPacksBackToTheSameBytes)
+{
+    for (const CKindCase& c : KindCases())
+    {
+        auto pRecord = c.make();
+        ASSERT_TRUE(pRecord->Unpack(c.bytes.data(), static_cast<int>(c.bytes.size()))) << c.name;
+        EXPECT_EQ(Packed(*pRecord), c.bytes) << c.name;
+    }
+}
+
+TEST(NetUpdate, APayloadCutShortLongerOrMistaggedIsRefused)
+{
+    for (const CKindCase& c : KindCases())
+    {
+        auto pRecord = c.make();
+        // Every length but the right one.
+        for (size_t n = 0; n < c.bytes.size(); ++n)
+            EXPECT_FALSE(pRecord->Unpack(c.bytes.data(), static_cast<int>(n))) << c.name << " cut to " << n;
+        Bytes longer = c.bytes;
+        longer.push_back(0);
+        EXPECT_FALSE(pRecord->Unpack(longer.data(), static_cast<int>(longer.size()))) << c.name << " longer";
+        EXPECT_FALSE(pRecord->Unpack(nullptr, static_cast<int>(c.bytes.size()))) << c.name;
+    }
+    // A tag that is not the record's own drops it: the fixed records'
+    // first long, an element's tag, a unit element's leading 0.
+    struct CTagCase
+    {
+        const char* name;
+        std::function<std::unique_ptr<CNetUpdate>()> make;
+        Bytes bytes;
+        size_t nTagOffset;
+    } tags[] = {
+        {"shot", [] { return std::make_unique<CNetUpdateShot>(); }, ShotRecord(), 0},
+        {"destroyed", [] { return std::make_unique<CNetUpdateUnitDestroyed>(); }, DestroyedRecord(), 0},
+        {"second hole", [] { return std::make_unique<CNetUpdateHoles>(); }, HolesRecord(), 22},
+        {"unit element", [] { return std::make_unique<CNetUpdateUnits>(); }, UnitsRecord(), 2},
+    };
+    for (CTagCase& c : tags)
+    {
+        c.bytes[c.nTagOffset] ^= 0x01;
+        EXPECT_FALSE(c.make()->Unpack(c.bytes.data(), static_cast<int>(c.bytes.size()))) << c.name;
+    }
+}
+
+TEST(NetUpdate, UnitElementsUnpackAtTheirOwnLengthsAndStayAligned)
+{
+    const Bytes bytes = UnitsRecord();
+    ASSERT_EQ(bytes.size(), 2u + 12u + 26u + 72u);
+    CNetUpdateUnits record;
+    ASSERT_TRUE(record.Unpack(bytes.data(), static_cast<int>(bytes.size())));
+    ASSERT_EQ(record.m_nCount, 3);
+    EXPECT_EQ(record.m_elements[0].m_nFirstIndex, 4);
+    EXPECT_EQ(record.m_elements[0].GetLength(), 12);
+    EXPECT_EQ(record.m_elements[1].m_nFirstIndex, 5);
+    EXPECT_EQ(record.m_elements[1].m_fY, 200.0f);
+    EXPECT_EQ(record.m_elements[1].GetLength(), 26);
+    const CNetUpdateUnit& full = record.m_elements[2];
+    EXPECT_EQ(full.m_nFirstIndex, 6);
+    EXPECT_EQ(full.m_fX, 300.0f);
+    EXPECT_EQ(full.m_wState, 40);
+    EXPECT_EQ(full.m_nValue48, 250);
+    EXPECT_EQ(full.m_wMineLayer, 1);
+    EXPECT_EQ(full.m_wDismounted, 1);
+    // A count that claims more elements than the bytes can hold.
+    Bytes lying = bytes;
+    lying[0] = 0xFF;
+    lying[1] = 0x7F;
+    EXPECT_FALSE(record.Unpack(lying.data(), static_cast<int>(lying.size())));
+    EXPECT_EQ(record.m_nCount, 0);
+}
+
+TEST(NetUpdate, AnEmptySideIsACountOfZero)
+{
+    CNetUpdateHoles holes;
+    EXPECT_EQ(Packed(holes), (Bytes{0, 0}));
+    const Bytes empty{0, 0};
+    EXPECT_TRUE(holes.Unpack(empty.data(), 2));
+    EXPECT_TRUE(holes.m_elements.empty());
+    // The receiver changes nothing: no target is even needed.
+    EXPECT_EQ(holes.Apply(nullptr, nullptr), 0);
+}
+
+TEST(NetUpdate, AnEmptyFireMissionTextGoesAsOneZero)
+{
+    CNetUpdateFireMission record;
+    record.m_fX = 1200.0f;
+    record.m_fY = 800.0f;
+    const Bytes packed = Packed(record);
+    ASSERT_EQ(packed.size(), 27u);
+    EXPECT_EQ(packed[24], 1);
+    EXPECT_EQ(packed[25], 0);
+    EXPECT_EQ(packed[26], 0);
+    CNetUpdateFireMission back;
+    ASSERT_TRUE(back.Unpack(packed.data(), static_cast<int>(packed.size())));
+    EXPECT_TRUE(back.m_strFiringSound.IsEmpty());
+    // A text whose terminating zero is missing is refused.
+    Bytes unterminated = FireMissionRecord("Gun");
+    unterminated.back() = 'x';
+    EXPECT_FALSE(back.Unpack(unterminated.data(), static_cast<int>(unterminated.size())));
+}
+
+TEST(NetUpdate, FindRecordComparesTheGroupOnlyForKindsOtherThanZero)
+{
+    CNetUpdateArray array;
+    CNetUpdateUnits record;
+    const Bytes bytes = UnitsRecord();
+    ASSERT_TRUE(record.Unpack(bytes.data(), static_cast<int>(bytes.size())));
+    array.Store(record);
+    EXPECT_NE(array.FindRecord(6, 0, 1), nullptr);
+    EXPECT_EQ(array.FindRecord(6, 3, 1), nullptr);
+    EXPECT_EQ(array.FindRecord(7, 0, 1), nullptr);
+    // A newer record of the same unit replaces the older one.
+    record.m_elements[2].m_fX = 999.0f;
+    array.Store(record);
+    EXPECT_EQ(array.Kept().m_nCount, 3);
+    EXPECT_EQ(array.FindRecord(6, 0, 1)->m_fX, 999.0f);
+}
+
+TEST(NetUpdate, ABreachBeyondTheOwnersListAppendsOneLane)
+{
+    CKDRGameMap map;
+    auto* pGround = new CElevationMap;
+    pGround->SetGeometry(400, 400, 0, 0, 1);
+    map.SetElevationMap(pGround);
+    CKDRObstacles obstacles;
+    int nIndex = 0;
+    int nSide = 0;
+    ASSERT_EQ(obstacles.PlaceObstacle(50.0f, 50.0f, 5, 200.0f, 200.0f, 0.0f, 0, &map, nIndex, nSide), 1);
+    obstacles.ResetIndexMap();
+    CObstacle* pObstacle = obstacles.GetSideArray(0)->GetAt(0);
+    ASSERT_NE(pObstacle, nullptr);
+    const Bytes beyond = BreachRecord(0, 0, 5);
+    EXPECT_EQ(obstacles.ApplyBreachRecord(beyond.data(), static_cast<int>(beyond.size())), 1);
+    ASSERT_EQ(pObstacle->m_lanes.GetSize(), 1);
+    const CBreach* pLane = pObstacle->m_lanes.GetAt(0);
+    EXPECT_EQ(pLane->m_fX1, 100.0f);
+    EXPECT_EQ(pLane->m_fY2, 260.0f);
+    EXPECT_EQ(pLane->m_fWidth, 8.0f);
+    // atan2(10, 60) radians in mils.
+    EXPECT_NEAR(pLane->m_fDirection, 168.2, 0.1);
+    // The lane now there is updated, not added again.
+    const Bytes again = BreachRecord(0, 0, 0);
+    EXPECT_EQ(obstacles.ApplyBreachRecord(again.data(), static_cast<int>(again.size())), 1);
+    EXPECT_EQ(pObstacle->m_lanes.GetSize(), 1);
+    // An owner the map does not know changes nothing.
+    const Bytes unknown = BreachRecord(9, 0, 0);
+    EXPECT_EQ(obstacles.ApplyBreachRecord(unknown.data(), static_cast<int>(unknown.size())), 0);
+}
