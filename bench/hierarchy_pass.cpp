@@ -19,6 +19,14 @@
 // its first run; allocations per pass of both and the machine's load
 // average are reported beside the ratio.
 //
+// A second case runs the same pass with order conditions evaluated as an
+// AI order's phase will: every platoon tests, each pass, a Vehicle Count,
+// a Distance and an Event Box through TestOrderConditions, each resolving
+// its force (the platoon) anew. It should cost at most 1.20 times the same
+// reference; it reports the evaluations per second of processor time spent
+// in them and the allocations per evaluation, which should be the resolved
+// group's copy and nothing more.
+//
 // Between iterations every unit is made whole and ready again (alive,
 // unsuppressed, loaded and ready) and so is every element's mark, so each
 // pass fires as the first did and no platoon loses its leader for good.
@@ -36,6 +44,7 @@
 #include "hierarchy/HierarchyArray.h"
 #include "hierarchy/HierarchyCompany.h"
 #include "hierarchy/HierarchyElement.h"
+#include "mission/ConditionKinds.h"
 #include "orders/FormationOrder.h"
 #include "orders/FormationTemplateArray.h"
 #include "orders/NodeArray.h"
@@ -283,6 +292,63 @@ public:
         m_units.DirectFirePass(&m_ground.m_map, &m_ground.m_db, nullptr, nullptr);
     }
 
+    // Every platoon's three conditions: at least two live tanks, within
+    // 300 m of its path's end, at least one tank in the 400 m square there.
+    void AddConditions()
+    {
+        for (int nSide = 0; nSide < 2; ++nSide)
+        {
+            CHierarchyArray* pBattalion = m_units.m_pHierarchy[nSide];
+            for (int c = 0; c < pBattalion->GetSize(); ++c)
+            {
+                auto* pCompany = dynamic_cast<CHierarchyCompany*>(pBattalion->GetChild(c));
+                for (int p = 0; pCompany != nullptr && p < pCompany->GetSize(); ++p)
+                {
+                    auto* pPlatoon = dynamic_cast<CHierarchyPlatoon*>(pCompany->GetChild(p));
+                    if (pPlatoon == nullptr || pPlatoon->GetLevel() != HIERARCHY_PLATOON)
+                        continue;
+                    const CNode* pEnd = pPlatoon->m_pPath->GetAt(pPlatoon->m_pPath->GetSize() - 1);
+                    auto pConditions = std::make_unique<CConditionArray>();
+                    auto* pCount = new CConditionVehicleCount;
+                    pCount->m_nThreshold = 2;
+                    pConditions->Add(pCount);
+                    auto* pDistance = new CConditionDistance;
+                    pDistance->m_fX = pEnd->m_fX;
+                    pDistance->m_fY = pEnd->m_fY;
+                    pDistance->m_fDistance = 30.0f;
+                    pDistance->m_dwRelation = RELATION_LESS;
+                    pConditions->Add(pDistance);
+                    auto* pBox = new CConditionEventBox;
+                    pBox->m_strForceName = pPlatoon->m_strName;
+                    pBox->m_nX1 = static_cast<int>(pEnd->m_fX) - 200;
+                    pBox->m_nY1 = static_cast<int>(pEnd->m_fY) - 200;
+                    pBox->m_nX2 = static_cast<int>(pEnd->m_fX) + 200;
+                    pBox->m_nY2 = static_cast<int>(pEnd->m_fY) + 200;
+                    pBox->m_nThreshold = 1;
+                    pBox->m_dwRelation = RELATION_GREATER | RELATION_EQUAL;
+                    pConditions->Add(pBox);
+                    m_conditions.push_back({pPlatoon, std::move(pConditions)});
+                }
+            }
+        }
+    }
+
+    // Every platoon tests its conditions; how many were evaluated and how
+    // many fired.
+    int EvaluateConditions(int& nFired)
+    {
+        int nEvaluated = 0;
+        for (SPlatoonConditions& entry : m_conditions)
+        {
+            const DWORD dwFired = entry.pConditions->TestOrderConditions(nullptr, entry.pPlatoon, &m_units, nullptr,
+                                                                         &m_ground.m_db, &m_ground.m_map, nullptr,
+                                                                         FALSE);
+            nFired += dwFired != 0 ? 1 : 0;
+            nEvaluated += entry.pConditions->GetSize();
+        }
+        return nEvaluated;
+    }
+
     // What the set-up gave: units with a path that leads on, conditional
     // starts in the platoons' standing orders.
     int CountMoving() const
@@ -330,8 +396,15 @@ private:
         return static_cast<size_t>(nUnit) < elements.size() ? elements[static_cast<size_t>(nUnit)] : nullptr;
     }
 
+    struct SPlatoonConditions
+    {
+        CHierarchyPlatoon* pPlatoon;
+        std::unique_ptr<CConditionArray> pConditions;
+    };
+
     CGround& m_ground;
     CKDRUnits m_units;
+    std::vector<SPlatoonConditions> m_conditions;
     std::vector<SReadyUnit> m_ready;
     std::vector<CHierarchyElement*> m_elements[2];
 };
@@ -393,6 +466,7 @@ struct SWorld
     CGround ground;
     SPlans plans;
     std::unique_ptr<CBattle> pOrganised;
+    std::unique_ptr<CBattle> pConditioned;
     std::unique_ptr<CBattle> pReference;
     bool bReady = false;
 
@@ -407,9 +481,13 @@ struct SWorld
         const DWORD dwTick = ground.m_shell.StartClock();
         pOrganised = std::make_unique<CBattle>(ground, plans.platoons, plans.loose);
         pOrganised->Organise(plans.platoons);
+        pConditioned = std::make_unique<CBattle>(ground, plans.platoons, plans.loose);
+        pConditioned->Organise(plans.platoons);
+        pConditioned->AddConditions();
         pReference = std::make_unique<CBattle>(ground, plans.platoons, plans.loose);
         pReference->TakePathsOf(*pOrganised);
         pOrganised->Start(dwTick);
+        pConditioned->Start(dwTick);
         pReference->Start(dwTick);
         bReady = pOrganised->CountMoving() > kUnitsPerSide;
     }
@@ -473,6 +551,71 @@ void BM_HierarchyPass(benchmark::State& state)
     double load[1] = {0.0};
     state.counters["load_average_1min"] = getloadavg(load, 1) == 1 ? load[0] : -1.0;
 }
+
+void BM_HierarchyPassWithOrderConditions(benchmark::State& state)
+{
+    SWorld& world = World();
+    if (!world.bReady)
+    {
+        state.SkipWithError("the demo equipment did not load or the platoons did not move off");
+        return;
+    }
+    CBattle& conditioned = *world.pConditioned;
+    CBattle& reference = *world.pReference;
+    SetManualTime(1000);
+    SRand(26);
+    AdvanceManualTime(100);
+    int nFired = 0;
+    reference.Pass();
+    conditioned.Pass();
+    conditioned.EvaluateConditions(nFired);
+
+    long long passes = 0;
+    long long evaluations = 0;
+    double referenceNs = 0.0;
+    double passNs = 0.0;
+    double conditionNs = 0.0;
+    long long referenceAllocations = 0;
+    long long passAllocations = 0;
+    long long conditionAllocations = 0;
+    for (auto _ : state)
+    {
+        AdvanceManualTime(100);
+        const long long a0 = g_allocations.load();
+        const double t0 = ThreadNs();
+        reference.Pass();
+        const double t1 = ThreadNs();
+        const long long a1 = g_allocations.load();
+        conditioned.Pass();
+        const double t2 = ThreadNs();
+        const long long a2 = g_allocations.load();
+        evaluations += conditioned.EvaluateConditions(nFired);
+        const double t3 = ThreadNs();
+        const long long a3 = g_allocations.load();
+        referenceNs += t1 - t0;
+        passNs += t2 - t1;
+        conditionNs += t3 - t2;
+        referenceAllocations += a1 - a0;
+        passAllocations += a2 - a1;
+        conditionAllocations += a3 - a2;
+        ++passes;
+    }
+    UseRealTime();
+
+    const double n = passes > 0 ? static_cast<double>(passes) : 1.0;
+    const double e = evaluations > 0 ? static_cast<double>(evaluations) : 1.0;
+    const double nsPerPass = (passNs + conditionNs) / n;
+    const double referenceNsPerPass = referenceNs / n;
+    state.counters["pass_over_reference"] = referenceNsPerPass > 0.0 ? nsPerPass / referenceNsPerPass : 0.0;
+    state.counters["evaluations_per_s"] = conditionNs > 0.0 ? e * 1e9 / conditionNs : 0.0;
+    state.counters["allocs_per_evaluation"] = static_cast<double>(conditionAllocations) / e;
+    state.counters["allocs_per_pass"] = static_cast<double>(passAllocations + conditionAllocations) / n;
+    state.counters["reference_allocs_per_pass"] = static_cast<double>(referenceAllocations) / n;
+    state.counters["platoons_fired"] = static_cast<double>(nFired) / (n + 1.0);
+    double load[1] = {0.0};
+    state.counters["load_average_1min"] = getloadavg(load, 1) == 1 ? load[0] : -1.0;
+}
 }  // namespace
 
 BENCHMARK(BM_HierarchyPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HierarchyPassWithOrderConditions)->Unit(benchmark::kMillisecond);

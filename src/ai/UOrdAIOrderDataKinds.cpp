@@ -376,3 +376,10 @@ void CUOrdAIOrderDataBreachLane::Serialize(CArchive& ar)
     Io(ar, m_fLaneHeading);
     record::SerializeWord(ar, m_nLaneTravelMode);
 }
+
+float CUOrdAIOrderDataBreachLane::GetNearestLaneEnd(float, float, float& fEndX, float& fEndY) const
+{
+    fEndX = kUnsetFloat;
+    fEndY = kUnsetFloat;
+    return kUnsetFloat;
+}

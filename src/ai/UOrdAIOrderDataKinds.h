@@ -304,6 +304,10 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_BREACH_LANE; }
     CString GetTypeName() const override { return "Breach Location"; }
+    // The lane end nearest the point into the outs and its distance;
+    // kUnsetFloat in all three when there is none. Least form until the
+    // lanes are worked out: none.
+    float GetNearestLaneEnd(float fX, float fY, float& fEndX, float& fEndY) const;
 
     float m_afBreachPoint[3] = {0.0f, 0.0f, 0.0f};
     CStringArray m_astrBreacherNames;

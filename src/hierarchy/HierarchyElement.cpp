@@ -259,7 +259,7 @@ void CHierarchyElement::DetachOnce(CHierarchyArray* pHierarchy, CKDRUnits* pUnit
     if (pUnit != nullptr)
         pUnit->m_bMarchSpeed = FALSE;
     if (pUnits != nullptr)
-        pUnits->NotifyElementOfUnit(m_nUnit, m_nArray, nSide, bNewlyDetached);
+        pUnits->NotifyElementOfUnit(m_nUnit, m_nArray, nSide, bNewlyDetached, pDatabase);
 }
 
 int CHierarchyElement::SumWeaponValue(int nRoleMask, int nMinPenetration, int nSide, CKDRUnits* pUnits,

@@ -453,18 +453,6 @@ void CHierarchyPlatoon::RemoveFromTaskOrg(CTaskOrgArray* pList) const
 // ---------------------------------------------------------------------------
 // Slots 18 to 36: the element scans
 
-int CHierarchyPlatoon::TestInArea(DWORD, BOOL, BOOL, CKDRUnits*, CKDRObstacles*, CKDRDatabase*, CKDRGameMap*, int&,
-                                  float, float, float, const CRect&, BOOL)
-{
-    return 0;
-}
-
-int CHierarchyPlatoon::TestCount(DWORD, CKDRUnits*, CKDRObstacles*, CKDRDatabase*, CKDRGameMap*, int, int, float, float,
-                                 float)
-{
-    return 0;
-}
-
 int CHierarchyPlatoon::DetachDismounts(BOOL bDetach, CHierarchyArray* pHierarchy, CKDRUnits* pUnits,
                                        CKDRDatabase* pDatabase, BOOL bMarkStates)
 {

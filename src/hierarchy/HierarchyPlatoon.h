@@ -20,8 +20,8 @@
 // CHierarchyCompany::OrderPlatoons; the "formation-and-mission flag" is
 // m_bActive.
 //
-// Operations whose work belongs to parts not built yet (the status tally,
-// starting an AI order, the AI-order editing) do the rest of their work and
+// Operations whose work belongs to parts not built yet (starting an AI
+// order, the AI-order editing) do the rest of their work and
 // answer their nothing value (0, null, -99, empty) for that part until it
 // exists; each says so where it is declared. The orders, formations and
 // paths live in HierarchyPlatoonPaths.cpp.
@@ -71,6 +71,23 @@ constexpr int PLATOON_MAP_MENU = 281;
 constexpr int PLATOON_TREE_MENU = 279;
 constexpr int COMPANY_MAP_MENU = 282;
 constexpr int COMPANY_TREE_MENU = 280;
+
+// The states the status tally counts (TestInArea, TestCount).
+constexpr DWORD HSTATUS_STOPPED = 0x1;            // halted by order at a stop node
+constexpr DWORD HSTATUS_DESTROYED = 0x2;
+constexpr DWORD HSTATUS_MOUNTED = 0x4;            // a team riding in a carrier
+constexpr DWORD HSTATUS_STOPPED_8 = 0x8;          // as 0x1
+constexpr DWORD HSTATUS_NEVER = 0x10;             // a count test that always fails
+constexpr DWORD HSTATUS_NOT_MOUNTED = 0x40;       // a team on the ground
+constexpr DWORD HSTATUS_NEAR_POINT = 0x80;        // within the radius of x, y
+constexpr DWORD HSTATUS_NOT_BREACHING = 0x100;    // a breacher or engineer at rest
+constexpr DWORD HSTATUS_CARRIERS_HALTED = 0x200;  // as 0x1 unless passengers still board
+constexpr DWORD HSTATUS_TERRAIN_BLOCKED = 0x400;
+constexpr DWORD HSTATUS_OBSTACLE_BLOCKED = 0x800;
+constexpr DWORD HSTATUS_NO_AI_ORDER = 0x1000;     // the platoon runs no AI order
+constexpr DWORD HSTATUS_DISEMBARKING = 0x2000;    // a carrier letting its teams out
+constexpr DWORD HSTATUS_BREACHING = 0x4000;
+constexpr DWORD HSTATUS_IN_AREA = 0x8000;         // inside the rectangle or its ellipse
 
 // A scaled rating is the rating times this.
 constexpr float HIERARCHY_RATE_SCALE = 0.000290023f;
@@ -161,10 +178,17 @@ public:
     // 17. For a list of this side: removes the named entries of this name and
     //     the plain entry of every element.
     virtual void RemoveFromTaskOrg(CTaskOrgArray* pList) const;
-    // 18, 19. The status tally and its count test: 0 until the tally exists.
+    // 18. The status tally (HierarchyTally.cpp): of the elements whose unit
+    //     and vehicle type exist, those that qualify for the status add 1 to
+    //     nCounted, those that also meet it 1 to the answer. The scan ends
+    //     at the first that meets with bStopAtFirstMet, as soon as the tally
+    //     falls short of the counted with bStopWhenShort. 0 without units.
     virtual int TestInArea(DWORD dwStatus, BOOL bStopAtFirstMet, BOOL bStopWhenShort, CKDRUnits* pUnits,
                            CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap, int& nCounted,
                            float fRadius, float fX, float fY, const CRect& area, BOOL bElliptic);
+    // 19. Whether the tally reaches nNumber; a number above the live
+    //     vehicles with a percent from 0 to 100 asks for that share of them
+    //     instead (0: any one, 100: all); a number of 0 or less: any one.
     virtual int TestCount(DWORD dwStatus, CKDRUnits* pUnits, CKDRObstacles* pObstacles, CKDRDatabase* pDatabase,
                           CKDRGameMap* pMap, int nNumber, int nPercent, float fRadius, float fX, float fY);
     // 20. Detaches (or re-attaches) the element of every live, uncarried
@@ -420,6 +444,9 @@ public:
 
     // ---- Non-virtual operations ----
     BOOL HasPath() const;
+    // An element's unit of a known vehicle type that is alive and rides in
+    // no carrier.
+    BOOL HasLiveVehicle(CKDRUnits* pUnits, CKDRDatabase* pDatabase) const;
     BOOL HasAvailableElement() const;
     // The first element with the leader flag that is neither destroyed nor
     // detached (one met on the way loses the flag); at platoon and company

@@ -1,17 +1,46 @@
 #pragma once
 // The twenty condition kinds with their fields, defaults, records, type
 // bits, categories and names. The mission conditions test and describe the
-// battlefield; each order condition answers as the base condition: Evaluate
-// the binding walk then 0, OnUnitEvent 1, empty sentences. Records write
-// flags as 1/0 words (a nonzero word sets the flag, a zero word leaves it)
-// and integers as words read back sign-extended. A resolved force group is
+// battlefield (MissionConditions.cpp); the order conditions measure a force
+// of the hierarchy and decide when an order starts, ends or fails
+// (OrderConditions.cpp, OrderConditionCounts.cpp). Records write flags as
+// 1/0 words (a nonzero word sets the flag, a zero word leaves it) and
+// integers as words read back sign-extended. A resolved force group is
 // never stored.
+//
+// A force is the group that the force name names, else the division's
+// groups that the force kind bits select, else the element's own units: a
+// new copy (ResolveForce) made at each evaluation and kept, owned, until
+// the next one or the condition's end. Hierarchy Count, Breaches Complete
+// and Path Intersects Line bind their data items and never fire.
 
 #include "mission/ConditionArray.h"
 #include "platform/core/Geometry.h"
 
 class CHierarchyArray;
 class CNodeArray;
+
+// Force kind bits: position, then role.
+constexpr DWORD FORCE_RIGHT_FLANK = 0x40;
+constexpr DWORD FORCE_LEFT_FLANK = 0x80;
+constexpr DWORD FORCE_CENTER = 0x100;
+constexpr DWORD FORCE_BREACH = 0x4;
+constexpr DWORD FORCE_SUPPORT = 0x8;
+constexpr DWORD FORCE_ASSAULT = 0x10;
+constexpr DWORD FORCE_RESERVE = 0x200;
+constexpr DWORD FORCE_INDIRECT_FIRE = 0x400;
+// Relation bits of the comparisons.
+constexpr DWORD RELATION_LESS = 0x1;
+constexpr DWORD RELATION_EQUAL = 0x2;
+constexpr DWORD RELATION_GREATER = 0x4;
+constexpr DWORD RELATION_NOT_EQUAL = 0x8;
+
+// The force's name, else the words of its kind bits ("center or right
+// flank support force "); empty when neither says anything.
+CString ForceText(DWORD dwForceKinds, const CString& strForceName);
+// Whether the value compared with the threshold holds under any of the
+// relation bits.
+BOOL CompareByRelation(double value, double threshold, DWORD dwRelation);
 
 // Type bits.
 constexpr DWORD COND_OBJECTIVE_ELLIPSE = 0x1;
@@ -166,6 +195,22 @@ public:
 
     // Records, names, words (first, second, event mask, force kinds), force name.
     void Serialize(CArchive& ar) override;
+    // Binds, then watches the element's qualifying units not yet watched.
+    int Update(CUOrdAIOrderDataArray* pItems, CConditionArray* pOwner, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+               CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
+    // Met when every watched unit left is done (none left: at once).
+    int Evaluate(CUOrdAIOrderDataArray* pItems, CConditionArray* pOwner, CHierarchyPlatoon* pElement,
+                 CKDRUnits* pUnits, CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
+    void GetDescription(CString& text, CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
+                        CKDRGameMap* pMap) override;
+    // A watched unit's event marks it done when the event mask asks for
+    // it; a unit destroyed, detached or (for movement watchers) mounted or
+    // stuck is no longer watched. 1 when every record left is done.
+    int OnUnitEvent(DWORD dwMask, DWORD e1, DWORD e2, DWORD e3, DWORD e4, DWORD e5, DWORD e6) override;
+    // One record per qualifying live unit of the element (with a database
+    // only when the first word asks for its role); without element or
+    // units, or with a database and a first word of 0 or more, nothing.
+    void AttachToElement(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRDatabase* pDatabase);
     DWORD GetType() const override { return COND_CALL_BACK; }
     int GetUsage() const override { return CONDITION_ORDER; }
     void GetTypeName(CString& text) const override { text = "Call Back"; }
@@ -189,6 +234,14 @@ public:
     CConditionCallBackCount(const CConditionCallBackCount& other) = default;
 
     void Serialize(CArchive& ar) override;
+    // The force's count test of the event mask (TestCount) with the
+    // required count and the second word as its share.
+    int Evaluate(CUOrdAIOrderDataArray* pItems, CConditionArray* pOwner, CHierarchyPlatoon* pElement,
+                 CKDRUnits* pUnits, CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
+    void GetDescription(CString& text, CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
+                        CKDRGameMap* pMap) override;
+    int SetFromDataItem(CUOrdAIOrderData* pItem, CUOrdAIOrderDataArray* pItems, CHierarchyPlatoon* pElement,
+                        CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
     DWORD GetType() const override { return COND_CALL_BACK_COUNT; }
     void GetTypeName(CString& text) const override { text = "Call Back Count"; }
 
@@ -219,9 +272,24 @@ public:
 
     // Names, force kinds (word), force name, role mask, threshold (words).
     void Serialize(CArchive& ar) override;
+    // The force's live vehicles of the role mask reach the threshold.
+    int Evaluate(CUOrdAIOrderDataArray* pItems, CConditionArray* pOwner, CHierarchyPlatoon* pElement,
+                 CKDRUnits* pUnits, CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
+    void GetDescription(CString& text, CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
+                        CKDRGameMap* pMap) override;
+    int SetFromDataItem(CUOrdAIOrderData* pItem, CUOrdAIOrderDataArray* pItems, CHierarchyPlatoon* pElement,
+                        CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
     DWORD GetType() const override { return COND_VEHICLE_COUNT; }
     int GetUsage() const override { return CONDITION_ORDER; }
     void GetTypeName(CString& text) const override { text = "Vehicle Count"; }
+
+    // Drops the group, binds the data items and, when none gave a group,
+    // resolves the force with the first division of the items; the group.
+    CHierarchyArray* ResolveOwnForce(CUOrdAIOrderDataArray* pItems, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                                     CKDRDatabase* pDatabase, CKDRGameMap* pMap);
+    // The role mask the force is resolved with: Vehicle Count's own; the
+    // kinds that count contacts or breachers take every vehicle.
+    virtual int GetResolveRoleMask() const { return static_cast<int>(m_dwRoleMask); }
 
     DWORD m_dwForceKinds = 0;
     CString m_strForceName;
@@ -240,6 +308,14 @@ public:
     CConditionForcePercentage(const CConditionForcePercentage& other) = default;
 
     void Serialize(CArchive& ar) override;
+    // Fewer live vehicles than the count threshold a data item gave, else
+    // a share of the force's vehicles below the percent.
+    int Evaluate(CUOrdAIOrderDataArray* pItems, CConditionArray* pOwner, CHierarchyPlatoon* pElement,
+                 CKDRUnits* pUnits, CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
+    void GetDescription(CString& text, CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
+                        CKDRGameMap* pMap) override;
+    int SetFromDataItem(CUOrdAIOrderData* pItem, CUOrdAIOrderDataArray* pItems, CHierarchyPlatoon* pElement,
+                        CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
     DWORD GetType() const override { return COND_FORCE_PERCENTAGE; }
     void GetTypeName(CString& text) const override { text = "Force Percentage"; }
 
@@ -255,7 +331,16 @@ public:
     CConditionNumberOfTargets(const CConditionNumberOfTargets& other);
 
     void Serialize(CArchive& ar) override;
+    // The force's contacts of the role mask in the counting area against
+    // the threshold.
+    int Evaluate(CUOrdAIOrderDataArray* pItems, CConditionArray* pOwner, CHierarchyPlatoon* pElement,
+                 CKDRUnits* pUnits, CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
+    void GetDescription(CString& text, CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
+                        CKDRGameMap* pMap) override;
+    int SetFromDataItem(CUOrdAIOrderData* pItem, CUOrdAIOrderDataArray* pItems, CHierarchyPlatoon* pElement,
+                        CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
     DWORD GetType() const override { return COND_NUMBER_OF_TARGETS; }
+    int GetResolveRoleMask() const override { return kUnset; }
     void GetTypeName(CString& text) const override { text = "Number Of Targets"; }
 
     DWORD m_dwRelation = 0;
@@ -270,6 +355,13 @@ public:
     CConditionNumberOfBreachers(const CConditionNumberOfBreachers& other) = default;
 
     void Serialize(CArchive& ar) override;
+    // The force's vehicles able to breach against the threshold.
+    int Evaluate(CUOrdAIOrderDataArray* pItems, CConditionArray* pOwner, CHierarchyPlatoon* pElement,
+                 CKDRUnits* pUnits, CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
+    void GetDescription(CString& text, CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
+                        CKDRGameMap* pMap) override;
+    int SetFromDataItem(CUOrdAIOrderData* pItem, CUOrdAIOrderDataArray* pItems, CHierarchyPlatoon* pElement,
+                        CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
     DWORD GetType() const override { return COND_NUMBER_OF_BREACHERS; }
     void GetTypeName(CString& text) const override { text = "Number Of Breachers"; }
 
@@ -288,6 +380,14 @@ public:
     // Names, force kinds, force name, status code, wanted, fired (the fired
     // word is read and not used).
     void Serialize(CArchive& ar) override;
+    // Whether all the force's units are mounted, full, emplaced ... as
+    // wanted; a mode-of-travel item may decide it at once.
+    int Evaluate(CUOrdAIOrderDataArray* pItems, CConditionArray* pOwner, CHierarchyPlatoon* pElement,
+                 CKDRUnits* pUnits, CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
+    void GetDescription(CString& text, CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
+                        CKDRGameMap* pMap) override;
+    int SetFromDataItem(CUOrdAIOrderData* pItem, CUOrdAIOrderDataArray* pItems, CHierarchyPlatoon* pElement,
+                        CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
     DWORD GetType() const override { return COND_UNIT_STATUS; }
     int GetUsage() const override { return CONDITION_ORDER; }
     void GetTypeName(CString& text) const override { text = "Unit Status"; }
@@ -328,6 +428,15 @@ public:
 
     // Names, force kinds, force name, relation (words), x, y, distance.
     void Serialize(CArchive& ar) override;
+    // The force's distance from the point, in metres, against the
+    // distance field, which is in tens of metres.
+    int Evaluate(CUOrdAIOrderDataArray* pItems, CConditionArray* pOwner, CHierarchyPlatoon* pElement,
+                 CKDRUnits* pUnits, CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
+    void GetDescription(CString& text, CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
+                        CKDRGameMap* pMap) override;
+    int SetFromDataItem(CUOrdAIOrderData* pItem, CUOrdAIOrderDataArray* pItems, CHierarchyPlatoon* pElement,
+                        CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
+
     DWORD GetType() const override { return COND_DISTANCE; }
     int GetUsage() const override { return CONDITION_ORDER; }
     void GetTypeName(CString& text) const override { text = "Distance"; }
@@ -384,6 +493,14 @@ class CConditionAITimeLimit : public CConditionTimeLimit
 public:
     // The limit, then the names.
     void Serialize(CArchive& ar) override;
+    // The game's elapsed time has reached the limit.
+    int Evaluate(CUOrdAIOrderDataArray* pItems, CConditionArray* pOwner, CHierarchyPlatoon* pElement,
+                 CKDRUnits* pUnits, CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
+    void GetDescription(CString& text, CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
+                        CKDRGameMap* pMap) override;
+    int SetFromDataItem(CUOrdAIOrderData* pItem, CUOrdAIOrderDataArray* pItems, CHierarchyPlatoon* pElement,
+                        CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
+
     DWORD GetType() const override { return COND_AI_TIME_LIMIT; }
     int GetUsage() const override { return CONDITION_ORDER; }
     void GetTypeName(CString& text) const override { text = "AI Time Limit"; }
@@ -401,6 +518,14 @@ public:
     ~CConditionEventBox() override;
 
     void Serialize(CArchive& ar) override;
+    // The force's vehicles (or, detecting, its side's contacts) in the area
+    // against the threshold; the count is kept as the last count.
+    int Evaluate(CUOrdAIOrderDataArray* pItems, CConditionArray* pOwner, CHierarchyPlatoon* pElement,
+                 CKDRUnits* pUnits, CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
+    void GetDescription(CString& text, CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
+                        CKDRGameMap* pMap) override;
+    int SetFromDataItem(CUOrdAIOrderData* pItem, CUOrdAIOrderDataArray* pItems, CHierarchyPlatoon* pElement,
+                        CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
     DWORD GetType() const override { return COND_EVENT_BOX; }
     int GetUsage() const override { return CONDITION_ORDER; }
     void GetTypeName(CString& text) const override { text = "Event Box"; }
@@ -432,6 +557,12 @@ public:
 
     // Names, the box list, the reference text, relation (word).
     void Serialize(CArchive& ar) override;
+    // The reference box's count against the other named boxes' counts.
+    int Evaluate(CUOrdAIOrderDataArray* pItems, CConditionArray* pOwner, CHierarchyPlatoon* pElement,
+                 CKDRUnits* pUnits, CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
+    void GetDescription(CString& text, CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
+                        CKDRGameMap* pMap) override;
+
     DWORD GetType() const override { return COND_COMPARE_EVENT_BOXES; }
     int GetUsage() const override { return CONDITION_ORDER; }
     void GetTypeName(CString& text) const override { text = "Compare Event Boxes"; }

@@ -120,13 +120,17 @@ CString CUOrdPlatoonFormation::GetSpecialFormationIconName(const CString& name)
     return CString();
 }
 
-CUOrdConditionalStart::CUOrdConditionalStart(int nNumber, BOOL bFormation, CHierarchyPlatoon*, CKDRUnits*)
+CUOrdConditionalStart::CUOrdConditionalStart(int nNumber, BOOL bFormation, CHierarchyPlatoon* pElement,
+                                             CKDRUnits* pUnits)
     : m_bFormation(bFormation), m_nNumber(nNumber)
 {
     auto* pCallBack = new CConditionCallBack;
     pCallBack->m_nFirstWord = START_WATCH_VALUE;
     pCallBack->m_nSecondWord = START_SHARE;
     pCallBack->m_dwEventMask = START_EVENT_MASK;
+    // Every unit of the platoon on its feet: the leg starts once all of
+    // them stand at their stops.
+    pCallBack->AttachToElement(pElement, pUnits, nullptr);
     m_pConditions->Add(pCallBack);
 }
 

@@ -575,7 +575,35 @@ int CKDRUnits::IsOrderItemChecked(int, int& nValue) const
     return m_bEditingOrder ? 0 : 1;
 }
 
-int CKDRUnits::NotifyElementOfUnit(int, int, int, BOOL) { return 0; }
+int CKDRUnits::NotifyElementOfUnit(int nUnit, int nArray, int nKind, BOOL bNewlyDetached, CKDRDatabase* pDatabase)
+{
+    const CUnit* pUnit = GetUnit(nUnit, nArray, nKind);
+    CHierarchyArray* pHierarchy = pUnit != nullptr ? GetPresentHierarchy(nKind) : nullptr;
+    if (pHierarchy == nullptr)
+        return 0;
+    DWORD dwEvent = bNewlyDetached ? UNIT_EVENT_DETACHED : 0;
+    if (pUnit->IsCarried())
+        dwEvent |= UNIT_EVENT_MOUNTED;
+    if (pUnit->m_bDestroyed)
+        dwEvent |= UNIT_EVENT_DESTROYED;
+    if (dwEvent == 0)
+        return 0;
+    int nFired = pHierarchy->CheckConditionalStarts(dwEvent, static_cast<DWORD>(nUnit), static_cast<DWORD>(nArray),
+                                                    static_cast<DWORD>(nKind), 0, 0, 0, this, nullptr, pDatabase);
+    // Only an arrival takes a start, yet the unit that left the watch may
+    // have been the last one its platoon waited for, the others standing
+    // at their stops already: the platoon's start is asked again, with no
+    // unit arriving, so that it does not wait for ever.
+    int nLevel = 0;
+    const CHierarchyElement* pElement = pHierarchy->FindElementOfUnit(nUnit, nArray, nKind, nLevel);
+    int nIndex = 0;
+    CHierarchyPlatoon* pPlatoon =
+        pElement != nullptr ? pHierarchy->FindPlatoonOfElement(pElement->m_strName, nIndex) : nullptr;
+    if (pPlatoon != nullptr)
+        nFired |= pPlatoon->CheckConditionalStarts(UNIT_EVENT_STOP_NODE, static_cast<DWORD>(kUnset), 0,
+                                                   static_cast<DWORD>(nKind), 0, 0, 0, this, nullptr, pDatabase);
+    return nFired;
+}
 
 void CKDRUnits::ShowFireMissionLog(int nSide, CKDRGameMap* pMap, CFireMissionArray* pRoundsInFlight)
 {

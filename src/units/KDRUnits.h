@@ -203,8 +203,10 @@ public:
     // The element holding the unit in the hierarchy of its kind; null when
     // that hierarchy is absent or holds no element of the unit.
     virtual CHierarchyElement* FindUnitElement(int nUnit, int nArray, int nKind) const;
-    // A unit's element was detached or its unit destroyed. Least form: 0.
-    int NotifyElementOfUnit(int nUnit, int nArray, int nKind, BOOL bNewlyDetached);
+    // A unit's element was detached or its unit destroyed: the side's
+    // conditional starts hear it (detached, with mounted and destroyed as
+    // the unit is found). 1 when a start fired.
+    int NotifyElementOfUnit(int nUnit, int nArray, int nKind, BOOL bNewlyDetached, CKDRDatabase* pDatabase = nullptr);
     // Whether a unit named by the selection (its named platoons and
     // companies passed over) passes one of the ACTION_TEST_ tests asked;
     // FALSE when none is asked or without a selection.

@@ -73,6 +73,17 @@ std::vector<CHierarchyPlatoon*> TargetsOf(CHierarchyPlatoon* pElement, const CKD
     }
     return targets;
 }
+
+BOOL HoldsOrder(const CHierarchyPlatoon& container, DWORD dwType)
+{
+    const CUnitOrderArray* pOrders = container.m_pOrders;
+    for (int i = 0; pOrders != nullptr && i < pOrders->GetSize(); ++i)
+    {
+        if (pOrders->GetAt(i) != nullptr && pOrders->GetAt(i)->GetOrderType() == dwType)
+            return TRUE;
+    }
+    return FALSE;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -118,10 +129,13 @@ int CKDRUnits::ApplyOrderBitToElement(DWORD dwBit, CTaskOrgArray* pList, CHierar
             {
                 pTarget->m_pOrders->RemoveOrdersOfType(UORD_DISMOUNT);
             }
-            else
+            else if (!HoldsOrder(*pTarget, UORD_DISMOUNT))
             {
+                // A platoon already dismounting keeps its order: that
+                // order's own step applies the bit to the units, and a
+                // new one in its place would delete it while it runs.
                 int nCounted = 0;
-                const int nMounted = pTarget->TestInArea(UNIT_STATUS_MOUNTED, TRUE, FALSE, this, pObstacles, pDatabase,
+                const int nMounted = pTarget->TestInArea(HSTATUS_MOUNTED, TRUE, FALSE, this, pObstacles, pDatabase,
                                                          pMap, nCounted, kUnsetFloat, kUnsetFloat, kUnsetFloat,
                                                          CRect(), FALSE);
                 if (nMounted > 0)

@@ -475,7 +475,7 @@ void CUnit::Destroy(int nUnit, int nArray, CKDRUnits* pUnits, CKDRDatabase* pDat
     {
         if (CHierarchyArray* pHierarchy = pUnits->GetPresentHierarchy(m_nSide))
             pHierarchy->SetElementDestroyed(nUnit, nArray, m_nSide, TRUE, pUnits, pDatabase);
-        pUnits->NotifyElementOfUnit(nUnit, nArray, m_nSide, FALSE);
+        pUnits->NotifyElementOfUnit(nUnit, nArray, m_nSide, FALSE, pDatabase);
     }
     m_pCapabilities->OnDestroyed(pUnits, pDatabase, nUnit, nArray, m_nSide);
 }

@@ -3,7 +3,9 @@
 // "1st Tank" halts it and, given again, releases it along its path in
 // wedge; Dismount on "3rd Mech" unloads its carriers at once in the
 // deployment phase. And the battle run headless: "2nd Tank" follows its
-// lead and forms its line when the lead reaches the node that says so.
+// lead and forms its line when the lead reaches the node that says so;
+// "1st Tank" in Wedge waits at its leg's end until all four tanks stand
+// at their places; Dismount on "3rd Mech" lets the teams out and then ends.
 #include "app/GamePass.h"
 #include "app/KDRApp.h"
 #include "app/KDRDoc.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/Wnd.h"
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
+#include "units/UnitArray.h"
 
 #include "platform/core/Random.h"
 #include "platform/core/Timer.h"
@@ -218,4 +221,141 @@ TEST(PlatoonOrdersDemo, SecondTankFormsItsLineWhenItsLeadReachesTheNode)
     }
     ASSERT_EQ(across.size(), 2u);
     EXPECT_GT(std::fabs(across[1] - across[0]), 10.0f);
+}
+
+namespace
+{
+// The demo opened, its clock running two game seconds a pass.
+struct RunningDemo
+{
+    COpenDemo demo;
+    CKDRDoc* pDoc = nullptr;
+    CKDRUnits* pUnits = nullptr;
+    DWORD dwTick = 0;
+    int nRemainder = 0;
+    int nCountdown = 0;
+    BOOL bMissionOver = FALSE;
+    std::unique_ptr<CGamePass> pPass;
+
+    explicit RunningDemo(const char* name) : demo(name) {}
+    bool Start()
+    {
+        if (!demo.Open())
+            return false;
+        pDoc = demo.App().GetActiveDocument();
+        pUnits = pDoc->GetUnits();
+        SRand(2605);
+        SetManualTime(1000000);
+        demo.App().GetGameClock()->SetRate(4.0f);
+        dwTick = demo.App().StartClock();
+        pDoc->PrepareRun(dwTick);
+        pPass = std::make_unique<CGamePass>(*pDoc, demo.App());
+        return pUnits != nullptr;
+    }
+    // The enemy holds its fire: the platoon is watched on its way, not
+    // in a fight.
+    void HoldEnemyFire()
+    {
+        for (int a = 0; CUnitArray* pArray = pUnits->GetUnitArray(a, UNIT_KIND_OPPOSING); ++a)
+        {
+            for (int i = 0; i < pArray->GetSize(); ++i)
+                pArray->GetAt(i)->m_bHoldFire = TRUE;
+        }
+    }
+    bool Pass()
+    {
+        AdvanceManualTime(500);
+        return pPass->Run(dwTick, nRemainder, nCountdown, bMissionOver) != FALSE;
+    }
+    ~RunningDemo()
+    {
+        if (pDoc != nullptr)
+            demo.App().StopClock();
+        UseRealTime();
+    }
+};
+}  // namespace
+
+TEST(PlatoonOrdersDemo, TheWedgeWaitsAtTheLegEndForAllFourTanks)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    RunningDemo run("wedge-wait-demo");
+    ASSERT_TRUE(run.Start());
+    CHierarchyPlatoon* pFirst = run.pUnits->FindElementByName("1st Tank");
+    ASSERT_NE(pFirst, nullptr);
+    std::unique_ptr<CTaskOrgArray> pSelection = SymbolSelection(*pFirst);
+    const std::vector<CUnit*> tanks = UnitsOf(*pSelection, *run.pUnits);
+    ASSERT_EQ(tanks.size(), 4u);
+    // Released as the player does it: Orders/Stop on its symbol, twice.
+    EXPECT_TRUE(run.pDoc->ToggleOrderBitForList(pSelection.get(), kStop, kUnsetFloat, kUnsetFloat));
+    EXPECT_TRUE(run.pDoc->ToggleOrderBitForList(pSelection.get(), kStop, kUnsetFloat, kUnsetFloat));
+    int nNumber = 0;
+    ASSERT_NE(pFirst->m_pOrders->GetLowestConditionalStart(nNumber), nullptr);
+    // The leg's first start holds while only some tanks stand at their
+    // stops, and is taken once all four do.
+    int nWaitedWithSome = 0;
+    int nTakenAt = kUnset;
+    for (int i = 0; i < 400 && nTakenAt == kUnset; ++i)
+    {
+        run.HoldEnemyFire();
+        ASSERT_TRUE(run.Pass()) << "pass " << i;
+        pFirst->m_pOrders->GetLowestConditionalStart(nNumber);
+        const auto nStopped = std::count_if(tanks.begin(), tanks.end(),
+                                            [](const CUnit* pTank) { return pTank->IsStoppedAtStopNode(); });
+        if (nNumber != 0)
+            nTakenAt = i;
+        else if (nStopped > 0 && nStopped < 4)
+            ++nWaitedWithSome;
+    }
+    EXPECT_GT(nWaitedWithSome, 0) << "the first tank at its stop did not hold the others";
+    ASSERT_NE(nTakenAt, kUnset) << "the start was never taken";
+    for (const CUnit* pTank : tanks)
+        EXPECT_FALSE(pTank->m_bDestroyed) << pTank->m_strName.GetString();
+}
+
+TEST(PlatoonOrdersDemo, DismountInTheRunningGameLetsTheTeamsOutAndEnds)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    RunningDemo run("dismount-running-demo");
+    ASSERT_TRUE(run.Start());
+    CHierarchyPlatoon* pMech = run.pUnits->FindElementByName("3rd Mech");
+    ASSERT_NE(pMech, nullptr);
+    std::unique_ptr<CTaskOrgArray> pSelection = SymbolSelection(*pMech);
+    std::vector<CUnit*> carriers;
+    for (CUnit* pUnit : UnitsOf(*pSelection, *run.pUnits))
+    {
+        if (pUnit->HasPassengers())
+            carriers.push_back(pUnit);
+    }
+    ASSERT_EQ(carriers.size(), 4u);
+    auto holdsDismount = [&]()
+    {
+        for (int i = 0; i < pMech->m_pOrders->GetSize(); ++i)
+        {
+            if (pMech->m_pOrders->GetAt(i)->GetOrderType() == UORD_DISMOUNT)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(run.pDoc->ToggleDismountForList(pSelection.get()));
+    EXPECT_TRUE(holdsDismount());
+    for (const CUnit* pCarrier : carriers)
+        EXPECT_TRUE(pCarrier->HasOrder(kStop)) << pCarrier->m_strName.GetString();
+    // The carriers halt, open and let their teams out; the order then ends.
+    int nEnded = kUnset;
+    for (int i = 0; i < 300 && nEnded == kUnset; ++i)
+    {
+        ASSERT_TRUE(run.Pass()) << "pass " << i;
+        if (!holdsDismount())
+            nEnded = i;
+    }
+    ASSERT_NE(nEnded, kUnset) << "the dismount order never ended";
+    for (const CUnit* pCarrier : carriers)
+    {
+        if (pCarrier->m_bDestroyed)
+            continue;
+        EXPECT_FALSE(pCarrier->HasPassengers()) << pCarrier->m_strName.GetString();
+    }
 }

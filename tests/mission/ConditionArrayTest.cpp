@@ -294,7 +294,8 @@ TEST(ConditionArray, EveryKindCopiesAndRoundTripsEqual)
 
 TEST(ConditionArray, BindingWalkTakesValuesOnlyFromCalculatedItems)
 {
-    class CBindingCount : public CConditionVehicleCount
+    // A kind that binds and never fires, with or without a force to count.
+    class CBindingCount : public CConditionHierarchyCount
     {
     public:
         int SetFromDataItem(CUOrdAIOrderData* pItem, CUOrdAIOrderDataArray*, CHierarchyPlatoon*, CKDRUnits*,

@@ -1,0 +1,168 @@
+// The platoon's status tally and its count test over real units: carried
+// teams, a share of the live vehicles, all of them with the scan cut short,
+// the test that always fails, detached elements, the carriers-halted state
+// beside a boarding order, and terrain without an elevation map.
+#include "MountTestSupport.h"
+
+#include "hierarchy/HierarchyPlatoon.h"
+#include "orders/NodeOrder.h"
+#include "orders/UnitOrderArray.h"
+#include "orders/UnitOrderKinds.h"
+
+#include <gtest/gtest.h>
+
+using namespace mounttest;
+
+namespace
+{
+CHierarchyPlatoon* FirstPlatoon(CHierarchyArray* pHierarchy)
+{
+    return dynamic_cast<CHierarchyPlatoon*>(pHierarchy->GetChild(0));
+}
+
+// Held at its node by a stop order, as a platoon halts its units.
+void HaltByOrder(CUnit* pUnit)
+{
+    pUnit->m_pPath->GetAt(0)->AddOrder(NORD_STOP);
+    pUnit->m_bStopped = TRUE;
+}
+
+int Tally(CMountWorld& w, CHierarchyPlatoon* pPlatoon, DWORD dwStatus, int& nCounted, BOOL bFirst = FALSE,
+          BOOL bShort = FALSE, float fRadius = kUnsetFloat, float fX = kUnsetFloat, float fY = kUnsetFloat)
+{
+    nCounted = 0;
+    return pPlatoon->TestInArea(dwStatus, bFirst, bShort, &w.Units(), nullptr, w.Db(), w.Map(), nCounted, fRadius, fX,
+                                fY, CRect(), FALSE);
+}
+}  // namespace
+
+TEST(HierarchyTally, MountedTeamsAndTheShareOfLiveVehicles)
+{
+    CMountWorld w;
+    const int nCarrier = w.Add(kCarrier, 500.0f, 500.0f);
+    const int nTeam = w.Add(kTeam, 500.0f, 500.0f);
+    w.Add(kTeam, 600.0f, 500.0f);
+    CHierarchyPlatoon* pPlatoon = FirstPlatoon(w.MakeHierarchy());
+    auto count = [&](DWORD dwStatus, int nNumber, int nPercent, float fRadius = kUnsetFloat, float fX = kUnsetFloat,
+                     float fY = kUnsetFloat)
+    {
+        return pPlatoon->TestCount(dwStatus, &w.Units(), nullptr, w.Db(), w.Map(), nNumber, nPercent, fRadius, fX, fY);
+    };
+    // Status 4 with number 1: none carried fails, one carried passes.
+    EXPECT_EQ(count(HSTATUS_MOUNTED, 1, 0), 0);
+    w.Aboard(nTeam, nCarrier);
+    EXPECT_EQ(count(HSTATUS_MOUNTED, 1, 0), 1);
+    int nCounted = 0;
+    EXPECT_EQ(Tally(w, pPlatoon, HSTATUS_MOUNTED, nCounted), 1);
+    EXPECT_EQ(nCounted, 2) << "only the teams qualify";
+
+    // Two live vehicles (the team aboard rides: it is not one), the
+    // carrier within 50 m and the other team not: a number above two with
+    // a percent is a share of them.
+    const struct
+    {
+        int nNumber, nPercent, nExpected;
+        const char* what;
+    } shares[] = {
+        {99, 50, 1, "one of two reaches 50 %"},
+        {99, 51, 0, "one of two falls short of 51 %"},
+        {99, 100, 0, "100 % asks for all"},
+        {99, 0, 1, "0 % asks for any one"},
+        {1, 100, 1, "a number within the live vehicles is a number"},
+        {2, 50, 0, "two are not near"},
+        {0, 100, 1, "a number of 0 asks for any one"},
+    };
+    for (const auto& c : shares)
+        EXPECT_EQ(count(HSTATUS_NEAR_POINT, c.nNumber, c.nPercent, 50.0f, 500.0f, 500.0f), c.nExpected) << c.what;
+    EXPECT_EQ(count(HSTATUS_NEAR_POINT, 1, 0, 50.0f, -1.0f, 500.0f), 0) << "a point off the map";
+    // Status 16 fails whatever is asked.
+    EXPECT_EQ(count(HSTATUS_NEVER, 0, 100), 0);
+    EXPECT_EQ(count(HSTATUS_NEVER, 99, 0), 0);
+}
+
+TEST(HierarchyTally, AllModeStopsAtTheFirstThatFailsAndDetachedNeverCount)
+{
+    CMountWorld w;
+    for (float fX : {500.0f, 900.0f, 510.0f, 520.0f})
+        w.Add(kTank, fX, 500.0f);
+    CHierarchyPlatoon* pPlatoon = FirstPlatoon(w.MakeHierarchy());
+    int nCounted = 0;
+    // Stop-when-short: the second tank is far, so the scan ends there.
+    EXPECT_EQ(Tally(w, pPlatoon, HSTATUS_NEAR_POINT, nCounted, FALSE, TRUE, 100.0f, 500.0f, 500.0f), 1);
+    EXPECT_EQ(nCounted, 2);
+    EXPECT_EQ(Tally(w, pPlatoon, HSTATUS_NEAR_POINT, nCounted, FALSE, FALSE, 100.0f, 500.0f, 500.0f), 3);
+    EXPECT_EQ(nCounted, 4);
+    // Stop-at-first-met: the first tank meets.
+    EXPECT_EQ(Tally(w, pPlatoon, HSTATUS_NEAR_POINT, nCounted, TRUE, FALSE, 100.0f, 500.0f, 500.0f), 1);
+    EXPECT_EQ(nCounted, 1);
+    EXPECT_EQ(pPlatoon->TestCount(HSTATUS_NEAR_POINT, &w.Units(), nullptr, w.Db(), w.Map(), 99, 100, 100.0f, 500.0f,
+                                  500.0f),
+              0);
+
+    // Detached: the far tank is no longer counted, and all the rest meet.
+    pPlatoon->GetElement(1)->m_bDetached = TRUE;
+    EXPECT_EQ(pPlatoon->TestCount(HSTATUS_NEAR_POINT, &w.Units(), nullptr, w.Db(), w.Map(), 99, 100, 100.0f, 500.0f,
+                                  500.0f),
+              1);
+    EXPECT_EQ(Tally(w, pPlatoon, HSTATUS_NEAR_POINT, nCounted, FALSE, FALSE, 100.0f, 500.0f, 500.0f), 3);
+    EXPECT_EQ(nCounted, 3);
+    // Whatever the status: a destroyed, detached tank is not tallied.
+    w.Unit(1)->m_bDestroyed = TRUE;
+    EXPECT_EQ(Tally(w, pPlatoon, HSTATUS_DESTROYED, nCounted), 0);
+    EXPECT_EQ(nCounted, 3);
+    pPlatoon->GetElement(1)->m_bDetached = FALSE;
+    EXPECT_EQ(Tally(w, pPlatoon, HSTATUS_DESTROYED, nCounted), 1);
+    EXPECT_EQ(nCounted, 4);
+}
+
+TEST(HierarchyTally, CarriersHaltedWaitOnBoardingAndTerrainNeedsAMap)
+{
+    CMountWorld w;
+    for (float fX : {500.0f, 520.0f, 540.0f})
+        w.Add(kCarrier, fX, 500.0f);
+    CHierarchyPlatoon* pPlatoon = FirstPlatoon(w.MakeHierarchy());
+    HaltByOrder(w.Unit(0));
+    HaltByOrder(w.Unit(2));
+    w.Unit(1)->m_bStopped = FALSE;
+    int nStopped = 0;
+    int nHalted = 0;
+    EXPECT_EQ(Tally(w, pPlatoon, HSTATUS_STOPPED, nStopped), 2);
+    EXPECT_EQ(Tally(w, pPlatoon, HSTATUS_CARRIERS_HALTED, nHalted), 2);
+    EXPECT_EQ(nHalted, nStopped);
+    // A boarding order in the platoon of that name: none are done, and the
+    // platoon counts once.
+    pPlatoon->m_pOrders->AddOrder(new CUOrdMount);
+    EXPECT_EQ(Tally(w, pPlatoon, HSTATUS_CARRIERS_HALTED, nHalted), 0);
+    EXPECT_EQ(nHalted, 1);
+    // Terrain: stopped by order on flat ground is not stuck; without an
+    // elevation map nothing is counted.
+    EXPECT_EQ(Tally(w, pPlatoon, HSTATUS_TERRAIN_BLOCKED, nStopped), 0);
+    EXPECT_EQ(nStopped, 3);
+    CKDRGameMap bare;
+    nStopped = 0;
+    EXPECT_EQ(pPlatoon->TestInArea(HSTATUS_TERRAIN_BLOCKED, FALSE, FALSE, &w.Units(), nullptr, w.Db(), &bare, nStopped,
+                                   kUnsetFloat, kUnsetFloat, kUnsetFloat, CRect(), FALSE),
+              0);
+    EXPECT_EQ(nStopped, 0);
+    // Obstacles need their component.
+    EXPECT_EQ(Tally(w, pPlatoon, HSTATUS_OBSTACLE_BLOCKED, nStopped), 0);
+    EXPECT_EQ(nStopped, 0);
+}
+
+TEST(HierarchyTally, InsideTheAreaOrItsEllipse)
+{
+    CMountWorld w;
+    w.Add(kTank, 510.0f, 510.0f);   // near a corner: in the rectangle only
+    w.Add(kTank, 600.0f, 600.0f);   // the centre
+    w.Add(kTank, 800.0f, 600.0f);   // outside
+    CHierarchyPlatoon* pPlatoon = FirstPlatoon(w.MakeHierarchy());
+    for (const auto& [bElliptic, nExpected] : {std::pair{FALSE, 2}, std::pair{TRUE, 1}})
+    {
+        int nCounted = 0;
+        EXPECT_EQ(pPlatoon->TestInArea(HSTATUS_IN_AREA, FALSE, FALSE, &w.Units(), nullptr, w.Db(), w.Map(), nCounted,
+                                       kUnsetFloat, kUnsetFloat, kUnsetFloat, CRect(500, 500, 700, 700), bElliptic),
+                  nExpected)
+            << bElliptic;
+        EXPECT_EQ(nCounted, 3);
+    }
+}
