@@ -91,8 +91,14 @@ BOOL COperationsOrderDlg::Close()
     DestroyWindow();
     if (const CDrawService* pDraw = GetDrawService())
     {
+        // The keys go to the map again: its window becomes the active one
+        // (none is once the active window is gone).
         if (CWnd* pMapView = pDraw->GetMapViewWnd(); pMapView != nullptr && pMapView->IsWindow())
+        {
+            if (CWnd* pTop = pMapView->GetTopLevelParent())
+                pTop->BringWindowToTop();
             pMapView->SetFocus();
+        }
     }
     return TRUE;
 }
