@@ -20,14 +20,25 @@
 // battle run headless (a document on the headless services, no window)
 // in as many passes over the same game seconds, in the same run; and
 // their ratio (goal: at most 1.5).
+//
+// empty_mission_overview_and_tips_5_game_s: the first case again with the
+// overview map open and the data tips on; the same budget of 5 %.
+//
+// demo_units_moving_overview_open_over_closed_8x_30_game_s: the demo's
+// battle (its units moving) for 30 game seconds at 8/1 on a fresh start,
+// once with the overview map closed and once with it open, in the same
+// run: the processor time per game second of each and their ratio (goal:
+// at most 1.1).
 #include "DemoSession.h"
 
 #include "app/GameClock.h"
 #include "app/GamePass.h"
+#include "app/KDRCommandIds.h"
 #include "battlefield/KDRHoles.h"
 #include "platform/core/Random.h"
 #include "platform/core/Timer.h"
 #include "shell/HeadlessShell.h"
+#include "view/DataTip.h"
 
 #include <QTimer>
 
@@ -141,44 +152,56 @@ void RunHeadless(const CString& strDataDir, int nPasses, DWORD dwPassMs, double&
     UseRealTime();
 }
 
-void RunDemoBattle(benchmark::State& state, CDemoSession& session)
+// Time/Start's loop on the application for a number of game seconds at
+// 8/1, from what it does before its loop: the process's processor time,
+// the game seconds made and the passes run.
+void RunAppBattle(CDemoSession& session, LONG lSeconds, double& cpuSeconds, LONG& gameSeconds, int& nPasses,
+                  double& wallSeconds)
 {
     CKDRApp& app = session.App();
     CKDRView& view = session.View();
     CKDRDoc* pDoc = app.GetActiveDocument();
     CGameClock* pClock = app.GetGameClock();
+    pClock->SetRate(kBattleRate);
+    if (pDoc->GetHoles() != nullptr && pDoc->GetUnits() != nullptr)
+        pDoc->GetHoles()->AssignOccupants(pDoc->GetUnits(), pDoc->GetGameMap());
+    const LONG lStart = pClock->m_tsElapsed.GetTotalSeconds();
+    const DWORD dwTick = app.StartClock();
+    pDoc->PrepareRun(dwTick);
+    view.m_dwLoopTick = dwTick;
+    view.m_nLoopRemainder = 0;
+    view.m_nEndTestCountdown = 0;
+    view.m_bMissionOver = FALSE;
+    view.m_dwLoopLastRedraw = dwTick - kLoopFrameMs;
+    view.m_bLoopRedrawDue = TRUE;
+    nPasses = 0;
+    const double cpu0 = ProcessCpuSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    while (app.IsClockRunning() && pClock->m_tsElapsed.GetTotalSeconds() - lStart < lSeconds)
+    {
+        ++nPasses;
+        if (!view.RunGamePass())
+            break;
+    }
+    cpuSeconds = ProcessCpuSeconds() - cpu0;
+    wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    app.StopClock();
+    gameSeconds = pClock->m_tsElapsed.GetTotalSeconds() - lStart;
+}
+
+void RunDemoBattle(benchmark::State& state, CDemoSession& session)
+{
+    CKDRApp& app = session.App();
     double appPerGameSecond = 0.0;
     double headlessPerGameSecond = 0.0;
     double passesPerGameSecond = 0.0;
     for (auto _ : state)
     {
-        // What Time/Start does before its loop; then its loop, counted.
-        pClock->SetRate(kBattleRate);
-        if (pDoc->GetHoles() != nullptr && pDoc->GetUnits() != nullptr)
-            pDoc->GetHoles()->AssignOccupants(pDoc->GetUnits(), pDoc->GetGameMap());
-        const LONG lStart = pClock->m_tsElapsed.GetTotalSeconds();
-        const DWORD dwTick = app.StartClock();
-        pDoc->PrepareRun(dwTick);
-        view.m_dwLoopTick = dwTick;
-        view.m_nLoopRemainder = 0;
-        view.m_nEndTestCountdown = 0;
-        view.m_bMissionOver = FALSE;
-        view.m_dwLoopLastRedraw = dwTick - kLoopFrameMs;
-        view.m_bLoopRedrawDue = TRUE;
+        double appCpu = 0.0;
+        LONG lGameSeconds = 0;
         int nPasses = 0;
-        const double cpu0 = ProcessCpuSeconds();
-        const auto wall0 = std::chrono::steady_clock::now();
-        while (app.IsClockRunning() && pClock->m_tsElapsed.GetTotalSeconds() - lStart < kBattleGameSeconds)
-        {
-            ++nPasses;
-            if (!view.RunGamePass())
-                break;
-        }
-        const double cpu1 = ProcessCpuSeconds();
-        const auto wall1 = std::chrono::steady_clock::now();
-        app.StopClock();
-        const LONG lGameSeconds = pClock->m_tsElapsed.GetTotalSeconds() - lStart;
-        const double wallSeconds = std::chrono::duration<double>(wall1 - wall0).count();
+        double wallSeconds = 0.0;
+        RunAppBattle(session, kBattleGameSeconds, appCpu, lGameSeconds, nPasses, wallSeconds);
         state.SetIterationTime(wallSeconds);
 
         double headlessCpu = 0.0;
@@ -186,7 +209,7 @@ void RunDemoBattle(benchmark::State& state, CDemoSession& session)
         const DWORD dwPassMs =
             nPasses > 0 ? static_cast<DWORD>(wallSeconds * 1000.0 / static_cast<double>(nPasses) + 0.5) : 0;
         RunHeadless(app.m_strDataDir, nPasses, dwPassMs > 0 ? dwPassMs : 1, headlessCpu, lHeadlessSeconds);
-        appPerGameSecond = lGameSeconds > 0 ? (cpu1 - cpu0) / static_cast<double>(lGameSeconds) : 0.0;
+        appPerGameSecond = lGameSeconds > 0 ? appCpu / static_cast<double>(lGameSeconds) : 0.0;
         headlessPerGameSecond = lHeadlessSeconds > 0 ? headlessCpu / static_cast<double>(lHeadlessSeconds) : 0.0;
         passesPerGameSecond = lGameSeconds > 0 ? static_cast<double>(nPasses) / static_cast<double>(lGameSeconds) : 0.0;
     }
@@ -195,6 +218,69 @@ void RunDemoBattle(benchmark::State& state, CDemoSession& session)
     state.counters["app_over_headless"] = headlessPerGameSecond > 0.0 ? appPerGameSecond / headlessPerGameSecond : 0.0;
     state.counters["goal"] = kBattleGoal;
     state.counters["passes_per_game_s"] = passesPerGameSecond;
+    double load[1] = {0.0};
+    state.counters["load_average_1min"] = getloadavg(load, 1) == 1 ? load[0] : -1.0;
+}
+// The overview map open (or closed) and the tips on, as the demo's levels
+// have them.
+void SetOverviewAndTips(CDemoSession& session, BOOL bOverview)
+{
+    CKDRView& view = session.View();
+    if (view.m_bOverviewMapOpen != bOverview)
+        session.App().GetMainFrame()->SendCommand(ID_VIEW_OVERVIEW_MAP);
+    view.m_bUnitToolTips = TRUE;
+    view.GetDataTip()->m_bOn = TRUE;
+}
+
+void RunEmptyMissionWithOverview(benchmark::State& state, CDemoSession& session)
+{
+    SetOverviewAndTips(session, TRUE);
+    if (!session.View().m_bOverviewMapOpen)
+    {
+        state.SkipWithError("the overview map did not open");
+        return;
+    }
+    RunEmptyMission(state, session);
+}
+
+// The demo's units moving for 30 game seconds at 8/1, once with the
+// overview closed and once, on a fresh start of the same battle, with it
+// open; the processor time per game second of the second over the first.
+constexpr LONG kOverviewGameSeconds = 30;
+constexpr double kOverviewGoal = 1.1;
+
+void RunDemoOverview(benchmark::State& state, const char* argv0)
+{
+    double closedPerGameSecond = 0.0;
+    double openPerGameSecond = 0.0;
+    for (auto _ : state)
+    {
+        double wallTotal = 0.0;
+        for (BOOL bOpen : {FALSE, TRUE})
+        {
+            CDemoSession session(argv0, CDemoSession::Mission::kDemo);
+            if (!session.IsReady())
+            {
+                state.SkipWithError("the game did not open the demo");
+                return;
+            }
+            SetOverviewAndTips(session, bOpen);
+            SRand(43);
+            double cpu = 0.0;
+            LONG lGameSeconds = 0;
+            int nPasses = 0;
+            double wallSeconds = 0.0;
+            RunAppBattle(session, kOverviewGameSeconds, cpu, lGameSeconds, nPasses, wallSeconds);
+            wallTotal += wallSeconds;
+            const double perGameSecond = lGameSeconds > 0 ? cpu / static_cast<double>(lGameSeconds) : 0.0;
+            (bOpen ? openPerGameSecond : closedPerGameSecond) = perGameSecond;
+        }
+        state.SetIterationTime(wallTotal);
+    }
+    state.counters["closed_cpu_ms_per_game_s"] = closedPerGameSecond * 1000.0;
+    state.counters["open_cpu_ms_per_game_s"] = openPerGameSecond * 1000.0;
+    state.counters["open_over_closed"] = closedPerGameSecond > 0.0 ? openPerGameSecond / closedPerGameSecond : 0.0;
+    state.counters["goal"] = kOverviewGoal;
     double load[1] = {0.0};
     state.counters["load_average_1min"] = getloadavg(load, 1) == 1 ? load[0] : -1.0;
 }
@@ -222,6 +308,17 @@ int main(int argc, char** argv)
     };
     benchmark::RegisterBenchmark("GameLoop/empty_mission_5_game_s",
                                  [run](benchmark::State& s) { run(s, CDemoSession::Mission::kEmpty, RunEmptyMission); })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark(
+        "GameLoop/empty_mission_overview_and_tips_5_game_s",
+        [run](benchmark::State& s) { run(s, CDemoSession::Mission::kEmpty, RunEmptyMissionWithOverview); })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark("GameLoop/demo_units_moving_overview_open_over_closed_8x_30_game_s",
+                                 [argv0](benchmark::State& s) { RunDemoOverview(s, argv0); })
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kSecond);

@@ -63,6 +63,8 @@ seed unit_file "" '*.unt'
 seed help_map "" '*.aim'
 seed route_build "" '*.aim'
 seed hierarchy_file "" '*.hra'
+seed overlay_graphics "" '*.gra'
+seed operations_order "" '*.ord'
 # A units part holding only an own array: empty name lists and groups, seven
 # empty names, the own array's presence word, then a unit file.
 seed units_state '\000\000\000\000\000\000\000\000\000\000\000\000\000\001\000\000\000\000\000\000\000\000\000\000\000' '*.unt'

@@ -24,6 +24,7 @@
 #include "app/KDRApp.h"
 #include "app/KDRDoc.h"
 #include "app/KDRMissions.h"
+#include "app/KDROpord.h"
 #include "app/KDRScenario.h"
 #include "battlefield/KDRGameMap.h"
 #include "battlefield/KDRHoles.h"
@@ -37,6 +38,7 @@
 #include "demo_map.h"
 #include "demo_mission.h"
 #include "demo_obstacles.h"
+#include "demo_opord.h"
 #include "demo_orders.h"
 #include "demo_pieces.h"
 #include "demo_sounds.h"
@@ -150,7 +152,33 @@ BOOL WriteScenario(const CString& dataDir)
     auto* pMissions = new CKDRMissions;
     pMissions->m_strSlot0File = MISSION_FILE;
     scenario.SetMissions(pMissions);
+    auto* pOpord = new CKDROpord;
+    pOpord->m_strOrderFile = demo_opord::kOrderFile;
+    pOpord->m_strGraphicsFile0 = demo_opord::kFriendlyGraphics;
+    pOpord->m_strGraphicsFile1 = demo_opord::kEnemyGraphics;
+    scenario.SetOpord(pOpord);
     return WriteArchive(JoinPath(dataDir, SCENARIO_FILE), [&](CArchive& ar) { scenario.SerializeScenario(ar); });
+}
+
+// The operations order, its briefing page and both sides' overlays.
+BOOL WriteOpord(const CString& dataDir)
+{
+    COrder order;
+    demo_opord::BuildOrder(order, MISSION_NAME);
+    CGraphicArray friendly;
+    demo_opord::BuildFriendlyGraphics(friendly);
+    CGraphicArray enemy;
+    demo_opord::BuildEnemyGraphics(enemy);
+    CString errorText;
+    if (!demo_opord::WriteBriefing(dataDir, errorText))
+    {
+        std::fprintf(stderr, "kdrdemo: cannot write the briefing page: %s\n", errorText.GetString());
+        return FALSE;
+    }
+    return WriteArchive(JoinPath(dataDir, demo_opord::kOrderFile), [&](CArchive& ar) { order.Serialize(ar); }) &&
+           WriteArchive(JoinPath(dataDir, demo_opord::kFriendlyGraphics),
+                        [&](CArchive& ar) { friendly.Serialize(ar); }) &&
+           WriteArchive(JoinPath(dataDir, demo_opord::kEnemyGraphics), [&](CArchive& ar) { enemy.Serialize(ar); });
 }
 
 // Reports a failed step of the data directory; FALSE.
@@ -397,7 +425,7 @@ int main(int argc, char** argv)
         !WriteTemplates(dataDir) || !WriteSounds(dataDir) || !WriteEquipment(dataDir) || !WritePieces(dataDir) ||
         !WriteUnits(dataDir) || !WriteHierarchies(dataDir) || !WriteFormations(dataDir) ||
         !WriteStandingOrders(dataDir) || !WriteObstacles(dataDir) || !WriteHoles(dataDir) || !WriteEnvironment(dataDir) ||
-        !WriteMission(dataDir) || !WriteScenario(dataDir) || !WriteLinkFile(runDir) ||
+        !WriteMission(dataDir) || !WriteOpord(dataDir) || !WriteScenario(dataDir) || !WriteLinkFile(runDir) ||
         !WriteFireAtDawn(runDir, dataDir))
         return 1;
     return 0;

@@ -19,6 +19,7 @@
 #include "units/SpotReportLogDlg.h"
 #include "units/Unit.h"
 #include "view/KDRView.h"
+#include "view/OverviewMapDlg.h"
 
 void CKDRApp::ShowSpotReportInView(const CSpotReport* pReport)
 {
@@ -47,6 +48,8 @@ void CKDRApp::OnToolWindowClosed(int nKind)
         pView->SetSpotReportLogShown(FALSE);
     if (pView != nullptr && nKind == FIRE_MISSION_LOG_TOOL_WINDOW)
         pView->SetFMLogShown(FALSE);
+    if (pView != nullptr && nKind == OVERVIEW_MAP_TOOL_WINDOW)
+        pView->OnOverviewMapClosed();
 }
 
 void CKDRApp::SelectUnitInView(const SFireLogRecord& record, int nSide)

@@ -130,7 +130,7 @@ BOOL CKDRDoc::DrawOpordGraphics(int nLayer)
         pLayer = pOpord->m_pGraphics1;
     if (pLayer == nullptr)
         return FALSE;
-    pLayer->DrawAll(GetGameMap());
+    pLayer->Draw(GetGameMap(), nLayer);
     return TRUE;
 }
 

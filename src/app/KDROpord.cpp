@@ -100,24 +100,15 @@ BOOL CKDROpord::LoadGraphics(int nLayer, const CString& strFile)
 
 void CKDROpord::ShowOrder()
 {
-    if (!m_bOrder || m_pOrder == nullptr)
-        return;
-    // Only a window that opens now holds the auto-scroll; a refresh does not.
-    if (!m_pOrder->IsWindowOpen())
-    {
-        if (CKDRApp* pApp = GetKDRApp())
-            ++pApp->m_nAutoScrollHold;
-    }
-    m_pOrder->ApplyToDialog();
+    // The order's window counts itself among the open modeless windows.
+    if (m_bOrder && m_pOrder != nullptr)
+        m_pOrder->ApplyToDialog();
 }
 
 void CKDROpord::CloseOrderWindow()
 {
-    if (!m_bOrder || m_pOrder == nullptr || !m_pOrder->IsWindowOpen())
-        return;
-    m_pOrder->CloseOrderWindow();
-    if (CKDRApp* pApp = GetKDRApp())
-        --pApp->m_nAutoScrollHold;
+    if (m_bOrder && m_pOrder != nullptr)
+        m_pOrder->CloseOrderWindow();
 }
 
 void CKDROpord::SwapSidesForPlayer()

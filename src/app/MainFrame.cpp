@@ -59,7 +59,7 @@ CMenuDesc CMainFrame::MainMenu()
              MenuPopup("&Zoom", {MenuItem("Max In", ID_VIEW_ZOOM_MAX_IN), MenuItem("Max Out", ID_VIEW_ZOOM_MAX_OUT),
                                  MenuItem("Zoom &1:1", ID_VIEW_ZOOM_NORMAL), MenuItem("Zoom &In", ID_VIEW_ZOOM_IN),
                                  MenuItem("Zoom &Out", ID_VIEW_ZOOM_OUT)}),
-             MenuItem("O&verview Map", ID_VIEW_OVERVIEW_MAP),
+             MenuItem("O&verview Map\tM", ID_VIEW_OVERVIEW_MAP),
              MenuPopup("&LOS", {MenuItem("&Group LOS", ID_VIEW_GROUP_LOS), MenuItem("LOS &Fan", ID_VIEW_LOS_FAN)}),
              MenuPopup("Spot &Reports", {MenuItem("&Last Spot Report", ID_VIEW_LAST_SPOT_REPORT),
                                          MenuItem("Spot Report &Log\tR", ID_VIEW_SPOT_REPORT_LOG)}),
@@ -111,6 +111,7 @@ std::vector<ACCEL> CMainFrame::MainAccelerators()
         ACCEL{FVIRTKEY, 'R', static_cast<WORD>(ID_VIEW_SPOT_REPORT_LOG)},
         ACCEL{FVIRTKEY, 'H', static_cast<WORD>(ID_VIEW_HIERARCHY_TREE)},
         ACCEL{FVIRTKEY, 'L', static_cast<WORD>(ID_ACTIONS_FM_LOG)},
+        ACCEL{FVIRTKEY, 'M', static_cast<WORD>(ID_VIEW_OVERVIEW_MAP)},
         ACCEL{FVIRTKEY, VK_ESCAPE, static_cast<WORD>(ID_CANCEL_INTERACTION)},
     };
 }

@@ -1,25 +1,33 @@
 #pragma once
-// The overlay drawings of one side of the operations order ("*.gra").
-// Least form: an array without drawings; opening a file keeps its name and
-// loads nothing.
+// The overlay drawings of one side of the operations order ("*.gra"): a
+// name, then the drawings as class-tagged objects (CGraphic and its kinds).
+//
+// Open makes the data directory current and reads the named file; a file
+// that is not there is asked for with the open dialog, and Cancel always
+// gives up. A file cut short or corrupt is named in a message and nothing of
+// it is kept: the array stays as it was and Open answers 0.
 
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"
+#include "view/Graphic.h"
 
 class CKDRGameMap;
 
-class CGraphicArray : public CObArray
+class CGraphicArray : public TypedObArray<CGraphic>
 {
     DECLARE_SERIAL(CGraphicArray)
 public:
     CGraphicArray();
     ~CGraphicArray() override;
 
-    // Nonzero on success; keeps the file name.
+    void Serialize(CArchive& ar) override;
+
+    // Nonzero when loaded; the name becomes the file opened.
     int Open(const CString& strFile);
-    // Draws every drawing on the lent back-surface context (none in the
-    // least form).
-    void DrawAll(CKDRGameMap* pMap);
+    // Draws every drawing in order, with colour set 1 for the side-1 array
+    // and set 0 for the side-0 one, exchanged while the display swaps the
+    // sides' colours.
+    void Draw(CKDRGameMap* pMap, int nSide);
 
     CString m_strFileName;
 };

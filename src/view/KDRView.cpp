@@ -15,6 +15,8 @@
 #include "platform/ui/Display.h"
 #include "units/InfoSheet.h"
 #include "units/SpotReportArray.h"
+#include "view/DataTip.h"
+#include "view/OverviewMapDlg.h"
 #include "view/SelectionHighlight.h"
 #include "view/Sound.h"
 #include "view/StartPicture.h"
@@ -91,7 +93,9 @@ CKDRView::CKDRView()
       m_pContacts2(nullptr),
       m_pViewProperties(new CViewProperties),
       m_pFireOrderDlg(new CFireOrderDlg),
-      m_pStaticLayers(std::make_unique<CStaticLayers>())
+      m_pStaticLayers(std::make_unique<CStaticLayers>()),
+      m_pOverviewMap(std::make_unique<COverviewMapDlg>(this)),
+      m_pDataTip(std::make_unique<CDataTip>())
 {
     RegisterLoopCommands();
     RegisterViewCommands();
@@ -430,6 +434,8 @@ void CKDRView::RedrawMap(BOOL bErase)
 void CKDRView::OnInitialUpdate()
 {
     CScrollView::OnInitialUpdate();
+    if (IsWindow())
+        m_pDataTip->Create(this);
     if (GetGameMap() == nullptr)
     {
         SetScrollSizes(MM_TEXT, kBlankTotal, kBlankPage, kBlankLine);
@@ -849,6 +855,9 @@ void CKDRView::ApplyViewProperties()
     m_bShowFireControls = props.m_abShowFireControls[nLevel];
     m_bSpotReportLog = props.m_abSpotReportLog[nLevel];
     m_bUnitToolTips = props.m_abUnitToolTips[nLevel];
+    m_pDataTip->m_bOn = m_bUnitToolTips;
+    if (!m_bUnitToolTips)
+        m_pDataTip->Hide();
     m_bShowAllPaths = props.m_abShowAllPaths[nLevel];
     m_bTurretArrows = props.m_abTurretArrows[nLevel];
     m_bShowVehicles = props.m_abVehicles[nLevel];
@@ -913,12 +922,30 @@ void CKDRView::SetSpotReportLogShown(BOOL bShown) { m_pViewProperties->SetSpotRe
 // ---------------------------------------------------------------------------
 // Companion windows and interaction
 
-void CKDRView::OpenOverviewMap() {}
-void CKDRView::RefreshOverviewMap() {}
-void CKDRView::UpdateOverviewMap() {}
+void CKDRView::OpenOverviewMap()
+{
+    UpdateOverviewMap();
+    m_pOverviewMap->Show();
+}
+
+void CKDRView::RefreshOverviewMap() { m_pOverviewMap->UpdateViewRect(); }
+
+void CKDRView::UpdateOverviewMap()
+{
+    CKDRDoc* pDoc = GetDocument();
+    const BOOL bMap = HasMapPictures() && GetGameMap()->GetElevationMap() != nullptr;
+    m_pOverviewMap->SetMap(bMap ? GetGameMap() : nullptr, bMap && pDoc != nullptr ? pDoc->GetUnits() : nullptr);
+}
 
 void CKDRView::CloseOverviewMap(BOOL bStore)
 {
+    // The window lets go of the mission too: the document may be about to
+    // delete it.
+    const BOOL bWasShown = m_pOverviewMap->IsShown();
+    m_pOverviewMap->Close();
+    m_pOverviewMap->SetMap(nullptr, nullptr);
+    if (bWasShown && IsWindow())
+        SetFocus();
     if (!m_bOverviewMapOpen)
         return;
     m_bOverviewMapOpen = FALSE;
@@ -930,6 +957,22 @@ void CKDRView::OnOverviewMapClosed()
 {
     m_bOverviewMapOpen = FALSE;
     StoreViewProperties(FALSE);
+}
+
+void CKDRView::HideDataTip() { m_pDataTip->Hide(); }
+
+void CKDRView::UpdateDataTip(CPoint point, const CString& strText, COLORREF crTip, BOOL bPositionText)
+{
+    CPoint ptScreen = point;
+    ClientToScreen(&ptScreen);
+    m_pDataTip->TrackMouse(ptScreen);
+    if (!bPositionText && m_bUnitToolTips && !IsDragInProgress() && !IsInteractionActive())
+    {
+        m_pDataTip->m_crBackground = crTip;
+        m_pDataTip->Show(point, strText);
+    }
+    else
+        m_pDataTip->Hide();
 }
 
 BOOL CKDRView::HasMapPictures() const

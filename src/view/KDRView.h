@@ -51,6 +51,8 @@ class CHierarchyInfoSheet;
 class CUnit;
 class CViewProperties;
 class CFireOrderDlg;
+class COverviewMapDlg;
+class CDataTip;
 
 class CKDRView : public CScrollView, private CGamePassObserver
 {
@@ -125,6 +127,10 @@ public:
     void CloseOverviewMap(BOOL bStore = FALSE);
     void UpdateOverviewMap();
     void OnOverviewMapClosed();
+    // The overview map and data tip windows, made with the view.
+    COverviewMapDlg* GetOverviewMap() const { return m_pOverviewMap.get(); }
+    CDataTip* GetDataTip() const { return m_pDataTip.get(); }
+    void HideDataTip();
     // A map is loaded with its pictures, and one of its two picture names is
     // not empty.
     BOOL HasMapPictures() const;
@@ -448,6 +454,10 @@ private:
     // The back surface follows the client size.
     void ResizeBackSurface(int cx, int cy);
     void OpenOverviewMap();
+    // Mouse move's tip step: the text under the cursor (not the position
+    // text) is asked for while tips are on and nothing is dragged or
+    // pending; otherwise the tip goes.
+    void UpdateDataTip(CPoint point, const CString& strText, COLORREF crTip, BOOL bPositionText);
 
     // ---- Interaction helpers (KDRViewCommands.cpp, KDRViewMouse.cpp) ----
     void RegisterViewCommands();
@@ -545,4 +555,6 @@ private:
     std::unique_ptr<CInfoSheet> m_pInfoSheet;
     std::unique_ptr<CUnitDlg> m_pUnitDlg;
     std::unique_ptr<CHierarchyInfoSheet> m_pHierarchyInfo;
+    std::unique_ptr<COverviewMapDlg> m_pOverviewMap;
+    std::unique_ptr<CDataTip> m_pDataTip;
 };

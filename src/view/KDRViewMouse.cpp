@@ -275,6 +275,8 @@ BOOL CKDRView::StepSelectionDrag(float fX, float fY, BOOL bFinal)
 
 void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
 {
+    // The tip takes no click: the press hides it and goes on to the map.
+    HideDataTip();
     CPoint ptPicture;
     float fX = 0.0f;
     float fY = 0.0f;
@@ -700,7 +702,10 @@ void CKDRView::OnMouseMove(UINT nFlags, CPoint point)
     float fX = 0.0f;
     float fY = 0.0f;
     if (!PrepareMousePoint(nFlags, point, MouseEvent::kMove, ptPicture, fX, fY))
+    {
+        HideDataTip();
         return;
+    }
     CKDRDoc* pDoc = GetDocument();
 
     // 1. What lies under the cursor, in the status bar.
@@ -710,9 +715,13 @@ void CKDRView::OnMouseMove(UINT nFlags, CPoint point)
         strText = pDoc->GetHoverUnitText(ptPicture.x, ptPicture.y, crTip);
     if (strText.IsEmpty())
         strText = pDoc->GetObstacleName(fX, fY);
-    if (strText.IsEmpty())
+    const BOOL bPositionText = strText.IsEmpty();
+    if (bPositionText)
         strText = GetGameMap()->GetPositionText(ptPicture.x, ptPicture.y);
     ShowStatusText(strText);
+
+    // 3. The data tip.
+    UpdateDataTip(point, strText, crTip, bPositionText);
 
     // 4. The dragged or added node follows the mouse.
     if (IsPathEdited() && (m_bNodeMark1 || m_bNodeMark2))

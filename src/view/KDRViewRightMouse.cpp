@@ -38,6 +38,7 @@ using view_mouse::kOwnSide;
 
 void CKDRView::OnRButtonDown(UINT nFlags, CPoint point)
 {
+    HideDataTip();
     CPoint ptPicture;
     float fX = 0.0f;
     float fY = 0.0f;

@@ -511,7 +511,12 @@ class CShowableOrder : public COrder
 {
 public:
     void ApplyToDialog() override { m_bOpen = TRUE; }
-    void CloseOrderWindow() override { m_bOpen = FALSE; }
+    BOOL CloseOrderWindow() override
+    {
+        const BOOL bWasOpen = m_bOpen;
+        m_bOpen = FALSE;
+        return bWasOpen;
+    }
     BOOL IsWindowOpen() const override { return m_bOpen; }
     BOOL CanShowWindow() const override { return m_bCanShow; }
     BOOL m_bOpen = FALSE;
@@ -535,27 +540,29 @@ TEST(AppCommands, OrderAndHierarchyTreeShowTheirWindowsOnlyWhenOneCanAppear)
     CKDRApp& app = shell.App();
     CKDRDoc& doc = shell.Doc();
 
-    // The operations order: its window object cannot show a window.
+    // The operations order: an order whose window cannot appear is not offered.
     if (doc.GetOpord() == nullptr)
         doc.SetOpord(new CKDROpord);
     CKDROpord* pOpord = doc.GetOpord();
     if (pOpord->m_bOrder)
         delete pOpord->m_pOrder;
-    pOpord->m_pOrder = new COrder;
+    auto* pHidden = new CShowableOrder;
+    pHidden->m_bCanShow = FALSE;
+    pOpord->m_pOrder = pHidden;
     pOpord->m_bOrder = 1;
     EXPECT_FALSE(Enabled(app, ID_VIEW_ORDER));
 
-    auto* pOrder = new CShowableOrder;
+    auto* pOrder = new COrder;
     delete pOpord->m_pOrder;
     pOpord->m_pOrder = pOrder;
     const int nHold = app.m_nAutoScrollHold;
     EXPECT_TRUE(Enabled(app, ID_VIEW_ORDER));
     app.GetMainFrame()->ExecuteCommand(ID_VIEW_ORDER);
-    EXPECT_TRUE(pOrder->m_bOpen);
+    EXPECT_TRUE(pOrder->IsWindowOpen());
     EXPECT_EQ(Ask(app, ID_VIEW_ORDER).check, 1);
     EXPECT_EQ(app.m_nAutoScrollHold, nHold + 1) << "the open window holds the auto scroll";
     app.GetMainFrame()->ExecuteCommand(ID_VIEW_ORDER);
-    EXPECT_FALSE(pOrder->m_bOpen);
+    EXPECT_FALSE(pOrder->IsWindowOpen());
     EXPECT_EQ(app.m_nAutoScrollHold, nHold);
     // The enemy side does not read the player's order.
     app.m_bEnemySideChosen = TRUE;

@@ -172,3 +172,13 @@ private:
     bool m_bCollectUnscripted = false;
     std::vector<CString> m_unscripted;
 };
+
+// The operations-order files the tests' scenarios name: orders whose
+// mission name is their own file name, and graphics without drawings.
+inline void WriteOpordFiles(CDocShell& shell)
+{
+    for (const char* name : {"attack.ord", "first.ord", "second.ord"})
+        shell.WriteData(name, CScenarioBytes().Str("saved.ord").Str(name).Str("brief.htm"));
+    for (const char* name : {"blue.gra", "red.gra", "other.gra"})
+        shell.WriteData(name, CScenarioBytes().Str("saved.gra").Word(0));
+}

@@ -123,6 +123,7 @@ TEST(Missions, MalformedMissionFileRaisesAndKeepsTheSlot)
 TEST(Opord, LoadsTheOrderAndBothLayersUnderTheirLoadedNames)
 {
     CDocShell shell;
+    WriteOpordFiles(shell);
     CKDROpord opord;
     opord.m_strOrderFile = "attack.ord";
     opord.m_strGraphicsFile0 = "blue.gra";
@@ -130,6 +131,7 @@ TEST(Opord, LoadsTheOrderAndBothLayersUnderTheirLoadedNames)
     EXPECT_TRUE(opord.LoadFiles());
     ASSERT_TRUE(opord.m_bOrder && opord.m_bGraphics0 && opord.m_bGraphics1);
     EXPECT_EQ(opord.m_strOrderFile, opord.m_pOrder->m_strName);
+    EXPECT_EQ(opord.m_pOrder->m_strMissionName, "attack.ord");
     EXPECT_EQ(opord.m_pGraphics0->m_strFileName, "blue.gra");
     EXPECT_EQ(opord.m_pGraphics1->m_strFileName, "red.gra");
 
@@ -141,6 +143,7 @@ TEST(Opord, LoadsTheOrderAndBothLayersUnderTheirLoadedNames)
 TEST(Opord, ReplacingALoadedOrderOrLayerAsksFirst)
 {
     CDocShell shell;
+    WriteOpordFiles(shell);
     CKDROpord opord;
     ASSERT_TRUE(opord.LoadOrder("first.ord"));
     COrder* pFirst = opord.m_pOrder;
@@ -169,6 +172,7 @@ TEST(Opord, ReplacingALoadedOrderOrLayerAsksFirst)
 TEST(Opord, OverlaysTurnRoundOnlyForTheEnemySide)
 {
     CDocShell shell;
+    WriteOpordFiles(shell);
     CKDROpord opord;
     opord.m_strGraphicsFile0 = "blue.gra";
     ASSERT_TRUE(opord.LoadFiles());

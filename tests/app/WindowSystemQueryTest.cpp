@@ -8,6 +8,7 @@
 #include "app/GameClock.h"
 #include "app/KDRApp.h"
 #include "app/KDRDoc.h"
+#include "app/KDROpord.h"
 #include "platform/core/Random.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/Frame.h"
@@ -52,6 +53,10 @@ TEST(WindowSystemQueries, AHundredPassesOfTheDemoBattleAskTheWindowSystemAtMostO
     CKDRView* pView = app.GetActiveView();
     ASSERT_NE(pDoc, nullptr);
     ASSERT_NE(pView, nullptr);
+    // The briefing that opens with the mission holds the edge scroll while
+    // it is open: the player has read it.
+    if (CKDROpord* pOpord = pDoc->GetOpord())
+        pOpord->CloseOrderWindow();
     QApplication::setActiveWindow(app.GetMainFrame()->GetWidget());
     app.PumpWaitingMessage();
     if (CWnd::GetActiveWindow() == nullptr)

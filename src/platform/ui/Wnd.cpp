@@ -284,11 +284,23 @@ QWidget* CWnd::CreatePlainWidget(CWnd* parent, DWORD style, const CRect& rect)
     return w;
 }
 
-BOOL CWnd::CreateEx(DWORD, const char* windowName, DWORD style, const CRect& rect, CWnd* parent, UINT id)
+BOOL CWnd::CreateEx(DWORD exStyle, const char* windowName, DWORD style, const CRect& rect, CWnd* parent, UINT id)
 {
     if (m_pWidget)
         return FALSE;
     QWidget* w = CreatePlainWidget(parent, style, rect);
+    if (!(style & WS_CHILD) && (exStyle & WS_EX_NOACTIVATE))
+    {
+        w->setAttribute(Qt::WA_ShowWithoutActivating);
+        w->setFocusPolicy(Qt::NoFocus);
+        Qt::WindowFlags flags = (w->windowFlags() & ~Qt::WindowType_Mask) | Qt::ToolTip | Qt::FramelessWindowHint |
+                                Qt::WindowDoesNotAcceptFocus;
+        if (exStyle & WS_EX_TRANSPARENT)
+            flags |= Qt::WindowTransparentForInput;
+        w->setWindowFlags(flags);
+        if (exStyle & WS_EX_TRANSPARENT)
+            w->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     m_nID = id;
     m_pParentWnd = parent;
     if (parent && (style & WS_CHILD))

@@ -181,6 +181,11 @@ constexpr DWORD WS_POPUP = 0x80000000;
 constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
+// A top-level popup with both of these is a hover window: shown without
+// activation, it never takes the keyboard focus, and mouse events pass
+// through it to the window beneath.
+constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
+constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
 
 class CWnd : public CCmdTarget
 {
