@@ -1,0 +1,383 @@
+// Two players, two processes of this test program, each the whole
+// application on a demo install of its own, and the arena lobby (kdrlobby)
+// as a third process on loopback. alice creates a game with a password;
+// bob finds it in the lobby's list, is refused a mission he lacks and a
+// wrong password, joins, and both meet in Multiplayer Setup, chat and
+// start; both open the same mission. alice's Time/Start asks bob, whose
+// Yes runs both clocks, and alice's Time/Stop stops bob's. Every prompt
+// is answered by each process's own script.
+
+#include "app/KDRApp.h"
+#include "app/KDRDoc.h"
+#include "app/MessageBoxDlg.h"
+#include "app/StartMenuDlg.h"
+#include "net/MultiplayerDialogs.h"
+#include "net/MultiplayerSession.h"
+#include "net/MultiplayerSetupDlg.h"
+#include "net/PlayerRecord.h"
+#include "platform/core/File.h"
+#include "platform/net/HttpGet.h"
+#include "platform/ui/App.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/ScriptedUi.h"
+#include "platform/ui/Wnd.h"
+#include "view/KDRView.h"
+
+#include "support/ChildRun.h"
+#include "support/DemoInstall.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kLobbyVariable = "KDR_TEST_LOBBY";
+constexpr const char* kDemoLobby = "http://127.0.0.1:28780";
+constexpr int kStepMs = 20000;
+
+void Say(const std::string& line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// Serves this process's events (the set-up dialog's poll, the link's
+// arrivals) until the condition holds; false at the time-out.
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = kStepMs)
+{
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done())
+    {
+        if (Clock::now() > deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+bool LobbyBuilt() { return std::filesystem::exists(std::filesystem::path(KDR_BINARY_DIR) / "kdrlobby"); }
+
+// kdrlobby on a free loopback port.
+class CLobbyProcess
+{
+public:
+    ~CLobbyProcess()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    bool Start()
+    {
+        m_process.start(QString::fromStdString((std::filesystem::path(KDR_BINARY_DIR) / "kdrlobby").string()),
+                        {"--port", "0"});
+        if (!m_process.waitForStarted(5000))
+            return false;
+        int port = 0;
+        while (port == 0 && m_process.waitForReadyRead(5000))
+            while (m_process.canReadLine())
+            {
+                const std::string line = m_process.readLine().trimmed().toStdString();
+                if (line.rfind("port ", 0) == 0)
+                    port = std::stoi(line.substr(5));
+            }
+        m_base = "http://127.0.0.1:" + std::to_string(port);
+        return port != 0;
+    }
+    const std::string& Base() const { return m_base; }
+    std::string Get(const std::string& path) const
+    {
+        CString body;
+        return HttpGet(CString((m_base + path).c_str()), body) ? std::string(body.GetString()) : std::string();
+    }
+
+private:
+    QProcess m_process;
+    std::string m_base;
+};
+
+// One player: the demo written afresh, its link file pointed at the test's
+// lobby, the application started with the player's screen name, every
+// prompt answered by the script. Taken down in the order COpenDemo uses.
+class CPlayer
+{
+public:
+    CPlayer(const char* name, const std::string& lobby) : m_install(name), m_name(name), m_lobby(lobby)
+    {
+        m_ui.SetFailureHandler([name](const CString& message)
+                               { ADD_FAILURE() << name << ": " << message.GetString(); });
+    }
+    ~CPlayer()
+    {
+        if (m_app && m_app->m_pMainWnd != nullptr)
+            m_app->m_pMainWnd->DestroyWindow();
+        CWnd::FlushDeferredDeletes();
+        m_app.reset();
+        m_scope.reset();
+        EXPECT_TRUE(m_ui.IsScriptDone()) << m_name << ": " << m_ui.DescribeRemaining().GetString();
+    }
+    CPlayer(const CPlayer&) = delete;
+    CPlayer& operator=(const CPlayer&) = delete;
+
+    bool Start()
+    {
+        if (!m_install.Write() || !PointLinksAtLobby())
+            return false;
+        m_scope.emplace(&m_ui);
+        m_app.emplace();
+        if (!m_app->InitInstance())
+            return false;
+        m_app->WriteProfileString(CMultiplayerSession::kProfileSection, CMultiplayerSession::kProfileScreenName,
+                                  m_name.c_str());
+        // A free port for the host, so tests that run at once stay apart.
+        m_app->WriteProfileInt(CMultiplayerSession::kProfileSection, "Port", 0);
+        return true;
+    }
+
+    CKDRApp& App() { return *m_app; }
+    CScriptedUi& Ui() { return m_ui; }
+    CMultiplayerSession& Session() { return *m_app->m_pSession; }
+    CKDRView* View() { return m_app->GetActiveView(); }
+
+private:
+    bool PointLinksAtLobby() const
+    {
+        const std::filesystem::path path = m_install.Root() / "link.txt";
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string links = text.str();
+        for (size_t at = links.find(kDemoLobby); at != std::string::npos; at = links.find(kDemoLobby, at))
+            links.replace(at, std::strlen(kDemoLobby), m_lobby);
+        std::ofstream out(path, std::ios::trunc);
+        out << links;
+        return links.find(m_lobby) != std::string::npos && out.good();
+    }
+
+    CDemoInstall m_install;
+    std::string m_name;
+    std::string m_lobby;
+    CScriptedUi m_ui;
+    std::optional<CUiServiceScope> m_scope;
+    std::optional<CKDRApp> m_app;
+};
+
+// The list line of the game whose host is `host`; -1 when none is.
+int LineOf(CListBox& list, const char* host)
+{
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list.GetText(i).Find(CString("Player:  ") + host) == 0)
+            return i;
+    return -1;
+}
+
+void ChooseGame(CDialog& dialog, const char* host)
+{
+    CListBox* pList = dialog.GetDlgControl<CListBox>(IDC_SELECT_LIST);
+    ASSERT_NE(pList, nullptr);
+    const int nLine = LineOf(*pList, host);
+    ASSERT_GE(nLine, 0) << host;
+    pList->ClickItem(nLine);
+}
+
+void Chat(CDialog& setup, const char* text)
+{
+    setup.SetDlgItemText(IDC_SETUP_MESSAGE, text);
+    setup.PressButton(IDC_SETUP_SEND);
+}
+
+// bob's part, in the child.
+void PlayBob()
+{
+    const std::string lobbyBase = qEnvironmentVariable(kLobbyVariable).toStdString();
+    CPlayer bob("bob", lobbyBase);
+    ASSERT_TRUE(bob.Start());
+    // bob comes with a record: one game won.
+    CPlayerRecord record;
+    record.m_astrLines.Add(CPlayerRecord::GameLine(TRUE, "Crossing at Kedravin", FALSE));
+    ASSERT_TRUE(record.Save(bob.App().m_strSavegameDir, "bob"));
+
+    // alice's game must be listed before bob looks.
+    CString list;
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            HttpGet(CString((lobbyBase + "/get_list").c_str()), list);
+            return list.Find("alice") >= 0;
+        }))
+        << list.GetString();
+
+    CScriptedUi& ui = bob.Ui();
+    auto join = [&ui]
+    {
+        ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_MULTIPLAYER); });
+        ui.ExpectDialog(IDD_MULTIPLAYER_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_MENU_JOIN); });
+    };
+    // carol's game names a mission bob does not have.
+    join();
+    ui.ExpectDialog(IDD_SELECT, IDOK, [](CDialog& d) { ChooseGame(d, "carol"); });
+    ui.ExpectMessage(GetMessageBoxCaption(), "You do not have the file 'coast.asc'.\nRequest Aborted.", IDOK);
+    // alice's: the wrong password keeps the list up, the right one joins.
+    join();
+    ui.ExpectDialog(IDD_SELECT, IDOK,
+                    [&ui](CDialog& d)
+                    {
+                        CListBox* pList = d.GetDlgControl<CListBox>(IDC_SELECT_LIST);
+                        ASSERT_NE(pList, nullptr);
+                        const int nLine = LineOf(*pList, "alice");
+                        ASSERT_GE(nLine, 0);
+                        EXPECT_EQ(pList->GetText(nLine),
+                                  "Player:  alice\t\tMission:  demo.asc\t\tPassword Required");
+                        pList->ClickItem(nLine);
+                        d.PressButton(IDOK);
+                        EXPECT_FALSE(d.IsModalEnded()) << "a wrong password keeps the list up";
+                    });
+    ui.ExpectDialog(IDD_PASSWORD, IDOK, [](CDialog& d) { d.SetDlgItemText(IDC_PASSWORD_EDIT, "PW"); });
+    ui.ExpectMessage(GetMessageBoxCaption(), "The password you entered was incorrect.", IDOK);
+    ui.ExpectDialog(IDD_PASSWORD, IDOK, [](CDialog& d) { d.SetDlgItemText(IDC_PASSWORD_EDIT, "pw"); });
+    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
+                    [](CDialog& setup)
+                    {
+                        ASSERT_TRUE(PumpUntil([&] { return setup.GetDlgItemText(IDC_SETUP_OPPONENT) == "alice"; }));
+                        EXPECT_EQ(setup.GetDlgItemText(IDC_SETUP_WINS), "0");
+                        EXPECT_EQ(setup.GetDlgItemText(IDC_SETUP_LOSSES), "0");
+                        EXPECT_EQ(setup.GetDlgItemText(IDC_SETUP_OPPONENT_SIDE), "Friendly");
+                        EXPECT_EQ(setup.GetDlgItemText(IDC_SETUP_OWN_SIDE), "Enemy");
+                        EXPECT_EQ(setup.GetDlgItemText(IDC_SETUP_MISSION), "Crossing at Kedravin");
+                        ASSERT_TRUE(PumpUntil([&]
+                                              { return setup.GetDlgItemText(IDC_SETUP_LOG).Find("alice->hello bob") >= 0; }));
+                        Chat(setup, "hello alice");
+                        // alice's Start Game asks here; bob's Yes ends the set-up.
+                        EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); }));
+                    });
+    ui.ExpectMessage(GetMessageBoxCaption(), "alice requested to start the game.\nDo you concur?", IDYES);
+    ASSERT_EQ(RunStartMenu(bob.App()), 1);
+    ASSERT_TRUE(bob.App().m_bMultiplayer);
+    EXPECT_TRUE(bob.App().m_bPlayEnemySide);
+    EXPECT_EQ(bob.App().GetActiveDocument()->GetTitle(), "Crossing at Kedravin");
+    Say("bob: in the mission");
+
+    // alice's Time/Start asks; bob's Yes runs his clock until alice stops it.
+    ui.ExpectMessage("KDR Start", "alice requested to start the game.\nDo you concur?", IDYES);
+    CKDRApp& app = bob.App();
+    QTimer running;
+    QObject::connect(&running, &QTimer::timeout,
+                     [&app, &running]
+                     {
+                         if (!app.IsClockRunning())
+                             return;
+                         Say("bob: clock running");
+                         running.stop();
+                     });
+    running.start(20);
+    const bool bStopped = PumpUntil(
+        [&]
+        {
+            if (!app.PumpWaitingMessage())
+            {
+                LONG lIdle = 0;
+                while (app.OnIdle(lIdle++))
+                {
+                }
+                app.IdleStep();
+            }
+            return !app.IsClockRunning() && !app.IsDeploymentPhase();
+        });
+    ASSERT_TRUE(bStopped) << "bob's clock never ran and stopped";
+    CMessageBoxDlg* pBox = app.GetActiveDocument()->m_pMessageBox;
+    ASSERT_NE(pBox, nullptr);
+    EXPECT_EQ(pBox->m_strCaption, "Clock Stopped");
+    EXPECT_EQ(pBox->m_strText, "Clock Stopped by alice.");
+    Say("bob: stopped");
+}
+}  // namespace
+
+TEST(MultiplayerProcesses, TwoPlayersMeetThroughTheLobbyAndRunTheirClocksTogether)
+{
+    if (!CDemoInstall::WriterBuilt() || !LobbyBuilt())
+        GTEST_SKIP() << "the demo writer or the lobby is not built";
+    if (IsTestChild())
+    {
+        PlayBob();
+        return;
+    }
+    CLobbyProcess lobby;
+    ASSERT_TRUE(lobby.Start());
+    // A game on a mission that only its host has.
+    ASSERT_NE(lobby.Get("/post_game?name=carol&file=coast.asc&pass=no&ip=127.0.0.1:9").find('|'), std::string::npos);
+
+    CChildProcess bob;
+    ASSERT_TRUE(bob.Start({{kLobbyVariable, QString::fromStdString(lobby.Base())}}));
+    CPlayer alice("alice", lobby.Base());
+    ASSERT_TRUE(alice.Start());
+    CScriptedUi& ui = alice.Ui();
+    ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_MULTIPLAYER); });
+    ui.ExpectDialog(IDD_MULTIPLAYER_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_MENU_CREATE); });
+    ui.ExpectDialog(IDD_CREATE_GAME, IDOK,
+                    [](CDialog& create)
+                    {
+                        EXPECT_EQ(create.GetDlgItemText(IDC_CREATE_MISSION), "demo.asc");
+                        create.CheckDlgButton(IDC_CREATE_FRIENDLY, 1);
+                        create.CheckDlgButton(IDC_CREATE_ENCRYPTED, 1);
+                        create.SetDlgItemText(IDC_CREATE_PASSWORD, "pw");
+                    });
+    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
+                    [](CDialog& setup)
+                    {
+                        ASSERT_TRUE(PumpUntil([&] { return setup.GetDlgItemText(IDC_SETUP_OPPONENT) == "bob"; }));
+                        EXPECT_EQ(setup.GetDlgItemText(IDC_SETUP_WINS), "1");
+                        EXPECT_EQ(setup.GetDlgItemText(IDC_SETUP_LOSSES), "0");
+                        EXPECT_EQ(setup.GetDlgItemText(IDC_SETUP_OPPONENT_SIDE), "Enemy");
+                        EXPECT_EQ(setup.GetDlgItemText(IDC_SETUP_OWN_SIDE), "Friendly");
+                        Chat(setup, "hello bob");
+                        ASSERT_TRUE(PumpUntil([&]
+                                              { return setup.GetDlgItemText(IDC_SETUP_LOG).Find("bob->hello alice") >= 0; }));
+                        EXPECT_NE(setup.GetDlgItemText(IDC_SETUP_LOG).Find("alice->  hello bob"), -1);
+                        setup.PressButton(IDOK);
+                        EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })) << "bob never concurred";
+                    });
+    ASSERT_EQ(RunStartMenu(alice.App()), 1);
+    CKDRApp& app = alice.App();
+    ASSERT_TRUE(app.m_bMultiplayer);
+    EXPECT_FALSE(app.m_bPlayEnemySide);
+    EXPECT_EQ(app.GetActiveDocument()->GetTitle(), "Crossing at Kedravin");
+    ASSERT_TRUE(bob.WaitForOutput("bob: in the mission", kStepMs)) << bob.Output();
+
+    // Time/Start: bob is asked; once his clock runs, alice stops both.
+    ui.ExpectMessage("Warning!",
+                     "Starting the clock will end\r\nthe deployment phase.\r\nYou will not be able to drag "
+                     "move\r\nunits, obstacles, or dug positions.\r\nDo you wish to continue?",
+                     IDYES);
+    QTimer stop;
+    bool bSawBobRunning = false;
+    QObject::connect(&stop, &QTimer::timeout,
+                     [&]
+                     {
+                         if (!app.IsClockRunning() || !bob.WaitForOutput("bob: clock running", 0))
+                             return;
+                         bSawBobRunning = true;
+                         stop.stop();
+                         alice.View()->OnTimeStop();
+                     });
+    stop.start(50);
+    alice.View()->OnTimeStart();
+    EXPECT_TRUE(bSawBobRunning) << bob.Output();
+    EXPECT_FALSE(app.IsClockRunning());
+    EXPECT_FALSE(app.IsDeploymentPhase()) << "alice's clock ran";
+    ASSERT_TRUE(bob.WaitForOutput("bob: stopped", kStepMs)) << bob.Output();
+    const CChildRun run = bob.Finish(kStepMs);
+    EXPECT_TRUE(run.Passed()) << run.output;
+}
