@@ -4,13 +4,19 @@
 // bob finds it in the lobby's list, is refused a mission he lacks and a
 // wrong password, joins, and both meet in Multiplayer Setup, chat and
 // start; both open the same mission. alice's Time/Start asks bob, whose
-// Yes runs both clocks, and alice's Time/Stop stops bob's. Every prompt
-// is answered by each process's own script.
+// Yes runs both clocks, and alice's Time/Stop stops bob's. bob's chat line
+// reaches the lobby through alice's posted game as typed. alice
+// surrenders: bob is told, both records gain their line and the lobby
+// shows alice's loss. Every prompt is answered by each process's own
+// script.
 
 #include "app/KDRApp.h"
+#include "app/KDRCommandIds.h"
 #include "app/KDRDoc.h"
 #include "app/MessageBoxDlg.h"
+#include "app/MissionResultsDlg.h"
 #include "app/StartMenuDlg.h"
+#include "net/Message.h"
 #include "net/MultiplayerDialogs.h"
 #include "net/MultiplayerSession.h"
 #include "net/MultiplayerSetupDlg.h"
@@ -18,6 +24,7 @@
 #include "platform/core/File.h"
 #include "platform/net/HttpGet.h"
 #include "platform/ui/App.h"
+#include "platform/ui/Frame.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ScriptedUi.h"
 #include "platform/ui/Wnd.h"
@@ -193,6 +200,15 @@ void ChooseGame(CDialog& dialog, const char* host)
     pList->ClickItem(nLine);
 }
 
+// The results page as its window shows it.
+std::string ResultsPage(const CKDRApp& app)
+{
+    std::ifstream in(std::filesystem::path(app.m_strSavegameDir.GetString()) / "results.htm");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 void Chat(CDialog& setup, const char* text)
 {
     setup.SetDlgItemText(IDC_SETUP_MESSAGE, text);
@@ -302,6 +318,41 @@ void PlayBob()
     EXPECT_EQ(pBox->m_strCaption, "Clock Stopped");
     EXPECT_EQ(pBox->m_strText, "Clock Stopped by alice.");
     Say("bob: stopped");
+
+    // A chat line with the arena's separators in it.
+    app.m_pSession->SendChatLine("a&b=c+d?");
+    Say("bob: chatted");
+
+    // alice surrenders: the mission ends here as won, back to the start
+    // menu. While it is up, alice's reset and her leaving arrive; they are
+    // served once the menu is left, and her leaving is told once.
+    CMultiplayerSession& session = *app.m_pSession;
+    ui.ExpectMessage("Attention", "The mission is over.\r\nOpponent surrendered prior to mission completion.\r\n\r\n",
+                     IDOK);
+    ui.ExpectDialog(IDD_MISSION_RESULTS, IDOK,
+                    [&app](CDialog&)
+                    { EXPECT_NE(ResultsPage(app).find("Opponent Surrendered!"), std::string::npos); });
+    ui.ExpectDialog(IDD_START_MENU, IDCANCEL,
+                    [&session](CDialog& menu)
+                    {
+                        EXPECT_TRUE(PumpUntil([&] { return session.GetMessageLayer()->CountMessages(FALSE) >= 2; }));
+                        menu.PressButton(IDC_START_EXIT);
+                    });
+    ui.ExpectMessage("Connection Ended.", "All opponents have exitted KDR.", IDOK);
+    const bool bEnded = PumpUntil(
+        [&]
+        {
+            if (!app.PumpWaitingMessage())
+                app.IdleStep();
+            return ui.IsScriptDone();
+        });
+    ASSERT_TRUE(bEnded) << "alice's surrender never came";
+    EXPECT_TRUE(app.m_bOpponentsExited);
+    CPlayerRecord after;
+    ASSERT_TRUE(after.Load(app.m_strSavegameDir, "bob"));
+    ASSERT_EQ(after.m_astrLines.GetSize(), 2);
+    EXPECT_EQ(after.m_astrLines[1], "Win in mission 'Crossing at Kedravin' playing as enemy.");
+    Say("bob: ended");
 }
 }  // namespace
 
@@ -378,6 +429,38 @@ TEST(MultiplayerProcesses, TwoPlayersMeetThroughTheLobbyAndRunTheirClocksTogethe
     EXPECT_FALSE(app.IsClockRunning());
     EXPECT_FALSE(app.IsDeploymentPhase()) << "alice's clock ran";
     ASSERT_TRUE(bob.WaitForOutput("bob: stopped", kStepMs)) << bob.Output();
+
+    // bob's chat line opens alice's chat log and goes on to the lobby's
+    // chat of her game as typed.
+    ASSERT_TRUE(bob.WaitForOutput("bob: chatted", kStepMs)) << bob.Output();
+    CMultiplayerSession& session = alice.Session();
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            app.IdleStep();
+            return session.GetChatLog().GetLog().Find("bob->a&b=c+d?") >= 0;
+        }));
+    EXPECT_TRUE(session.IsChatWindowShown());
+    EXPECT_TRUE(PumpUntil([&] { return lobby.Get("/commanders").find("bob-&gt;a&amp;b=c+d?") != std::string::npos; }))
+        << lobby.Get("/commanders");
+
+    // alice surrenders, alone on her side: recorded as her loss, on the
+    // lobby too; the mission is over and she is back at the start menu.
+    ui.ExpectMessage("Warning!", "Are you sure you want to surrender?\r\nThis mission will be recorded as a loss.",
+                     IDYES);
+    ui.ExpectMessage("Attention", "The mission is over.\r\nYour team has surrendered.\r\n", IDOK);
+    ui.ExpectDialog(IDD_MISSION_RESULTS, IDOK,
+                    [&app](CDialog&) { EXPECT_NE(ResultsPage(app).find("You Surrendered!"), std::string::npos); });
+    ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
+    app.GetMainFrame()->ExecuteCommand(ID_MULTIPLAYER_SURRENDER);
+    CPlayerRecord record;
+    ASSERT_TRUE(record.Load(app.m_strSavegameDir, "alice"));
+    ASSERT_EQ(record.m_astrLines.GetSize(), 1);
+    EXPECT_EQ(record.m_astrLines[0], "Loss in mission 'Crossing at Kedravin' playing as friendly.");
+    EXPECT_NE(lobby.Get("/commanders").find("<tr><td>alice</td><td>0</td><td>1</td></tr>"), std::string::npos)
+        << lobby.Get("/commanders");
+
+    ASSERT_TRUE(bob.WaitForOutput("bob: ended", kStepMs)) << bob.Output();
     const CChildRun run = bob.Finish(kStepMs);
     EXPECT_TRUE(run.Passed()) << run.output;
 }
