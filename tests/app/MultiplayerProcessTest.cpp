@@ -33,9 +33,12 @@
 #include "support/ChildRun.h"
 #include "support/DemoInstall.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QProcess>
+#include <QPushButton>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +46,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -52,6 +56,9 @@ namespace
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kLobbyVariable = "KDR_TEST_LOBBY";
+constexpr const char* kDeploymentWarning =
+    "Starting the clock will end\r\nthe deployment phase.\r\nYou will not be able to drag move\r\nunits, obstacles, "
+    "or dug positions.\r\nDo you wish to continue?";
 constexpr const char* kDemoLobby = "http://127.0.0.1:28780";
 constexpr int kStepMs = 20000;
 
@@ -116,13 +123,57 @@ private:
     std::string m_base;
 };
 
+// The script's service, but for messages that come in no fixed order (one
+// posted from a network thread, one shown by the next dispatch pass): each
+// of those is answered with OK and counted.
+class CUnorderedMessages : public CUiService
+{
+public:
+    explicit CUnorderedMessages(CScriptedUi& script) : m_script(script) {}
+    void Tolerate(const CString& caption, const CString& text) { m_counts[Key(caption, text)] = 0; }
+    int Count(const CString& caption, const CString& text) const
+    {
+        const auto found = m_counts.find(Key(caption, text));
+        return found == m_counts.end() ? -1 : found->second;
+    }
+
+    int MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT type) override
+    {
+        const auto found = m_counts.find(Key(caption, text));
+        if (found == m_counts.end())
+            return m_script.MessageBox(owner, text, caption, type);
+        ++found->second;
+        return IDOK;
+    }
+    BOOL FileDialog(CWnd* owner, const CFileDialogRequest& request, CString& path) override
+    {
+        return m_script.FileDialog(owner, request, path);
+    }
+    int RunModalDialog(CDialog& dialog) override { return m_script.RunModalDialog(dialog); }
+    UINT TrackPopupMenu(CMenu& menu, CPoint screenPoint, CWnd* owner) override
+    {
+        return m_script.TrackPopupMenu(menu, screenPoint, owner);
+    }
+    void Beep(UINT type) override { m_script.Beep(type); }
+
+private:
+    static std::string Key(const CString& caption, const CString& text)
+    {
+        return std::string(caption.GetString()) + '\n' + text.GetString();
+    }
+
+    CScriptedUi& m_script;
+    std::map<std::string, int> m_counts;
+};
+
 // One player: the demo written afresh, its link file pointed at the test's
 // lobby, the application started with the player's screen name, every
 // prompt answered by the script. Taken down in the order COpenDemo uses.
 class CPlayer
 {
 public:
-    CPlayer(const char* name, const std::string& lobby) : m_install(name), m_name(name), m_lobby(lobby)
+    CPlayer(const char* name, const std::string& lobby)
+        : m_install(name), m_name(name), m_lobby(lobby), m_service(m_ui)
     {
         m_ui.SetFailureHandler([name](const CString& message)
                                { ADD_FAILURE() << name << ": " << message.GetString(); });
@@ -143,7 +194,7 @@ public:
     {
         if (!m_install.Write() || !PointLinksAtLobby())
             return false;
-        m_scope.emplace(&m_ui);
+        m_scope.emplace(&m_service);
         m_app.emplace();
         if (!m_app->InitInstance())
             return false;
@@ -156,6 +207,7 @@ public:
 
     CKDRApp& App() { return *m_app; }
     CScriptedUi& Ui() { return m_ui; }
+    CUnorderedMessages& Unordered() { return m_service; }
     CMultiplayerSession& Session() { return *m_app->m_pSession; }
     CKDRView* View() { return m_app->GetActiveView(); }
 
@@ -178,6 +230,7 @@ private:
     std::string m_name;
     std::string m_lobby;
     CScriptedUi m_ui;
+    CUnorderedMessages m_service;
     std::optional<CUiServiceScope> m_scope;
     std::optional<CKDRApp> m_app;
 };
@@ -213,6 +266,54 @@ void Chat(CDialog& setup, const char* text)
 {
     setup.SetDlgItemText(IDC_SETUP_MESSAGE, text);
     setup.PressButton(IDC_SETUP_SEND);
+}
+
+// Serves the application as its idle loop does, once.
+void IdleOnce(CKDRApp& app)
+{
+    if (app.PumpWaitingMessage())
+        return;
+    LONG lIdle = 0;
+    while (app.OnIdle(lIdle++))
+    {
+    }
+    app.IdleStep();
+}
+
+// The start menu's Multiplayer... and the multiplayer menu's button.
+void ExpectMultiplayerMenu(CScriptedUi& ui, UINT nButton)
+{
+    ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_MULTIPLAYER); });
+    ui.ExpectDialog(IDD_MULTIPLAYER_MENU, IDCANCEL, [nButton](CDialog& menu) { menu.PressButton(nButton); });
+}
+
+// Presses Cancel on the "Please Wait..." window that is up.
+bool CancelWaiting()
+{
+    for (QWidget* pWidget : QApplication::topLevelWidgets())
+    {
+        if (!pWidget->isVisible() || pWidget->windowTitle() != "Please Wait...")
+            continue;
+        for (QPushButton* pButton : pWidget->findChildren<QPushButton*>())
+            if (pButton->text() == "Cancel" && pButton->isEnabled())
+            {
+                pButton->click();
+                return true;
+            }
+    }
+    return false;
+}
+
+// The lobby's list, asked until it names the host.
+bool WaitForListedGame(const std::string& lobbyBase, const char* host)
+{
+    CString list;
+    return PumpUntil(
+        [&]
+        {
+            HttpGet(CString((lobbyBase + "/get_list").c_str()), list);
+            return list.Find(host) >= 0;
+        });
 }
 
 // bob's part, in the child.
@@ -408,10 +509,7 @@ TEST(MultiplayerProcesses, TwoPlayersMeetThroughTheLobbyAndRunTheirClocksTogethe
     ASSERT_TRUE(bob.WaitForOutput("bob: in the mission", kStepMs)) << bob.Output();
 
     // Time/Start: bob is asked; once his clock runs, alice stops both.
-    ui.ExpectMessage("Warning!",
-                     "Starting the clock will end\r\nthe deployment phase.\r\nYou will not be able to drag "
-                     "move\r\nunits, obstacles, or dug positions.\r\nDo you wish to continue?",
-                     IDYES);
+    ui.ExpectMessage("Warning!", kDeploymentWarning, IDYES);
     QTimer stop;
     bool bSawBobRunning = false;
     QObject::connect(&stop, &QTimer::timeout,
@@ -461,6 +559,121 @@ TEST(MultiplayerProcesses, TwoPlayersMeetThroughTheLobbyAndRunTheirClocksTogethe
         << lobby.Get("/commanders");
 
     ASSERT_TRUE(bob.WaitForOutput("bob: ended", kStepMs)) << bob.Output();
+    alice.Unordered().Tolerate("DirectPlay Error", "Opponent disconnected");
     const CChildRun run = bob.Finish(kStepMs);
     EXPECT_TRUE(run.Passed()) << run.output;
+    // bob's program has ended: alice's link says so, once.
+    EXPECT_TRUE(PumpUntil([&] { return alice.Unordered().Count("DirectPlay Error", "Opponent disconnected") > 0; }));
+    EXPECT_EQ(alice.Unordered().Count("DirectPlay Error", "Opponent disconnected"), 1);
+}
+
+namespace
+{
+// The host of the second test, in the child: posts a game, concurs with
+// bob's start and runs her clock until she is killed.
+void PlayKilledHost()
+{
+    CPlayer alice("alice", qEnvironmentVariable(kLobbyVariable).toStdString());
+    ASSERT_TRUE(alice.Start());
+    CScriptedUi& ui = alice.Ui();
+    ExpectMultiplayerMenu(ui, IDC_MENU_CREATE);
+    ui.ExpectDialog(IDD_CREATE_GAME, IDOK);
+    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
+                    [](CDialog& setup) { EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })); });
+    ui.ExpectMessage(GetMessageBoxCaption(), "bob requested to start the game.\nDo you concur?", IDYES);
+    ASSERT_EQ(RunStartMenu(alice.App()), 1);
+    Say("alice: in the mission");
+    ui.ExpectMessage("KDR Start", "bob requested to start the game.\nDo you concur?", IDYES);
+    CKDRApp& app = alice.App();
+    QTimer running;
+    QObject::connect(&running, &QTimer::timeout,
+                     [&app, &running]
+                     {
+                         if (!app.IsClockRunning())
+                             return;
+                         Say("alice: clock running");
+                         running.stop();
+                     });
+    running.start(20);
+    // Until the parent kills this process.
+    PumpUntil(
+        [&]
+        {
+            IdleOnce(app);
+            return false;
+        },
+        60000);
+}
+}  // namespace
+
+TEST(MultiplayerProcesses, APlayerKilledMidGameEndsItOnceAndTheOtherCanHostAgain)
+{
+    if (!CDemoInstall::WriterBuilt() || !LobbyBuilt())
+        GTEST_SKIP() << "the demo writer or the lobby is not built";
+    if (IsTestChild())
+    {
+        PlayKilledHost();
+        return;
+    }
+    CLobbyProcess lobby;
+    ASSERT_TRUE(lobby.Start());
+    CChildProcess alice;
+    ASSERT_TRUE(alice.Start({{kLobbyVariable, QString::fromStdString(lobby.Base())}}));
+    CPlayer bob("bob", lobby.Base());
+    ASSERT_TRUE(bob.Start());
+    ASSERT_TRUE(WaitForListedGame(lobby.Base(), "alice")) << alice.Output();
+
+    CScriptedUi& ui = bob.Ui();
+    ExpectMultiplayerMenu(ui, IDC_MENU_JOIN);
+    ui.ExpectDialog(IDD_SELECT, IDOK, [](CDialog& d) { ChooseGame(d, "alice"); });
+    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
+                    [](CDialog& setup)
+                    {
+                        ASSERT_TRUE(PumpUntil([&] { return setup.GetDlgItemText(IDC_SETUP_OPPONENT) == "alice"; }));
+                        setup.PressButton(IDOK);
+                        EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })) << "alice never concurred";
+                    });
+    CKDRApp& app = bob.App();
+    ASSERT_EQ(RunStartMenu(app), 1);
+    ASSERT_TRUE(alice.WaitForOutput("alice: in the mission", kStepMs)) << alice.Output();
+
+    // Both clocks run; then alice's process is killed. bob's clock stops
+    // and his mission ends with its results; he is back at the start menu,
+    // where he posts a game of his own, which the lobby lists.
+    constexpr const char* kBroken = "Your connection has been broken!\r\nThe game will be terminated.";
+    bob.Unordered().Tolerate("DirectPlay Error", "Opponent disconnected");
+    bob.Unordered().Tolerate("Disconnected!", kBroken);
+    ui.ExpectMessage("Warning!", kDeploymentWarning, IDYES);
+    ui.ExpectDialog(IDD_MISSION_RESULTS, IDOK);
+    bool bListed = false;
+    ExpectMultiplayerMenu(ui, IDC_MENU_CREATE);
+    ui.ExpectDialog(IDD_CREATE_GAME, IDOK);
+    ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
+    QTimer kill;
+    bool bKilled = false;
+    QObject::connect(&kill, &QTimer::timeout,
+                     [&]
+                     {
+                         if (!bKilled)
+                         {
+                             if (!app.IsClockRunning() || !alice.WaitForOutput("alice: clock running", 0))
+                                 return;
+                             alice.Kill();
+                             bKilled = true;
+                             return;
+                         }
+                         // bob's own game, waiting for a player: listed, then given up.
+                         if (!bListed && lobby.Get("/get_list").find("|bob|") != std::string::npos)
+                             bListed = true;
+                         if (bListed && CancelWaiting())
+                             kill.stop();
+                     });
+    kill.start(50);
+    bob.View()->OnTimeStart();
+    EXPECT_TRUE(bKilled) << alice.Output();
+    EXPECT_TRUE(bListed);
+    EXPECT_FALSE(app.IsClockRunning());
+    EXPECT_EQ(bob.Unordered().Count("DirectPlay Error", "Opponent disconnected"), 1);
+    EXPECT_EQ(bob.Unordered().Count("Disconnected!", kBroken), 1);
+    EXPECT_EQ(lobby.Get("/get_list").find("|bob|"), std::string::npos) << "a game given up is withdrawn";
 }
