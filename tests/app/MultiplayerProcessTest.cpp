@@ -328,27 +328,15 @@ void PlayBob()
     ASSERT_TRUE(record.Save(bob.App().m_strSavegameDir, "bob"));
 
     // alice's game must be listed before bob looks.
-    CString list;
-    ASSERT_TRUE(PumpUntil(
-        [&]
-        {
-            HttpGet(CString((lobbyBase + "/get_list").c_str()), list);
-            return list.Find("alice") >= 0;
-        }))
-        << list.GetString();
+    ASSERT_TRUE(WaitForListedGame(lobbyBase, "alice"));
 
     CScriptedUi& ui = bob.Ui();
-    auto join = [&ui]
-    {
-        ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_MULTIPLAYER); });
-        ui.ExpectDialog(IDD_MULTIPLAYER_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_MENU_JOIN); });
-    };
     // carol's game names a mission bob does not have.
-    join();
+    ExpectMultiplayerMenu(ui, IDC_MENU_JOIN);
     ui.ExpectDialog(IDD_SELECT, IDOK, [](CDialog& d) { ChooseGame(d, "carol"); });
     ui.ExpectMessage(GetMessageBoxCaption(), "You do not have the file 'coast.asc'.\nRequest Aborted.", IDOK);
     // alice's: the wrong password keeps the list up, the right one joins.
-    join();
+    ExpectMultiplayerMenu(ui, IDC_MENU_JOIN);
     ui.ExpectDialog(IDD_SELECT, IDOK,
                     [&ui](CDialog& d)
                     {
@@ -403,14 +391,7 @@ void PlayBob()
     const bool bStopped = PumpUntil(
         [&]
         {
-            if (!app.PumpWaitingMessage())
-            {
-                LONG lIdle = 0;
-                while (app.OnIdle(lIdle++))
-                {
-                }
-                app.IdleStep();
-            }
+            IdleOnce(app);
             return !app.IsClockRunning() && !app.IsDeploymentPhase();
         });
     ASSERT_TRUE(bStopped) << "bob's clock never ran and stopped";
@@ -561,7 +542,8 @@ TEST(MultiplayerProcesses, TwoPlayersMeetThroughTheLobbyAndRunTheirClocksTogethe
     ASSERT_TRUE(bob.WaitForOutput("bob: ended", kStepMs)) << bob.Output();
     alice.Unordered().Tolerate("DirectPlay Error", "Opponent disconnected");
     const CChildRun run = bob.Finish(kStepMs);
-    EXPECT_TRUE(run.Passed()) << run.output;
+    EXPECT_TRUE(run.Passed()) << "finished " << run.finished << ", exit code " << run.exitCode << "\n"
+                              << run.output;
     // bob's program has ended: alice's link says so, once.
     EXPECT_TRUE(PumpUntil([&] { return alice.Unordered().Count("DirectPlay Error", "Opponent disconnected") > 0; }));
     EXPECT_EQ(alice.Unordered().Count("DirectPlay Error", "Opponent disconnected"), 1);
