@@ -50,6 +50,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -172,8 +173,9 @@ private:
 class CPlayer
 {
 public:
-    CPlayer(const char* name, const std::string& lobby)
-        : m_install(name), m_name(name), m_lobby(lobby), m_service(m_ui)
+    // `tag` names the install's directory (the player's name when empty).
+    CPlayer(const char* name, const std::string& lobby, const std::string& tag = std::string())
+        : m_install(tag.empty() ? name : tag.c_str()), m_name(name), m_lobby(lobby), m_service(m_ui)
     {
         m_ui.SetFailureHandler([name](const CString& message)
                                { ADD_FAILURE() << name << ": " << message.GetString(); });
@@ -553,9 +555,23 @@ namespace
 {
 // The host of the second test, in the child: posts a game, concurs with
 // bob's start and runs her clock until she is killed.
+// The install of a host that is killed cannot remove itself: it is named
+// after the test's process, which removes it.
+std::string KilledHostTag(long nTestPid) { return "killed-host-" + std::to_string(nTestPid); }
+
+void RemoveKilledHostInstall()
+{
+    const std::string prefix = "kdr-" + KilledHostTag(static_cast<long>(::getpid())) + "-";
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), ignored))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            std::filesystem::remove_all(entry.path(), ignored);
+}
+
 void PlayKilledHost()
 {
-    CPlayer alice("alice", qEnvironmentVariable(kLobbyVariable).toStdString());
+    CPlayer alice("alice", qEnvironmentVariable(kLobbyVariable).toStdString(),
+                  KilledHostTag(static_cast<long>(::getppid())));
     ASSERT_TRUE(alice.Start());
     CScriptedUi& ui = alice.Ui();
     ExpectMultiplayerMenu(ui, IDC_MENU_CREATE);
@@ -599,6 +615,10 @@ TEST(MultiplayerProcesses, APlayerKilledMidGameEndsItOnceAndTheOtherCanHostAgain
     }
     CLobbyProcess lobby;
     ASSERT_TRUE(lobby.Start());
+    struct CleanUp
+    {
+        ~CleanUp() { RemoveKilledHostInstall(); }
+    } cleanUp;
     CChildProcess alice;
     ASSERT_TRUE(alice.Start({{kLobbyVariable, QString::fromStdString(lobby.Base())}}));
     CPlayer bob("bob", lobby.Base());
