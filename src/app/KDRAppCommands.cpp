@@ -290,9 +290,11 @@ void CKDRApp::OnSurrender()
 
     if (pSession->m_bSurrenderReply)
     {
-        pSession->SendGameMessage(nullptr, 0, MESSAGE_SURRENDER_RESET, 0, CString());
+        // The announcement before the reset: a team-mate who concurred
+        // must still know it when the announcement arrives.
         PostArenaResults(m_bMultiplayerWon);
         pSession->SendGameMessage(nullptr, 0, MESSAGE_SURRENDER_AGREED, 0, CString());
+        pSession->SendGameMessage(nullptr, 0, MESSAGE_SURRENDER_RESET, 0, CString());
         pSession->m_bEnded = TRUE;
         pSession->m_bStarted = FALSE;
     }

@@ -1,6 +1,7 @@
 #include "net/MultiplayerDialogs.h"
 
 #include "net/MultiplayerSession.h"
+#include "net/NetShell.h"
 #include "platform/core/File.h"
 #include "platform/ui/Shell.h"
 
@@ -272,11 +273,7 @@ CChatLogDlg::CChatLogDlg(CMultiplayerSession& session) : CDialog(IDD_CHAT_LOG), 
     MapCommand(IDC_CHAT_SEND, [this] { OnSend(); });
 }
 
-CChatLogDlg::~CChatLogDlg()
-{
-    if (IsWindow())
-        DestroyWindow();
-}
+CChatLogDlg::~CChatLogDlg() { Close(); }
 
 void CChatLogDlg::BuildTemplate(CDialogTemplate& t)
 {
@@ -295,14 +292,24 @@ BOOL CChatLogDlg::OnInitDialog()
 
 void CChatLogDlg::Open()
 {
-    if (!IsWindow())
-        Create(IDD_CHAT_LOG, nullptr);
+    if (m_bCounted)
+        return;
+    if (IsWindow() || Create(IDD_CHAT_LOG, nullptr))
+    {
+        m_bCounted = TRUE;
+        NetHoldModeless(1);
+    }
 }
 
 void CChatLogDlg::Close()
 {
     if (IsWindow())
         DestroyWindow();
+    if (m_bCounted)
+    {
+        m_bCounted = FALSE;
+        NetHoldModeless(-1);
+    }
 }
 
 void CChatLogDlg::AddLine(const CString& strLine)

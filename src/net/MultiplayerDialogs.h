@@ -174,6 +174,8 @@ private:
     CMultiplayerSession& m_session;
     CKeyForwardEdit m_message;
     CString m_strLog;
+    // Counted among the program's modeless windows while open.
+    BOOL m_bCounted = FALSE;
 };
 
 // The chat line as shown ("name->  text\r\n") and as sent ("name->text\r\n").

@@ -69,6 +69,8 @@ CMultiplayerSession::CMultiplayerSession(CSessionHost* pHost)
       m_bSurrenderConcurred(FALSE),
       m_bSurrenderAnnounced(FALSE),
       m_bSurrenderRefused(FALSE),
+      m_bSurrenderSettled(FALSE),
+      m_bOpponentSurrendered(FALSE),
       m_bEnded(FALSE),
       m_bOpponentLost(FALSE),
       m_bExitNotice(FALSE),
@@ -230,7 +232,10 @@ int CMultiplayerSession::LeaveGame()
     return bCounted ? 1 : 0;
 }
 
-BOOL CMultiplayerSession::HasOpponentSurrendered() const { return m_bSurrenderAnnounced && !m_bSurrenderConcurred; }
+BOOL CMultiplayerSession::HasOpponentSurrendered() const
+{
+    return m_bOpponentSurrendered || (m_bSurrenderAnnounced && !m_bSurrenderConcurred);
+}
 
 BOOL CMultiplayerSession::ListTeamMates()
 {
@@ -301,5 +306,7 @@ void CMultiplayerSession::ClearGameFields()
     m_bSurrenderConcurred = FALSE;
     m_bSurrenderAnnounced = FALSE;
     m_bSurrenderRefused = FALSE;
+    m_bSurrenderSettled = FALSE;
+    m_bOpponentSurrendered = FALSE;
     m_bEnded = FALSE;
 }

@@ -244,6 +244,10 @@ public:
     BOOL m_bSurrenderConcurred;
     BOOL m_bSurrenderAnnounced;
     BOOL m_bSurrenderRefused;
+    // A team's surrender (13) was acted on: the reset (14) that follows it
+    // clears the handshake's flags but not its outcome.
+    BOOL m_bSurrenderSettled;
+    BOOL m_bOpponentSurrendered;
     BOOL m_bEnded;
     BOOL m_bOpponentLost;
     BOOL m_bExitNotice;

@@ -224,9 +224,19 @@ void CMultiplayerSetupDlg::OnPersona(const BYTE* pData, int nLength)
     m_session.m_strOpponentName = strName;
     m_wOpponentWins = wWins;
     m_wOpponentLosses = wLosses;
-    m_nOpponentSide = wSide != 0 ? 1 : 0;
-    // This player plays the other side.
-    m_session.m_bEnemySide = m_nOpponentSide == 0;
+    // The host chose its side with the mission, and the joiner plays the
+    // other one. The joiner's persona leaves before it has heard the
+    // host's, so its side is not the host's to take: taking it would put
+    // both players on one side.
+    if (m_bHost)
+    {
+        m_nOpponentSide = m_session.m_bEnemySide ? 0 : 1;
+    }
+    else
+    {
+        m_nOpponentSide = wSide != 0 ? 1 : 0;
+        m_session.m_bEnemySide = m_nOpponentSide == 0;
+    }
     if (!m_bHost && !strFile.IsEmpty())
     {
         if (!m_session.IsLocalMissionFile(strFile))

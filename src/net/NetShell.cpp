@@ -3,6 +3,7 @@
 #include "platform/net/NetThread.h"
 #include "platform/ui/App.h"
 #include "platform/ui/UiService.h"
+#include "shell/DrawService.h"
 
 int NetShowMessage(const char* text, const char* caption, UINT type)
 {
@@ -26,4 +27,10 @@ CString NetProfileString(const char* section, const char* entry, const char* def
 {
     CWinApp* app = AfxGetApp();
     return app ? app->GetProfileString(section, entry, defaultValue) : CString(defaultValue);
+}
+
+void NetHoldModeless(int nDelta)
+{
+    if (CDrawService* pDraw = GetDrawService())
+        pDraw->HoldAutoScroll(nDelta);
 }

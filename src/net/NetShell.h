@@ -15,3 +15,7 @@ void NetPostMessage(const char* text, const char* caption, UINT type);
 // A profile value; the default when no application runs.
 int NetProfileInt(const char* section, const char* entry, int defaultValue);
 CString NetProfileString(const char* section, const char* entry, const char* defaultValue);
+// A modeless window of the session opens (+1) or closes (-1): it counts
+// among the program's open modeless windows, which hold the map's edge
+// scrolling off.
+void NetHoldModeless(int nDelta);

@@ -7,7 +7,9 @@
 // a bare name, saved with the saved-game extension, so a peer cannot write
 // outside the saved-games folder. A join's mission file must be one of the
 // local missions. A team-mate who concurs with a surrender says so (type 5)
-// and a refusal ends the wait, so the handshake always ends.
+// and a refusal ends the wait, so the handshake always ends. An agreed
+// surrender (13) comes before its reset (14) and its outcome outlives the
+// reset, so a team-mate who concurred is not told that the opponent gave up.
 
 #include "net/Message.h"
 #include "net/MultiplayerDialogs.h"
@@ -338,10 +340,18 @@ void CMultiplayerSession::OnSurrenderRefused(const BYTE* pData, int nLength)
 
 void CMultiplayerSession::OnSurrenderAgreed()
 {
-    if (m_bSurrenderAnnounced)
+    if (m_bSurrenderAnnounced || m_bSurrenderSettled)
         return;
     m_bSurrenderAnnounced = TRUE;
+    m_bSurrenderSettled = TRUE;
+    // Who surrendered is read now, while this player's concurrence stands:
+    // the reset that follows clears it. A team-mate who concurred lost
+    // with the team; anyone else won.
     const BOOL bWon = HasOpponentSurrendered();
+    if (bWon)
+        m_bOpponentSurrendered = TRUE;
+    else
+        m_bSurrendered = TRUE;
     if (m_pHost == nullptr)
         return;
     m_pHost->ShowMissionOverMessage(bWon);

@@ -15,6 +15,7 @@
 #include "database/KDRDatabase.h"
 #include "hierarchy/HierarchyArray.h"
 #include "hierarchy/HierarchyDlg.h"
+#include "net/MultiplayerDialogs.h"
 #include "net/MultiplayerSession.h"
 #include "orders/Order.h"
 #include "platform/core/File.h"
@@ -618,7 +619,7 @@ TEST(AppCommands, SurrenderAskedAgreedAndLost)
                               session.m_bSurrenderWait = FALSE;
                           });
          },
-         {"surrender request", "send 14", "send 13", "leave game"},
+         {"surrender request", "send 13", "send 14", "leave game"},
          true},
         {"Yes, opponent lost while waiting",
          IDYES,
@@ -667,4 +668,42 @@ TEST(AppCommands, SurrenderAskedAgreedAndLost)
         }
         EndSession(app);
     }
+}
+
+TEST(AppCommands, ChatLogCountsAmongTheModelessWindows)
+{
+    // The chat log covers the map as the other tool windows do: while it is
+    // open the map does not scroll at the window's edge.
+    CDocShell shell;
+    CKDRApp& app = shell.App();
+    app.m_pSession = new CMultiplayerSession(&app);
+    app.m_bMultiplayer = TRUE;
+    CMultiplayerSession& session = *app.m_pSession;
+    ASSERT_EQ(app.m_nAutoScrollHold, 0);
+
+    app.GetMainFrame()->ExecuteCommand(ID_MULTIPLAYER_CHAT_LOG);
+    ASSERT_TRUE(session.IsChatWindowShown());
+    EXPECT_EQ(app.m_nAutoScrollHold, 1);
+    EXPECT_EQ(Ask(app, ID_MULTIPLAYER_CHAT_LOG).check, 1);
+    app.GetMainFrame()->ExecuteCommand(ID_MULTIPLAYER_CHAT_LOG);
+    EXPECT_FALSE(session.IsChatWindowShown());
+    EXPECT_EQ(app.m_nAutoScrollHold, 0);
+
+    // A line from the other player opens it once; a second line does not
+    // count it again, and its own close box uncounts it.
+    const std::string line = "bob->hello\r\n";
+    session.DispatchMessage(MSG_CHAT, reinterpret_cast<const BYTE*>(line.c_str()), static_cast<int>(line.size() + 1));
+    session.DispatchMessage(MSG_CHAT, reinterpret_cast<const BYTE*>(line.c_str()), static_cast<int>(line.size() + 1));
+    ASSERT_TRUE(session.IsChatWindowShown());
+    EXPECT_EQ(app.m_nAutoScrollHold, 1);
+    EXPECT_EQ(session.GetChatLog().GetLog(), "bob->hello\r\nbob->hello\r\n");
+    session.GetChatLog().OnCancel();
+    EXPECT_FALSE(session.IsChatWindowShown());
+    EXPECT_EQ(app.m_nAutoScrollHold, 0);
+
+    // The session going with its log open leaves nothing counted.
+    app.GetMainFrame()->ExecuteCommand(ID_MULTIPLAYER_CHAT_LOG);
+    EXPECT_EQ(app.m_nAutoScrollHold, 1);
+    EndSession(app);
+    EXPECT_EQ(app.m_nAutoScrollHold, 0);
 }

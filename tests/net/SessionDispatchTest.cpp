@@ -286,12 +286,41 @@ TEST_F(SessionPair, OneAgainstOneSurrenderReachesTheOpponent)
     // Nobody else on alice's team: agreed at once.
     EXPECT_FALSE(alice.m_bSurrenderWait);
     EXPECT_TRUE(alice.m_bSurrenderReply);
+    // The announcement, its reset, and the announcement again.
+    alice.SendGameMessage(nullptr, 0, MSG_SURRENDER_AGREED, SEND_TO_ALL, CString());
     alice.SendGameMessage(nullptr, 0, MSG_SURRENDER_RESET, SEND_TO_ALL, CString());
     alice.SendGameMessage(nullptr, 0, MSG_SURRENDER_AGREED, SEND_TO_ALL, CString());
-    alice.SendGameMessage(nullptr, 0, MSG_SURRENDER_AGREED, SEND_TO_ALL, CString());
     bob.ProcessMessages();
+    // The results page asks after the reset: the opponent still gave up.
     EXPECT_TRUE(bob.HasOpponentSurrendered());
+    EXPECT_FALSE(bob.m_bSurrendered);
     EXPECT_EQ((std::vector<std::string>{"over: won", "post: won", "end mission"}), bobHost.calls);
+}
+
+TEST_F(SessionPair, ATeamMateWhoConcurredLosesWithTheTeam)
+{
+    // bob is alice's team-mate here: he concurs, then alice's team
+    // surrender is announced and reset.
+    ScopedScriptedUi ui;
+    alice.m_bSurrenderWait = TRUE;
+    alice.m_astrWaiting.Add("bob");
+    alice.SendScreenName(MSG_SURRENDER_REQUEST, SEND_TO_TEAM);
+    ui->ExpectMessage("Urgent!", "alice wishes to surrender.  Do you concur?", IDYES);
+    bob.ProcessMessages();
+    alice.ProcessMessages();
+    ASSERT_TRUE(alice.m_bSurrenderReply);
+    alice.SendGameMessage(nullptr, 0, MSG_SURRENDER_AGREED, SEND_TO_ALL, CString());
+    alice.SendGameMessage(nullptr, 0, MSG_SURRENDER_RESET, SEND_TO_ALL, CString());
+    bobHost.calls.clear();
+    bob.ProcessMessages();
+    EXPECT_EQ((std::vector<std::string>{"over: lost", "post: lost", "end mission"}), bobHost.calls);
+    EXPECT_FALSE(bob.HasOpponentSurrendered());
+    EXPECT_TRUE(bob.m_bSurrendered) << "his team surrendered";
+    EXPECT_FALSE(bob.m_bSurrenderConcurred) << "the reset clears the handshake";
+    // A new game starts with nothing settled.
+    bob.ClearGameFields();
+    EXPECT_FALSE(bob.m_bSurrenderSettled);
+    EXPECT_FALSE(bob.HasOpponentSurrendered());
 }
 
 TEST_F(SessionPair, SurrenderRequestAskedOnceAndRefusalEndsTheWait)
