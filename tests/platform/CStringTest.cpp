@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 TEST(CString, SubStringsClampOutOfRangeArguments)
 {
@@ -137,4 +140,31 @@ TEST(CString, BufferAccess)
     p[2] = 'z';
     s.ReleaseBuffer(3);
     EXPECT_EQ(s, "zzz");
+}
+
+// Pairs, tuples and vectors compare through <=>: the texts must decide, not
+// where the two strings happen to lie in memory.
+TEST(CString, PairsTuplesAndVectorsOrderByText)
+{
+    std::vector<CString> texts;
+    for (const char* p : {"m", "z", "a", "b", "y", "c"})
+        texts.emplace_back(p);
+    for (size_t i = 0; i < texts.size(); ++i)
+    {
+        for (size_t j = 0; j < texts.size(); ++j)
+        {
+            const bool bLess = texts[i].Compare(texts[j]) < 0;
+            EXPECT_EQ(bLess, std::make_pair(texts[i], CString("k")) < std::make_pair(texts[j], CString("k")));
+            EXPECT_EQ(bLess, std::make_tuple(texts[i]) < std::make_tuple(texts[j]));
+            EXPECT_EQ(bLess, std::vector<CString>{texts[i]} < std::vector<CString>{texts[j]});
+            EXPECT_EQ(texts[i].Compare(texts[j]) == 0, (texts[i] <=> texts[j]) == 0);
+        }
+    }
+    std::map<std::pair<CString, CString>, int> keyed;
+    keyed[{CString("alice"), CString("bob")}] = 1;
+    keyed[{CString("carol"), CString("alice")}] = 2;
+    keyed[{CString("bob"), CString("carol")}] = 3;
+    EXPECT_EQ(2, keyed.at({CString("carol"), CString("alice")}));
+    EXPECT_EQ(3, keyed.at({CString("bob"), CString("carol")}));
+    EXPECT_EQ(CString("alice"), keyed.begin()->first.first);
 }

@@ -335,6 +335,8 @@ bool operator==(const char* a, const CString& b) { return b.Compare(a) == 0; }
 bool operator!=(const CString& a, const CString& b) { return !(a == b); }
 bool operator!=(const CString& a, const char* b) { return !(a == b); }
 bool operator!=(const char* a, const CString& b) { return !(a == b); }
+std::strong_ordering operator<=>(const CString& a, const CString& b) { return a.Compare(b) <=> 0; }
+std::strong_ordering operator<=>(const CString& a, const char* b) { return a.Compare(b) <=> 0; }
 bool operator<(const CString& a, const CString& b) { return a.Compare(b) < 0; }
 bool operator<(const CString& a, const char* b) { return a.Compare(b) < 0; }
 bool operator<(const char* a, const CString& b) { return b.Compare(a) > 0; }

@@ -5,6 +5,7 @@
 
 #include "platform/core/Types.h"
 
+#include <compare>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -128,6 +129,11 @@ bool operator<=(const char* a, const CString& b);
 bool operator>=(const CString& a, const CString& b);
 bool operator>=(const CString& a, const char* b);
 bool operator>=(const char* a, const CString& b);
+// Without these the conversion to const char* lets <=> order two strings by
+// their addresses, and std::pair, std::tuple and container comparisons (which
+// go through <=>) sort texts in no text order.
+std::strong_ordering operator<=>(const CString& a, const CString& b);
+std::strong_ordering operator<=>(const CString& a, const char* b);
 
 template <>
 struct std::hash<CString>
