@@ -420,6 +420,7 @@ void CKDRView::RedrawMap(BOOL bErase)
 {
     if (GetMapPicture() != nullptr)
         RefreshOverviewMap();
+    RefreshInfoWindows();
     if (IsWindow())
         InvalidateRect(nullptr, bErase);
 }
@@ -487,6 +488,7 @@ void CKDRView::OnDocumentHint(LPARAM lHint)
     case KDR_HINT_CONTENTS_DELETED:
         CancelInteraction();
         CloseOverviewMap();
+        ReplaceInfoWindows();
         break;
     case KDR_HINT_DOCUMENT_EMPTIED:
         if (CKDRApp* pApp = GetKDRApp(); pApp != nullptr && pApp->GetGameClock() != nullptr)
