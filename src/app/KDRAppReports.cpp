@@ -12,6 +12,7 @@
 #include "battlefield/ElevationMap.h"
 #include "battlefield/FireMission.h"
 #include "battlefield/KDRGameMap.h"
+#include "hierarchy/HierarchyDlg.h"
 #include "platform/ui/CmdTarget.h"
 #include "units/KDRUnits.h"
 #include "units/SpotReport.h"
@@ -47,6 +48,14 @@ void CKDRApp::OnToolWindowClosed(int nKind)
         pView->SetSpotReportLogShown(FALSE);
     if (pView != nullptr && nKind == FIRE_MISSION_LOG_TOOL_WINDOW)
         pView->SetFMLogShown(FALSE);
+    if (nKind == HIERARCHY_TREE_TOOL_WINDOW)
+    {
+        if (CKDRDoc* pDoc = GetActiveDocument())
+            pDoc->OnHierarchyTreeClosed();
+        // The keys go back to the map.
+        if (pView != nullptr && pView->IsWindow())
+            pView->SetFocus();
+    }
 }
 
 void CKDRApp::SelectUnitInView(const SFireLogRecord& record, int nSide)

@@ -874,6 +874,9 @@ void CKDRView::ApplyViewProperties()
 
     if (pDoc != nullptr && pDoc->GetUnits() != nullptr && pDoc->IsFireMissionLogOpen() != props.m_abFMLog[nLevel])
         pDoc->ToggleFireMissionLog();
+    if (pDoc != nullptr && pDoc->GetUnits() != nullptr &&
+        pDoc->IsHierarchyTreeOpen() != props.m_abHierarchyTree[nLevel])
+        pDoc->OnViewHierarchyTree();
     if (pApp != nullptr && pApp->m_pSpotReports != nullptr &&
         pApp->m_pSpotReports->IsLogShown() != props.m_abSpotReportLog[nLevel])
         pApp->m_pSpotReports->ToggleLog();

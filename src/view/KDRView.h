@@ -542,6 +542,8 @@ private:
     void RefreshInfoWindows();
     // The information windows that exist are replaced by fresh, closed ones.
     void ReplaceInfoWindows();
+    // Info on the tree's selected vehicle or team: its unit's windows.
+    void ShowTreeUnitWindows();
     // Closes the unit sheet, else the Unit window, else the hierarchy
     // sheet; FALSE when none was open.
     BOOL CloseFirstInfoWindow();

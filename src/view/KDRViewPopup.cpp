@@ -17,6 +17,7 @@
 #include "database/KDRDatabase.h"
 #include "database/Vehicle.h"
 #include "hierarchy/HierarchyArray.h"
+#include "hierarchy/HierarchyElement.h"
 #include "hierarchy/HierarchyPlatoon.h"
 #include "hierarchy/TaskOrg.h"
 #include "net/MultiplayerSession.h"
@@ -179,6 +180,23 @@ void CKDRView::ShowHierarchyInfo(const CString& strElement)
     if (!m_pHierarchyInfo->IsOpen())
         m_pHierarchyInfo->ShowSheet(GetParentFrame());
     m_pHierarchyInfo->UpdateSheet(pDoc->GetDatabase(), pDoc->GetUnits());
+}
+
+void CKDRView::ShowTreeUnitWindows()
+{
+    CKDRDoc* pDoc = GetDocument();
+    CKDRUnits* pUnits = pDoc != nullptr ? pDoc->GetUnits() : nullptr;
+    CHierarchyArray* pTree = pUnits != nullptr ? pUnits->GetTreeHierarchy() : nullptr;
+    const CHierarchyElement* pElement = pTree != nullptr ? pTree->GetSelectedElement() : nullptr;
+    CUnit* pUnit = pTree != nullptr ? pTree->GetSelectedUnit(pUnits) : nullptr;
+    if (pElement == nullptr || pUnit == nullptr || pDoc->GetDatabase() == nullptr)
+        return;
+    m_nPopupUnit = pElement->m_nUnit;
+    m_nPopupArray = pElement->m_nArray;
+    m_nPopupKind = pTree->m_nSide;
+    ShowUnitWindows(pUnit);
+    PlayPick();
+    RedrawMap(FALSE);
 }
 
 void CKDRView::ReplaceInfoWindows()
