@@ -158,6 +158,9 @@ inline CHierarchyCompany* MakeCompany(const char* name, const char* symbol, int 
     return pCompany;
 }
 
+// The tank platoons take at most this many vehicles.
+constexpr int kTankPlatoonCapacity = 5;
+
 inline void BuildFriendly(CHierarchyArray& hierarchy)
 {
     using demo_units::kFriendly;
@@ -169,6 +172,8 @@ inline void BuildFriendly(CHierarchyArray& hierarchy)
     PlaceAtLeader(*pCompany, kFriendly[0], nSide);
     CHierarchyPlatoon* pFirstTank = MakePlatoon(kFriendly, "1st Tank", kSymbolTank, 1, 4, 4, nSide);
     GiveWedgeAndPath(*pFirstTank);
+    // Room for one more tank: a second dropped on it in the tree is refused.
+    pFirstTank->m_nCapacity = kTankPlatoonCapacity;
     pCompany->Add(pFirstTank);
     int nLineLead = kUnset;
     for (int nUnit = demo_units::kLinePlatoonFirst; nUnit <= demo_units::kLinePlatoonLast; ++nUnit)
@@ -183,6 +188,7 @@ inline void BuildFriendly(CHierarchyArray& hierarchy)
         CHierarchyElement* pElement = pSecondTank->GetElement(i);
         pElement->m_bDetached = demo_units::IsLineCover(pElement->m_strName) ? TRUE : FALSE;
     }
+    pSecondTank->m_nCapacity = kTankPlatoonCapacity;
     pCompany->Add(pSecondTank);
     // The four carriers and the eight teams aboard them.
     pCompany->Add(MakePlatoon(kFriendly, "3rd Mech", kSymbolCarrier, 9, 20, 4, nSide));

@@ -395,7 +395,7 @@ BOOL CKDRApp::IdleStep()
                 pView->OnHScroll(static_cast<UINT>(m_nHScrollDecision), 0, nullptr);
         }
 
-        if (m_bTreeDragging && m_pHierarchyDlg != nullptr)
+        if (m_bTreeDragging && m_pHierarchyDlg != nullptr && m_nTreeLabelEdits == 0)
             m_pHierarchyDlg->AutoScrollTree(m_ptCursor.x, m_ptCursor.y);
     }
 

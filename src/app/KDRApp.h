@@ -173,6 +173,12 @@ public:
     CFireMissionArray* GetRoundsInFlight() const override;
     // From the fire-order settings and the display label.
     SFireOrder GetFireOrder() const override;
+    // The hierarchy tree window's requests (KDRAppTree.cpp).
+    void SetTreeDrag(CHierarchyDlg* pDialog) override;
+    void ChangeTreeLabelEdits(int nDelta) override;
+    int IssueOrderFromTree(CTaskOrgArray* pList, CHierarchyPlatoon* pElement, BOOL bDouble,
+                           DWORD& dwToggle) override;
+    void GetTreeDropContext(CKDRGameMap*& pMap, CKDRObstacles*& pObstacles, CKDRHoles*& pHoles) const override;
     int LeaveSplashEffect(int nMunition, CFireMission* pRound) override;
     CKDRObstacles* GetObstacleArray() const;
     CKDRHoles* GetHoleArray() const;
@@ -346,6 +352,7 @@ public:
     // Tree-drag state, set by the hierarchy tree window.
     CHierarchyDlg* m_pHierarchyDlg;
     BOOL m_bTreeDragging;
+    int m_nTreeLabelEdits = 0;  // label edits in progress in the tree: no auto-scroll
 
     // AI-order editing state.
     int m_anDirection[3];  // mils, one per side 0, 1, 2

@@ -12,6 +12,7 @@
 #include "battlefield/ElevationMap.h"
 #include "battlefield/FireMission.h"
 #include "battlefield/KDRGameMap.h"
+#include "hierarchy/HierarchyDlg.h"
 #include "platform/ui/CmdTarget.h"
 #include "units/KDRUnits.h"
 #include "units/SpotReport.h"
@@ -50,6 +51,14 @@ void CKDRApp::OnToolWindowClosed(int nKind)
         pView->SetFMLogShown(FALSE);
     if (pView != nullptr && nKind == OVERVIEW_MAP_TOOL_WINDOW)
         pView->OnOverviewMapClosed();
+    if (nKind == HIERARCHY_TREE_TOOL_WINDOW)
+    {
+        if (CKDRDoc* pDoc = GetActiveDocument())
+            pDoc->OnHierarchyTreeClosed();
+        // The keys go back to the map.
+        if (pView != nullptr && pView->IsWindow())
+            pView->SetFocus();
+    }
 }
 
 void CKDRApp::SelectUnitInView(const SFireLogRecord& record, int nSide)

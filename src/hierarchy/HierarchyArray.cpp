@@ -357,6 +357,10 @@ void CHierarchyArray::RefreshElementItem(CHierarchyElement* pElement, int nLevel
         return;
     if (!strText.IsEmpty())
         pTree->SetItemText(pElement->m_hTreeItem, pElement->m_strName);
+    // A type without a picture of its own keeps the one it shows.
+    if (!pElement->m_bDestroyed && !pElement->m_bMounted &&
+        hierarchy::IndexOfName(m_astrSymbolNames, pElement->m_strSymbolType + " vehicle") < 0)
+        return;
     const int nImage = pElement->GetTreeImage(m_astrSymbolNames, nLevel);
     pTree->SetItemImage(pElement->m_hTreeItem, nImage, nImage);
 }
@@ -368,6 +372,10 @@ void CHierarchyArray::RefreshContainerItem(CHierarchyPlatoon* pContainer, const 
         return;
     if (!strText.IsEmpty())
         pTree->SetItemText(pContainer->m_hTreeItem, pContainer->m_strName);
+    const int nLevel = pContainer->GetLevel();
+    const char* pszSuffix = nLevel == HIERARCHY_PLATOON ? " platoon" : nLevel == HIERARCHY_COMPANY ? " company" : nullptr;
+    if (pszSuffix == nullptr || hierarchy::IndexOfName(m_astrSymbolNames, pContainer->m_strSymbolType + pszSuffix) < 0)
+        return;
     const int nImage = pContainer->GetTreeImage(m_astrSymbolNames);
     pTree->SetItemImage(pContainer->m_hTreeItem, nImage, nImage);
 }
@@ -802,17 +810,3 @@ void CHierarchyArray::DrawUnitSymbol(DWORD dwOptions, BOOL bPlatoons, BOOL bComp
             pCompany->DrawUnitSymbol(dwOptions, bPlatoons, bCompanies, pMap, pDatabase, pUnits);
     }
 }
-
-// ---------------------------------------------------------------------------
-// The item selected in the tree window (least form: none)
-
-CHierarchyElement* CHierarchyArray::GetSelectedElement() const { return nullptr; }
-CHierarchyPlatoon* CHierarchyArray::GetSelectedContainer() const { return nullptr; }
-CUnit* CHierarchyArray::GetSelectedUnit(CKDRUnits*) const { return nullptr; }
-CString CHierarchyArray::GetSelectedItemText() const { return CString(); }
-int CHierarchyArray::SelectedHasToggle(DWORD) const { return 0; }
-int CHierarchyArray::SelectedIsInSpecialFormation() const { return 0; }
-int CHierarchyArray::IsSelectedFormation(int) const { return 0; }
-int CHierarchyArray::SetFormationOfSelected(int, int, CKDRUnits*, CKDRGameMap*, CKDRDatabase*) { return 0; }
-int CHierarchyArray::AssignAIOrderToSelected(int, CKDRUnits*, CKDRGameMap*, CKDRDatabase*) { return 0; }
-int CHierarchyArray::IssueAIOrderToSelected(int, CKDRUnits*, CKDRGameMap*, CKDRDatabase*) { return 0; }

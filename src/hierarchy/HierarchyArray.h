@@ -24,6 +24,9 @@
 #include "hierarchy/HierarchyCompany.h"
 
 class CHierarchyDlg;
+class CImageList;
+class CPieceArray;
+class CTreeCtrl;
 
 class CHierarchyArray : public CHierarchyCompany
 {
@@ -125,17 +128,55 @@ public:
     // this element to this hierarchy's top level.
     void HandOverElement(CHierarchyElement* pElement, CHierarchyArray* pSource);
 
+    // ---- The tree window (HierarchyTree.cpp) ----
+    // The type part of a symbol name and its level code (" vehicle" 1,
+    // " platoon" 2, " company" 4); FALSE, with an empty type and the level
+    // left alone, for another suffix or a name too short.
+    static BOOL ParseSymbolName(const CString& strEntry, CString& strType, int& nLevel);
+    // The tree's pictures: eight per symbol name (plain, platoon leader,
+    // company leader, detached, then the four with the lock marker), then
+    // eight mounted and eight destroyed; the names go to pNames. Null
+    // without catalogue or names, or when the hierarchy has no names.
+    CImageList* BuildImageList(CPieceArray* pCatalogue, CStringArray* pNames);
+    // One item per child, recursively, in order.
+    void FillTree(CTreeCtrl* pTree);
+    // The object of that name: an element first, then a platoon, then a
+    // company, with its level code; null when none bears it.
+    CObject* FindByName(const CString& strName, int& nLevel) const;
+    // 1 when an element, platoon or company other than pExcept bears the name.
+    int NameInUse(const CString& strName, const CObject* pExcept) const;
+    // Moves the named element or platoon onto the named target (empty: the
+    // top level), as the tree's drop asks; bToRoot tells that it went to the
+    // top level. 1 when the hierarchy changed.
+    int ApplyDrop(const CString& strDragged, const CString& strTarget, BOOL& bToRoot, CKDRUnits* pUnits,
+                  CKDRGameMap* pMap, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles, CKDRHoles* pHoles);
+    // Places the held item (into the selection's container with
+    // bUseSelection, else the top level) and rebuilds the tree; 0 when
+    // nothing fitting is held.
+    int PasteHeldItem(BOOL bMarkStates, CKDRUnits* pUnits, BOOL bUseSelection);
+
     // ---- The item selected in the tree window ----
-    // The tree window's selection belongs to the tree dialog: least form,
-    // no item is selected, so these find nothing and answer 0, null or an
-    // empty text.
+    // Resolved by the selected item's text each time; nothing while the
+    // window is closed or when the name no longer matches.
+    CTreeCtrl* GetOpenTree() const;
+    CObject* GetSelectedItem(int& nLevel) const;
     CHierarchyElement* GetSelectedElement() const;
     CHierarchyPlatoon* GetSelectedContainer() const;
     CUnit* GetSelectedUnit(CKDRUnits* pUnits) const;
     CString GetSelectedItemText() const;
+    // The selection's units into the list: a selected platoon or company
+    // always (the container to pContainer), a selected element only with
+    // bTakeElements. 1 when something was added.
+    int SelectedToTaskOrg(CHierarchyPlatoon*& pContainer, CTaskOrgArray* pList, BOOL bTakeElements) const;
+    // The toggle order added to or taken from the selected platoon or
+    // company, whose units then fill the list; 0 for an element.
+    int ToggleOrderOnSelected(CHierarchyPlatoon*& pContainer, CTaskOrgArray* pList, DWORD dwToggle, int& nState,
+                              BOOL bForce) const;
     int SelectedHasToggle(DWORD dwToggle) const;
-    int SelectedIsInSpecialFormation() const;
-    int IsSelectedFormation(int nIndex) const;
+    // -99 (SBF/Defense), -88 (Position Area) or -1 (none) as the selection's
+    // formation order says.
+    int SelectedIsInSpecialFormation(int nIndex) const;
+    int IsSelectedFormation(int nIndex, const CKDRUnits* pUnits) const;
     int SetFormationOfSelected(int nFormation, int nSide, CKDRUnits* pUnits, CKDRGameMap* pMap,
                                CKDRDatabase* pDatabase);
     int AssignAIOrderToSelected(int nMission, CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase);

@@ -1,3 +1,140 @@
 #include "hierarchy/HierarchyDlg.h"
 
-void CHierarchyDlg::AutoScrollTree(int, int) {}
+#include "hierarchy/HierarchyArray.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/ImageList.h"
+#include "shell/DrawService.h"
+#include "shell/ReportService.h"
+
+CHierarchyDlg::CHierarchyDlg(CHierarchyArray* pOwner) : CDialog(IDD_HIERARCHY_TREE), m_pOwner(pOwner)
+{
+    BindControl(IDC_HIERARCHY_TREE, m_tree);
+    m_bForwardAccelerators = true;
+    m_bShowInactive = true;
+}
+
+void CHierarchyDlg::OnDestroy()
+{
+    // The pictures belong to the tree and go with its window.
+    if (m_tree.IsWindow())
+        delete m_tree.SetImageList(nullptr, TVSIL_NORMAL);
+    CDialog::OnDestroy();
+}
+
+CHierarchyDlg::~CHierarchyDlg()
+{
+    if (IsWindow())
+        DestroyWindow();
+    else
+        delete m_tree.GetImageList(TVSIL_NORMAL);  // its window went with its owner's
+}
+
+void CHierarchyDlg::BuildTemplate(CDialogTemplate& t)
+{
+    t.Caption("Unit Hierarchy").Size(220, 360);
+    t.TreeCtrl(IDC_HIERARCHY_TREE, 0, 0, 220, 360,
+               TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS | TVS_SHOWSELALWAYS);
+}
+
+void CHierarchyDlg::Show(CWnd* pOwner, CHierarchyArray* pHierarchy, CKDRUnits* pUnits)
+{
+    m_pParent = pOwner;
+    m_pOwner = pHierarchy;
+    m_pUnits = pUnits;
+    if (IsWindow())
+        return;
+    m_bShown = Create(IDD_HIERARCHY_TREE, pOwner);
+}
+
+void CHierarchyDlg::Hide()
+{
+    if (IsWindow())
+        DestroyWindow();
+    m_bShown = FALSE;
+}
+
+void CHierarchyDlg::Recreate()
+{
+    Hide();
+    Show(m_pParent, m_pOwner, m_pUnits);
+}
+
+CTreeCtrl* CHierarchyDlg::GetTreeCtrl() const
+{
+    return IsShown() && m_tree.IsWindow() ? const_cast<CHierarchyTreeCtrl*>(&m_tree) : nullptr;
+}
+
+BOOL CHierarchyDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    CHierarchyTreeCtrl::RegisterMenus();
+    const CDrawService* pDraw = GetDrawService();
+    CWnd* pView = pDraw != nullptr ? pDraw->GetMapViewWnd() : nullptr;
+    int nTop = 0;
+    if (pView != nullptr && pView->IsWindow())
+    {
+        CRect rcView;
+        pView->GetClientRect(&rcView);
+        pView->ClientToScreen(&rcView);
+        nTop = rcView.top;
+    }
+    if (m_pOwner != nullptr)
+    {
+        m_tree.m_pHierarchy = m_pOwner;
+        m_tree.m_pUnits = m_pUnits;
+        CImageList* pImages =
+            m_pOwner->BuildImageList(pDraw != nullptr ? pDraw->GetSymbolCatalogue() : nullptr, &m_pOwner->m_astrSymbolNames);
+        if (pImages != nullptr)
+        {
+            delete m_tree.SetImageList(pImages, TVSIL_NORMAL);
+            m_pOwner->FillTree(&m_tree);
+        }
+    }
+    SetWindowPos(&wndTopMost, 0, nTop, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    return FALSE;
+}
+
+void CHierarchyDlg::OnCancel()
+{
+    // Escape ends a label edit in the tree, never the window.
+    if (m_tree.IsEditingLabel())
+        return;
+    OnClose();
+}
+
+void CHierarchyDlg::OnClose()
+{
+    if (CReportService* pReports = GetReportService())
+        pReports->OnToolWindowClosed(HIERARCHY_TREE_TOOL_WINDOW);
+    Hide();
+}
+
+BOOL CHierarchyDlg::PreTranslateMessage(MSG* pMsg)
+{
+    // While a label is edited its keys are the editor's: "G" typed into a
+    // name must not start the clock.
+    if (m_tree.IsEditingLabel())
+        return FALSE;
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+void CHierarchyDlg::AutoScrollTree(int nScreenX, int nScreenY)
+{
+    if (!m_tree.IsWindow() || !m_tree.IsWindowEnabled())
+        return;
+    CPoint pt(nScreenX, nScreenY);
+    m_tree.ScreenToClient(&pt);
+    CRect rc;
+    m_tree.GetClientRect(&rc);
+    BOOL bScrolled = FALSE;
+    if (pt.y >= rc.bottom - TREE_SCROLL_EDGE && m_tree.GetScrollPos(SB_VERT) < m_tree.GetScrollLimit(SB_VERT))
+        bScrolled = m_tree.ScrollLine(SB_VERT, TRUE);
+    else if (pt.y < rc.top + TREE_SCROLL_EDGE + 1 && m_tree.GetScrollPos(SB_VERT) > 0)
+        bScrolled = m_tree.ScrollLine(SB_VERT, FALSE);
+    if (pt.x >= rc.right - TREE_SCROLL_EDGE && m_tree.GetScrollPos(SB_HORZ) < m_tree.GetScrollLimit(SB_HORZ))
+        bScrolled = m_tree.ScrollLine(SB_HORZ, TRUE) || bScrolled;
+    else if (pt.x < rc.left + TREE_SCROLL_EDGE + 1 && m_tree.GetScrollPos(SB_HORZ) > 0)
+        bScrolled = m_tree.ScrollLine(SB_HORZ, FALSE) || bScrolled;
+    if (bScrolled)
+        m_tree.UpdateWindow();
+}

@@ -409,6 +409,8 @@ public:
     virtual CString GetLabel(CKDRDatabase* pDatabase, CKDRUnits* pUnits) const;
     // 87. One label per element.
     virtual void GetElementLabels(CStringArray& labels, CKDRDatabase* pDatabase, CKDRUnits* pUnits) const;
+    // The standing orders' descriptions, one line per order that has one.
+    void GetOrderDescriptions(CStringArray& texts) const;
     // 88, 89. The function markers "Function Unit Yellow" and "Function
     //     Circle Blue" at the leader's position. Whether a unit can do the
     //     asked actions belongs to the units component: until then the

@@ -18,6 +18,12 @@
 class CFireMission;
 class CFireMissionArray;
 class CGameTime;
+class CHierarchyDlg;
+class CHierarchyPlatoon;
+class CKDRGameMap;
+class CKDRHoles;
+class CKDRObstacles;
+class CTaskOrgArray;
 class CKDRDatabase;
 class CMultiplayerSession;
 
@@ -83,6 +89,27 @@ public:
     // order of a new game.
     virtual SFireOrder GetFireOrder() const { return SFireOrder(); }
 
+    // ---- The hierarchy tree window ----
+    // A drag in the tree starts (the window) or ends (null).
+    virtual void SetTreeDrag(CHierarchyDlg*) {}
+    // A label edit in the tree starts (+1) or ends (-1).
+    virtual void ChangeTreeLabelEdits(int) {}
+    // The units of a clicked tree item take the map's pending order and
+    // become its selection (a double click also centres the map on the
+    // element); nonzero when they did, and then the list is taken over,
+    // with the order's toggle code in dwToggle (0: none).
+    virtual int IssueOrderFromTree(CTaskOrgArray*, CHierarchyPlatoon*, BOOL, DWORD& dwToggle)
+    {
+        dwToggle = 0;
+        return 0;
+    }
+    // The mission's components a drop in the tree works with.
+    virtual void GetTreeDropContext(CKDRGameMap*& pMap, CKDRObstacles*& pObstacles, CKDRHoles*& pHoles) const
+    {
+        pMap = nullptr;
+        pObstacles = nullptr;
+        pHoles = nullptr;
+    }
     // ---- Staying responsive ----
     // Serves one waiting message from the event queue (or the idle work,
     // which while the clock runs comes at most once per screen refresh);

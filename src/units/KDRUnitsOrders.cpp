@@ -455,7 +455,7 @@ BOOL CKDRUnits::GetPlatoonFormation(int nIndex, int& nItem) const
     const CHierarchyArray* pTree = GetTreeHierarchy();
     if (pTree == nullptr || !m_bFormations || m_pFormations == nullptr)
         return FALSE;
-    nItem = nIndex < 0 ? pTree->SelectedIsInSpecialFormation() : pTree->IsSelectedFormation(nIndex);
+    nItem = nIndex < 0 ? pTree->SelectedIsInSpecialFormation(nIndex) : pTree->IsSelectedFormation(nIndex, this);
     return TRUE;
 }
 
@@ -502,9 +502,10 @@ BOOL CKDRUnits::DetachElement(CKDRDatabase* pDatabase, CKDRGameMap*, CKDRObstacl
 
 BOOL CKDRUnits::RecallDetached(CKDRDatabase* pDatabase, CKDRGameMap* pMap, CKDRObstacles*, CKDRHoles*)
 {
+    // The right-clicked item: a platoon or company recalls its detached
+    // elements, an element rejoins, no item brings every one back.
     CHierarchyArray* pTree = GetTreeHierarchy();
-    CHierarchyPlatoon* pSelected = pTree != nullptr ? pTree->GetSelectedContainer() : nullptr;
-    return pSelected != nullptr && pSelected->RecallDetached(pTree, this, pMap, pDatabase, kUnset) != 0;
+    return pTree != nullptr && pTree->RecallAllDetached(pTree, this, pMap, pDatabase, HIERARCHY_BATTALION) != 0;
 }
 
 BOOL CKDRUnits::CanDetachElement() const
@@ -517,6 +518,12 @@ BOOL CKDRUnits::CanDetachElement() const
 BOOL CKDRUnits::CanRecallDetached() const
 {
     const CHierarchyArray* pTree = GetTreeHierarchy();
-    const CHierarchyPlatoon* pSelected = pTree != nullptr ? pTree->GetSelectedContainer() : nullptr;
+    if (pTree == nullptr)
+        return FALSE;
+    if (pTree->m_pDialog->GetRightClickedText().IsEmpty())
+        return pTree->HasDetachedAliveElement();
+    if (const CHierarchyElement* pElement = pTree->GetSelectedElement())
+        return pElement->IsDetachedAlive();
+    const CHierarchyPlatoon* pSelected = pTree->GetSelectedContainer();
     return pSelected != nullptr && pSelected->HasDetachedAliveElement();
 }

@@ -554,6 +554,12 @@ public:
     BOOL MeetsStatus(CKDRDatabase* pDatabase, int nStatus);
     // m_bStopped and a stop on node 0.
     BOOL IsStoppedAtStopNode() const;
+    // ---- What the unit windows show (UnitStatus.cpp) ----
+    // Appends the unit's state lines (the list is not cleared); a destroyed
+    // unit gives "DESTROYED!" alone. Nothing without a list or a database.
+    void GetStatusStrings(CStringList* pLines, CKDRDatabase* pDatabase) const;
+    // Appends the lines of the unit's own weapons, then its capabilities'.
+    void GetWeaponLines(CStringList* pLines, CVehicle* pVehicle, CKDRDatabase* pDatabase) const;
     BOOL IsReadyAtNode() const;
     BOOL IsGroundVehicle() const;
     void GetFlightValues(int& nHeight, int& nAltitude) const;

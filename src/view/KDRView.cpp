@@ -424,6 +424,7 @@ void CKDRView::RedrawMap(BOOL bErase)
 {
     if (GetMapPicture() != nullptr)
         RefreshOverviewMap();
+    RefreshInfoWindows();
     if (IsWindow())
         InvalidateRect(nullptr, bErase);
 }
@@ -493,6 +494,7 @@ void CKDRView::OnDocumentHint(LPARAM lHint)
     case KDR_HINT_CONTENTS_DELETED:
         CancelInteraction();
         CloseOverviewMap();
+        ReplaceInfoWindows();
         break;
     case KDR_HINT_DOCUMENT_EMPTIED:
         if (CKDRApp* pApp = GetKDRApp(); pApp != nullptr && pApp->GetGameClock() != nullptr)
@@ -881,6 +883,9 @@ void CKDRView::ApplyViewProperties()
 
     if (pDoc != nullptr && pDoc->GetUnits() != nullptr && pDoc->IsFireMissionLogOpen() != props.m_abFMLog[nLevel])
         pDoc->ToggleFireMissionLog();
+    if (pDoc != nullptr && pDoc->GetUnits() != nullptr &&
+        pDoc->IsHierarchyTreeOpen() != props.m_abHierarchyTree[nLevel])
+        pDoc->OnViewHierarchyTree();
     if (pApp != nullptr && pApp->m_pSpotReports != nullptr &&
         pApp->m_pSpotReports->IsLogShown() != props.m_abSpotReportLog[nLevel])
         pApp->m_pSpotReports->ToggleLog();

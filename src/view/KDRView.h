@@ -147,6 +147,11 @@ public:
     void CancelDragOfUnit(const CString& strName);
     void HandleKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    // The information windows the Info commands show; null before the
+    // first Info.
+    CInfoSheet* GetInfoSheet() const { return m_pInfoSheet.get(); }
+    CUnitDlg* GetUnitDlg() const { return m_pUnitDlg.get(); }
+    CHierarchyInfoSheet* GetHierarchyInfo() const { return m_pHierarchyInfo.get(); }
 
     // ---- Commands and interaction modes (KDRViewCommands.cpp) ----
     // The menus' commands either act at once or leave a mode pending that
@@ -541,6 +546,17 @@ private:
     // hierarchy sheet. Each closes the windows of the other kinds.
     void ShowUnitWindows(const CUnit* pUnit);
     void ShowHierarchyInfo(const CString& strElement);
+    // Each open information window shows its unit or element again; not
+    // while a drag, the rubber band, fire planning, a LOS point or an AI
+    // order edit is under way (KDRViewPopup.cpp).
+    void RefreshInfoWindows();
+    // The information windows that exist are replaced by fresh, closed ones.
+    void ReplaceInfoWindows();
+    // Info on the tree's selected vehicle or team: its unit's windows.
+    void ShowTreeUnitWindows();
+    // Closes the unit sheet, else the Unit window, else the hierarchy
+    // sheet; FALSE when none was open.
+    BOOL CloseFirstInfoWindow();
     void RegisterVehiclePopupCommands();
     void RegisterElementPopupCommands();
     // Digits of the main keyboard and the keypad: 0 to 9, else -1.

@@ -356,7 +356,12 @@ void CKDRView::RegisterElementPopupCommands()
                            return;
                        CHierarchyPlatoon* pElement = element();
                        if (pElement == nullptr)
+                       {
+                           // The tree's vehicle or team: its unit's windows.
+                           if (!bMap)
+                               ShowTreeUnitWindows();
                            return;
+                       }
                        ShowHierarchyInfo(pElement->m_strName);
                        PlayPick();
                        RedrawMap(FALSE);

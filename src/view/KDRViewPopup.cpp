@@ -17,6 +17,7 @@
 #include "database/KDRDatabase.h"
 #include "database/Vehicle.h"
 #include "hierarchy/HierarchyArray.h"
+#include "hierarchy/HierarchyElement.h"
 #include "hierarchy/HierarchyPlatoon.h"
 #include "hierarchy/TaskOrg.h"
 #include "net/MultiplayerSession.h"
@@ -153,7 +154,7 @@ void CKDRView::ShowUnitWindows(const CUnit* pUnit)
         m_pUnitDlg->SetUnit(m_nPopupUnit, m_nPopupArray, m_nPopupKind);
         if (!m_pUnitDlg->IsOpen())
             m_pUnitDlg->ShowSheet(GetParentFrame());
-        m_pUnitDlg->UpdateSheet(pDoc->GetDatabase());
+        m_pUnitDlg->UpdateSheet(pDoc->GetDatabase(), pDoc->GetUnits());
         return;
     }
     if (m_pUnitDlg->IsOpen())
@@ -179,6 +180,49 @@ void CKDRView::ShowHierarchyInfo(const CString& strElement)
     if (!m_pHierarchyInfo->IsOpen())
         m_pHierarchyInfo->ShowSheet(GetParentFrame());
     m_pHierarchyInfo->UpdateSheet(pDoc->GetDatabase(), pDoc->GetUnits());
+}
+
+void CKDRView::ShowTreeUnitWindows()
+{
+    CKDRDoc* pDoc = GetDocument();
+    CKDRUnits* pUnits = pDoc != nullptr ? pDoc->GetUnits() : nullptr;
+    CHierarchyArray* pTree = pUnits != nullptr ? pUnits->GetTreeHierarchy() : nullptr;
+    const CHierarchyElement* pElement = pTree != nullptr ? pTree->GetSelectedElement() : nullptr;
+    CUnit* pUnit = pTree != nullptr ? pTree->GetSelectedUnit(pUnits) : nullptr;
+    if (pElement == nullptr || pUnit == nullptr || pDoc->GetDatabase() == nullptr)
+        return;
+    m_nPopupUnit = pElement->m_nUnit;
+    m_nPopupArray = pElement->m_nArray;
+    m_nPopupKind = pTree->m_nSide;
+    ShowUnitWindows(pUnit);
+    PlayPick();
+    RedrawMap(FALSE);
+}
+
+void CKDRView::ReplaceInfoWindows()
+{
+    if (m_pInfoSheet)
+        m_pInfoSheet = std::make_unique<CInfoSheet>();
+    if (m_pUnitDlg)
+        m_pUnitDlg = std::make_unique<CUnitDlg>();
+    if (m_pHierarchyInfo)
+        m_pHierarchyInfo = std::make_unique<CHierarchyInfoSheet>();
+}
+
+void CKDRView::RefreshInfoWindows()
+{
+    CKDRDoc* pDoc = GetDocument();
+    if (pDoc == nullptr || pDoc->GetDatabase() == nullptr || pDoc->GetUnits() == nullptr)
+        return;
+    const BOOL bLOSPoint = m_bLOSFan && m_fLOSX > 0.0f;
+    if (IsDragInProgress() || m_bFireMissionPlanning || bLOSPoint || pDoc->GetUnits()->IsEditingAIOrder())
+        return;
+    if (m_pInfoSheet && m_pInfoSheet->IsOpen())
+        m_pInfoSheet->UpdateSheet(pDoc->GetDatabase(), pDoc->GetUnits());
+    if (m_pUnitDlg && m_pUnitDlg->IsOpen())
+        m_pUnitDlg->UpdateSheet(pDoc->GetDatabase(), pDoc->GetUnits());
+    if (m_pHierarchyInfo && m_pHierarchyInfo->IsOpen())
+        m_pHierarchyInfo->UpdateSheet(pDoc->GetDatabase(), pDoc->GetUnits());
 }
 
 // ---------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "platform/core/Rounding.h"
 #include "platform/ui/Command.h"
 #include "platform/ui/Frame.h"
+#include "units/InfoSheet.h"
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
 #include "view/ViewMouseSupport.h"
@@ -235,7 +236,36 @@ void CKDRView::OnRButtonDown(UINT nFlags, CPoint point)
             return;
         }
     }
+    // 12. A click on empty map closes the first open information window.
+    if (CloseFirstInfoWindow())
+    {
+        m_bRightConsumed = TRUE;
+        return;
+    }
     CScrollView::OnRButtonDown(nFlags, point);
+}
+
+BOOL CKDRView::CloseFirstInfoWindow()
+{
+    if (m_pInfoSheet && m_pInfoSheet->IsOpen())
+    {
+        m_pInfoSheet->OnClose();
+        PlayPick();
+    }
+    else if (m_pUnitDlg && m_pUnitDlg->IsOpen())
+    {
+        m_pUnitDlg->OnClose();
+    }
+    else if (m_pHierarchyInfo && m_pHierarchyInfo->IsOpen())
+    {
+        m_pHierarchyInfo->OnClose();
+    }
+    else
+    {
+        return FALSE;
+    }
+    RedrawMap(FALSE);
+    return TRUE;
 }
 
 void CKDRView::OnRButtonUp(UINT nFlags, CPoint point)

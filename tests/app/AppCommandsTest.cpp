@@ -524,11 +524,12 @@ public:
     BOOL m_bCanShow = TRUE;
 };
 
-class CShowableTreeDlg : public CHierarchyDlg
+// A tree window that cannot appear on this screen.
+class CHiddenTreeDlg : public CHierarchyDlg
 {
 public:
     using CHierarchyDlg::CHierarchyDlg;
-    BOOL CanShowWindow() const override { return TRUE; }
+    BOOL CanShowWindow() const override { return FALSE; }
 };
 }  // namespace
 
@@ -572,18 +573,23 @@ TEST(AppCommands, OrderAndHierarchyTreeShowTheirWindowsOnlyWhenOneCanAppear)
     app.m_bEnemySideChosen = FALSE;
     app.m_bEnemySideInSession = FALSE;
 
-    // The hierarchy tree: the least form of its window cannot appear.
+    // The hierarchy tree: a window that cannot appear is not offered.
     CKDRUnits* pUnits = doc.GetUnits();
     ASSERT_NE(pUnits, nullptr);
     CHierarchyArray* pOwn = pUnits->m_pHierarchy[UNIT_KIND_OWN];
     ASSERT_NE(pOwn, nullptr);
     ASSERT_NE(pOwn->m_pDialog, nullptr);
+    if (doc.IsHierarchyTreeOpen())  // opened with the mission
+        app.GetMainFrame()->ExecuteCommand(ID_VIEW_HIERARCHY_TREE);
+    ASSERT_FALSE(doc.IsHierarchyTreeOpen());
+    auto* pReal = pOwn->m_pDialog;
+    pOwn->m_pDialog = new CHiddenTreeDlg(pOwn);
     EXPECT_FALSE(Enabled(app, ID_VIEW_HIERARCHY_TREE));
     app.GetMainFrame()->ExecuteCommand(ID_VIEW_HIERARCHY_TREE);
     EXPECT_FALSE(doc.IsHierarchyTreeOpen()) << "nothing ticked with no window behind it";
 
     delete pOwn->m_pDialog;
-    pOwn->m_pDialog = new CShowableTreeDlg(pOwn);
+    pOwn->m_pDialog = pReal;
     EXPECT_TRUE(Enabled(app, ID_VIEW_HIERARCHY_TREE));
     EXPECT_EQ(Ask(app, ID_VIEW_HIERARCHY_TREE).check, 0);
     app.GetMainFrame()->ExecuteCommand(ID_VIEW_HIERARCHY_TREE);

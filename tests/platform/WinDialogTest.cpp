@@ -785,3 +785,38 @@ TEST(WinDialogTest, ModelessSheetHasNoButtonsAndCloses)
     sheet.DestroyWindow();
     CWnd::FlushDeferredDeletes();
 }
+
+TEST(WinDialogTest, ModelessSheetRenamesATabAndShowsWithoutTakingTheFocus)
+{
+    // A window with the focus, as the map has it.
+    auto* owner = new ToolDlg;
+    ASSERT_TRUE(owner->Create());
+    CWnd* pNote = owner->GetDlgItem(IDC_NOTE);
+    ASSERT_NE(pNote, nullptr);
+    owner->GetWidget()->activateWindow();
+    pNote->SetFocus();
+    CWnd* pFocused = CWnd::GetFocus();
+
+    CountPage first("Carrier");
+    CountPage second("DF Ammo Carrier");
+    CPropertySheet sheet("Unit");
+    sheet.AddPage(&first);
+    sheet.m_bShowInactive = true;
+    // Before the window exists the text is kept for it.
+    sheet.AddPage(&second);
+    EXPECT_TRUE(sheet.SetPageTabText(1, "IF Ammo Carrier"));
+    ASSERT_TRUE(sheet.Create());
+    EXPECT_TRUE(sheet.GetWidget()->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(CWnd::GetFocus(), pFocused) << "the sheet did not take the focus";
+    EXPECT_EQ(sheet.GetPageTabText(1), "IF Ammo Carrier");
+    EXPECT_EQ(sheet.GetPageTabText(0), "Carrier");
+    // At run time, and gone with its page.
+    EXPECT_TRUE(sheet.SetPageTabText(0, "Troop"));
+    EXPECT_EQ(sheet.GetPageTabText(0), "Troop");
+    EXPECT_FALSE(sheet.SetPageTabText(2, "None"));
+    sheet.RemovePage(0);
+    EXPECT_EQ(sheet.GetPageTabText(0), "IF Ammo Carrier");
+    sheet.DestroyWindow();
+    owner->DestroyWindow();
+    CWnd::FlushDeferredDeletes();
+}

@@ -615,8 +615,12 @@ TEST(ViewPopup, PlatoonMenuGivesFormationsOrdersAndMissions)
     EXPECT_EQ(view.m_pSelection->GetSize(), 4);
 
     // The tree's items act on the tree's selection: with no tree shown
-    // they find nothing and change nothing.
+    // (it opens with the mission: closed here) they find nothing and
+    // change nothing.
     map.Click(Qt::Key_Escape);
+    if (map.Doc().IsHierarchyTreeOpen())
+        map.Command(ID_VIEW_HIERARCHY_TREE);
+    ASSERT_FALSE(map.Doc().IsHierarchyTreeOpen());
     const BOOL bSprint = map.Doc().GetUnits()->GetUnit(map.UnitIndex("Tank 11"), 0, kOwnSide)->m_bSprint;
     map.Command(TREE_ELEMENT_IDS.nSprint);
     map.Command(TREE_ELEMENT_IDS.nFirstFormation);

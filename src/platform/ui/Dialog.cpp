@@ -257,7 +257,11 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
     }
     (void)ok;
     if (m_pWidget && !m_bEnded)
+    {
+        if (m_bShowInactive)
+            m_pWidget->setAttribute(Qt::WA_ShowWithoutActivating);
         m_pWidget->show();
+    }
     return m_pWidget != nullptr;
 }
 

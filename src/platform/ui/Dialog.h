@@ -118,6 +118,9 @@ public:
 
     // Hands keys on to the main frame (default: modeless only).
     bool m_bForwardAccelerators = false;
+    // A modeless dialog that appears without taking the focus from the
+    // window that has it.
+    bool m_bShowInactive = false;
 
 protected:
     // Builds the window from the template: a top-level dialog, or (with

@@ -205,6 +205,8 @@ void CPropertySheet::RemovePage(int index)
         return;
     CPropertyPage* page = m_pages[static_cast<size_t>(index)];
     m_pages.erase(m_pages.begin() + index);
+    if (static_cast<size_t>(index) < m_tabTexts.size())
+        m_tabTexts.erase(m_tabTexts.begin() + index);
     page->SetSheet(nullptr);
     if (QTabWidget* tabs = Tabs())
     {
@@ -354,6 +356,9 @@ BOOL CPropertySheet::BuildWindow(CWnd* parent, bool modal)
         tabs->addTab(container, ToQString(caption));
         m_tabs.push_back(container);
     }
+    for (size_t i = 0; i < m_tabTexts.size() && i < m_pages.size(); ++i)
+        if (!m_tabTexts[i].IsEmpty())
+            tabs->setTabText(static_cast<int>(i), ToQString(m_tabTexts[i]));
     QObject::connect(tabs, &QTabWidget::currentChanged, tabs,
                      [this](int index)
                      {
@@ -392,11 +397,36 @@ BOOL CPropertySheet::Create(CWnd* parent, DWORD, DWORD)
         CDispatchGuard guard;
         OnInitDialog();
     }
+    if (m_bShowInactive)
+        GetOuterWidget()->setAttribute(Qt::WA_ShowWithoutActivating);
     GetOuterWidget()->show();
     return TRUE;
 }
 
 BOOL CPropertySheet::OnInitDialog() { return TRUE; }
+
+BOOL CPropertySheet::SetPageTabText(int index, const char* text)
+{
+    if (index < 0 || index >= GetPageCount())
+        return FALSE;
+    if (m_tabTexts.size() < m_pages.size())
+        m_tabTexts.resize(m_pages.size());
+    m_tabTexts[static_cast<size_t>(index)] = text;
+    if (QTabWidget* tabs = Tabs(); tabs && index < tabs->count())
+        tabs->setTabText(index, ToQString(text));
+    return TRUE;
+}
+
+CString CPropertySheet::GetPageTabText(int index) const
+{
+    if (index < 0 || index >= GetPageCount())
+        return CString();
+    if (QTabWidget* tabs = Tabs(); tabs && index < tabs->count())
+        return FromQString(tabs->tabText(index));
+    if (static_cast<size_t>(index) < m_tabTexts.size() && !m_tabTexts[static_cast<size_t>(index)].IsEmpty())
+        return m_tabTexts[static_cast<size_t>(index)];
+    return m_pages[static_cast<size_t>(index)]->GetPageCaption();
+}
 
 void CPropertySheet::EndDialog(int result)
 {

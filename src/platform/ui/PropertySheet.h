@@ -67,6 +67,10 @@ public:
     BOOL SetActivePage(CPropertyPage* page);
     void SetTitle(const char* title);
     CString GetTitle() const { return m_strCaption; }
+    // The text on a page's tab, which may differ from the page's caption
+    // (two pages of one template told apart); FALSE outside the sheet.
+    BOOL SetPageTabText(int index, const char* text);
+    CString GetPageTabText(int index) const;
 
     virtual int DoModal();
     virtual BOOL Create(CWnd* parent = nullptr, DWORD style = 0, DWORD exStyle = 0);
@@ -79,6 +83,9 @@ public:
 
     DWORD m_dwFlags = 0;  // PSH_ flags
     bool m_bForwardAccelerators = false;
+    // A modeless sheet that appears without taking the focus from the
+    // window that has it.
+    bool m_bShowInactive = false;
 
     // ---- Modal protocol (through the UI service's dialog runner) ----
     class CSheetDialog* GetModalDialog() { return m_pModal.get(); }
@@ -98,6 +105,7 @@ private:
     int m_nActive = -1;
     std::vector<CPropertyPage*> m_pages;
     std::vector<class QWidget*> m_tabs;
+    std::vector<CString> m_tabTexts;  // empty: the page's caption
     std::unique_ptr<class CSheetDialog> m_pModal;
     bool m_bModal = false;
 };

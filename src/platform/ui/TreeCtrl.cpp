@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -178,6 +179,11 @@ BOOL CTreeCtrl::Create(DWORD style, const CRect& rect, CWnd* parent, UINT id)
 {
     if (m_pWidget || !parent || !parent->GetWidget())
         return FALSE;
+    // Items of an earlier window of this control went with its widget.
+    m_p->live.clear();
+    m_p->dropTarget = nullptr;
+    m_p->pressItem = nullptr;
+    m_p->dragStarted = false;
     auto* tree = new CTreeWidget(this, parent->GetWidget());
     tree->setHeaderHidden(true);
     tree->setColumnCount(1);
@@ -652,3 +658,35 @@ void CTreeCtrl::OnBeginDrag(HTREEITEM, CPoint)
 void CTreeCtrl::OnDestroy() {}
 
 HTREEITEM CTreeCtrl::GetPressedItem() const { return HandleOf(m_p->pressItem); }
+
+namespace
+{
+QScrollBar* BarOf(QTreeWidget* tree, int bar)
+{
+    if (!tree)
+        return nullptr;
+    return bar == SB_HORZ ? tree->horizontalScrollBar() : tree->verticalScrollBar();
+}
+}  // namespace
+
+int CTreeCtrl::GetScrollPos(int bar) const
+{
+    QScrollBar* sb = BarOf(m_p->tree, bar);
+    return sb ? sb->value() : 0;
+}
+
+int CTreeCtrl::GetScrollLimit(int bar) const
+{
+    QScrollBar* sb = BarOf(m_p->tree, bar);
+    return sb ? sb->maximum() : 0;
+}
+
+BOOL CTreeCtrl::ScrollLine(int bar, BOOL forward)
+{
+    QScrollBar* sb = BarOf(m_p->tree, bar);
+    if (!sb)
+        return FALSE;
+    const int before = sb->value();
+    sb->triggerAction(forward ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
+    return sb->value() != before;
+}

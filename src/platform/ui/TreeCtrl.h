@@ -79,6 +79,12 @@ public:
     BOOL EnsureVisible(HTREEITEM item);
     BOOL SortChildren(HTREEITEM item);
     HTREEITEM HitTest(CPoint point, UINT* flags = nullptr) const;
+    // Scrolling (bar SB_VERT or SB_HORZ): the position, its largest value,
+    // and a step of one line (a column horizontally) forward or back;
+    // ScrollLine answers whether the tree moved.
+    int GetScrollPos(int bar) const;
+    int GetScrollLimit(int bar) const;
+    BOOL ScrollLine(int bar, BOOL forward);
     BOOL GetItemRect(HTREEITEM item, CRect* rect, BOOL textOnly) const;
     CImageList* SetImageList(CImageList* imageList, int kind = TVSIL_NORMAL);  // answers the old one
     CImageList* GetImageList(int kind = TVSIL_NORMAL) const;

@@ -1,0 +1,48 @@
+// What the hierarchy tree window asks of the application: its drag and
+// label-edit state, the map's order for the units of a clicked item, and
+// the mission's components a drop works with.
+
+#include "app/KDRApp.h"
+
+#include "app/KDRDoc.h"
+#include "hierarchy/HierarchyDlg.h"
+#include "hierarchy/TaskOrg.h"
+#include "view/KDRView.h"
+#include "view/Sound.h"
+
+void CKDRApp::SetTreeDrag(CHierarchyDlg* pDialog)
+{
+    m_pHierarchyDlg = pDialog;
+    m_bTreeDragging = pDialog != nullptr;
+}
+
+void CKDRApp::ChangeTreeLabelEdits(int nDelta)
+{
+    m_nTreeLabelEdits += nDelta;
+    if (m_nTreeLabelEdits < 0)
+        m_nTreeLabelEdits = 0;
+}
+
+int CKDRApp::IssueOrderFromTree(CTaskOrgArray* pList, CHierarchyPlatoon* pElement, BOOL bDouble, DWORD& dwToggle)
+{
+    dwToggle = 0;
+    CKDRView* pView = GetActiveView();
+    if (pView == nullptr || pList == nullptr)
+        return 0;
+    // The units become the map's selection with the pending mode applied;
+    // a click plays the pick sound, a double click centres the map instead.
+    DWORD dwMode = 0;
+    pView->ClearSelection();
+    pView->IssueOrderToSelection(pElement, pList, dwMode, bDouble, FALSE);
+    if (!bDouble && m_pSoundManager != nullptr)
+        m_pSoundManager->PlayPickSound();
+    pView->RedrawMap(FALSE);
+    return 1;
+}
+
+void CKDRApp::GetTreeDropContext(CKDRGameMap*& pMap, CKDRObstacles*& pObstacles, CKDRHoles*& pHoles) const
+{
+    pMap = GetGameMap();
+    pObstacles = GetObstacleArray();
+    pHoles = GetHoleArray();
+}

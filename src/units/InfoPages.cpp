@@ -1,0 +1,351 @@
+// The pages of the unit information sheet and the hierarchy page: each
+// finds what it shows at every refresh and writes it to its controls.
+
+#include "units/InfoSheet.h"
+
+#include "database/KDRDatabase.h"
+#include "database/Vehicle.h"
+#include "hierarchy/HierarchyArray.h"
+#include "platform/ui/DialogTemplate.h"
+#include "shell/DrawService.h"
+#include "units/KDRUnits.h"
+#include "units/UCapIndirectFire.h"
+#include "units/UCapKinds.h"
+#include "units/Unit.h"
+
+namespace
+{
+constexpr int kPageWidth = 260;
+constexpr int kPageHeight = 240;
+
+std::vector<CString> ToLines(const CStringList& list) { return std::vector<CString>(list.begin(), list.end()); }
+std::vector<CString> ToLines(const CStringArray& list)
+{
+    std::vector<CString> lines;
+    for (int i = 0; i < list.GetSize(); ++i)
+        lines.push_back(list.GetAt(i));
+    return lines;
+}
+
+CString Decimal(int nValue)
+{
+    CString strText;
+    strText.Format("%d", nValue);
+    return strText;
+}
+
+// Speed is shown to the nearest whole metre per second.
+CString SpeedText(const CUnit& unit) { return Decimal(static_cast<int>(unit.m_fSpeed + 0.5f)); }
+
+template <class T>
+T* CapabilityOf(const CUnit* pUnit, DWORD dwType)
+{
+    return pUnit != nullptr ? dynamic_cast<T*>(pUnit->FindCapability(dwType)) : nullptr;
+}
+
+void SetText(CDialog& dialog, UINT nId, const CString& strText)
+{
+    if (CWnd* pControl = dialog.GetDlgItem(nId))
+        pControl->SetWindowText(strText);
+}
+
+void RefreshBox(CDialog& dialog, UINT nId, const std::vector<CString>& lines, EListRefresh rule)
+{
+    if (CListBox* pBox = dialog.GetDlgControl<CListBox>(nId))
+        RefreshListLines(*pBox, lines, rule);
+}
+}  // namespace
+
+namespace
+{
+// Works on the box's own class: an extent box keeps its horizontal extent.
+template <class Box>
+void RefreshLines(Box& box, const std::vector<CString>& lines, EListRefresh rule)
+{
+    const int nTop = box.GetTopIndex();
+    bool bShown = rule != EListRefresh::Always && box.GetCount() == static_cast<int>(lines.size());
+    for (size_t i = 0; bShown && i < lines.size(); ++i)
+    {
+        if (rule == EListRefresh::SamePositions)
+            bShown = box.GetText(static_cast<int>(i)) == lines[i];
+        else
+            bShown = box.FindStringExact(-1, lines[i]) != LB_ERR;
+    }
+    if (!bShown)
+    {
+        box.ResetContent();
+        for (const CString& line : lines)
+            box.AddString(line);
+    }
+    box.SetTopIndex(nTop);
+}
+}  // namespace
+
+void RefreshListLines(CListBox& box, const std::vector<CString>& lines, EListRefresh rule)
+{
+    RefreshLines(box, lines, rule);
+}
+
+void RefreshListLines(CExtentListBox& box, const std::vector<CString>& lines, EListRefresh rule)
+{
+    RefreshLines(box, lines, rule);
+}
+
+BOOL PassKeyToMap(const MSG* pMsg)
+{
+    if (pMsg == nullptr || pMsg->message != WM_KEYDOWN)
+        return FALSE;
+    const CDrawService* pDraw = GetDrawService();
+    CWnd* pView = pDraw != nullptr ? pDraw->GetMapViewWnd() : nullptr;
+    if (pView == nullptr || !pView->IsWindow())
+        return FALSE;
+    pView->SetFocus();
+    pView->OnKeyDown(static_cast<UINT>(pMsg->wParam), pMsg->lParam > 0 ? static_cast<UINT>(pMsg->lParam) : 1, 0);
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// The pages' common part
+
+BOOL CInfoPage::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    Refresh();
+    return TRUE;
+}
+
+BOOL CInfoPage::OnSetActive()
+{
+    CPropertyPage::OnSetActive();
+    Refresh();
+    return TRUE;
+}
+
+BOOL CInfoPage::PreTranslateMessage(MSG* pMsg)
+{
+    if (CPropertyPage::PreTranslateMessage(pMsg))
+        return TRUE;
+    return PassKeyToMap(pMsg);
+}
+
+// ---------------------------------------------------------------------------
+// Unit
+
+CUnitPage::CUnitPage() : CInfoPage(IDD_UNIT_PAGE, "Unit") {}
+
+void CUnitPage::BuildTemplate(CDialogTemplate& t)
+{
+    t.Caption("Unit").Size(kPageWidth, kPageHeight);
+    t.Static(IDC_STATIC, "Vehicle:", 8, 8, 60, 16);
+    t.Static(IDC_INFO_VEHICLE, "", 70, 8, 180, 16);
+    t.Static(IDC_STATIC, "Speed:", 8, 28, 60, 16);
+    t.Static(IDC_INFO_SPEED, "", 70, 28, 60, 16);
+    t.Static(IDC_STATIC, "m/s", 134, 28, 40, 16);
+    t.Static(IDC_STATIC, "Status", 8, 50, 100, 16);
+    t.ListBox(IDC_INFO_STATUS, 8, 68, 244, 70, LBS_NOTIFY | WS_VSCROLL);
+    t.Static(IDC_STATIC, "Weapons", 8, 144, 100, 16);
+    t.ListBox(IDC_INFO_WEAPONS, 8, 162, 244, 70, LBS_NOTIFY | WS_VSCROLL);
+}
+
+void CUnitPage::Refresh()
+{
+    if (!IsWindow() || m_pUnit == nullptr || m_pDatabase == nullptr)
+        return;
+    CVehicle* pVehicle = m_pDatabase->GetVehicle(m_pUnit->m_nVehicle);
+    if (pVehicle == nullptr)
+        return;
+    SetText(*this, IDC_INFO_VEHICLE, pVehicle->m_strName);
+    SetText(*this, IDC_INFO_SPEED, SpeedText(*m_pUnit));
+    CStringList status;
+    m_pUnit->GetStatusStrings(&status, m_pDatabase);
+    RefreshBox(*this, IDC_INFO_STATUS, ToLines(status), EListRefresh::Always);
+    CStringList weapons;
+    m_pUnit->GetWeaponLines(&weapons, pVehicle, m_pDatabase);
+    RefreshBox(*this, IDC_INFO_WEAPONS, ToLines(weapons), EListRefresh::Always);
+}
+
+// ---------------------------------------------------------------------------
+// Carrier
+
+CUCapPersonnelCarrierPage::CUCapPersonnelCarrierPage() : CInfoPage(IDD_CARRIER_PAGE, "Carrier") {}
+
+void CUCapPersonnelCarrierPage::BuildTemplate(CDialogTemplate& t)
+{
+    t.Caption("Carrier").Size(kPageWidth, kPageHeight);
+    t.Static(IDC_STATIC, "Carried Units", 8, 8, 120, 16);
+    t.ListBox(IDC_INFO_CARRIED, 8, 26, 244, 100, LBS_NOTIFY | WS_VSCROLL);
+    t.GroupBox(IDC_STATIC, "Status", 8, 132, 244, 100);
+    t.Static(IDC_INFO_CARRIER_STATUS,
+             "- Carrier contains personnel\r\n- Carrier is opening to allow personnel to dismount", 16, 150, 228,
+             76);
+}
+
+void CUCapPersonnelCarrierPage::Refresh()
+{
+    const auto* pCarrier = CapabilityOf<CUCapPersonnelCarrier>(m_pUnit, VCAP_PERSONNEL_CARRIER);
+    if (!IsWindow() || pCarrier == nullptr)
+        return;
+    CStringList names;
+    pCarrier->GetPassengerNames(names, m_pUnits);
+    RefreshBox(*this, IDC_INFO_CARRIED, ToLines(names), EListRefresh::Always);
+    CString strStatus;
+    pCarrier->GetStatusText(strStatus, m_pUnit->m_nVehicle, m_pDatabase, m_pUnits);
+    SetText(*this, IDC_INFO_CARRIER_STATUS, strStatus);
+}
+
+// ---------------------------------------------------------------------------
+// Engineer and mine layer
+
+CUCapEngineerPage::CUCapEngineerPage() : CInfoPage(IDD_ENGINEER_PAGE, "Engineer") {}
+
+void CUCapEngineerPage::BuildTemplate(CDialogTemplate& t)
+{
+    t.Caption("Engineer").Size(kPageWidth, kPageHeight);
+    t.Static(IDC_STATIC, "Breaches Remaining:", 8, 8, 140, 16);
+    t.Static(IDC_INFO_BREACHES, "####", 150, 8, 60, 16);
+    t.GroupBox(IDC_STATIC, "Status", 8, 32, 244, 100);
+    t.Static(IDC_INFO_ENGINEER_STATUS, "- Engineer is breaching\r\n- Time to Breach: 40 s", 16, 50, 228, 76);
+}
+
+void CUCapEngineerPage::Refresh()
+{
+    const auto* pEngineer = CapabilityOf<CUCapEngineer>(m_pUnit, VCAP_ENGINEER);
+    if (!IsWindow() || pEngineer == nullptr)
+        return;
+    SetText(*this, IDC_INFO_BREACHES, Decimal(pEngineer->m_nBreachesLeft));
+    CString strStatus;
+    pEngineer->GetStatusText(strStatus);
+    SetText(*this, IDC_INFO_ENGINEER_STATUS, strStatus);
+}
+
+CUCapMineLayerPage::CUCapMineLayerPage() : CInfoPage(IDD_MINE_LAYER_PAGE, "Mine Layer") {}
+
+void CUCapMineLayerPage::BuildTemplate(CDialogTemplate& t)
+{
+    t.Caption("Mine Layer").Size(kPageWidth, kPageHeight);
+    t.Static(IDC_STATIC, "Minefields Remaining:", 8, 8, 140, 16);
+    t.Static(IDC_INFO_MINEFIELDS, "####", 150, 8, 60, 16);
+    t.GroupBox(IDC_STATIC, "Status", 8, 32, 244, 100);
+    t.Static(IDC_INFO_MINE_LAYER_STATUS, "- Mine Layer is deploying mines\r\n- Time to deploy: 40 s", 16, 50, 228,
+             76);
+}
+
+void CUCapMineLayerPage::Refresh()
+{
+    const auto* pMineLayer = CapabilityOf<CUCapMineLayer>(m_pUnit, VCAP_MINE_LAYER);
+    if (!IsWindow() || pMineLayer == nullptr)
+        return;
+    SetText(*this, IDC_INFO_MINEFIELDS, Decimal(pMineLayer->m_nMinefieldsLeft));
+    CString strStatus;
+    pMineLayer->GetStatusText(strStatus);
+    SetText(*this, IDC_INFO_MINE_LAYER_STATUS, strStatus);
+}
+
+// ---------------------------------------------------------------------------
+// Indirect fire and ammunition carriers
+
+CUCapIndirectFirePage::CUCapIndirectFirePage() : CInfoPage(IDD_INDIRECT_FIRE_PAGE, "Indirect Fire") {}
+
+void CUCapIndirectFirePage::BuildTemplate(CDialogTemplate& t)
+{
+    t.Caption("Indirect Fire").Size(kPageWidth, kPageHeight);
+    t.Static(IDC_STATIC, "Ammunition", 8, 8, 120, 16);
+    t.ListBox(IDC_INFO_AMMUNITION, 8, 26, 244, 100, LBS_NOTIFY | WS_VSCROLL);
+    t.GroupBox(IDC_STATIC, "Status", 8, 132, 244, 100);
+    t.Static(IDC_INFO_BATTERY_STATUS, "- Loading next round\r\n- Fire mission is pending", 16, 150, 228, 76);
+}
+
+void CUCapIndirectFirePage::Refresh()
+{
+    auto* pGun = CapabilityOf<CUCapIndirectFire>(m_pUnit, VCAP_INDIRECT_FIRE);
+    if (!IsWindow() || pGun == nullptr)
+        return;
+    CStringList lines;
+    pGun->GetAmmunitionLines(lines, m_pDatabase);
+    RefreshBox(*this, IDC_INFO_AMMUNITION, ToLines(lines), EListRefresh::SamePositions);
+    CString strStatus;
+    pGun->GetStatusText(strStatus, m_pUnit, m_pDatabase);
+    SetText(*this, IDC_INFO_BATTERY_STATUS, strStatus);
+}
+
+CUCapDFAmmoCarrierPage::CUCapDFAmmoCarrierPage(BOOL bIndirect)
+    : CInfoPage(IDD_AMMO_CARRIER_PAGE, "DF Ammo Carrier"), m_bIndirect(bIndirect)
+{
+}
+
+void CUCapDFAmmoCarrierPage::BuildTemplate(CDialogTemplate& t)
+{
+    t.Caption("DF Ammo Carrier").Size(kPageWidth, kPageHeight);
+    t.Static(IDC_STATIC, "Ammunition", 8, 8, 160, 16);
+    t.Static(IDC_STATIC, "Number", 180, 8, 70, 16);
+    t.ListBox(IDC_INFO_AMMUNITION, 8, 26, 244, 206, LBS_NOTIFY | WS_VSCROLL);
+}
+
+void CUCapDFAmmoCarrierPage::Refresh()
+{
+    auto* pCarrier =
+        CapabilityOf<CUnitCapability>(m_pUnit, m_bIndirect ? VCAP_IF_AMMO_CARRIER : VCAP_DF_AMMO_CARRIER);
+    if (!IsWindow() || pCarrier == nullptr)
+        return;
+    CStringList lines;
+    pCarrier->GetAmmunitionLines(lines, m_pDatabase);
+    RefreshBox(*this, IDC_INFO_AMMUNITION, ToLines(lines), EListRefresh::SamePositions);
+}
+
+// ---------------------------------------------------------------------------
+// Hierarchy
+
+CHierarchyInfoPage::CHierarchyInfoPage() : CPropertyPage(IDD_HIERARCHY_PAGE, "Hierarchy")
+{
+    BindControl(IDC_INFO_SUBORDINATES, m_subordinates);
+}
+
+void CHierarchyInfoPage::BuildTemplate(CDialogTemplate& t)
+{
+    t.Caption("Hierarchy").Size(kPageWidth + 60, kPageHeight);
+    t.Static(IDC_STATIC, "Subordinate Units", 8, 8, 160, 16);
+    t.ListBox(IDC_INFO_SUBORDINATES, 8, 26, 304, 110, LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL);
+    t.Static(IDC_STATIC, "Status", 8, 142, 160, 16);
+    t.ListBox(IDC_INFO_STATUS, 8, 160, 304, 72, LBS_NOTIFY | WS_VSCROLL);
+}
+
+BOOL CHierarchyInfoPage::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    Refresh();
+    return TRUE;
+}
+
+BOOL CHierarchyInfoPage::PreTranslateMessage(MSG* pMsg)
+{
+    if (CPropertyPage::PreTranslateMessage(pMsg))
+        return TRUE;
+    return PassKeyToMap(pMsg);
+}
+
+void CHierarchyInfoPage::Refresh()
+{
+    if (!IsWindow() || m_pHierarchy == nullptr || m_pUnits == nullptr || m_pDatabase == nullptr)
+        return;
+    // Found at any level: a platoon inside a company has subordinates too.
+    CHierarchyPlatoon* pElement = m_pHierarchy->FindContainerByName(m_strElement);
+    if (pElement == nullptr)
+        return;
+    CStringArray labels;
+    pElement->GetElementLabels(labels, m_pDatabase, m_pUnits);
+    RefreshListLines(m_subordinates, ToLines(labels), EListRefresh::AnyPosition);
+    CStringArray orders;
+    pElement->GetOrderDescriptions(orders);
+    RefreshBox(*this, IDC_INFO_STATUS, ToLines(orders), EListRefresh::AnyPosition);
+}
+
+CUOrdAIOrderPage::CUOrdAIOrderPage() : CPropertyPage(0, "AI Order") {}
+
+void CUOrdAIOrderPage::BuildTemplate(CDialogTemplate& t) { t.Caption("AI Order").Size(kPageWidth, kPageHeight); }
+
+BOOL CUOrdAIOrderPage::PreTranslateMessage(MSG* pMsg)
+{
+    if (CPropertyPage::PreTranslateMessage(pMsg))
+        return TRUE;
+    return PassKeyToMap(pMsg);
+}
