@@ -280,6 +280,14 @@ int CHierarchyPlatoon::CheckConditionalStarts(DWORD dwEvent, DWORD id1, DWORD id
         if (pStart == nullptr)
             break;
         nFired = 1;
+        // The arrival was the fired start's: the next start (the next leg's,
+        // or the fresh ones of a placement made below) is only asked whether
+        // its members already all stand at their stops, and does not count
+        // this member as arrived at a stop it has yet to reach.
+        dwEvent = UNIT_EVENT_STOP_NODE;
+        id1 = static_cast<DWORD>(kUnset);
+        id2 = 0;
+        id4 = id5 = id6 = 0;
         const int nNumber = pStart->m_nNumber;
         m_pOrders->RemoveConditionalStarts(nNumber);
         const int nLeft = m_pOrders->FindOrder(pStart);
@@ -300,8 +308,13 @@ int CHierarchyPlatoon::CheckConditionalStarts(DWORD dwEvent, DWORD id1, DWORD id
                 ApplyNodeOrders(m_pPath->GetAt(0), pUnits, pMap, pDatabase);
         }
         ResetPath(pUnits);
+        // At the path's last node the members already stand in their places,
+        // turned to the leg they came along. Placed again there, the
+        // formation would take the heading of a leader at rest and wheel
+        // round; the platoon holds at the node instead.
+        const BOOL bPathEnds = m_pPath == nullptr || m_pPath->GetSize() < 2;
         const CUOrdPlatoonFormation* pAfter = m_pOrders->GetFormationOrder();
-        if (pAfter != nullptr && pAfter->m_strTemplate == strFormation)
+        if (!bPathEnds && pAfter != nullptr && pAfter->m_strTemplate == strFormation)
             SetFormationByName(strFormation, pUnits, pMap, pDatabase);
     }
     return nFired;

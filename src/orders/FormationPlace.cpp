@@ -260,6 +260,19 @@ void CUOrdPlatoonFormation::PlaceMember(CUOrdPlatoonFormationPlace* pPlace, cons
         pUnit->ClearStop(context.pDatabase, context.bDeployment);
     }
     pUnit->PlaceInFormation(pElement->m_pPath, fTurnedX, fTurnedY, context.pMap);
+    if (!context.bDeployment)
+    {
+        // The member halts at its slot and at every node of the platoon's
+        // path: the platoon's conditional starts release it when all its
+        // members stand there, so that it drives leg by leg and no member
+        // runs ahead of the others. Marked before the route is built: a
+        // detour point of one member alone is not a place to wait.
+        for (int n = 1; n < pUnit->m_pPath->GetSize(); ++n)
+        {
+            if (CNode* pNode = pUnit->m_pPath->GetAt(n))
+                pNode->SetStartTime(pUnit->m_nSide != 0, CTimeSpan(START_TIME_HOLD_REQUEST));
+        }
+    }
     float fLastX = 0.0f;
     float fLastY = 0.0f;
     pUnit->m_pPath->BuildRoute(kUnset, 0.0f, 0.0f, &fLastX, &fLastY, context.pUnits, context.pObstacles, pElement,
@@ -274,6 +287,13 @@ void CUOrdPlatoonFormation::PlaceMember(CUOrdPlatoonFormationPlace* pPlace, cons
                                                                             CTimeSpan(START_TIME_HOLD_REQUEST));
         // The element's path carries no time of its own yet to match.
         pUnit->OffsetPathTime(0);
+        // The member steers by its heading, which is still that of its halt
+        // (a tank at rest faces north): it turns to its slot before it
+        // drives, or it would drive away from it.
+        const CNode* pFrom = pUnit->m_pPath->GetAt(0);
+        const CNode* pTo = pUnit->m_pPath->GetSize() > 1 ? pUnit->m_pPath->GetAt(1) : nullptr;
+        if (pFrom != nullptr && pTo != nullptr && (pTo->m_fX != pFrom->m_fX || pTo->m_fY != pFrom->m_fY))
+            pUnit->UpdateHeading(context.pDatabase);
     }
 }
 

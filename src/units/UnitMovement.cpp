@@ -156,7 +156,11 @@ void StepAlongPath(CUnit& unit, const StepContext& c, BOOL& bArrived, DWORD& dwE
     if (2.0 * fSpeed > d)
     {
         // Re-aiming drops nodes that lie on the unit and may halt it there.
+        // Halted so at a node with a stop, it has arrived there: those who
+        // wait for it to get to its stop hear of it as of any arrival.
         unit.UpdateHeading(c.pDatabase);
+        if (unit.m_bStopped && FirstNodeHasStop(pPath))
+            dwEvents |= UNIT_EVENT_STOP_NODE;
         if (unit.m_bStopped || pPath->GetSize() < 2 || pPath->GetAt(1) == nullptr)
             return;
         d = std::hypot(pPath->GetAt(1)->m_fX - unit.m_fX, pPath->GetAt(1)->m_fY - unit.m_fY);

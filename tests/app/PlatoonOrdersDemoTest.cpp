@@ -5,7 +5,8 @@
 // deployment phase. And the battle run headless: "2nd Tank" follows its
 // lead and forms its line when the lead reaches the node that says so;
 // "1st Tank" in Wedge waits at its leg's end until all four tanks stand
-// at their places; Dismount on "3rd Mech" lets the teams out and then ends.
+// at their places, and so goes leg by leg to its last node; Dismount on
+// "3rd Mech" lets the teams out and then ends.
 #include "app/GamePass.h"
 #include "app/KDRApp.h"
 #include "app/KDRDoc.h"
@@ -357,5 +358,56 @@ TEST(PlatoonOrdersDemo, DismountInTheRunningGameLetsTheTeamsOutAndEnds)
         if (pCarrier->m_bDestroyed)
             continue;
         EXPECT_FALSE(pCarrier->HasPassengers()) << pCarrier->m_strName.GetString();
+    }
+}
+
+TEST(PlatoonOrdersDemo, TheWedgeDrivesLegByLegToItsLastNode)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    RunningDemo run("wedge-legs-demo");
+    ASSERT_TRUE(run.Start());
+    CHierarchyPlatoon* pFirst = run.pUnits->FindElementByName("1st Tank");
+    ASSERT_NE(pFirst, nullptr);
+    ASSERT_EQ(pFirst->m_pPath->GetSize(), 4);
+    const float fLastX = pFirst->m_pPath->GetAt(3)->m_fX;
+    const float fLastY = pFirst->m_pPath->GetAt(3)->m_fY;
+    std::unique_ptr<CTaskOrgArray> pSelection = SymbolSelection(*pFirst);
+    const std::vector<CUnit*> tanks = UnitsOf(*pSelection, *run.pUnits);
+    ASSERT_EQ(tanks.size(), 4u);
+    EXPECT_TRUE(run.pDoc->ToggleOrderBitForList(pSelection.get(), kStop, kUnsetFloat, kUnsetFloat));
+    EXPECT_TRUE(run.pDoc->ToggleOrderBitForList(pSelection.get(), kStop, kUnsetFloat, kUnsetFloat));
+
+    // Each leg's end takes the platoon one node on, and only once all four
+    // stand there: the first ones to arrive wait for the rest.
+    int nNodes = pFirst->m_pPath->GetSize();
+    std::vector<int> waitedOnLeg(4, 0);
+    int nDoneAt = kUnset;
+    for (int i = 0; i < 250 && nDoneAt == kUnset; ++i)
+    {
+        run.HoldEnemyFire();
+        ASSERT_TRUE(run.Pass()) << "pass " << i;
+        const int nNow = pFirst->m_pPath->GetSize();
+        ASSERT_TRUE(nNow == nNodes || nNow == nNodes - 1) << "pass " << i << ": " << nNodes << " to " << nNow;
+        nNodes = nNow;
+        int nNumber = 0;
+        pFirst->m_pOrders->GetLowestConditionalStart(nNumber);
+        const auto nStopped = std::count_if(tanks.begin(), tanks.end(),
+                                            [](const CUnit* pTank) { return pTank->IsStoppedAtStopNode(); });
+        if (nNumber == 1 && nStopped > 0 && nStopped < 4)
+            ++waitedOnLeg[nNodes - 1];
+        if (nNodes == 1 && nNumber == 99999 && nStopped == 4)
+            nDoneAt = i;
+    }
+    ASSERT_NE(nDoneAt, kUnset) << "the platoon stopped with " << nNodes << " nodes left";
+    EXPECT_GT(waitedOnLeg[3], 0) << "first leg";
+    EXPECT_GT(waitedOnLeg[2], 0) << "second leg";
+    // At the last node the tanks stand in their wedge around it.
+    for (const CUnit* pTank : tanks)
+    {
+        SCOPED_TRACE(pTank->m_strName.GetString());
+        EXPECT_FALSE(pTank->m_bDestroyed);
+        EXPECT_EQ(pTank->m_pPath->GetSize(), 1);
+        EXPECT_LT(std::hypot(pTank->m_fX - fLastX, pTank->m_fY - fLastY), 150.0f);
     }
 }
