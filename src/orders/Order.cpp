@@ -1,16 +1,12 @@
 #include "orders/Order.h"
 
+#include "database/DataFileLoad.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "platform/ui/UiService.h"
 #include "shell/PlayService.h"
 
 IMPLEMENT_SERIAL(COrder, CObject, 1)
-
-namespace
-{
-constexpr int ORD_READ_BUFFER = 4096;
-}  // namespace
 
 COrder::COrder() : m_pDialog(std::make_unique<COperationsOrderDlg>()) {}
 
@@ -35,37 +31,11 @@ void COrder::Serialize(CArchive& ar)
 int COrder::LoadFile(const CString& strFile)
 {
     const CPlayService* pPlay = GetPlayService();
-    const CString strDataDir = pPlay != nullptr ? pPlay->GetDataDir() : CString();
-    if (!strDataDir.IsEmpty())
-        SetCurrentDir(strDataDir);
     CString name = strFile;
-    CFile file;
-    while (name.IsEmpty() || !file.Open(name, CFile::modeRead | CFile::typeBinary))
-    {
-        if (!strDataDir.IsEmpty())
-            SetCurrentDir(strDataDir);
-        // Cancel gives up, whether or not a file was chosen before.
-        CFileDialog dialog(TRUE, "ord", "*.ord", OFN_HIDEREADONLY);
-        dialog.SetMissingFile(name);
-        if (dialog.DoModal() != IDOK)
-            return 0;
-        name = dialog.GetPathName();
-    }
     COrder loaded;
-    try
-    {
-        CArchive ar(&file, CArchive::load, ORD_READ_BUFFER);
-        loaded.Serialize(ar);
-        ar.Close();
-        file.Close();
-    }
-    catch (const CException& e)
-    {
-        file.Abort();
-        AfxMessageBox(CString("The operations order \"") + name + "\" could not be read. " + e.GetErrorText(),
-                      MB_OK | MB_ICONEXCLAMATION);
+    if (!LoadDataFileAsking(loaded, name, pPlay != nullptr ? pPlay->GetDataDir() : CString(), "ord",
+                            "operations order"))
         return 0;
-    }
     m_strName = name;
     m_strMissionName = loaded.m_strMissionName;
     m_strPageName = loaded.m_strPageName;
