@@ -40,6 +40,20 @@ void PlaceAtMapBottom(CWnd& window)
     window.SetWindowPos(&wndTopMost, 0, nTop, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+// A sheet is made on its first showing (and again once its window is gone),
+// then placed and shown without taking the keys from the map.
+void ShowSheetAtMapBottom(CPropertySheet& sheet, BOOL& bCreated, CWnd* pParent)
+{
+    if (!bCreated || !sheet.IsWindow())
+    {
+        if (!sheet.Create(pParent))
+            return;
+        bCreated = TRUE;
+    }
+    PlaceAtMapBottom(sheet);
+    sheet.ShowWindow(SW_SHOWNA);
+}
+
 CString Decimal(int nValue)
 {
     CString strText;
@@ -70,17 +84,7 @@ void CInfoSheet::SetUnit(int nUnit, int nArray, int nKind)
     m_nKind = nKind;
 }
 
-void CInfoSheet::ShowSheet(CWnd* pParent)
-{
-    if (!m_bCreated || !IsWindow())
-    {
-        if (!Create(pParent))
-            return;
-        m_bCreated = TRUE;
-    }
-    PlaceAtMapBottom(*this);
-    ShowWindow(SW_SHOWNA);
-}
+void CInfoSheet::ShowSheet(CWnd* pParent) { ShowSheetAtMapBottom(*this, m_bCreated, pParent); }
 
 void CInfoSheet::UpdateSheet(CKDRDatabase* pDatabase, CKDRUnits* pUnits)
 {
@@ -239,17 +243,7 @@ CHierarchyInfoSheet::~CHierarchyInfoSheet()
         DestroyWindow();
 }
 
-void CHierarchyInfoSheet::ShowSheet(CWnd* pParent)
-{
-    if (!m_bCreated || !IsWindow())
-    {
-        if (!Create(pParent))
-            return;
-        m_bCreated = TRUE;
-    }
-    PlaceAtMapBottom(*this);
-    ShowWindow(SW_SHOWNA);
-}
+void CHierarchyInfoSheet::ShowSheet(CWnd* pParent) { ShowSheetAtMapBottom(*this, m_bCreated, pParent); }
 
 void CHierarchyInfoSheet::UpdateSheet(CKDRDatabase* pDatabase, CKDRUnits* pUnits)
 {
