@@ -86,6 +86,7 @@ void CPlaySession::ResetState()
     m_bClosing = FALSE;
     m_bHadOthers = FALSE;
     m_bLostNoticed = FALSE;
+    m_bReceiving = FALSE;
 }
 
 int CPlaySession::GetHostPort() const { return m_nHostPort; }
@@ -256,6 +257,11 @@ void CPlaySession::Close()
     std::shared_ptr<CTcpConnection> connection;
     {
         std::lock_guard<std::mutex> lock(m_lock);
+        // A loss that came before our own close is still told: the user
+        // thread may see the broken link and hang up before the receive
+        // thread wakes to say so.
+        if (m_bReceiving)
+            NoticeLoss();
         m_bClosing = TRUE;
         if (m_pConnection && m_bConnected)
             SendRecord(m_out.Begin(Bye).Finish());
@@ -418,6 +424,7 @@ BOOL CPlaySession::RemoveGhostPlayers(int* pCount)
 int CPlaySession::Receive()
 {
     std::unique_lock<std::mutex> lock(m_lock);
+    m_bReceiving = TRUE;
     m_changed.wait(lock, [&] { return !m_queue.empty() || m_bLost || m_bClosing || !m_pConnection; });
     if (!m_queue.empty())
     {
@@ -426,12 +433,17 @@ int CPlaySession::Receive()
         m_nReceivedSize = static_cast<int>(m_received.size());
         return 1;
     }
+    NoticeLoss();
+    return 0;
+}
+
+void CPlaySession::NoticeLoss()
+{
     if (m_bLost && !m_bClosing && !m_bLostNoticed)
     {
         m_bLostNoticed = TRUE;
         NetPostMessage("Opponent disconnected", "DirectPlay Error", MB_OK | MB_ICONSTOP);
     }
-    return 0;
 }
 
 BOOL CPlaySession::SendToPlayer(const void* pData, int nSize, BOOL bToTeam, const CString& strName)

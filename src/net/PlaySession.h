@@ -122,6 +122,8 @@ private:
     BOOL Connect(const CString& host, int port, int timeoutMs, BOOL bShowFailure);
     BOOL SayHello(int timeoutMs);
     void SendRecord(const std::vector<BYTE>& record);
+    // Posts "Opponent disconnected" once for a session we did not close (lock held).
+    void NoticeLoss();
     void OnRelayClosed();
     void TakeRoster(const CSessionRoster& roster);
     void Fail(const char* text);
@@ -157,6 +159,7 @@ private:
     BOOL m_bClosing = FALSE;
     BOOL m_bHadOthers = FALSE;
     BOOL m_bLostNoticed = FALSE;
+    BOOL m_bReceiving = FALSE;  // a receive road runs, so a loss is told even if we close first
 
     // Receive thread only.
     std::vector<BYTE> m_received;

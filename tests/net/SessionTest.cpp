@@ -4,6 +4,7 @@
 #include "support/NetLogCapture.h"
 #include "support/ScriptedUi.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -120,4 +121,33 @@ TEST(PlaySession, AddressesWithAndWithoutAPort)
             EXPECT_EQ(c.port, port);
         }
     }
+}
+
+TEST(PlaySession, AHostLostBeforeTheReceiveThreadWakesIsToldOnceWhenWeHangUp)
+{
+    // The user thread can see the broken link and close the session before
+    // the blocked receive wakes; the loss is still told, once.
+    CNetLogCapture log;
+    CPlaySession host;
+    host.PlayerName() = "Alice";
+    host.HostAddress() = ":0";
+    ASSERT_TRUE(host.HostSession(CPlaySession::kAddressMaxPlayers));
+    CPlaySession bob;
+    Join(bob, "Bob", AddressOf(host));
+    const char hello[] = "hello";
+    ASSERT_TRUE(host.SendToPlayer(hello, sizeof hello, FALSE, "Bob"));
+    ASSERT_EQ(bob.Receive(), 1);
+
+    ScopedScriptedUi ui;
+    ui->ExpectMessage("DirectPlay Error", "Opponent disconnected", IDOK);
+    host.Close();
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    while (bob.CountPlayers(nullptr) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_FALSE(bob.CountPlayers(nullptr)) << "the relay's end never reached bob";
+    bob.Close();
+    EXPECT_EQ(bob.Receive(), 0);
+    while (!ui->IsScriptDone() && Clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(ui->IsScriptDone());
 }
