@@ -137,8 +137,9 @@ public:
     bool m_bRecording = false;
 };
 
-// The questions asked again, bare.
-long long Replay(const std::vector<Question>& questions, CKDRGameMap& map)
+// The questions asked again, bare. Out of line, so that a profile of the
+// bench (callgrind --toggle-collect) can count it apart from the builds.
+[[gnu::noinline]] long long Replay(const std::vector<Question>& questions, CKDRGameMap& map)
 {
     long long sink = 0;
     for (const Question& q : questions)
