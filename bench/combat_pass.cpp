@@ -8,7 +8,10 @@
 // sweep would look along, as the units stand at that moment, straight to
 // HasLineOfSight. Both are timed in the thread's processor time, so other
 // work on a shared machine counts against neither; the ratio of the two
-// is the figure, beside the passes per second and the load average.
+// is the figure, beside the passes per second and the load average:
+// pass_over_bare_sight from the totals of all passes, and the median and
+// quartiles of the passes' own ratios (pass_over_bare_median, _q1, _q3),
+// which one slow pass on a loaded machine does not move.
 //
 // The sweep keeps each pair's sight line while neither end moves, so a
 // battle that stands still costs little more than its effective-distance
@@ -76,6 +79,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <ctime>
@@ -505,6 +509,16 @@ double ThreadNs()
     return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
 }
 
+// The value at a fraction of the way through the sorted values (0.5: the
+// median).
+double Quantile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
 enum class Case
 {
     kStill,
@@ -578,6 +592,8 @@ void RunCombatPass(benchmark::State& state, Case c)
     long long moved = 0;
     double bareNs = 0.0;
     double passNs = 0.0;
+    std::vector<double> ratios;
+    ratios.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state)
     {
         if (bMoving)
@@ -592,6 +608,8 @@ void RunCombatPass(benchmark::State& state, Case c)
         const double t2 = ThreadNs();
         bareNs += t1 - t0;
         passNs += t2 - t1;
+        if (t1 > t0)
+            ratios.push_back((t2 - t1) / (t1 - t0));
         moved += battle.MovedLastPass();
         ++passes;
     }
@@ -603,6 +621,9 @@ void RunCombatPass(benchmark::State& state, Case c)
     state.counters["sight_lines_per_pass"] = static_cast<double>(battle.PairsPerPass());
     state.counters["moved_per_pass"] = passes > 0 ? static_cast<double>(moved) / static_cast<double>(passes) : 0.0;
     state.counters["pass_over_bare_sight"] = bareNsPerPass > 0.0 ? nsPerPass / bareNsPerPass : 0.0;
+    state.counters["pass_over_bare_median"] = Quantile(ratios, 0.5);
+    state.counters["pass_over_bare_q1"] = Quantile(ratios, 0.25);
+    state.counters["pass_over_bare_q3"] = Quantile(ratios, 0.75);
     double load[1] = {0.0};
     state.counters["load_average_1min"] = getloadavg(load, 1) == 1 ? load[0] : -1.0;
     state.counters["allocs_per_pass"] = battle.AllocationsPerPass();

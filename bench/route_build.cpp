@@ -7,9 +7,14 @@
 // A recording wrapper keeps every terrain question a build asks (point,
 // segment and movement tests with their arguments); the same run replays
 // them bare against the map and times a bare plain 100 m segment test on
-// open ground. Each case reports the median of its rounds:
+// open ground. Build and replay take turns, one round of each, and are
+// timed in the thread's processor time, so that the other work of a shared
+// machine counts against neither; each round gives one ratio of the two,
+// and a case reports the median of its rounds:
 //   vs_replay          build time / its questions replayed bare (goal <= 1.15:
 //                      the builder's own work stays small beside the terrain's)
+//   vs_replay_q1, _q3  the lower and upper quartiles of the rounds' ratios:
+//                      how far one round can be off
 //   segment_tests_per_route  the replayed questions in bare 100 m segment
 //                      tests per route (goal <= 2000)
 //   queries_per_route  the questions a route asks
@@ -34,33 +39,39 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
 namespace
 {
 constexpr int kRoutes = 13;
-constexpr int kRounds = 21;
+constexpr int kRounds = 41;
 constexpr int kVehicle = 0x1;
 constexpr double kReplayGoal = 1.15;
 constexpr double kSegmentGoal = 2000.0;
 constexpr int kBareSegmentRepeats = 2000;
 
-using Clock = std::chrono::steady_clock;
-
-double NanosecondsSince(Clock::time_point start)
+// Processor time of this thread, in nanoseconds.
+double ThreadNs()
 {
-    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
 }
 
-double Median(std::vector<double> values)
+// The value at a fraction of the way through the sorted values (0.5: the
+// median).
+double Quantile(std::vector<double> values, double fraction)
 {
+    if (values.empty())
+        return 0.0;
     std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
+    return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5)];
 }
+double Median(std::vector<double> values) { return Quantile(std::move(values), 0.5); }
 
 CKDRGameMap& DemoMap()
 {
@@ -126,8 +137,9 @@ public:
     bool m_bRecording = false;
 };
 
-// The questions asked again, bare.
-long long Replay(const std::vector<Question>& questions, CKDRGameMap& map)
+// The questions asked again, bare. Out of line, so that a profile of the
+// bench (callgrind --toggle-collect) can count it apart from the builds.
+[[gnu::noinline]] long long Replay(const std::vector<Question>& questions, CKDRGameMap& map)
 {
     long long sink = 0;
     for (const Question& q : questions)
@@ -173,11 +185,11 @@ double BareSegmentNs(CKDRGameMap& map)
     for (int round = 0; round < 9; ++round)
     {
         long long sink = 0;
-        const Clock::time_point start = Clock::now();
+        const double start = ThreadNs();
         for (int i = 0; i < kBareSegmentRepeats; ++i)
             sink += map.FindSegmentBlock(nullptr, 200.0f, 2800.0f, 300.0f, 2800.0f, nullptr, nullptr, 0.0f, 0.0f,
                                          kVehicle, 0, nullptr, nullptr, nullptr, nullptr, kUnset);
-        times.push_back(NanosecondsSince(start) / kBareSegmentRepeats);
+        times.push_back((ThreadNs() - start) / kBareSegmentRepeats);
         benchmark::DoNotOptimize(sink);
     }
     return Median(times);
@@ -261,8 +273,8 @@ void RunBuilder(benchmark::State& state, Builder builder)
     const std::vector<Question> questions = recorder.m_questions;
     const double bareSegment = BareSegmentNs(map);
 
-    std::vector<double> buildTimes;
     std::vector<double> replayTimes;
+    std::vector<double> ratios;
     long long allocations = 0;
     long long counted = 0;
     long long sink = 0;
@@ -270,30 +282,54 @@ void RunBuilder(benchmark::State& state, Builder builder)
     for (auto _ : state)
     {
         std::vector<std::unique_ptr<CNodeArray>> paths = MemberPaths();
-        const long long before = g_allocations.load();
-        Clock::time_point start = Clock::now();
-        for (int i = 0; i < nRoutes; ++i)
-            Build(builder, *paths[static_cast<size_t>(i)], plain, element);
-        const double buildNs = NanosecondsSince(start);
-        if (round++ > 0)
+        double buildNs = 0.0;
+        double replayNs = 0.0;
+        auto build = [&]
         {
-            allocations += g_allocations.load() - before;
-            ++counted;
+            const long long before = g_allocations.load();
+            const double start = ThreadNs();
+            for (int i = 0; i < nRoutes; ++i)
+                Build(builder, *paths[static_cast<size_t>(i)], plain, element);
+            buildNs = ThreadNs() - start;
+            if (round > 0)
+            {
+                allocations += g_allocations.load() - before;
+                ++counted;
+            }
+        };
+        auto replay = [&]
+        {
+            const double start = ThreadNs();
+            sink += Replay(questions, map);
+            replayNs = ThreadNs() - start;
+        };
+        // Whichever runs second finds the caches as the first left them:
+        // the two take turns going first.
+        if (round % 2 == 0)
+        {
+            build();
+            replay();
         }
-        start = Clock::now();
-        sink += Replay(questions, map);
-        const double replayNs = NanosecondsSince(start);
-        buildTimes.push_back(buildNs);
+        else
+        {
+            replay();
+            build();
+        }
+        ++round;
         replayTimes.push_back(replayNs);
+        if (replayNs > 0.0)
+            ratios.push_back(buildNs / replayNs);
         state.SetIterationTime(buildNs * 1e-9);
     }
     benchmark::DoNotOptimize(sink);
 
     double load[1] = {0.0};
     getloadavg(load, 1);
-    const double vsReplay = Median(buildTimes) / Median(replayTimes);
+    const double vsReplay = Median(ratios);
     const double segmentsPerRoute = Median(replayTimes) / bareSegment / nRoutes;
     state.counters["vs_replay"] = vsReplay;
+    state.counters["vs_replay_q1"] = Quantile(ratios, 0.25);
+    state.counters["vs_replay_q3"] = Quantile(ratios, 0.75);
     state.counters["segment_tests_per_route"] = segmentsPerRoute;
     state.counters["queries_per_route"] = static_cast<double>(questions.size()) / nRoutes;
     state.counters["allocs_per_route"] =
