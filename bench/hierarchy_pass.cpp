@@ -24,8 +24,8 @@
 // a Distance and an Event Box through TestOrderConditions, each resolving
 // its force (the platoon) anew. It should cost at most 1.20 times the same
 // reference; it reports the evaluations per second of processor time spent
-// in them and the allocations per evaluation, which should be the resolved
-// group's copy and nothing more.
+// in them, their own cost beside the reference's, and the allocations per
+// evaluation, which should be the resolved group and nothing more.
 //
 // Between iterations every unit is made whole and ready again (alive,
 // unsuppressed, loaded and ready) and so is every element's mark, so each
@@ -349,6 +349,16 @@ public:
         return nEvaluated;
     }
 
+    // How many contacts the units hold after a pass: the twins cost alike
+    // only while they see alike, so both figures are reported.
+    long long CountContacts() const
+    {
+        long long n = 0;
+        for (const SReadyUnit& ready : m_ready)
+            n += ready.pUnit->m_pContacts != nullptr ? ready.pUnit->m_pContacts->GetSize() : 0;
+        return n;
+    }
+
     // What the set-up gave: units with a path that leads on, conditional
     // starts in the platoons' standing orders.
     int CountMoving() const
@@ -521,6 +531,8 @@ void BM_HierarchyPass(benchmark::State& state)
     double organisedNs = 0.0;
     long long referenceAllocations = 0;
     long long organisedAllocations = 0;
+    long long referenceContacts = 0;
+    long long organisedContacts = 0;
     for (auto _ : state)
     {
         AdvanceManualTime(100);
@@ -536,6 +548,8 @@ void BM_HierarchyPass(benchmark::State& state)
         organisedNs += t2 - t1;
         referenceAllocations += a1 - a0;
         organisedAllocations += a2 - a1;
+        referenceContacts += reference.CountContacts();
+        organisedContacts += organised.CountContacts();
         ++passes;
     }
     UseRealTime();
@@ -548,6 +562,8 @@ void BM_HierarchyPass(benchmark::State& state)
     state.counters["pass_over_reference"] = referenceNsPerPass > 0.0 ? nsPerPass / referenceNsPerPass : 0.0;
     state.counters["allocs_per_pass"] = static_cast<double>(organisedAllocations) / n;
     state.counters["reference_allocs_per_pass"] = static_cast<double>(referenceAllocations) / n;
+    state.counters["contacts_per_pass"] = static_cast<double>(organisedContacts) / n;
+    state.counters["reference_contacts_per_pass"] = static_cast<double>(referenceContacts) / n;
     double load[1] = {0.0};
     state.counters["load_average_1min"] = getloadavg(load, 1) == 1 ? load[0] : -1.0;
 }
@@ -608,6 +624,9 @@ void BM_HierarchyPassWithOrderConditions(benchmark::State& state)
     const double referenceNsPerPass = referenceNs / n;
     state.counters["pass_over_reference"] = referenceNsPerPass > 0.0 ? nsPerPass / referenceNsPerPass : 0.0;
     state.counters["evaluations_per_s"] = conditionNs > 0.0 ? e * 1e9 / conditionNs : 0.0;
+    // The conditions' own share beside the pass's: what they add to the ratio.
+    state.counters["conditions_over_reference"] = referenceNs > 0.0 ? conditionNs / referenceNs : 0.0;
+    state.counters["pass_only_over_reference"] = referenceNs > 0.0 ? passNs / referenceNs : 0.0;
     state.counters["allocs_per_evaluation"] = static_cast<double>(conditionAllocations) / e;
     state.counters["allocs_per_pass"] = static_cast<double>(passAllocations + conditionAllocations) / n;
     state.counters["reference_allocs_per_pass"] = static_cast<double>(referenceAllocations) / n;

@@ -352,3 +352,43 @@ TEST(OrderCondition, EventBoxCountsTheForceInsideItsArea)
     EXPECT_EQ(box.m_nLastCount, 1);
     EXPECT_EQ(box.m_strAreaName, "Hill 402");
 }
+
+TEST(OrderCondition, AForceIsTakenAfreshAtEveryEvaluation)
+{
+    // "2nd Tank" beside "1st Tank": two more tanks.
+    TankPlatoon t({{500.0f, 500.0f}, {520.0f, 500.0f}});
+    auto* pSecond = new CHierarchyPlatoon;
+    pSecond->m_strName = "2nd Tank";
+    for (float fX : {700.0f, 720.0f})
+    {
+        auto* pElement = new CHierarchyElement;
+        pElement->m_nUnit = t.w.Add(kTank, fX, 500.0f);
+        pElement->m_nArray = 0;
+        pSecond->Add(pElement);
+    }
+    CHierarchyArray* pSide = t.w.Units().m_pHierarchy[0];
+    pSide->Add(pSecond);
+
+    CConditionVehicleCount count;
+    count.m_strForceName = "2nd Tank";
+    count.m_nThreshold = 2;
+    EXPECT_EQ(t.Evaluate(count), 1);
+    // A loss shows at the next evaluation: nothing of the last one is kept.
+    t.w.Unit(3)->m_bDestroyed = TRUE;
+    EXPECT_EQ(t.Evaluate(count), 0);
+    t.w.Unit(3)->m_bDestroyed = FALSE;
+    EXPECT_EQ(t.Evaluate(count), 1);
+    ASSERT_NE(count.m_pGroup, nullptr);
+    // A copy made now, and the platoon then taken out of the hierarchy
+    // and deleted: neither condition finds the force any longer, and
+    // neither looks at what it held before.
+    CConditionVehicleCount copy(count);
+    EXPECT_NE(copy.m_pGroup, nullptr);
+    pSide->RemoveAt(pSide->Find(pSecond));
+    EXPECT_EQ(t.Evaluate(copy), 0);
+    EXPECT_EQ(copy.m_pGroup, nullptr);
+    EXPECT_EQ(t.Evaluate(count), 0);
+    // The element's own platoon is still there to count.
+    count.m_strForceName.Empty();
+    EXPECT_EQ(t.Evaluate(count), 1);
+}
