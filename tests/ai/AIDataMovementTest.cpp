@@ -99,9 +99,14 @@ TEST(RouteData, WithoutAnObjectiveLineOrRallyPointTheRouteHasNoEnd)
         EXPECT_EQ(pRoute->m_fFaceX, 500.0f);
         EXPECT_EQ(pRoute->m_fFaceY, 1000.0f);
         EXPECT_EQ(pRoute->m_nTravelKinds, 1);
-        ASSERT_GE(pRoute->m_pPath->GetSize(), 2);
-        const CNode* pLast = pRoute->m_pPath->GetAt(pRoute->m_pPath->GetSize() - 1);
-        EXPECT_NEAR(std::hypot(pLast->m_fX - 500.0f, pLast->m_fY - 900.0f), 0.0, 1.0);
+        // The path runs from the leader to the end, and on a step toward
+        // the face point, which the platoon faces when it halts there.
+        const CNodeArray& path = *pRoute->m_pPath;
+        ASSERT_GE(path.GetSize(), 3);
+        EXPECT_NEAR(path.GetAt(0)->m_fY, 200.0f, 1e-3);
+        const CNode* pEnd = path.GetAt(path.GetSize() - 2);
+        EXPECT_NEAR(std::hypot(pEnd->m_fX - 500.0f, pEnd->m_fY - 900.0f), 0.0, 1.0);
+        EXPECT_GT(path.GetAt(path.GetSize() - 1)->m_fY, pEnd->m_fY);
     }
 }
 
@@ -323,7 +328,9 @@ TEST(MovementData, AuthorValuesPassOnlyToItemsTheAuthorSets)
         EXPECT_EQ(to.m_pPath->GetSize(), bEditable ? 1 : 0);
         EXPECT_EQ(to.m_bUseCurrentPath, bEditable);
         if (bEditable)
+        {
             EXPECT_NE(to.m_pPath->GetAt(0), from.m_pPath->GetAt(0));
+        }
 
         CUOrdAIOrderDataObjective objectiveFrom;
         objectiveFrom.m_nRight = 77;

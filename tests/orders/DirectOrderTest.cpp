@@ -263,7 +263,9 @@ TEST(DetachOrder, DetachesItsCountFromTheBackButNotOneUnitMovingOnFoot)
         EXPECT_EQ(nDetached, c.nDetached);
         EXPECT_FALSE(pPlatoon->GetElement(0)->m_bDetached);  // the leader stays
         if (c.nDetached == 1)
+        {
             EXPECT_TRUE(pPlatoon->GetElement(2)->m_bDetached);
+        }
     }
 }
 
