@@ -5,6 +5,7 @@
 
 #include "ai/UOrdAIOrderDataKinds.h"
 #include "database/VCapKinds.h"
+#include "orders/FormationTemplateArray.h"
 #include "orders/NodeArray.h"
 #include "shell/PlayService.h"
 
@@ -159,6 +160,70 @@ TEST(RouteData, TheSideDirectionNeedsAServiceAndASide)
     EXPECT_NEAR(GetSideDirectionRadians(2), kPi, 1e-9);
     EXPECT_EQ(GetSideDirectionRadians(-1), kUnsetFloat);
     EXPECT_EQ(GetSideDirectionRadians(3), kUnsetFloat);
+}
+
+TEST(RouteData, WithTheCurrentPathItCutsItAtTheNodeNearestTheEndAndGoesOnFromThere)
+{
+    CMountWorld w;
+    w.Add(kTank, 300.0f, 300.0f);
+    CHierarchyPlatoon* pPlatoon = LedPlatoon(w);
+    for (float fY : {600.0f, 900.0f, 1200.0f})
+        pPlatoon->m_pPath->AddNode(300.0f, fY);
+    CUOrdAIOrderDataArray data;
+    auto* pRally = AddItem<CUOrdAIOrderDataORP>(data, "ORP");
+    pRally->m_bShown = TRUE;
+    pRally->m_fPointX = 600.0f;
+    pRally->m_fPointY = 900.0f;
+    auto* pRoute = AddItem<CUOrdAIOrderDataRoute>(data, "Route");
+    pRoute->m_astrReferencedNames.Add("ORP");
+    pRoute->m_bUseCurrentPath = TRUE;
+    ASSERT_TRUE(Calculate(*pRoute, data, pPlatoon, w));
+    const CNodeArray& path = *pRoute->m_pPath;
+    ASSERT_GE(path.GetSize(), 4);
+    EXPECT_EQ(path.GetAt(1)->m_fY, 600.0f);
+    EXPECT_EQ(path.GetAt(2)->m_fY, 900.0f);
+    BOOL bReachesEnd = FALSE;
+    for (int i = 0; i < path.GetSize(); ++i)
+    {
+        EXPECT_LT(path.GetAt(i)->m_fY, 1100.0f) << "node " << i << " of the cut-off part";
+        bReachesEnd = bReachesEnd || std::hypot(path.GetAt(i)->m_fX - 600.0f, path.GetAt(i)->m_fY - 900.0f) < 1.0f;
+    }
+    EXPECT_TRUE(bReachesEnd);
+    // The platoon's own path is left as it was.
+    EXPECT_EQ(pPlatoon->m_pPath->GetSize(), 4);
+}
+
+TEST(FormationSpacing, FrontageStandoffAndDepthFollowTheMembersSlotsAndTheInterval)
+{
+    CMountWorld w;
+    for (int i = 0; i < 3; ++i)
+        w.Add(kTank, 100.0f + 20.0f * i, 100.0f);
+    CHierarchyPlatoon* pPlatoon = LedPlatoon(w);
+    pPlatoon->m_nWord7 = 50;  // the formation interval, metres
+    auto* pTemplates = new CFormationTemplateArray;
+    auto* pLine = new CFormationPlatoonTemplate;
+    pLine->m_strName = "Wedge";
+    const float afX[] = {0.0f, -1.0f, 1.0f, 4.0f};  // the fourth slot has no member
+    const float afY[] = {0.0f, -0.5f, -0.5f, -3.0f};
+    for (int i = 0; i < 4; ++i)
+    {
+        pLine->m_afSet0X[i] = afX[i];
+        pLine->m_afSet0Y[i] = afY[i];
+    }
+    pTemplates->Add(pLine);
+    delete w.Units().m_pFormations;
+    w.Units().m_pFormations = pTemplates;
+    float fFrontage = -1.0f;
+    float fStandoff = -1.0f;
+    float fDepth = -1.0f;
+    ASSERT_TRUE(pPlatoon->GetFormationSpacing("Wedge", fFrontage, fStandoff, fDepth, &w.Units(), w.Db()));
+    EXPECT_FLOAT_EQ(fFrontage, 100.0f);
+    EXPECT_FLOAT_EQ(fStandoff, 50.0f);
+    EXPECT_FLOAT_EQ(fDepth, 25.0f);
+    EXPECT_FALSE(pPlatoon->GetFormationSpacing("Column", fFrontage, fStandoff, fDepth, &w.Units(), w.Db()));
+    EXPECT_EQ(fFrontage, 0.0f);
+    EXPECT_EQ(fStandoff, 0.0f);
+    EXPECT_EQ(fDepth, 0.0f);
 }
 
 TEST(ModeOfTravelData, DismountsWhenAskedOrOutnumberedElseTheFirstOfGroundRotaryFixedWing)
