@@ -111,6 +111,32 @@ TEST(RouteData, WithoutAnObjectiveLineOrRallyPointTheRouteHasNoEnd)
     }
 }
 
+TEST(RouteData, ItemsNamingEachOtherAreCalculatedOnce)
+{
+    // A rally point that names the route that names it, and a route that
+    // names itself: each walk ends.
+    CMountWorld w;
+    w.Add(kTank, 500.0f, 200.0f);
+    CHierarchyPlatoon* pPlatoon = LedPlatoon(w);
+    CUOrdAIOrderDataArray data;
+    auto* pRally = AddItem<CUOrdAIOrderDataORP>(data, "ORP");
+    pRally->m_bShown = TRUE;
+    pRally->m_fPointX = 700.0f;
+    pRally->m_fPointY = 800.0f;
+    pRally->m_astrReferencedNames.Add("Route");
+    auto* pRoute = AddItem<CUOrdAIOrderDataRoute>(data, "Route");
+    pRoute->m_astrReferencedNames.Add("ORP");
+    pRoute->m_astrReferencedNames.Add("Route");
+    for (const BOOL bRecalculate : {FALSE, TRUE})
+    {
+        pRally->m_bCalculated = FALSE;
+        pRoute->m_bCalculated = FALSE;
+        EXPECT_TRUE(pRoute->Calculate(&data, pPlatoon, &w.Units(), nullptr, w.Db(), w.Map(), bRecalculate));
+        EXPECT_TRUE(pRally->m_bCalculated);
+        EXPECT_EQ(pRoute->m_fEndX, 700.0f);
+    }
+}
+
 TEST(RouteData, FacesAlongTheSidesDirectionElseItsOwnEnd)
 {
     struct Case

@@ -114,6 +114,21 @@ TEST(OrientOrder, ExecuteGivesEachPlatoonItsOwnCopy)
     EXPECT_NEAR(pPlatoon->m_pPath->GetAt(1)->m_fX, 510.0f, 1e-3);
 }
 
+TEST(OrientOrder, AnOrderHeldInThePlatoonsOwnSetIsNotReplacedByItsCopy)
+{
+    CMountWorld w;
+    w.Add(kTank, 500.0f, 500.0f);
+    CHierarchyPlatoon* pPlatoon = LedPlatoon(w);
+    auto* pOrder = new CUOrdOrientDirection;
+    pOrder->m_fTargetX = 700.0f;
+    pOrder->m_fTargetY = 500.0f;
+    pPlatoon->m_pOrders->AddOrder(pOrder);
+    EXPECT_EQ(pOrder->Execute(nullptr, pPlatoon, pPlatoon, &w.Units(), nullptr, nullptr, w.Db(), w.Map()), 1);
+    ASSERT_EQ(pPlatoon->m_pOrders->GetSize(), 1);
+    EXPECT_EQ(pPlatoon->m_pOrders->GetAt(0), pOrder);
+    EXPECT_EQ(pOrder->m_fTargetX, 700.0f);
+}
+
 TEST(SuppressOrder, SuppressesWhileItsUnitsReachTheTargetAndEndsAtRangeZero)
 {
     struct Case
