@@ -1,6 +1,6 @@
 // What the orient, detach, assign-path and suppress orders and the AI
-// movement data ask of a platoon or company: how large an area its units
-// can suppress at a point and suppressing it, detaching a number of its
+// movement data ask of a platoon or company: the range at which its units
+// engage a point and suppressing it, detaching a number of its
 // elements, the spacing of a formation for the route builder and the count
 // of its units by travel kind.
 //
@@ -32,8 +32,6 @@ namespace
 {
 // Weapon ranges are kept in tens of metres.
 constexpr float kMetresPerRangeUnit = 10.0f;
-// A unit's suppression radius is a tenth of its mounts' radii.
-constexpr float kSuppressionRadiusScale = 0.1f;
 
 // Calls visit(element) for every element child of the container and of the
 // containers below it, in child order.
@@ -86,7 +84,7 @@ float CHierarchyPlatoon::GetEngagementRange(CKDRUnits* pUnits, CKDRDatabase* pDa
 {
     if (pUnits == nullptr || pDatabase == nullptr || !(fX > 0.0f) || !(fY > 0.0f))
         return 0.0f;
-    double dRange = 0.0;
+    float fRange = 0.0f;
     ForEachElement(*this,
                    [&](const CHierarchyElement& element)
                    {
@@ -99,12 +97,15 @@ float CHierarchyPlatoon::GetEngagementRange(CKDRUnits* pUnits, CKDRDatabase* pDa
                                     [&](const CVehicleWeapon& mount)
                                     {
                                         const CWeapon* pWeapon = pDatabase->GetWeapon(mount.m_nWeapon);
-                                        if (pWeapon != nullptr &&
-                                            static_cast<float>(pWeapon->m_nRange) * kMetresPerRangeUnit >= fDistance)
-                                            dRange += mount.m_nSuppressionRadius;
+                                        const float fReach = pWeapon != nullptr
+                                                                 ? static_cast<float>(pWeapon->m_nRange) *
+                                                                       kMetresPerRangeUnit
+                                                                 : 0.0f;
+                                        if (fReach >= fDistance)
+                                            fRange = std::max(fRange, fReach);
                                     });
                    });
-    return static_cast<float>(dRange * kSuppressionRadiusScale);
+    return fRange;
 }
 
 int CHierarchyPlatoon::SuppressArea(CKDRUnits* pUnits, float fX, float fY, float fRange)

@@ -502,11 +502,9 @@ public:
 
     // ---- Services of the direct orders and AI movement data
     //      (HierarchyDirectOrders.cpp); each walks every element below ----
-    // The area that the available, live, uncarried units can suppress
-    // round x, y: the sum, over the weapon mounts whose weapon reaches the
-    // point (weapon range in tens of metres against the distance in
-    // metres), of a tenth of the mount's suppression radius, as a unit's
-    // default radius is formed. 0.0 when no weapon reaches it.
+    // The range in metres at which the available, live, uncarried units
+    // engage x, y: the longest weapon range (kept in tens of metres) among
+    // the weapons that reach the point. 0.0 when none reaches it.
     float GetEngagementRange(CKDRUnits* pUnits, CKDRDatabase* pDatabase, float fX, float fY);
     // Every available, live, uncarried unit suppresses the circle of
     // fRange round x, y (its suppress area); the number of units given it.

@@ -139,10 +139,10 @@ TEST(SuppressOrder, SuppressesWhileItsUnitsReachTheTargetAndEndsAtRangeZero)
         int nExpected;
         float fRange;  // what the order holds afterwards
     };
-    // Two units, each with one gun of 2000 m and a suppression radius of 20
-    // (a tenth of it counts); the platoon stands at (100, 100).
+    // Two units, each with one gun of 2000 m; the platoon stands at
+    // (100, 100).
     const Case cases[] = {
-        {"within reach", 1500.0f, 100.0f, FALSE, 1, 4.0f},
+        {"within reach", 1500.0f, 100.0f, FALSE, 1, 2000.0f},
         {"beyond every gun", 1990.0f, 1990.0f, FALSE, 0, 55.0f},
         {"nobody left", 500.0f, 500.0f, TRUE, 0, 55.0f},
     };
