@@ -280,8 +280,10 @@ int CNetUpdateObstacles::Apply(CObject* pTarget, CGlobalMap* pMap)
                                    : nullptr;
         if (pObstacle == nullptr)
             continue;
-        pObstacle->m_fX = e.fX;
-        pObstacle->m_fY = e.fY;
+        // Moved in the sender's deployment: placed anew, so its picture is
+        // made again where it now lies.
+        if (pObstacle->m_fX != e.fX || pObstacle->m_fY != e.fY)
+            pObstacle->SetPosition(e.fX, e.fY, nullptr);
         pObstacle->m_nDensity = e.nDensity;
         pObstacle->m_tsTime = CTimeSpan(e.nTime);
         ++nApplied;
