@@ -188,23 +188,10 @@ public:
     std::vector<SNetObstacle> m_elements;
 };
 
-// One unit's element: its length tells how much of it is there.
-class CNetUpdateUnit : public CNetUpdate
+// The values of one unit's element, kept apart from the record machinery
+// so that the record sent every pass clears and copies them as plain bytes.
+struct SNetUnitFields
 {
-public:
-    CNetUpdateUnit() : CNetUpdate(NETUPDATE_HANDOVER) {}
-    // From the unit at (index, group, kind), its first identity found in
-    // the map (the current triple when it has none).
-    void CaptureUnit(const CUnit& unit, int nIndex, int nGroup, int nKind, const CGlobalMap* pMap);
-    // Onto the unit; pMap gives nothing here (the caller found the unit).
-    void ApplyToUnit(CUnit& unit, CKDRGameMap* pGameMap, CKDRDatabase* pDatabase) const;
-    // Writes the element at its length; answers that length.
-    int PackInto(BYTE* pOut) const;
-    // Reads one element at pData with nLeft bytes left; its length, or 0
-    // when it does not fit.
-    int UnpackFrom(const BYTE* pData, int nLeft);
-    int GetLength() const;
-
     int m_nFirstIndex = 0;
     int m_nFirstGroup = 0;
     int m_nFirstKind = 0;
@@ -225,6 +212,31 @@ public:
     WORD m_wBreaching = 0;
     WORD m_wDismounted = 0;
     WORD m_wCarrierLoaded = 0;
+};
+
+// One unit's element: its length tells how much of it is there.
+class CNetUpdateUnit : public CNetUpdate, public SNetUnitFields
+{
+public:
+    CNetUpdateUnit() : CNetUpdate(NETUPDATE_HANDOVER) {}
+    // Copies the element's values only (an element packs nothing alone).
+    CNetUpdateUnit(const CNetUpdateUnit& other) : CNetUpdate(NETUPDATE_HANDOVER), SNetUnitFields(other) {}
+    CNetUpdateUnit& operator=(const CNetUpdateUnit& other)
+    {
+        static_cast<SNetUnitFields&>(*this) = other;
+        return *this;
+    }
+    // From the unit at (index, group, kind), its first identity found in
+    // the map (the current triple when it has none).
+    void CaptureUnit(const CUnit& unit, int nIndex, int nGroup, int nKind, const CGlobalMap* pMap);
+    // Onto the unit; pMap gives nothing here (the caller found the unit).
+    void ApplyToUnit(CUnit& unit, CKDRGameMap* pGameMap, CKDRDatabase* pDatabase) const;
+    // Writes the element at its length; answers that length.
+    int PackInto(BYTE* pOut) const;
+    // Reads one element at pData with nLeft bytes left; its length, or 0
+    // when it does not fit.
+    int UnpackFrom(const BYTE* pData, int nLeft);
+    int GetLength() const;
 };
 
 class CNetUpdateUnits : public CNetUpdate
