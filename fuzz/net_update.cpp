@@ -75,6 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     units.m_pOpposingArrays = new TypedObArray<CUnitArray>;
     units.m_pOpposingArrays->Add(NewArray(1, 3));
     units.m_bOpposingUnits = TRUE;
+    // A team-mate's units the hand-over may take over.
+    units.m_pNeutralArrays = new TypedObArray<CUnitArray>;
+    units.m_pNeutralArrays->Add(NewArray(2, 2));
+    units.m_bNeutralUnits = TRUE;
     units.RebuildGlobalMap();
     CKDRObstacles obstacles;
     int nIndex = 0;
@@ -111,13 +115,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     case KIND_HAND_OVER:
-        obstacles.UnpackPassedObstacles(p, n);
-        holes.UnpackPassedHoles(p, n);
+        units.ReceivePassedUnitsMessage(p, n, nullptr);
+        obstacles.UnpackPassedObstacles(p, n, pMap);
+        holes.UnpackPassedHoles(p, n, pMap);
         break;
     default: break;
     }
-    // The own units are never the peer's to change.
-    for (int i = 0; i < units.m_pOwnUnits->GetSize(); ++i)
+    // The own units are never the peer's to change (a hand-over may add
+    // units after them).
+    for (int i = 0; i < 3; ++i)
     {
         if (units.m_pOwnUnits->GetAt(i)->m_fX != 100.0f + 10.0f * i)
             __builtin_trap();

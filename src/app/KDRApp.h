@@ -222,6 +222,10 @@ public:
     // enabled in a multiplayer game, checked while the window is shown.
     void OnChatLog();
     void OnUpdateChatLog(CCmdUI* pCmdUI);
+    // Multiplayer / Pass Units names the session's team-mates, one item
+    // each with the ids of the Pass Units commands; FALSE when the session
+    // cannot list its players (the menu is left as it was).
+    BOOL RefreshPassUnitsMenu();
     // Multiplayer/Surrender...: asks, then asks the own side's players and
     // waits, serving messages, until the session has their answer or the
     // opponent or the link is lost; an agreed surrender is told to the

@@ -240,6 +240,10 @@ void CKDRApp::OnChatLog()
 
 void CKDRApp::OnUpdateChatLog(CCmdUI* pCmdUI)
 {
+    // The Multiplayer menu is being opened (or the toolbar updated): its
+    // Pass Units names follow the session's players.
+    if (m_bMultiplayer)
+        RefreshPassUnitsMenu();
     pCmdUI->Enable(m_bMultiplayer);
     pCmdUI->SetCheck(IsNetworkGame() && m_pSession->IsChatWindowShown() ? 1 : 0);
 }

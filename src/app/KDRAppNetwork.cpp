@@ -11,10 +11,15 @@
 #include "net/PlayerRecord.h"
 #include "platform/core/File.h"
 #include "platform/core/Unset.h"
+#include "platform/ui/Command.h"
+#include "platform/ui/Frame.h"
 #include "platform/ui/UiService.h"
 #include "units/KDRUnits.h"
 #include "view/KDRView.h"
 #include "view/Sound.h"
+#include "view/ViewPopupIds.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -196,4 +201,37 @@ CString CKDRApp::GetScenarioMissionName(const CString& strFile) const
     if (CKDRDoc::ReadMissionInfo(m_strDataDir, strFile, strName, strText) && !strName.IsEmpty())
         return strName;
     return strFile;
+}
+
+// ---------------------------------------------------------------------------
+// Multiplayer / Pass Units: one item per team-mate, in the session's order
+// (the item's position is the player index the hand-over takes). The
+// menu bar shows the change the next time the menu opens.
+
+BOOL CKDRApp::RefreshPassUnitsMenu()
+{
+    CFrameWnd* pFrame = GetMainFrame();
+    CMenu* pMain = pFrame != nullptr ? pFrame->GetMenu() : nullptr;
+    CMenu* pMultiplayer = nullptr;
+    for (UINT i = 0; pMain != nullptr && i < pMain->GetMenuItemCount(); ++i)
+    {
+        if (pMain->GetMenuString(i, MF_BYPOSITION) == "&Multiplayer")
+            pMultiplayer = pMain->GetSubMenu(static_cast<int>(i));
+    }
+    CMenu* pPass = pMultiplayer != nullptr ? pMultiplayer->GetSubMenu(1) : nullptr;
+    if (pPass == nullptr || !IsMultiplayer() || m_pSession == nullptr || !m_pSession->ListTeamMates())
+        return FALSE;
+    const CStringArray& names = m_pSession->m_astrTeamMates;
+    const int nCount = std::min(names.GetSize(), PASS_UNITS_MAX);
+    BOOL bSame = static_cast<int>(pPass->GetMenuItemCount()) == nCount;
+    for (int i = 0; bSame && i < nCount; ++i)
+        bSame = pPass->GetMenuString(static_cast<UINT>(i), MF_BYPOSITION) == names[i];
+    if (!bSame)
+    {
+        while (pPass->GetMenuItemCount() > 0)
+            pPass->RemoveMenu(0, MF_BYPOSITION);
+        for (int i = 0; i < nCount; ++i)
+            pPass->AppendMenu(MF_STRING, ID_PASS_UNITS_FIRST + static_cast<UINT>(i), names[i].GetString());
+    }
+    return TRUE;
 }

@@ -338,7 +338,7 @@ void CKDRDoc::ApplySideFixUps(CKDRApp* pApp)
         if (pApp != nullptr && pApp->m_bMultiplayer)
             pUnits->AfterOpenUnits(pDatabase, pMap);
         if (bSideChosen)
-            pUnits->FixUpAfterOpen(pDatabase, pMap);
+            pUnits->FixUpAfterOpen(pDatabase, pMap, !pApp->IsSessionStarted() && !pApp->m_bEnemySideChosen);
         if (CDrawService* pDraw = GetDrawService())
             pDraw->SetPiecesShown(pUnits->OwnUnitsHavePieces(pDatabase));
     }

@@ -463,7 +463,10 @@ public:
     int ApplyAIOrder();
     int ResetAIOrderEdit();
     int OnMessageBoxClosed();
-    int PassSelectionToPlayer(CTaskOrgArray* pSelection, int nPlayer);
+    // The selection's units, obstacles and dug positions (as the flags say
+    // it holds them) handed to the team-mate of that index.
+    int PassSelectionToPlayer(CTaskOrgArray* pSelection, int nPlayer, BOOL bUnits = TRUE, BOOL bObstacles = TRUE,
+                              BOOL bHoles = TRUE);
     BOOL OnHierarchyTreeClosed();
     int CallWithUnits(CUnitsCallback* pObject, int nArg);
     // Group n (0 to 9) becomes a copy of the list; 0 for any other n.

@@ -11,6 +11,7 @@
 #include "battlefield/SmokeArray.h"
 #include "database/KDRDatabase.h"
 #include "net/NetUpdate.h"
+#include "units/KDRUnits.h"
 
 #include <cstring>
 
@@ -328,7 +329,11 @@ int CKDRDoc::ReceiveObstacles(const BYTE* pData, int nLength)
     CKDRObstacles* pObstacles = GetObstacles();
     if (pObstacles == nullptr || GetGameMap() == nullptr || pData == nullptr || nLength < RECORD_TYPE_BYTES)
         return 0;
-    return pObstacles->ApplyObstacleRecord(pData, nLength);
+    if (pObstacles->ApplyObstacleRecord(pData, nLength) == 0)
+        return 0;
+    // The peer's obstacles stand where its deployment left them.
+    UpdateAllViews(nullptr, KDR_HINT_STATE_RECEIVED);
+    return 1;
 }
 
 int CKDRDoc::ReceiveHoles(const BYTE* pData, int nLength)
@@ -336,7 +341,12 @@ int CKDRDoc::ReceiveHoles(const BYTE* pData, int nLength)
     CKDRHoles* pHoles = GetHoles();
     if (pHoles == nullptr || GetGameMap() == nullptr || pData == nullptr || nLength < RECORD_TYPE_BYTES)
         return 0;
-    return pHoles->ApplyHoleRecord(pData, nLength);
+    if (pHoles->ApplyHoleRecord(pData, nLength) == 0)
+        return 0;
+    // The markers follow the places and facings received.
+    pHoles->PrepareAll(GetGameMap());
+    UpdateAllViews(nullptr, KDR_HINT_STATE_RECEIVED);
+    return 1;
 }
 
 int CKDRDoc::ReceiveStateRecord(const BYTE* pData, int nLength)
@@ -372,14 +382,25 @@ int CKDRDoc::ReceiveBreach(const BYTE* pData, int nLength)
 
 int CKDRDoc::ReceivePassedObjects(const BYTE* pData, int nLength, int nType)
 {
-    if (GetGameMap() == nullptr || pData == nullptr || nType < PASSED_OBJECTS_FIRST_TYPE ||
-        nType > PASSED_OBJECTS_LAST_TYPE)
+    if (GetGameMap() == nullptr || pData == nullptr)
+        return 0;
+    if (nType == static_cast<int>(NETUPDATE_HANDOVER))
+    {
+        CKDRUnits* pUnits = GetUnits();
+        if (pUnits == nullptr || pUnits->ReceivePassedUnitsMessage(pData, nLength, GetDatabase()) == 0)
+            return 0;
+        ReassignOccupants();
+        SetModifiedFlag(TRUE);
+        UpdateAllViews(nullptr, KDR_HINT_OBJECTS_REPLACED);
+        return 1;
+    }
+    if (nType < PASSED_OBJECTS_FIRST_TYPE || nType > PASSED_OBJECTS_LAST_TYPE)
         return 0;
     // Each component unpacks only the hand-over records of its own kind.
     if (CKDRObstacles* pObstacles = GetObstacles())
-        pObstacles->UnpackPassedObstacles(pData, nLength);
+        pObstacles->UnpackPassedObstacles(pData, nLength, GetGameMap());
     if (CKDRHoles* pHoles = GetHoles())
-        pHoles->UnpackPassedHoles(pData, nLength);
+        pHoles->UnpackPassedHoles(pData, nLength, GetGameMap());
     ReassignOccupants();
     UpdateAllViews(nullptr, KDR_HINT_OBJECTS_REPLACED);
     return 1;

@@ -526,17 +526,27 @@ int CKDRDoc::ResetAIOrderEdit() { return AskUnits(*this, 0, &CKDRUnits::ResetAIO
 
 int CKDRDoc::OnMessageBoxClosed() { return AskUnits(*this, 0, &CKDRUnits::OnMessageBoxClosed); }
 
-int CKDRDoc::PassSelectionToPlayer(CTaskOrgArray* pSelection, int nPlayer)
+int CKDRDoc::PassSelectionToPlayer(CTaskOrgArray* pSelection, int nPlayer, BOOL bUnits, BOOL bObstacles,
+                                   BOOL bHoles)
 {
     auto c = Ready(*this);
     if (!c)
         return 0;
     ReassignOccupants();
-    int nResult = c.pUnits->PassUnits(pSelection, nPlayer, c.pMap, c.pDatabase);
-    if (CKDRHoles* pHoles = GetHoles())
-        nResult |= pHoles->SendHolesToPlayer(nPlayer, pSelection);
-    if (CKDRObstacles* pObstacles = GetObstacles(); pObstacles != nullptr && IsMultiplayerWithSession(GetKDRApp()))
-        nResult |= pObstacles->SendObstaclesToPlayer(nPlayer, pSelection);
+    int nResult = 0;
+    if (bUnits)
+        nResult |= c.pUnits->PassUnits(pSelection, nPlayer, c.pMap, c.pDatabase);
+    if (CKDRHoles* pHoles = GetHoles(); pHoles != nullptr && bHoles)
+        nResult |= pHoles->SendHolesToPlayer(nPlayer, pSelection, c.pMap);
+    if (CKDRObstacles* pObstacles = GetObstacles();
+        pObstacles != nullptr && bObstacles && IsMultiplayerWithSession(GetKDRApp()))
+        nResult |= pObstacles->SendObstaclesToPlayer(nPlayer, pSelection, c.pMap);
+    if (nResult != 0)
+    {
+        ReassignOccupants();
+        SetModifiedFlag(TRUE);
+        UpdateAllViews(nullptr, KDR_HINT_OBJECTS_REPLACED);
+    }
     return nResult;
 }
 

@@ -26,7 +26,7 @@ namespace
 // The order of every search over the sides, and of the loads.
 constexpr int kSearchOrder[] = {1, 0, 2};
 // The hand-over record's kind for dug positions.
-constexpr WORD kHandOverHoles = 4;
+constexpr WORD kHandOverHoles = HANDOVER_KIND_HOLES;
 
 BOOL IsLinkedMultiplayer()
 {
@@ -355,20 +355,30 @@ void CKDRHoles::SendAllHoles()
     record.Send(pOwn, kUnset, kUnset, 0, m_pIndexMap);
 }
 
-int CKDRHoles::SendHolesToPlayer(int nPlayer, CTaskOrgArray* pList)
+int CKDRHoles::SendHolesToPlayer(int nPlayer, CTaskOrgArray* pList, CKDRGameMap* pMap)
 {
-    if (nPlayer < 0 || pList == nullptr || !IsLinkedMultiplayer())
+    if (nPlayer < 0 || pList == nullptr || !IsLinkedMultiplayer() || m_pIndexMap == nullptr)
         return 0;
     SendAllHoles();
-    CTaskOrgArray selection(*pList);
-    CNetUpdateHandOver record(&selection, nPlayer);
+    CNetUpdateHandOver record(pList, nPlayer);
     record.m_wKind = kHandOverHoles;
-    return record.Send(&selection, kUnset, kUnset, kUnset);
+    // A side's dug positions are the group of the side's number.
+    record.NameByFirst(m_pIndexMap, -1);
+    if (record.m_pEntries->GetSize() == 0 || !record.Send(nullptr, kUnset, kUnset, kUnset))
+        return 0;
+    CTaskOrgArray list;
+    record.FillList(list);
+    ReceiveHoles(&list, CString(), TRUE, pMap);
+    return 1;
 }
 
-int CKDRHoles::UnpackPassedHoles(const BYTE* /*pData*/, int /*nLength*/)
+int CKDRHoles::UnpackPassedHoles(const BYTE* pData, int nLength, CKDRGameMap* pMap)
 {
-    // Unpacking a hand-over message into its list comes with the hand-over
-    // record; until then nothing arrives.
-    return 0;
+    CNetUpdateHandOver record(nullptr, 0);
+    if (!record.Unpack(pData, nLength) || record.m_wKind != kHandOverHoles)
+        return 0;
+    CTaskOrgArray list;
+    record.FillList(list);
+    ReceiveHoles(&list, record.m_strGiver, FALSE, pMap);
+    return list.GetSize() > 0 ? 1 : 0;
 }

@@ -104,8 +104,11 @@ public:
     // ---- The other player ----
     int ApplyHoleRecord(const BYTE* pData, int nLength);
     void SendAllHoles();
-    int SendHolesToPlayer(int nPlayer, CTaskOrgArray* pList);
-    int UnpackPassedHoles(const BYTE* pData, int nLength);
+    int SendHolesToPlayer(int nPlayer, CTaskOrgArray* pList, CKDRGameMap* pMap = nullptr);
+    // A received hand-over block of dug positions: taken over from the
+    // giver ("Holes Received"). 0 for a block not wholly valid or of
+    // another kind.
+    int UnpackPassedHoles(const BYTE* pData, int nLength, CKDRGameMap* pMap = nullptr);
 
 private:
     CGlobalMap* m_pIndexMap;

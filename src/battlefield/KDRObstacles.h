@@ -138,8 +138,14 @@ public:
     // Sends the own side's obstacles and hands the selected ones to a
     // team-mate; the caller checks that a multiplayer game with a session
     // runs.
-    int SendObstaclesToPlayer(int nPlayer, CTaskOrgArray* pList);
-    int UnpackPassedObstacles(const BYTE* pData, int nLength);
+    // The whole own side sent, then the listed own obstacles handed to the
+    // team-mate of that index; once that went they leave for side 2. 1
+    // when the hand-over went.
+    int SendObstaclesToPlayer(int nPlayer, CTaskOrgArray* pList, CKDRGameMap* pMap = nullptr);
+    // A received hand-over block of obstacles: taken over from the giver
+    // ("Obstacles Received"). 0 for a block not wholly valid or of another
+    // kind.
+    int UnpackPassedObstacles(const BYTE* pData, int nLength, CKDRGameMap* pMap = nullptr);
     // Takes in obstacles passed by a team-mate (strGiver) or, with
     // bToNeutral, handed to the neutral side: each entry of the list names
     // an obstacle by its first index-map triple. Those found on another

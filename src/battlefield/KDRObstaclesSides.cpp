@@ -20,7 +20,7 @@ namespace
 // The index map's group of every obstacle.
 constexpr int kObstacleGroup = 0;
 // The hand-over record's kind for obstacles.
-constexpr WORD kHandOverObstacles = 2;
+constexpr WORD kHandOverObstacles = HANDOVER_KIND_OBSTACLES;
 }  // namespace
 
 void CKDRObstacles::ResetIndexMap()
@@ -187,22 +187,32 @@ void CKDRObstacles::ReceiveObstacles(const CString& strGiver, CTaskOrgArray* pLi
     }
 }
 
-int CKDRObstacles::UnpackPassedObstacles(const BYTE* /*pData*/, int /*nLength*/)
+int CKDRObstacles::UnpackPassedObstacles(const BYTE* pData, int nLength, CKDRGameMap* pMap)
 {
-    // Unpacking a hand-over message into its list comes with the hand-over
-    // record; until then nothing arrives.
-    return 0;
+    CNetUpdateHandOver record(nullptr, 0);
+    if (!record.Unpack(pData, nLength) || record.m_wKind != kHandOverObstacles)
+        return 0;
+    CTaskOrgArray list;
+    record.FillList(list);
+    ReceiveObstacles(record.m_strGiver, &list, FALSE, pMap);
+    return list.GetSize() > 0 ? 1 : 0;
 }
 
-int CKDRObstacles::SendObstaclesToPlayer(int nPlayer, CTaskOrgArray* pList)
+int CKDRObstacles::SendObstaclesToPlayer(int nPlayer, CTaskOrgArray* pList, CKDRGameMap* pMap)
 {
-    if (nPlayer < 0 || pList == nullptr)
+    if (nPlayer < 0 || pList == nullptr || m_pIndexMap == nullptr)
         return 0;
     SendAllObstacles();
-    CTaskOrgArray selection(*pList);
-    CNetUpdateHandOver record(&selection, nPlayer);
+    CNetUpdateHandOver record(pList, nPlayer);
     record.m_wKind = kHandOverObstacles;
-    return record.Send(&selection, kUnset, kUnset, kUnset);
+    record.NameByFirst(m_pIndexMap, kObstacleGroup);
+    if (record.m_pEntries->GetSize() == 0 || !record.Send(nullptr, kUnset, kUnset, kUnset))
+        return 0;
+    // Sent: the giver keeps them as its team-mate's.
+    CTaskOrgArray list;
+    record.FillList(list);
+    ReceiveObstacles(CString(), &list, TRUE, pMap);
+    return 1;
 }
 
 // ---------------------------------------------------------------------------

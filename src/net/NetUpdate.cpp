@@ -19,6 +19,7 @@
 #include "platform/net/NetLog.h"
 #include "shell/PlayService.h"
 #include "units/KDRUnits.h"
+#include "units/UCapKinds.h"
 #include "units/Unit.h"
 #include "units/UnitArray.h"
 
@@ -280,8 +281,10 @@ int CNetUpdateObstacles::Apply(CObject* pTarget, CGlobalMap* pMap)
                                    : nullptr;
         if (pObstacle == nullptr)
             continue;
-        pObstacle->m_fX = e.fX;
-        pObstacle->m_fY = e.fY;
+        // Moved in the sender's deployment: placed anew, so its picture is
+        // made again where it now lies.
+        if (pObstacle->m_fX != e.fX || pObstacle->m_fY != e.fY)
+            pObstacle->SetPosition(e.fX, e.fY, nullptr);
         pObstacle->m_nDensity = e.nDensity;
         pObstacle->m_tsTime = CTimeSpan(e.nTime);
         ++nApplied;
@@ -313,9 +316,19 @@ int CNetUpdateUnit::GetLength() const
 
 void CNetUpdateUnit::CaptureUnit(const CUnit& unit, int nIndex, int nGroup, int nKind, const CGlobalMap* pMap)
 {
-    *this = CNetUpdateUnit();
+    static_cast<SNetUnitFields&>(*this) = SNetUnitFields();
     FirstOf(pMap, nIndex, nGroup, nKind, m_nFirstIndex, m_nFirstGroup, m_nFirstKind);
-    if (unit.IsCarried())
+    // The unit's abilities once: each question below is asked only of a
+    // unit that has the capability it reads, as this runs for every unit
+    // every pass.
+    const DWORD dwAbilities = unit.GetCapabilityMask();
+    // IsCarried and HasDismounted in one look at the dismount capability.
+    const auto* pDismount = (dwAbilities & VCAP_DISMOUNT) != 0
+                                ? dynamic_cast<const CUCapDismount*>(unit.FindCapability(VCAP_DISMOUNT))
+                                : nullptr;
+    const BOOL bAssigned = pDismount != nullptr && pDismount->m_nCarrierUnit != kUnset;
+    const BOOL bCarried = bAssigned && !pDismount->m_bDismounted;
+    if (bCarried)
     {
         m_wCarried = 1;
         return;
@@ -341,10 +354,6 @@ void CNetUpdateUnit::CaptureUnit(const CUnit& unit, int nIndex, int nGroup, int 
     m_wStopped = unit.IsStoppedByOrder() ? 1 : 0;
     m_nValue40 = unit.m_nDefiladeTime;
     m_nValue48 = unit.m_bMaxRange ? unit.m_nMaxRange : 0;
-    // The unit's abilities once: each question below is asked only of a
-    // unit that has the capability it reads, as this runs for every unit
-    // every pass.
-    const DWORD dwAbilities = unit.GetCapabilityMask();
     m_wEmplaced = (dwAbilities & VCAP_EMPLACE) != 0 && unit.IsEmplaced(FALSE) ? 1 : 0;
     if ((dwAbilities & (VCAP_FIXED_WING | VCAP_ROTARY_WING)) != 0)
     {
@@ -354,7 +363,10 @@ void CNetUpdateUnit::CaptureUnit(const CUnit& unit, int nIndex, int nGroup, int 
     }
     m_wMineLayer = (dwAbilities & VCAP_MINE_LAYER) != 0 && unit.IsLayingMines() ? 1 : 0;
     m_wBreaching = (dwAbilities & (VCAP_BREACHER | VCAP_ENGINEER)) != 0 && unit.IsBreaching() ? 1 : 0;
-    m_wDismounted = (dwAbilities & (VCAP_DISMOUNT | VCAP_PERSONNEL_CARRIER)) != 0 && unit.HasDismounted() ? 1 : 0;
+    m_wDismounted = (bAssigned && pDismount->m_bDismounted) ||
+                            ((dwAbilities & VCAP_PERSONNEL_CARRIER) != 0 && unit.IsDisembarking())
+                        ? 1
+                        : 0;
     m_wCarrierLoaded = (dwAbilities & VCAP_PERSONNEL_CARRIER) != 0 && unit.HasPassengers() ? 1 : 0;
 }
 
@@ -396,7 +408,7 @@ int CNetUpdateUnit::PackInto(BYTE* p) const
 
 int CNetUpdateUnit::UnpackFrom(const BYTE* p, int nLeft)
 {
-    *this = CNetUpdateUnit();
+    static_cast<SNetUnitFields&>(*this) = SNetUnitFields();
     if (p == nullptr || nLeft < NETUPDATE_UNIT_CARRIED_BYTES || GetLong(p, 0) != 0)
         return 0;
     m_nFirstIndex = GetWord(p, 4);

@@ -188,23 +188,10 @@ public:
     std::vector<SNetObstacle> m_elements;
 };
 
-// One unit's element: its length tells how much of it is there.
-class CNetUpdateUnit : public CNetUpdate
+// The values of one unit's element, kept apart from the record machinery
+// so that the record sent every pass clears and copies them as plain bytes.
+struct SNetUnitFields
 {
-public:
-    CNetUpdateUnit() : CNetUpdate(NETUPDATE_HANDOVER) {}
-    // From the unit at (index, group, kind), its first identity found in
-    // the map (the current triple when it has none).
-    void CaptureUnit(const CUnit& unit, int nIndex, int nGroup, int nKind, const CGlobalMap* pMap);
-    // Onto the unit; pMap gives nothing here (the caller found the unit).
-    void ApplyToUnit(CUnit& unit, CKDRGameMap* pGameMap, CKDRDatabase* pDatabase) const;
-    // Writes the element at its length; answers that length.
-    int PackInto(BYTE* pOut) const;
-    // Reads one element at pData with nLeft bytes left; its length, or 0
-    // when it does not fit.
-    int UnpackFrom(const BYTE* pData, int nLeft);
-    int GetLength() const;
-
     int m_nFirstIndex = 0;
     int m_nFirstGroup = 0;
     int m_nFirstKind = 0;
@@ -225,6 +212,31 @@ public:
     WORD m_wBreaching = 0;
     WORD m_wDismounted = 0;
     WORD m_wCarrierLoaded = 0;
+};
+
+// One unit's element: its length tells how much of it is there.
+class CNetUpdateUnit : public CNetUpdate, public SNetUnitFields
+{
+public:
+    CNetUpdateUnit() : CNetUpdate(NETUPDATE_HANDOVER) {}
+    // Copies the element's values only (an element packs nothing alone).
+    CNetUpdateUnit(const CNetUpdateUnit& other) : CNetUpdate(NETUPDATE_HANDOVER), SNetUnitFields(other) {}
+    CNetUpdateUnit& operator=(const CNetUpdateUnit& other)
+    {
+        static_cast<SNetUnitFields&>(*this) = other;
+        return *this;
+    }
+    // From the unit at (index, group, kind), its first identity found in
+    // the map (the current triple when it has none).
+    void CaptureUnit(const CUnit& unit, int nIndex, int nGroup, int nKind, const CGlobalMap* pMap);
+    // Onto the unit; pMap gives nothing here (the caller found the unit).
+    void ApplyToUnit(CUnit& unit, CKDRGameMap* pGameMap, CKDRDatabase* pDatabase) const;
+    // Writes the element at its length; answers that length.
+    int PackInto(BYTE* pOut) const;
+    // Reads one element at pData with nLeft bytes left; its length, or 0
+    // when it does not fit.
+    int UnpackFrom(const BYTE* pData, int nLeft);
+    int GetLength() const;
 };
 
 class CNetUpdateUnits : public CNetUpdate
@@ -349,15 +361,57 @@ public:
     int m_nSide = 0;
 };
 
+// A hand-over to a team-mate: units (type 11), obstacles (21) or dug
+// positions (22). The block is an archive: the giver's screen name, the
+// names of the whole platoons, companies and elements handed over (a
+// string array), the words [receiving player, kind] (kind 1 units, 2
+// obstacles, 4 dug positions) and a class-tagged array of CGlobalIndex
+// entries, each naming one object by its first triple. A hand-over too
+// large for one message goes as several blocks, each complete, every one
+// with the names.
+constexpr WORD HANDOVER_KIND_UNITS = 1;
+constexpr WORD HANDOVER_KIND_OBSTACLES = 2;
+constexpr WORD HANDOVER_KIND_HOLES = 4;
+
 class CNetUpdateHandOver : public CNetUpdate
 {
 public:
+    // The selection's entries are copied as first triples: each entry's
+    // unit and array index, the list's side as the kind (an obstacle or
+    // dug position is named by its index; named entries are not copied).
     CNetUpdateHandOver(const CTaskOrgArray* pSelection, int nPlayer);
-    int Send(const CTaskOrgArray* pSelection, int n1, int n2, int n3);
-    WORD GetKind() const override { return m_wKind; }
+    ~CNetUpdateHandOver() override;
+    CNetUpdateHandOver(const CNetUpdateHandOver&) = delete;
+    CNetUpdateHandOver& operator=(const CNetUpdateHandOver&) = delete;
 
+    // The block of entries [nFirst, nFirst + nCount).
+    const BYTE* PackRange(int nFirst, int nCount, int& nSize);
+    const BYTE* Pack(int& nSize) override;
+    // FALSE for anything but one whole block of a kind named above.
+    BOOL Unpack(const BYTE* pData, int nSize) override;
+    // In a multiplayer game with a session: the block (or blocks) sent to
+    // the team-mate of index m_wPlayer by name. The selection, if given,
+    // replaces the entries first. 1 when every block went; 0 (nothing
+    // sent) for a player that is not a team-mate or a session without a
+    // link.
+    int Send(const CTaskOrgArray* pSelection, int n1, int n2, int n3);
+    DWORD GetType() const override;
+    WORD GetKind() const override { return m_wKind; }
+    // The entries as a list for the receiving component: one plain entry
+    // (unit index, array index) per object, the list's side the kind of
+    // the first entry (all share it for obstacles and dug positions).
+    void FillList(CTaskOrgArray& list) const;
+    // Each entry, copied from a selection of current addresses, takes the
+    // first triple of the map's entry that is at that current address (the
+    // group nGroup, or the entry's kind when nGroup is negative); an entry
+    // the map does not know is dropped.
+    void NameByFirst(const CGlobalMap* pMap, int nGroup);
+
+    CString m_strGiver;
+    CStringArray m_astrNames;
     WORD m_wPlayer;  // the receiving player
-    WORD m_wKind;    // 2 obstacles, 4 dug positions
+    WORD m_wKind;    // HANDOVER_KIND_...
+    CGlobalMap* m_pEntries;  // owned; the objects by first triple
 };
 
 // The records received for the other side's units, kept by the units

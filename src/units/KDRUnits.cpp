@@ -842,7 +842,6 @@ int CKDRUnits::DeployMinesAtPoint(CTaskOrgArray* pSelection, float fX, float fY,
     return 0;
 }
 int CKDRUnits::OnMinesLaid(int, int, int, int) { return 0; }
-int CKDRUnits::PassUnits(CTaskOrgArray*, int, CKDRGameMap*, CKDRDatabase*) { return 0; }
 void CKDRUnits::ClearHierarchyTreeShown() { m_bTreeShown = FALSE; }
 
 int CKDRUnits::OnMessageBoxClosed() { return 0; }

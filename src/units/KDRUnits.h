@@ -378,7 +378,34 @@ public:
     void RebuildGlobalMap();
     CGlobalMap* GetGlobalMap() const { return m_pGlobalMap; }
     void AfterOpenUnits(CKDRDatabase* pDatabase, CKDRGameMap* pMap);
-    void FixUpAfterOpen(CKDRDatabase* pDatabase, CKDRGameMap* pMap);
+    // After a multiplayer mission or one played from the opposing side
+    // opens (KDRUnitsNetwork.cpp): the global map rebuilt; for the player of
+    // the opposing side its arrays merged into one and taken as the own
+    // array, the scenario's own array becoming opposing array 0; the
+    // neutral arrays merged into the scenario's own side (which the
+    // opposing player sees as kind 1) and their list and hierarchy
+    // deleted. With bOwnToNeutral (a team-mate whose session has not
+    // started, outside a game from the opposing side) the own units then
+    // go to the neutral side, to be passed back by the captain. The map's
+    // first triples never change; each kind's file-name list keeps the
+    // length of its array list.
+    void FixUpAfterOpen(CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bOwnToNeutral = FALSE);
+    // Appends every unit of the source array (kind nSourceKind, place
+    // nSourceArray in its list) to the first array of nTargetSide (own,
+    // opposing or neutral; the array, list and hierarchy made when
+    // missing): each unit's element in the source hierarchy (a new one when
+    // it has none) takes the new address, and unless bSkipMap the global
+    // map entry of the old address its new current triple. The source
+    // array is left empty, its units not deleted, and the source
+    // hierarchy's structure copied into the target's (nothing when they
+    // are one). Unless bKeepSide the source hierarchy first takes the
+    // target side. The units' own side words are the caller's. The number
+    // of units moved.
+    int MergeArrayInto(int nTargetSide, CUnitArray* pSource, CHierarchyArray* pSourceHierarchy, int nSourceArray,
+                       int nSourceKind, BOOL bKeepSide, BOOL bSkipMap);
+    // The kind 1 or 2 file-name list as long as the kind's array list: the
+    // names of the arrays present, a merged one's gone with it.
+    void SyncFileNames(int nKind);
 
     // ---- Mounting and dismounting (KDRUnitsMount.cpp) ----
     // The carrier lets its teams out (with bOneOnly only the last to
@@ -580,7 +607,26 @@ public:
     int UploadAtPoint(CTaskOrgArray* pSelection, float fX, float fY, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     // A unit laid mines: obstacle nObstacle of side nSide now exists.
     int OnMinesLaid(int nUnit, int nArray, int nObstacle, int nSide);
+    // ---- Hand-over to a team-mate (KDRUnitsHandOver.cpp) ----
+    // In a multiplayer game whose session has started: the own units the
+    // selection names (its named platoons and companies whole, with the
+    // teams their carriers hold) go to the team-mate of that index as one
+    // hand-over (type 11) after the own units' record; once it went they
+    // leave this player's command for the neutral side. 1 when it went.
     int PassUnits(CTaskOrgArray* pSelection, int nPlayer, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
+    // A received hand-over block of units: its units taken over from the
+    // giver ("Units Received"). 0 for a block that is not wholly valid or
+    // not of units.
+    int ReceivePassedUnitsMessage(const BYTE* pData, int nLength, CKDRDatabase* pDatabase);
+    // Moves the units the entries name by first triple: with bOutgoing 0
+    // from the neutral side to the own array (the giver named in the
+    // "Units Received" message), with bOutgoing 1 from the own array to
+    // the first neutral array, silently. An entry the map does not know,
+    // whose unit is not on the source side or is missing, is dropped from
+    // the list. Elements named in pNames move whole with their platoon or
+    // company; the others one by one. The number of units moved.
+    int ReceivePassedUnits(const CString& strGiver, const CStringArray* pNames, CGlobalMap* pEntries,
+                           BOOL bOutgoing, CKDRDatabase* pDatabase);
     // The hierarchy tree window of the own side was closed.
     void ClearHierarchyTreeShown();
 

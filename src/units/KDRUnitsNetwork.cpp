@@ -11,6 +11,7 @@
 
 #include "hierarchy/GlobalMap.h"
 #include "hierarchy/HierarchyArray.h"
+#include "hierarchy/HierarchyElement.h"
 #include "net/NetUpdate.h"
 #include "platform/core/Unset.h"
 #include "platform/net/NetLog.h"
@@ -218,42 +219,228 @@ void CKDRUnits::AfterOpenUnits(CKDRDatabase* pDatabase, CKDRGameMap* pMap)
     ForEachArray([&](CUnitArray* pArray, int, int) { pArray->AfterOpen(pDatabase, pMap); });
 }
 
-void CKDRUnits::FixUpAfterOpen(CKDRDatabase* pDatabase, CKDRGameMap* pMap)
+void CKDRUnits::FixUpAfterOpen(CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bOwnToNeutral)
 {
     if (pDatabase == nullptr || pMap == nullptr)
         return;
     const CPlayService* pPlay = GetPlayService();
     const BOOL bSwap = pPlay != nullptr && pPlay->IsPlayingEnemySide();
     RebuildGlobalMap();
-    if (!bSwap)
-        return;
-    // The player of the opposing side: its units become the own array and
-    // the scenario's own units the opposing array 0, hierarchies and flags
-    // with them. The map's first triples stay as the scenario has them, so
-    // both programs still name every unit alike.
-    int nFirstOpposing = 0;
-    CUnitArray* pOpposing = GetArrayOfKind(UNIT_KIND_OPPOSING, nFirstOpposing);
-    if (pOpposing == nullptr)
-        return;
-    if (m_pOwnUnits != nullptr)
+    // The scenario's own side is kind 1 to the player of the opposing side.
+    // The map's first triples stay as the scenario has them, so every
+    // program still names every unit alike.
+    const int nFriendly = bSwap ? UNIT_KIND_OPPOSING : UNIT_KIND_OWN;
+    // A hierarchy finds its elements by the side it has: sides change only
+    // once the merges that look elements up are done.
+    if (bSwap && m_bOwnUnits && m_pOwnUnits != nullptr)
     {
         m_pOwnUnits->SetSide(UNIT_KIND_OPPOSING);
-        m_pGlobalMap->MoveGroup(m_pOwnUnits->GetSize(), 0, UNIT_KIND_OWN, 0, UNIT_KIND_OPPOSING, FALSE);
+        m_pGlobalMap->MoveGroup(m_pOwnUnits->GetSize(), 0, UNIT_KIND_OWN, 0, UNIT_KIND_OPPOSING, TRUE);
     }
-    pOpposing->SetSide(UNIT_KIND_OWN);
-    m_pGlobalMap->MoveGroup(pOpposing->GetSize(), 0, UNIT_KIND_OPPOSING, 0, UNIT_KIND_OWN, FALSE);
-    m_pOpposingArrays->Detach(0);
-    if (m_pOwnUnits != nullptr)
-        m_pOpposingArrays->InsertAt(0, m_pOwnUnits);
-    else if (m_pOpposingArrays->GetSize() == 0)
-        m_bOpposingUnits = FALSE;
-    m_pOwnUnits = pOpposing;
-    m_bOwnUnits = TRUE;
-    std::swap(m_pHierarchy[UNIT_KIND_OWN], m_pHierarchy[UNIT_KIND_OPPOSING]);
-    std::swap(m_bHierarchy[UNIT_KIND_OWN], m_bHierarchy[UNIT_KIND_OPPOSING]);
-    for (int nSide : {UNIT_KIND_OWN, UNIT_KIND_OPPOSING})
+
+    // The opposing player commands the opposing arrays as one own array.
+    if (bSwap && m_bOpposingUnits && m_pOpposingArrays != nullptr)
     {
-        if (CHierarchyArray* pHierarchy = GetPresentHierarchy(nSide))
-            pHierarchy->SetSide(nSide);
+        // Without a hierarchy too: an array left behind would be kind 1 with
+        // units of the own side.
+        if (m_pOpposingArrays->GetSize() > 1)
+        {
+            CHierarchyArray* pOpposingHierarchy = GetPresentHierarchy(UNIT_KIND_OPPOSING);
+            for (int i = 1; i < m_pOpposingArrays->GetSize(); ++i)
+            {
+                if (CUnitArray* pMerged = m_pOpposingArrays->GetAt(i))
+                    MergeArrayInto(UNIT_KIND_OPPOSING, pMerged, pOpposingHierarchy, i, UNIT_KIND_OPPOSING, TRUE,
+                                   FALSE);
+            }
+            m_pOpposingArrays->RemoveAt(1, m_pOpposingArrays->GetSize() - 1);
+        }
+        for (int i = 0; i < m_pOpposingArrays->GetSize(); ++i)
+        {
+            if (CUnitArray* pArray = m_pOpposingArrays->GetAt(i))
+            {
+                pArray->SetSide(UNIT_KIND_OWN);
+                m_pGlobalMap->MoveGroup(pArray->GetSize(), i, UNIT_KIND_OPPOSING, i, UNIT_KIND_OWN, TRUE);
+            }
+        }
+        SyncFileNames(UNIT_KIND_OPPOSING);
+    }
+    if (bSwap)
+    {
+        if (CHierarchyArray* pOwnHierarchy = GetPresentHierarchy(UNIT_KIND_OWN))
+            pOwnHierarchy->SetSide(UNIT_KIND_OPPOSING);
+        if (CHierarchyArray* pOpposingHierarchy = GetPresentHierarchy(UNIT_KIND_OPPOSING))
+            pOpposingHierarchy->SetSide(UNIT_KIND_OWN);
+    }
+
+    if (bSwap)
+    {
+        // The own array and opposing array 0 change places, hierarchies and
+        // flags with them.
+        int nFirst = 0;
+        CUnitArray* pTheirs = GetArrayOfKind(UNIT_KIND_OPPOSING, nFirst);
+        if (pTheirs != nullptr)
+        {
+            m_pOpposingArrays->Detach(0);
+            if (m_bOwnUnits && m_pOwnUnits != nullptr)
+                m_pOpposingArrays->InsertAt(0, m_pOwnUnits);
+            else if (m_pOpposingArrays->GetSize() == 0)
+                DeleteArrayList(UNIT_KIND_OPPOSING);
+            m_pOwnUnits = pTheirs;
+            m_bOwnUnits = TRUE;
+            std::swap(m_pHierarchy[UNIT_KIND_OWN], m_pHierarchy[UNIT_KIND_OPPOSING]);
+            std::swap(m_bHierarchy[UNIT_KIND_OWN], m_bHierarchy[UNIT_KIND_OPPOSING]);
+            SyncFileNames(UNIT_KIND_OPPOSING);
+        }
+    }
+
+    // The neutral side fights beside the scenario's own side: its units join
+    // that side's first array (for the opposing player, after the swap, so
+    // they stand with the scenario's own units as its enemies).
+    if (m_bNeutralUnits && m_pNeutralArrays != nullptr)
+    {
+        for (int i = 0; i < m_pNeutralArrays->GetSize(); ++i)
+        {
+            if (CUnitArray* pArray = m_pNeutralArrays->GetAt(i))
+                pArray->SetSide(nFriendly);
+        }
+        if (CHierarchyArray* pNeutralHierarchy = GetPresentHierarchy(UNIT_KIND_NEUTRAL))
+        {
+            for (int i = 0; i < m_pNeutralArrays->GetSize(); ++i)
+            {
+                if (CUnitArray* pArray = m_pNeutralArrays->GetAt(i))
+                    MergeArrayInto(nFriendly, pArray, pNeutralHierarchy, i, UNIT_KIND_NEUTRAL, TRUE, FALSE);
+            }
+            pNeutralHierarchy->SetSide(nFriendly);
+            delete m_pHierarchy[UNIT_KIND_NEUTRAL];
+            m_pHierarchy[UNIT_KIND_NEUTRAL] = nullptr;
+            m_bHierarchy[UNIT_KIND_NEUTRAL] = FALSE;
+            DeleteArrayList(UNIT_KIND_NEUTRAL);
+            SyncFileNames(UNIT_KIND_NEUTRAL);
+        }
+    }
+
+    // A team-mate commands nothing until its captain passes it units.
+    if (bOwnToNeutral && m_bOwnUnits && m_pOwnUnits != nullptr)
+    {
+        CHierarchyArray* pOwnHierarchy = GetPresentHierarchy(UNIT_KIND_OWN);
+        m_pOwnUnits->SetSide(UNIT_KIND_NEUTRAL);
+        m_pGlobalMap->MoveGroup(m_pOwnUnits->GetSize(), 0, UNIT_KIND_OWN, 0, UNIT_KIND_NEUTRAL, TRUE);
+        MergeArrayInto(UNIT_KIND_NEUTRAL, m_pOwnUnits, pOwnHierarchy, 0, UNIT_KIND_OWN, FALSE, TRUE);
+        delete m_pOwnUnits;
+        m_pOwnUnits = nullptr;
+        m_bOwnUnits = FALSE;
+        delete m_pHierarchy[UNIT_KIND_OWN];
+        m_pHierarchy[UNIT_KIND_OWN] = nullptr;
+        m_bHierarchy[UNIT_KIND_OWN] = FALSE;
+        SyncFileNames(UNIT_KIND_NEUTRAL);
+    }
+}
+
+int CKDRUnits::MergeArrayInto(int nTargetSide, CUnitArray* pSource, CHierarchyArray* pSourceHierarchy,
+                              int nSourceArray, int nSourceKind, BOOL bKeepSide, BOOL bSkipMap)
+{
+    if (pSource == nullptr || nTargetSide < UNIT_KIND_OWN || nTargetSide >= UNIT_KIND_COUNT)
+        return 0;
+
+    // The target: the side's first array and its hierarchy, made when missing.
+    CUnitArray* pTarget = nullptr;
+    if (nTargetSide == UNIT_KIND_OWN)
+    {
+        if (m_pOwnUnits == nullptr)
+        {
+            m_pOwnUnits = new CUnitArray;
+            m_pOwnUnits->SetSide(UNIT_KIND_OWN);
+        }
+        m_bOwnUnits = TRUE;
+        pTarget = m_pOwnUnits;
+    }
+    else
+    {
+        TypedObArray<CUnitArray>*& pList = nTargetSide == UNIT_KIND_OPPOSING ? m_pOpposingArrays : m_pNeutralArrays;
+        if (pList == nullptr)
+            pList = new TypedObArray<CUnitArray>;
+        (nTargetSide == UNIT_KIND_OPPOSING ? m_bOpposingUnits : m_bNeutralUnits) = TRUE;
+        if (pList->GetSize() == 0 || pList->GetAt(0) == nullptr)
+        {
+            auto* pArray = new CUnitArray;
+            pArray->SetSide(nTargetSide);
+            if (pList->GetSize() == 0)
+                pList->Add(pArray);
+            else
+                pList->SetAt(0, pArray);
+        }
+        pTarget = pList->GetAt(0);
+        SyncFileNames(nTargetSide);
+    }
+    if (pTarget == pSource)
+        return 0;
+    if (m_pHierarchy[nTargetSide] == nullptr)
+    {
+        m_pHierarchy[nTargetSide] = new CHierarchyArray;
+        m_pHierarchy[nTargetSide]->SetSide(nTargetSide);
+    }
+    m_bHierarchy[nTargetSide] = TRUE;
+    CHierarchyArray* pTargetHierarchy = m_pHierarchy[nTargetSide];
+    const int nTargetArray = 0;
+    const int nSourceGroup = nSourceKind == UNIT_KIND_OWN ? 0 : nSourceArray;
+
+    // Every element and map entry is found before any is renumbered (a
+    // renumbered one could answer for a later unit) and before the source
+    // hierarchy takes its new side (it finds elements by its side).
+    const int nCount = pSource->GetSize();
+    std::vector<CHierarchyElement*> elements(static_cast<size_t>(nCount), nullptr);
+    std::vector<CGlobalIndex*> entries(static_cast<size_t>(nCount), nullptr);
+    for (int i = 0; i < nCount; ++i)
+    {
+        if (pSourceHierarchy != nullptr)
+        {
+            int nLevel = 0;
+            elements[static_cast<size_t>(i)] =
+                pSourceHierarchy->FindElementOfUnit(i, nSourceGroup, pSourceHierarchy->m_nSide, nLevel);
+        }
+        if (!bSkipMap && m_pGlobalMap != nullptr)
+            entries[static_cast<size_t>(i)] = m_pGlobalMap->FindByCurrent(i, nSourceGroup, nSourceKind);
+    }
+    if (!bKeepSide && pSourceHierarchy != nullptr)
+        pSourceHierarchy->SetSide(nTargetSide);
+    for (int i = 0; i < nCount; ++i)
+    {
+        CUnit* pUnit = pSource->GetAt(i);
+        if (pUnit == nullptr)
+            continue;
+        const int nNew = pTarget->Add(pUnit);
+        CHierarchyElement* pElement = elements[static_cast<size_t>(i)];
+        if (pElement == nullptr && pSourceHierarchy != nullptr)
+        {
+            pElement = new CHierarchyElement;
+            pElement->m_strName = pUnit->m_strName;
+            pSourceHierarchy->Add(pElement);
+        }
+        if (pElement != nullptr)
+        {
+            pElement->m_nUnit = nNew;
+            pElement->m_nArray = nTargetArray;
+        }
+        if (CGlobalIndex* pEntry = entries[static_cast<size_t>(i)])
+            pEntry->SetCurrent(nNew, nTargetArray, nTargetSide);
+    }
+    pSource->m_pUnits->RemoveAllNoDelete();
+    if (pSourceHierarchy != nullptr && pSourceHierarchy != pTargetHierarchy)
+        pTargetHierarchy->CopyStructure(pSourceHierarchy);
+    return nCount;
+}
+
+void CKDRUnits::SyncFileNames(int nKind)
+{
+    if (nKind != UNIT_KIND_OPPOSING && nKind != UNIT_KIND_NEUTRAL)
+        return;
+    CStringList* pNames = nKind == UNIT_KIND_OPPOSING ? m_pOpposingFileNames : m_pNeutralFileNames;
+    pNames->RemoveAll();
+    const int nCount = GetArrayCount(nKind);
+    for (int i = 0; i < nCount; ++i)
+    {
+        int nArray = i;
+        const CUnitArray* pArray = GetArrayOfKind(nKind, nArray);
+        pNames->AddTail(pArray != nullptr ? pArray->m_strFileName : CString());
     }
 }

@@ -280,7 +280,8 @@ void CKDRView::RegisterPopupCommands()
                         CKDRDoc* pDoc = GetDocument();
                         if (pSession == nullptr || pDoc == nullptr)
                             return;
-                        pDoc->PassSelectionToPlayer(m_pSelection, static_cast<int>(nId - ID_PASS_UNITS_FIRST));
+                        pDoc->PassSelectionToPlayer(m_pSelection, static_cast<int>(nId - ID_PASS_UNITS_FIRST), m_bSelectUnits,
+                                                    m_bSelectObstacles, m_bSelectHoles);
                         if (m_bSelectUnits || m_bSelectObstacles || m_bSelectHoles)
                             ClearSelection();
                         pSession->SetOutputPending();

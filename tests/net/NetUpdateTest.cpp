@@ -10,6 +10,7 @@
 #include "battlefield/KDRObstacles.h"
 #include "battlefield/Obstacle.h"
 #include "battlefield/ObstacleArray.h"
+#include "hierarchy/GlobalMap.h"
 
 #include <gtest/gtest.h>
 
@@ -394,4 +395,167 @@ TEST(NetUpdate, ABreachBeyondTheOwnersListAppendsOneLane)
     // An owner the map does not know changes nothing.
     const Bytes unknown = BreachRecord(9, 0, 0);
     EXPECT_EQ(obstacles.ApplyBreachRecord(unknown.data(), static_cast<int>(unknown.size())), 0);
+}
+
+namespace
+{
+void Text(Bytes& b, const char* text)
+{
+    b.push_back(static_cast<BYTE>(std::strlen(text)));
+    for (const char* p = text; *p != 0; ++p)
+        b.push_back(static_cast<BYTE>(*p));
+}
+
+// A hand-over of units from "Ann" to player 1: the platoon "1st" whole, and
+// the units first named (3, 0, 0) and (5, 0, 0).
+Bytes HandOverBlock(int nKindWord)
+{
+    Bytes b;
+    Text(b, "Ann");
+    Word(b, 1);  // names
+    Text(b, "1st");
+    Word(b, 2);  // words: player, kind
+    Word(b, 1);
+    Word(b, nKindWord);
+    Word(b, 2);       // entries
+    Word(b, 0xFFFF);  // a new class: schema, name
+    Word(b, 1);
+    Word(b, 12);
+    for (const char* p = "CGlobalIndex"; *p != 0; ++p)
+        b.push_back(static_cast<BYTE>(*p));
+    for (int v : {3, 0, 0, 3, 0, 0})
+        Word(b, v);
+    Word(b, 0x8001);  // the class read before
+    for (int v : {5, 0, 0, 5, 0, 0})
+        Word(b, v);
+    return b;
+}
+}  // namespace
+
+TEST(NetUpdate, AHandOverBlockUnpacksAndPacksBackAndAnythingElseIsRefused)
+{
+    const Bytes block = HandOverBlock(1);
+    CNetUpdateHandOver record(nullptr, 0);
+    ASSERT_TRUE(record.Unpack(block.data(), static_cast<int>(block.size())));
+    EXPECT_EQ(record.m_strGiver, CString("Ann"));
+    ASSERT_EQ(record.m_astrNames.GetSize(), 1);
+    EXPECT_EQ(record.m_astrNames[0], CString("1st"));
+    EXPECT_EQ(record.m_wPlayer, 1);
+    EXPECT_EQ(record.GetKind(), HANDOVER_KIND_UNITS);
+    EXPECT_EQ(record.GetType(), NETUPDATE_HANDOVER);
+    ASSERT_EQ(record.m_pEntries->GetSize(), 2);
+    EXPECT_EQ(record.m_pEntries->GetAt(1)->m_nFirstIndex, 5);
+    int nSize = 0;
+    const BYTE* p = record.Pack(nSize);
+    EXPECT_EQ(Bytes(p, p + nSize), block);
+
+    struct CCase
+    {
+        const char* name;
+        Bytes bytes;
+    } refused[] = {
+        {"cut short", Bytes(block.begin(), block.end() - 1)},
+        {"a byte too many", [&] { Bytes b = block; b.push_back(0); return b; }()},
+        {"a kind of no component", HandOverBlock(3)},
+        {"empty", Bytes()},
+    };
+    for (const CCase& c : refused)
+    {
+        CNetUpdateHandOver other(nullptr, 0);
+        EXPECT_FALSE(other.Unpack(c.bytes.data(), static_cast<int>(c.bytes.size()))) << c.name;
+        EXPECT_EQ(other.m_pEntries->GetSize(), 0) << c.name;
+    }
+    // The obstacles and dug positions go as their own types.
+    CNetUpdateHandOver obstacles(nullptr, 0);
+    ASSERT_TRUE(obstacles.Unpack(HandOverBlock(2).data(), static_cast<int>(block.size())));
+    EXPECT_EQ(obstacles.GetType(), NETUPDATE_HANDOVER_OBSTACLES);
+    CNetUpdateHandOver holes(nullptr, 0);
+    ASSERT_TRUE(holes.Unpack(HandOverBlock(4).data(), static_cast<int>(block.size())));
+    EXPECT_EQ(holes.GetType(), NETUPDATE_HANDOVER_HOLES);
+}
+
+TEST(NetUpdate, PassedObstaclesMoveFromTheTeamMatesSideToTheOwn)
+{
+    CKDRGameMap map;
+    auto* pGround = new CElevationMap;
+    pGround->SetGeometry(400, 400, 0, 0, 1);
+    map.SetElevationMap(pGround);
+    CKDRObstacles obstacles;
+    int nIndex = 0;
+    int nSide = 0;
+    // The team-mate's two obstacles, as this program holds them.
+    ASSERT_EQ(obstacles.PlaceObstacle(50.0f, 50.0f, 5, 100.0f, 100.0f, 0.0f, 2, &map, nIndex, nSide), 1);
+    ASSERT_EQ(obstacles.PlaceObstacle(50.0f, 50.0f, 5, 300.0f, 300.0f, 0.0f, 2, &map, nIndex, nSide), 1);
+    obstacles.ResetIndexMap();
+
+    CNetUpdateHandOver given(nullptr, 0);
+    given.m_wKind = HANDOVER_KIND_OBSTACLES;
+    given.m_strGiver = "Ann";
+    given.m_pEntries->Add(new CGlobalIndex(1, 0, 2, 1, 0, 0));
+    int nSize = 0;
+    const BYTE* p = given.Pack(nSize);
+    const Bytes block(p, p + nSize);
+    // A block of units is not the obstacles' to take.
+    CNetUpdateHandOver units(nullptr, 0);
+    units.m_pEntries->Add(new CGlobalIndex(1, 0, 2, 1, 0, 0));
+    const BYTE* q = units.Pack(nSize);
+    EXPECT_EQ(obstacles.UnpackPassedObstacles(q, nSize, &map), 0);
+    EXPECT_EQ(obstacles.GetSideArray(2)->GetSize(), 2);
+
+    EXPECT_EQ(obstacles.UnpackPassedObstacles(block.data(), static_cast<int>(block.size()), &map), 1);
+    ASSERT_EQ(obstacles.GetSideArray(0)->GetSize(), 1);
+    EXPECT_EQ(obstacles.GetSideArray(0)->GetAt(0)->m_fX, 300.0f);
+    ASSERT_EQ(obstacles.GetSideArray(2)->GetSize(), 1);
+    EXPECT_EQ(obstacles.GetSideArray(2)->GetAt(0)->m_fX, 100.0f);
+    // Passed again, it is already the own side's: nothing moves.
+    EXPECT_EQ(obstacles.UnpackPassedObstacles(block.data(), static_cast<int>(block.size()), &map), 0);
+    EXPECT_EQ(obstacles.GetSideArray(0)->GetSize(), 1);
+}
+
+TEST(NetUpdate, AnObstacleMovedByThePeerIsPlacedAnewAndOneLeftInPlaceKeepsItsLanes)
+{
+    CKDRGameMap map;
+    auto* pGround = new CElevationMap;
+    pGround->SetGeometry(400, 400, 0, 0, 1);
+    map.SetElevationMap(pGround);
+    CKDRObstacles obstacles;
+    int nIndex = 0;
+    int nSide = 0;
+    ASSERT_EQ(obstacles.PlaceObstacle(50.0f, 50.0f, 5, 200.0f, 200.0f, 0.0f, 1, &map, nIndex, nSide), 1);
+    obstacles.ResetIndexMap();
+    CObstacle* pObstacle = obstacles.GetSideArray(1)->GetAt(0);
+    auto record = [](float x, float y)
+    {
+        Bytes b;
+        Word(b, 1);
+        Long(b, 0x40);
+        Word(b, 0);
+        Word(b, 1);
+        Float(b, x);
+        Float(b, y);
+        Long(b, 5);
+        Long(b, 0);
+        return b;
+    };
+    const Bytes lane = BreachRecord(0, 1, 0);
+    struct CCase
+    {
+        const char* name;
+        float x;
+        float y;
+        int nLanes;
+    } cases[] = {
+        {"moved in deployment", 250.0f, 260.0f, 0},
+        {"where it stood", 250.0f, 260.0f, 1},
+    };
+    for (const CCase& c : cases)
+    {
+        ASSERT_EQ(obstacles.ApplyBreachRecord(lane.data(), static_cast<int>(lane.size())), 1) << c.name;
+        ASSERT_EQ(pObstacle->m_lanes.GetSize(), 1) << c.name;
+        const Bytes b = record(c.x, c.y);
+        EXPECT_EQ(obstacles.ApplyObstacleRecord(b.data(), static_cast<int>(b.size())), 1) << c.name;
+        EXPECT_EQ(pObstacle->m_fX, c.x) << c.name;
+        EXPECT_EQ(pObstacle->m_fY, c.y) << c.name;
+        EXPECT_EQ(pObstacle->m_lanes.GetSize(), c.nLanes) << c.name;
+    }
 }

@@ -5,13 +5,21 @@
 #include "CombatTestSupport.h"
 
 #include "hierarchy/GlobalMap.h"
+#include "hierarchy/HierarchyArray.h"
+#include "hierarchy/HierarchyElement.h"
+#include "hierarchy/HierarchyPlatoon.h"
+#include "hierarchy/TaskOrg.h"
+#include "platform/core/Archive.h"
+#include "platform/core/File.h"
 #include "net/MultiplayerSession.h"
 #include "net/NetUpdate.h"
 #include "units/UCapKinds.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 using namespace combat;
@@ -22,6 +30,7 @@ struct CSentMessage
 {
     DWORD dwType;
     std::vector<BYTE> payload;
+    CString strTo;  // empty: everybody
 };
 
 // Keeps what would go over the link.
@@ -29,10 +38,10 @@ class CSendingSession : public CMultiplayerSession
 {
 public:
     CSendingSession() { m_strScreenName = "Ulan"; }
-    int SendGameMessage(const void* pPayload, int nLength, DWORD dwType, DWORD, const CString&) override
+    int SendGameMessage(const void* pPayload, int nLength, DWORD dwType, DWORD, const CString& strTo) override
     {
         const BYTE* p = static_cast<const BYTE*>(pPayload);
-        m_sent.push_back({dwType, std::vector<BYTE>(p, p + nLength)});
+        m_sent.push_back({dwType, std::vector<BYTE>(p, p + nLength), strTo});
         return 1;
     }
     std::vector<CSentMessage> m_sent;
@@ -401,4 +410,298 @@ TEST(UnitNetwork, TheMineLayerWordCarriesTheLayingAndActsOnAChange)
         element.ApplyToUnit(*pCopy, world.Map(), world.Db());
         EXPECT_EQ(pCopyLayer->m_bDeploying, bLaying);
     }
+}
+
+namespace
+{
+// A side of named units, each with its element in the side's hierarchy,
+// the array read from the file named.
+CUnitArray* AddNamedArray(CNetworkWorld& world, int nKind, const char* file, std::initializer_list<const char*> names)
+{
+    CUnitArray* pArray = world.AddArray(nKind);
+    pArray->m_strFileName = file;
+    CKDRUnits& units = world.Units();
+    if (nKind != 0)
+        (nKind == 1 ? units.m_pOpposingFileNames : units.m_pNeutralFileNames)->AddTail(file);
+    if (units.m_pHierarchy[nKind] == nullptr)
+    {
+        units.m_pHierarchy[nKind] = new CHierarchyArray;
+        units.m_pHierarchy[nKind]->SetSide(nKind);
+        units.m_bHierarchy[nKind] = TRUE;
+    }
+    const int nArray = nKind == 0 ? 0 : units.GetArrayCount(nKind) - 1;
+    for (const char* name : names)
+    {
+        CUnit* pUnit = world.NewUnit(kTank, nKind, 10.0f, 10.0f, name);
+        auto* pElement = new CHierarchyElement;
+        pElement->m_strName = name;
+        pElement->m_nUnit = pArray->Add(pUnit);
+        pElement->m_nArray = nArray;
+        units.m_pHierarchy[nKind]->Add(pElement);
+    }
+    return pArray;
+}
+
+CString Names(const CUnitArray* pArray)
+{
+    CString text;
+    for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
+        text += (i > 0 ? "," : "") + pArray->GetAt(i)->m_strName;
+    return text;
+}
+
+std::vector<BYTE> StoredState(CKDRUnits& units)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    units.SerializeState(ar);
+    ar.Close();
+    return file.GetData();
+}
+
+// Every unit stands where the map's current triple of its first address
+// says, carries its kind as its side, and is found through its kind's
+// hierarchy under its own name.
+void ExpectUnitsWhereTheMapSays(CKDRUnits& units, const std::map<std::tuple<int, int, int>, CString>& byFirst,
+                                const char* label)
+{
+    const CGlobalMap* pMap = units.GetGlobalMap();
+    ASSERT_NE(pMap, nullptr) << label;
+    ASSERT_EQ(pMap->GetSize(), static_cast<int>(byFirst.size())) << label;
+    for (int i = 0; i < pMap->GetSize(); ++i)
+    {
+        const CGlobalIndex* p = pMap->GetAt(i);
+        const CUnit* pUnit = units.GetUnit(p->m_nIndex, p->m_nGroup, p->m_nKind);
+        ASSERT_NE(pUnit, nullptr) << label << " entry " << i;
+        EXPECT_EQ(pUnit->m_strName, byFirst.at({p->m_nFirstIndex, p->m_nFirstGroup, p->m_nFirstKind}))
+            << label << " entry " << i;
+        EXPECT_EQ(pUnit->m_nSide, p->m_nKind) << label << " " << pUnit->m_strName.GetString();
+        CHierarchyArray* pHierarchy = units.GetPresentHierarchy(p->m_nKind);
+        ASSERT_NE(pHierarchy, nullptr) << label;
+        int nLevel = 0;
+        const CHierarchyElement* pElement =
+            pHierarchy->FindElementOfUnit(p->m_nIndex, p->m_nGroup, p->m_nKind, nLevel);
+        ASSERT_NE(pElement, nullptr) << label << " " << pUnit->m_strName.GetString();
+        EXPECT_EQ(pElement->m_strName, pUnit->m_strName) << label;
+    }
+    for (int nKind : {1, 2})
+    {
+        const CStringList* pNames = nKind == 1 ? units.m_pOpposingFileNames : units.m_pNeutralFileNames;
+        EXPECT_EQ(pNames->GetCount(), units.GetArrayCount(nKind)) << label << " kind " << nKind;
+    }
+}
+}  // namespace
+
+TEST(UnitNetwork, AfterOpeningEveryUnitStandsWhereTheMapAndItsHierarchySayAndTheStateReadsBack)
+{
+    struct CCase
+    {
+        const char* name;
+        BOOL bEnemySide;
+        BOOL bOwnToNeutral;
+        const char* own;
+        const char* opposing;  // array 0
+        int nOpposingArrays;
+        const char* neutral;  // array 0
+    } cases[] = {
+        {"the scenario's own side", FALSE, FALSE, "O0,O1,N0,N1", "E0,E1", 2, ""},
+        {"the opposing side", TRUE, FALSE, "E0,E1,F0", "O0,O1,N0,N1", 1, ""},
+        {"a team-mate waiting for units", FALSE, TRUE, "", "E0,E1", 2, "O0,O1,N0,N1"},
+    };
+    for (const CCase& c : cases)
+    {
+        CNetworkWorld world;
+        world.App().m_bPlayEnemySide = c.bEnemySide;
+        AddNamedArray(world, 0, "O.unt", {"O0", "O1"});
+        AddNamedArray(world, 1, "E.unt", {"E0", "E1"});
+        AddNamedArray(world, 1, "F.unt", {"F0"});
+        AddNamedArray(world, 2, "N.unt", {"N0", "N1"});
+        const std::map<std::tuple<int, int, int>, CString> byFirst = {
+            {{0, 0, 0}, "O0"}, {{1, 0, 0}, "O1"}, {{0, 0, 1}, "E0"}, {{1, 0, 1}, "E1"},
+            {{0, 1, 1}, "F0"}, {{0, 0, 2}, "N0"}, {{1, 0, 2}, "N1"}};
+
+        CKDRUnits& units = world.Units();
+        units.FixUpAfterOpen(world.Db(), world.Map(), c.bOwnToNeutral);
+
+        EXPECT_EQ(Names(units.GetUnitArray(0, 0)), CString(c.own)) << c.name;
+        EXPECT_EQ(Names(units.GetUnitArray(0, 1)), CString(c.opposing)) << c.name;
+        EXPECT_EQ(units.GetArrayCount(1), c.nOpposingArrays) << c.name;
+        EXPECT_EQ(Names(units.GetUnitArray(0, 2)), CString(c.neutral)) << c.name;
+        ExpectUnitsWhereTheMapSays(units, byFirst, c.name);
+
+        // A game saved now reopens and saves to the same bytes.
+        const std::vector<BYTE> saved = StoredState(units);
+        CKDRUnits reopened;
+        {
+            CMemFile file(saved.data(), static_cast<UINT>(saved.size()));
+            CArchive ar(&file, CArchive::load);
+            reopened.SerializeState(ar);
+        }
+        EXPECT_EQ(StoredState(reopened), saved) << c.name;
+        EXPECT_EQ(Names(reopened.GetUnitArray(0, 1)), CString(c.opposing)) << c.name;
+        world.App().m_bPlayEnemySide = FALSE;
+    }
+}
+
+namespace
+{
+// The same scenario (own units A to D, each in one platoon "1st" but D,
+// which stands alone) as a program holds it after opening: the captain
+// commands the units, a team-mate waiting for units holds them as neutral
+// units, the opponent as its kind 1.
+enum class EProgram
+{
+    Captain,
+    TeamMate,
+    Opponent
+};
+
+void OpenScenario(CNetworkWorld& world, EProgram program)
+{
+    world.App().m_bPlayEnemySide = program == EProgram::Opponent;
+    AddNamedArray(world, 0, "O.unt", {"A", "B", "C", "D"});
+    AddNamedArray(world, 1, "E.unt", {"X"});
+    CKDRUnits& units = world.Units();
+    // A, B and C form the platoon "1st".
+    auto* pPlatoon = new CHierarchyPlatoon;
+    pPlatoon->m_strName = "1st";
+    CHierarchyArray* pOwn = units.m_pHierarchy[0];
+    for (int i = 0; i < 3; ++i)
+        pPlatoon->Add(pOwn->FindElementByName(CString(static_cast<char>('A' + i)), TRUE));
+    pOwn->AddWithSide(pPlatoon);
+    units.FixUpAfterOpen(world.Db(), world.Map(), program == EProgram::TeamMate);
+    world.App().m_bPlayEnemySide = FALSE;
+    world.m_session.m_bStarted = TRUE;
+    world.m_session.m_astrTeamMates.Add("Bob");
+}
+
+std::unique_ptr<CTaskOrgArray> Selection(std::initializer_list<int> units, std::initializer_list<const char*> named)
+{
+    auto pList = std::make_unique<CTaskOrgArray>();
+    pList->m_nSide = 0;
+    for (int nUnit : units)
+        pList->AddUnique(new CTaskOrg(nUnit, 0));
+    for (const char* name : named)
+    {
+        auto* pNamed = new CHierarchyTaskOrg;
+        pNamed->m_strName = name;
+        pList->AddUnique(pNamed);
+    }
+    return pList;
+}
+}  // namespace
+
+TEST(UnitNetwork, PassedUnitsLeaveTheGiverOnceSentAndJoinTheTeamMateOnly)
+{
+    struct CCase
+    {
+        const char* name;
+        std::initializer_list<int> units;
+        std::initializer_list<const char*> named;
+        const char* giverKeeps;
+        const char* giverNeutral;
+        const char* mateOwn;
+        const char* mateNeutral;
+        const char* mateOwnHierarchy;  // the top level of the team-mate's own hierarchy
+    } cases[] = {
+        // Two entries of one array: after the first is taken out the
+        // second's index is lowered, so the right unit goes.
+        {"units 1 and 3", {1, 3}, {}, "A,C", "B,D", "B,D", "A,C", "B,D"},
+        {"the platoon 1st", {}, {"1st"}, "D", "A,B,C", "A,B,C", "D", "1st"},
+    };
+    for (const CCase& c : cases)
+    {
+        CNetworkWorld giver;
+        OpenScenario(giver, EProgram::Captain);
+        auto pSelection = Selection(c.units, c.named);
+        ASSERT_EQ(giver.Units().PassUnits(pSelection.get(), 0, giver.Map(), giver.Db()), 1) << c.name;
+        // The positions first, then the hand-over to the team-mate by name.
+        ASSERT_EQ(giver.m_session.m_sent.size(), 2u) << c.name;
+        EXPECT_EQ(giver.m_session.m_sent[0].dwType, NETUPDATE_UNITS) << c.name;
+        const CSentMessage& block = giver.m_session.m_sent[1];
+        EXPECT_EQ(block.dwType, NETUPDATE_HANDOVER) << c.name;
+        EXPECT_EQ(block.strTo, CString("Bob")) << c.name;
+        // Outgoing: into the first neutral array, with no message.
+        EXPECT_EQ(Names(giver.Units().GetUnitArray(0, 0)), CString(c.giverKeeps)) << c.name;
+        EXPECT_EQ(Names(giver.Units().GetUnitArray(0, 2)), CString(c.giverNeutral)) << c.name;
+        EXPECT_TRUE(giver.App().m_shownMessages.empty()) << c.name;
+
+        CNetworkWorld mate;
+        OpenScenario(mate, EProgram::TeamMate);
+        EXPECT_EQ(mate.Units().GetUnitArray(0, 0), nullptr) << c.name;
+        ASSERT_GE(mate.Units().ReceivePassedUnitsMessage(block.payload.data(), static_cast<int>(block.payload.size()),
+                                                         mate.Db()),
+                  1)
+            << c.name;
+        EXPECT_EQ(Names(mate.Units().GetUnitArray(0, 0)), CString(c.mateOwn)) << c.name;
+        EXPECT_EQ(Names(mate.Units().GetUnitArray(0, 2)), CString(c.mateNeutral)) << c.name;
+        ASSERT_EQ(mate.App().m_shownMessages.size(), 1u) << c.name;
+        EXPECT_EQ(mate.App().m_shownMessages[0],
+                  CString("Units Received\nYou have been passed units by the player, Ulan.  They have been added to "
+                          "your main map and hierarchy tree and are now under your control."));
+        CString top;
+        const CHierarchyArray* pMateOwn = mate.Units().GetPresentHierarchy(0);
+        ASSERT_NE(pMateOwn, nullptr);
+        for (int i = 0; i < pMateOwn->GetSize(); ++i)
+        {
+            const auto* pElement = dynamic_cast<const CHierarchyElement*>(pMateOwn->GetChild(i));
+            const auto* pContainer = dynamic_cast<const CHierarchyPlatoon*>(pMateOwn->GetChild(i));
+            top += (i > 0 ? "," : "") + (pElement != nullptr ? pElement->m_strName : pContainer->m_strName);
+        }
+        EXPECT_EQ(top, CString(c.mateOwnHierarchy)) << c.name;
+        const std::map<std::tuple<int, int, int>, CString> byFirst = {
+            {{0, 0, 0}, "A"}, {{1, 0, 0}, "B"}, {{2, 0, 0}, "C"}, {{3, 0, 0}, "D"}, {{0, 0, 1}, "X"}};
+        ExpectUnitsWhereTheMapSays(giver.Units(), byFirst, c.name);
+        ExpectUnitsWhereTheMapSays(mate.Units(), byFirst, c.name);
+
+        // A game saved after the hand-over reopens and saves to the same bytes.
+        const std::vector<BYTE> saved = StoredState(mate.Units());
+        CKDRUnits reopened;
+        {
+            CMemFile file(saved.data(), static_cast<UINT>(saved.size()));
+            CArchive ar(&file, CArchive::load);
+            reopened.SerializeState(ar);
+        }
+        EXPECT_EQ(StoredState(reopened), saved) << c.name;
+
+        // The same block reaching the opponent changes nothing there.
+        CNetworkWorld opponent;
+        OpenScenario(opponent, EProgram::Opponent);
+        EXPECT_EQ(opponent.Units().ReceivePassedUnitsMessage(block.payload.data(),
+                                                             static_cast<int>(block.payload.size()), opponent.Db()),
+                  0)
+            << c.name;
+        EXPECT_EQ(Names(opponent.Units().GetUnitArray(0, 0)), CString("X")) << c.name;
+        EXPECT_EQ(Names(opponent.Units().GetUnitArray(0, 1)), CString("A,B,C,D")) << c.name;
+    }
+}
+
+TEST(UnitNetwork, AHandOverEntryAlreadyOfTheTargetKindOrUnknownIsDroppedAndNothingMovesForIt)
+{
+    CNetworkWorld mate;
+    OpenScenario(mate, EProgram::TeamMate);
+    CGlobalMap entries;
+    // B arrives first; then B again (now own), a unit no map knows, and D.
+    for (int nFirst : {1, 1, 9, 3})
+        entries.Add(new CGlobalIndex(nFirst, 0, 0, nFirst, 0, 0));
+    EXPECT_EQ(mate.Units().ReceivePassedUnits("Ulan", nullptr, &entries, FALSE, mate.Db()), 2);
+    EXPECT_EQ(entries.GetSize(), 2);
+    EXPECT_EQ(Names(mate.Units().GetUnitArray(0, 0)), CString("B,D"));
+    EXPECT_EQ(Names(mate.Units().GetUnitArray(0, 2)), CString("A,C"));
+    CGlobalMap again;
+    again.Add(new CGlobalIndex(3, 0, 0, 3, 0, 0));
+    EXPECT_EQ(mate.Units().ReceivePassedUnits("Ulan", nullptr, &again, FALSE, mate.Db()), 0);
+    EXPECT_EQ(again.GetSize(), 0);
+    EXPECT_EQ(Names(mate.Units().GetUnitArray(0, 0)), CString("B,D"));
+}
+
+TEST(UnitNetwork, UnitsPassedToAPlayerWhoIsNoTeamMateStayAndNothingIsSent)
+{
+    CNetworkWorld giver;
+    OpenScenario(giver, EProgram::Captain);
+    auto pSelection = Selection({0}, {});
+    EXPECT_EQ(giver.Units().PassUnits(pSelection.get(), 1, giver.Map(), giver.Db()), 0);
+    for (const CSentMessage& sent : giver.m_session.m_sent)
+        EXPECT_NE(sent.dwType, NETUPDATE_HANDOVER);
+    EXPECT_EQ(Names(giver.Units().GetUnitArray(0, 0)), CString("A,B,C,D"));
 }

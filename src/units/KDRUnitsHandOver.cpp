@@ -1,0 +1,344 @@
+// Handing units over between team-mates. A team-mate's program holds the
+// units of its side that it does not command as neutral units (kind 2);
+// the captain passes it some, and both programs move them: the giver from
+// its own array to its first neutral array, the receiver from the neutral
+// side to its own array. Both name the units by their first triples, which
+// never change, so the opponent's program and every record stay right.
+//
+// The giver moves its units out only once the hand-over went: a block that
+// could not be sent leaves the units where they were.
+
+#include "units/KDRUnits.h"
+
+#include "database/VCapKinds.h"
+#include "hierarchy/GlobalMap.h"
+#include "hierarchy/HierarchyArray.h"
+#include "hierarchy/HierarchyCompany.h"
+#include "hierarchy/HierarchyElement.h"
+#include "hierarchy/TaskOrg.h"
+#include "net/MultiplayerSession.h"
+#include "net/NetUpdate.h"
+#include "platform/core/Unset.h"
+#include "platform/net/NetLog.h"
+#include "shell/DrawService.h"
+#include "shell/PlayService.h"
+#include "shell/ReportService.h"
+#include "units/CarriedUnit.h"
+#include "units/UCapKinds.h"
+#include "units/Unit.h"
+#include "units/UnitArray.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+CString PassedUnitsText(const CString& strGiver)
+{
+    return "You have been passed units by the player, " + strGiver +
+           ".  They have been added to your main map and hierarchy tree and are now under your control.";
+}
+
+BOOL HasName(const CStringArray* pNames, const CString& strName)
+{
+    for (int i = 0; pNames != nullptr && i < pNames->GetSize(); ++i)
+    {
+        if ((*pNames)[i] == strName)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+// Takes the platoon or company of that name out of the hierarchy (looking
+// inside companies too) without deleting it; null when none.
+CHierarchyPlatoon* TakeContainer(CHierarchyPlatoon* pParent, const CString& strName)
+{
+    for (int i = 0; i < pParent->GetSize(); ++i)
+    {
+        auto* pChild = dynamic_cast<CHierarchyPlatoon*>(pParent->GetChild(i));
+        if (pChild == nullptr)
+            continue;
+        if (pChild->m_strName == strName)
+        {
+            pParent->RemoveAtNoDelete(i);
+            return pChild;
+        }
+        if (dynamic_cast<CHierarchyCompany*>(pChild) != nullptr)
+        {
+            if (CHierarchyPlatoon* pFound = TakeContainer(pChild, strName))
+                return pFound;
+        }
+    }
+    return nullptr;
+}
+
+// Every element below the container, inside its platoons and companies.
+void CollectElements(const CHierarchyPlatoon* pContainer, std::vector<const CHierarchyElement*>& elements)
+{
+    for (int i = 0; i < pContainer->GetSize(); ++i)
+    {
+        CObject* pChild = pContainer->GetChild(i);
+        if (const auto* pElement = dynamic_cast<const CHierarchyElement*>(pChild))
+            elements.push_back(pElement);
+        else if (const auto* pInner = dynamic_cast<const CHierarchyPlatoon*>(pChild))
+            CollectElements(pInner, elements);
+    }
+}
+
+// One unit on its way: where it was, and what goes with it.
+struct SMove
+{
+    CGlobalIndex* pEntry;  // the map's entry
+    CUnit* pUnit;
+    int nIndex;  // the old current triple
+    int nGroup;
+    int nKind;
+    CHierarchyElement* pElement;  // in the source hierarchy; may be null
+};
+}  // namespace
+
+int CKDRUnits::PassUnits(CTaskOrgArray* pSelection, int nPlayer, CKDRGameMap*, CKDRDatabase* pDatabase)
+{
+    const CPlayService* pPlay = GetPlayService();
+    CMultiplayerSession* pSession = pPlay != nullptr ? pPlay->GetSession() : nullptr;
+    if (pSelection == nullptr || nPlayer < 0 || pPlay == nullptr || !pPlay->IsMultiplayer() || pSession == nullptr ||
+        !pSession->m_bStarted || !m_bOwnUnits || m_pOwnUnits == nullptr || m_pGlobalMap == nullptr)
+        return 0;
+    // The team-mate takes the units where they stand now.
+    SendUnitsUpdate();
+
+    // The own units named: plain entries, then the units of named platoons
+    // and companies, then the teams the carriers among them hold.
+    CTaskOrgArray units;
+    units.m_nSide = UNIT_KIND_OWN;
+    CHierarchyArray* pOwnHierarchy = GetPresentHierarchy(UNIT_KIND_OWN);
+    CStringArray names;
+    for (int i = 0; i < pSelection->GetSize(); ++i)
+    {
+        const CTaskOrg* pEntry = pSelection->GetAt(i);
+        if (pEntry == nullptr)
+            continue;
+        if (pEntry->GetType() == TASKORG_KIND_UNIT)
+            units.AddUnique(new CTaskOrg(pEntry->m_nUnit, 0));
+        else if (pOwnHierarchy != nullptr && pEntry->GetType() == TASKORG_KIND_NAMED)
+        {
+            const CString& strName = static_cast<const CHierarchyTaskOrg*>(pEntry)->m_strName;
+            if (const CHierarchyPlatoon* pContainer = pOwnHierarchy->FindContainerByName(strName))
+            {
+                CTaskOrgArray held;
+                pContainer->FillUnitList(&held, FALSE);
+                for (int k = 0; k < held.GetSize(); ++k)
+                {
+                    if (const CTaskOrg* pHeld = held.GetAt(k); pHeld != nullptr && pHeld->GetType() == TASKORG_KIND_UNIT)
+                        units.AddUnique(new CTaskOrg(pHeld->m_nUnit, 0));
+                }
+            }
+        }
+    }
+    if (pOwnHierarchy != nullptr)
+    {
+        CTaskOrgArray named(*pSelection);
+        CDWordArray counts;
+        pOwnHierarchy->ApplyTaskOrgNames(&named, &names, &counts);
+    }
+    for (int i = 0; i < units.GetSize(); ++i)
+    {
+        const CUnit* pUnit = GetUnit(units.GetAt(i)->m_nUnit, 0, UNIT_KIND_OWN);
+        const auto* pCarrier =
+            pUnit != nullptr ? dynamic_cast<const CUCapPersonnelCarrier*>(pUnit->FindCapability(VCAP_PERSONNEL_CARRIER))
+                             : nullptr;
+        for (int k = 0; pCarrier != nullptr && k < pCarrier->m_pPassengers->GetSize(); ++k)
+        {
+            const CCarriedUnit* pTeam = pCarrier->m_pPassengers->GetAt(k);
+            const CUnit* pTeamUnit = pTeam != nullptr && pTeam->m_nKind == UNIT_KIND_OWN
+                                         ? GetUnit(pTeam->m_nUnit, 0, UNIT_KIND_OWN)
+                                         : nullptr;
+            if (pTeamUnit != nullptr && !pTeamUnit->m_bDestroyed)
+                units.AddUnique(new CTaskOrg(pTeam->m_nUnit, 0));
+        }
+    }
+
+    CNetUpdateHandOver record(nullptr, nPlayer);
+    record.m_wKind = HANDOVER_KIND_UNITS;
+    record.m_astrNames.Copy(names);
+    for (int i = 0; i < units.GetSize(); ++i)
+    {
+        const int nUnit = units.GetAt(i)->m_nUnit;
+        const CGlobalIndex* pEntry = GetUnit(nUnit, 0, UNIT_KIND_OWN) != nullptr
+                                         ? m_pGlobalMap->FindByCurrent(nUnit, 0, UNIT_KIND_OWN)
+                                         : nullptr;
+        if (pEntry != nullptr)
+            record.m_pEntries->Add(new CGlobalIndex(pEntry->m_nFirstIndex, pEntry->m_nFirstGroup,
+                                                   pEntry->m_nFirstKind, pEntry->m_nIndex, pEntry->m_nGroup,
+                                                   pEntry->m_nKind));
+    }
+    if (record.m_pEntries->GetSize() == 0 || !record.Send(nullptr, kUnset, kUnset, kUnset))
+        return 0;
+    ReceivePassedUnits(CString(), &record.m_astrNames, record.m_pEntries, TRUE, pDatabase);
+    return 1;
+}
+
+int CKDRUnits::ReceivePassedUnitsMessage(const BYTE* pData, int nLength, CKDRDatabase* pDatabase)
+{
+    CNetUpdateHandOver record(nullptr, 0);
+    if (!record.Unpack(pData, nLength) || record.m_wKind != HANDOVER_KIND_UNITS)
+    {
+        NetLog("hand-over of units of %d bytes dropped: malformed", nLength);
+        return 0;
+    }
+    return ReceivePassedUnits(record.m_strGiver, &record.m_astrNames, record.m_pEntries, FALSE, pDatabase);
+}
+
+int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* pNames, CGlobalMap* pEntries,
+                                  BOOL bOutgoing, CKDRDatabase* pDatabase)
+{
+    if (pEntries == nullptr || m_pGlobalMap == nullptr)
+        return 0;
+    // The containers both ends need.
+    for (int nSide : {UNIT_KIND_NEUTRAL, UNIT_KIND_OWN})
+    {
+        if (m_pHierarchy[nSide] == nullptr)
+        {
+            m_pHierarchy[nSide] = new CHierarchyArray;
+            m_pHierarchy[nSide]->SetSide(nSide);
+        }
+        m_bHierarchy[nSide] = TRUE;
+    }
+    if (m_pOwnUnits == nullptr)
+    {
+        m_pOwnUnits = new CUnitArray;
+        m_pOwnUnits->SetSide(UNIT_KIND_OWN);
+    }
+    m_bOwnUnits = TRUE;
+    if (m_pNeutralArrays == nullptr)
+        m_pNeutralArrays = new TypedObArray<CUnitArray>;
+    m_bNeutralUnits = TRUE;
+    if (m_pNeutralArrays->GetSize() == 0 || m_pNeutralArrays->GetAt(0) == nullptr)
+    {
+        auto* pArray = new CUnitArray;
+        pArray->SetSide(UNIT_KIND_NEUTRAL);
+        if (m_pNeutralArrays->GetSize() == 0)
+            m_pNeutralArrays->Add(pArray);
+        else
+            m_pNeutralArrays->SetAt(0, pArray);
+    }
+    SyncFileNames(UNIT_KIND_NEUTRAL);
+
+    const int nSource = bOutgoing ? UNIT_KIND_OWN : UNIT_KIND_NEUTRAL;
+    const int nTarget = bOutgoing ? UNIT_KIND_NEUTRAL : UNIT_KIND_OWN;
+    CHierarchyArray* pSourceHierarchy = m_pHierarchy[nSource];
+    CHierarchyArray* pTargetHierarchy = m_pHierarchy[nTarget];
+    CUnitArray* pTargetArray = bOutgoing ? m_pNeutralArrays->GetAt(0) : m_pOwnUnits;
+
+    // Every entry resolved before anything moves: a renumbered element
+    // could otherwise answer for a later unit. Only a unit on the source
+    // side moves: a block that reached the wrong program (the opponent's
+    // units are its kind 1) changes nothing.
+    std::vector<SMove> moves;
+    for (int k = 0; k < pEntries->GetSize();)
+    {
+        const CGlobalIndex* pNamed = pEntries->GetAt(k);
+        CGlobalIndex* pEntry = pNamed != nullptr ? m_pGlobalMap->FindByFirst(pNamed->m_nFirstIndex,
+                                                                              pNamed->m_nFirstGroup,
+                                                                              pNamed->m_nFirstKind)
+                                                 : nullptr;
+        CUnit* pUnit = pEntry != nullptr && pEntry->m_nKind == nSource
+                           ? GetUnit(pEntry->m_nIndex, pEntry->m_nGroup, pEntry->m_nKind)
+                           : nullptr;
+        BOOL bTwice = FALSE;
+        for (const SMove& move : moves)
+            bTwice = bTwice || move.pUnit == pUnit;
+        if (pUnit == nullptr || bTwice)
+        {
+            pEntries->RemoveAt(k);
+            continue;
+        }
+        const int nGroup = nSource == UNIT_KIND_OWN ? 0 : pEntry->m_nGroup;
+        int nLevel = 0;
+        CHierarchyElement* pElement = pSourceHierarchy->FindElementOfUnit(pEntry->m_nIndex, nGroup, nSource, nLevel);
+        moves.push_back({pEntry, pUnit, pEntry->m_nIndex, nGroup, nSource, pElement});
+        ++k;
+    }
+    if (moves.empty())
+        return 0;
+    if (!bOutgoing)
+    {
+        if (CReportService* pReports = GetReportService())
+            pReports->ShowMessageBoxDlg("Units Received", PassedUnitsText(strGiver), kUnset, kUnset);
+    }
+    // The elements that move with a whole platoon or company named.
+    std::vector<const CHierarchyElement*> whole;
+    for (int i = 0; pNames != nullptr && i < pNames->GetSize(); ++i)
+    {
+        if (const CHierarchyPlatoon* pContainer = pSourceHierarchy->FindContainerByName((*pNames)[i]))
+            CollectElements(pContainer, whole);
+    }
+    for (SMove& move : moves)
+    {
+        const int nNew = pTargetArray->Add(move.pUnit);
+        if (move.pElement != nullptr)
+        {
+            move.pElement->m_nUnit = nNew;
+            move.pElement->m_nArray = 0;
+            if (!HasName(pNames, move.pElement->m_strName) &&
+                std::find(whole.begin(), whole.end(), move.pElement) == whole.end())
+                pTargetHierarchy->HandOverElement(move.pElement, pSourceHierarchy);
+        }
+        move.pUnit->SetSide(nTarget);
+        move.pEntry->SetCurrent(nNew, 0, nTarget);
+    }
+    // A moved carrier's teams moved with it: its list names them anew.
+    for (const SMove& move : moves)
+    {
+        auto* pCarrier = dynamic_cast<CUCapPersonnelCarrier*>(move.pUnit->FindCapability(VCAP_PERSONNEL_CARRIER));
+        for (int k = 0; pCarrier != nullptr && k < pCarrier->m_pPassengers->GetSize(); ++k)
+        {
+            CCarriedUnit* pTeam = pCarrier->m_pPassengers->GetAt(k);
+            for (const SMove& team : moves)
+            {
+                if (pTeam != nullptr && pTeam->m_nKind == team.nKind && pTeam->m_nUnit == team.nIndex &&
+                    (team.nKind == UNIT_KIND_OWN || pTeam->m_nArray == team.nGroup))
+                {
+                    pTeam->m_nUnit = team.pEntry->m_nIndex;
+                    pTeam->m_nArray = 0;
+                    pTeam->m_nKind = nTarget;
+                    break;
+                }
+            }
+        }
+    }
+
+    // Whole platoons and companies, then whole elements named, follow.
+    for (int i = 0; pNames != nullptr && i < pNames->GetSize(); ++i)
+    {
+        if (CHierarchyPlatoon* pContainer = TakeContainer(pSourceHierarchy, (*pNames)[i]))
+            pTargetHierarchy->AddWithSide(pContainer);
+    }
+    for (int i = 0; pNames != nullptr && i < pNames->GetSize(); ++i)
+    {
+        if (CHierarchyElement* pElement = pSourceHierarchy->FindElementByName((*pNames)[i], TRUE))
+            pTargetHierarchy->Add(pElement);
+    }
+
+    // The units leave their old array; each removal moves the later units
+    // of that array down, the entries still to come with them.
+    for (size_t k = 0; k < moves.size(); ++k)
+    {
+        const SMove& move = moves[k];
+        if (DeleteUnit(move.nIndex, move.nGroup, move.nKind, FALSE, TRUE) == 0)
+            continue;
+        for (size_t j = k + 1; j < moves.size(); ++j)
+        {
+            SMove& later = moves[j];
+            if (later.nKind == move.nKind && (later.nGroup == move.nGroup || move.nKind == UNIT_KIND_OWN) &&
+                later.nIndex >= move.nIndex)
+                --later.nIndex;
+        }
+    }
+    if (!bOutgoing)
+    {
+        if (CDrawService* pDraw = GetDrawService())
+            pDraw->SetPiecesShown(OwnUnitsHavePieces(pDatabase));
+    }
+    return static_cast<int>(moves.size());
+}
