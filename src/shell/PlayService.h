@@ -116,6 +116,12 @@ public:
         pObstacles = nullptr;
         pHoles = nullptr;
     }
+    // ---- The sides' directions ----
+    // The direction setting of a side (0, 1 or 2) in mils, 6400 to the
+    // circle, measured from north toward east; a service that keeps none
+    // answers 0.
+    virtual int GetDirectionMils(int /*nSide*/) const { return 0; }
+
     // ---- Staying responsive ----
     // Serves one waiting message from the event queue (or the idle work,
     // which while the clock runs comes at most once per screen refresh);
@@ -123,6 +129,10 @@ public:
     // failed.
     virtual BOOL ServeWaitingMessage() = 0;
 };
+
+// The installed service's direction for a side in radians, folded into
+// [0, 2 pi); kUnsetFloat without a service or for a side other than 0, 1, 2.
+double GetSideDirectionRadians(int nSide);
 
 // The installed service; null when none is.
 CPlayService* GetPlayService();
