@@ -186,6 +186,7 @@ inline const char* const CROSSING = "Crossing";
 constexpr int kCrossingX = 2900;
 constexpr float kMoveOutMetres = 100.0f;
 constexpr float kAssaultMetres = 30.0f;
+constexpr float kAssaultOvershoot = 40.0f;
 
 // "Seize the Crossing": in the travel formation along the route to the
 // objective on the road's saddle ("Move Out", until 100 m short of it),
@@ -211,7 +212,15 @@ inline CUOrdAIOrder* BuildSeizeTheCrossing()
     pMode->m_strName = "Mode Of Travel";
     pMode->m_bEditable = TRUE;
     pOrder->m_pData->Add(pMode);
-    pOrder->m_pData->Add(MakeRoute("Route", {CROSSING, "Travel Formation", "Mode Of Travel"}));
+    // Where the route ends: the platoon's slots trail its lead, so the lead
+    // drives on past the crossing to bring the platoon onto it.
+    auto* pEnd = new CUOrdAIOrderDataORP;
+    pEnd->m_strName = "Assault Position";
+    pEnd->m_bShown = TRUE;
+    pEnd->m_fPointX = static_cast<float>(kCrossingX) + kAssaultOvershoot;
+    pEnd->m_fPointY = static_cast<float>(demo_terrain::kSaddleY);
+    pOrder->m_pData->Add(pEnd);
+    pOrder->m_pData->Add(MakeRoute("Route", {CROSSING, "Assault Position", "Travel Formation", "Mode Of Travel"}));
 
     auto* pMoveOut = new CUOrdAIOrderPhase;
     pMoveOut->m_strName = "Move Out";
@@ -237,8 +246,8 @@ inline CUOrdAIOrder* BuildSeizeTheCrossing()
 }
 
 // "Hold the Saddle", the enemy company's order from the start: "Watch"
-// the road west of the saddle until friendly vehicles are seen in the box
-// there, "Defend" it (support-by-fire positions, suppressing the road's
+// the road west of the saddle, holding fire, until friendly vehicles are
+// seen in the box there, "Defend" it (support-by-fire positions, suppressing the road's
 // western approach) and "Fall Back" behind the ridge once the company is
 // down to four vehicles. It is current when the mission opens and never
 // started: "Watch" has step orders only, and the items to calculate are
@@ -249,6 +258,7 @@ constexpr int kApproachY = 1830;
 constexpr int kRallyX = 3450;
 constexpr int kRallyY = 1900;
 constexpr int kFallBackPercent = 30;
+constexpr DWORD kHoldFire = 0x2;
 
 inline CUOrdAIOrder* BuildHoldTheSaddle()
 {
@@ -272,6 +282,7 @@ inline CUOrdAIOrder* BuildHoldTheSaddle()
     pOrient->m_fTargetX = static_cast<float>(kApproachX);
     pOrient->m_fTargetY = static_cast<float>(kApproachY);
     pFace->m_pOrders->Add(pOrient);
+    pFace->m_pOrders->Add(new CUOrdToggleOrder(kHoldFire));  // unseen until the box is entered
     pWatch->m_pStepOrders->Add(pFace);
     auto* pSeen = new CConditionEventBox;
     pSeen->m_strAreaName = "West Of The Saddle";
@@ -288,6 +299,7 @@ inline CUOrdAIOrder* BuildHoldTheSaddle()
     auto* pDefend = new CUOrdAIOrderPhase;
     pDefend->m_strName = "Defend";
     pDefend->m_strText = "Defending the saddle.";
+    pDefend->m_pStartOrders->Add(new CUOrdCancelToggleOrder(kHoldFire));
     pDefend->m_pStartOrders->Add(new CUOrdPlatoonFormation(CString(SBF_DEFENSE_NAME)));
     auto* pSuppress = new CUOrdSuppress;
     pSuppress->m_fTargetX = static_cast<float>(kApproachX);
