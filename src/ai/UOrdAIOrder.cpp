@@ -99,6 +99,18 @@ std::vector<CHierarchyPlatoon*> HandDownTargets(CHierarchyPlatoon* pElement, CKD
     return targets;
 }
 
+// Whether the container holds the element among its platoons (or deeper).
+bool HoldsElement(const CHierarchyPlatoon& container, const CHierarchyPlatoon* pElement)
+{
+    for (int i = 0; i < container.GetSize(); ++i)
+    {
+        const auto* pChild = dynamic_cast<const CHierarchyPlatoon*>(container.GetChild(i));
+        if (pChild != nullptr && (pChild == pElement || HoldsElement(*pChild, pElement)))
+            return true;
+    }
+    return false;
+}
+
 // Lets go of the lent items however Execute returns.
 class CBorrowedRelease
 {
@@ -365,6 +377,10 @@ int CUOrdAIOrder::Execute(CUOrdAIOrderDataArray*, CHierarchyPlatoon* pElement, C
     for (CHierarchyPlatoon* pTarget : HandDownTargets(pElement, pUnits))
     {
         if (pOwner != nullptr && pTarget->m_strName == pOwner->m_strName && pTarget->GetLevel() == pOwner->GetLevel())
+            continue;
+        // A company given an order takes its platoons' away: the order
+        // running this one would be deleted under it.
+        if (pOwner != nullptr && HoldsElement(*pTarget, pOwner))
             continue;
         const CUOrdAIOrder* pLibrary = CKDRUnits::FindAIOrderByName(pTarget->m_pAIOrders, m_strName);
         if (pLibrary == nullptr)

@@ -516,3 +516,24 @@ TEST(AIOrderHandDown, ASpecifiedForceNamesTheForceAndAClearedOrderDoesNothing)
     Load(loaded, Store(*pOrder));
     EXPECT_NE(loaded.m_pContained, nullptr);
 }
+
+TEST(AIOrderHandDown, ACompanyHoldingTheOwnerIsNotGivenTheOrder)
+{
+    // Given to the company, the order would take the owner's running
+    // mission away while that mission is handing it down.
+    HandDownWorld w;
+    w.Library()->m_nEchelonMask = -1;
+    w.Library()->m_pData->RemoveAll();
+    CUOrdAIOrder running;
+    running.m_strName = "Probe";
+    w.pFirst->m_pOrders->SetAIOrder(&running);
+    CUOrdAIOrderDataArray lender;
+    auto pToCompany = HandDownWorld::HandHold("Own Company", {});
+    EXPECT_EQ(w.Run(*pToCompany, &lender), 1);
+    EXPECT_FALSE(w.pCompany->m_pOrders->HasAIOrderNamed("Hold"));
+    EXPECT_TRUE(w.pFirst->m_pOrders->HasAIOrderNamed("Probe"));
+    // The owner's sister platoon takes it.
+    auto pToSister = HandDownWorld::HandHold("2nd Tank", {});
+    EXPECT_EQ(w.Run(*pToSister, &lender), 1);
+    EXPECT_TRUE(Holds(w.pSecond));
+}
