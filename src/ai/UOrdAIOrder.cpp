@@ -430,7 +430,7 @@ int CUOrdAIOrder::Execute(CUOrdAIOrderDataArray*, CHierarchyPlatoon* pElement, C
 void CUOrdAIOrder::Draw(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRDatabase*, CKDRGameMap* pMap, CWnd*, DWORD,
                         int nFlag, BOOL, BOOL)
 {
-    if (pElement == nullptr || pMap == nullptr || pMap->GetMapPicture() == nullptr || nFlag != 0)
+    if (pElement == nullptr || pMap == nullptr || !pMap->HasPicture() || nFlag != 0)
         return;
     if (!m_bGraphicLoaded)
     {
