@@ -246,8 +246,8 @@ inline CUOrdAIOrder* BuildSeizeTheCrossing()
 }
 
 // "Hold the Saddle", the enemy company's order from the start: "Watch"
-// the road west of the saddle, holding fire, until friendly vehicles are
-// seen in the box there, "Defend" it (support-by-fire positions, suppressing the road's
+// the road west of the saddle until friendly vehicles are seen in the box
+// there, "Defend" it (support-by-fire positions, suppressing the road's
 // western approach) and "Fall Back" behind the ridge once the company is
 // down to four vehicles. It is current when the mission opens and never
 // started: "Watch" has step orders only, and the items to calculate are
@@ -258,7 +258,6 @@ constexpr int kApproachY = 1830;
 constexpr int kRallyX = 3450;
 constexpr int kRallyY = 1900;
 constexpr int kFallBackPercent = 30;
-constexpr DWORD kHoldFire = 0x2;
 
 inline CUOrdAIOrder* BuildHoldTheSaddle()
 {
@@ -282,7 +281,6 @@ inline CUOrdAIOrder* BuildHoldTheSaddle()
     pOrient->m_fTargetX = static_cast<float>(kApproachX);
     pOrient->m_fTargetY = static_cast<float>(kApproachY);
     pFace->m_pOrders->Add(pOrient);
-    pFace->m_pOrders->Add(new CUOrdToggleOrder(kHoldFire));  // unseen until the box is entered
     pWatch->m_pStepOrders->Add(pFace);
     auto* pSeen = new CConditionEventBox;
     pSeen->m_strAreaName = "West Of The Saddle";
@@ -299,7 +297,6 @@ inline CUOrdAIOrder* BuildHoldTheSaddle()
     auto* pDefend = new CUOrdAIOrderPhase;
     pDefend->m_strName = "Defend";
     pDefend->m_strText = "Defending the saddle.";
-    pDefend->m_pStartOrders->Add(new CUOrdCancelToggleOrder(kHoldFire));
     pDefend->m_pStartOrders->Add(new CUOrdPlatoonFormation(CString(SBF_DEFENSE_NAME)));
     auto* pSuppress = new CUOrdSuppress;
     pSuppress->m_fTargetX = static_cast<float>(kApproachX);

@@ -3,7 +3,9 @@
 // Mission list, the enemy company holds the saddle with the order its
 // hierarchy file gave it, and the passes of the game loop run them under
 // the hand-driven millisecond counter with the random numbers seeded. The
-// same start gives the same phases on the same passes.
+// same start gives the same phases on the same passes. (Where nobody
+// fires at it the platoon takes the crossing: AIOrderRunTest covers the
+// completion's report.)
 
 #include "StartDirTestSupport.h"
 
@@ -158,9 +160,10 @@ TEST_F(AIOrderDemo, SeizeTheCrossingAndHoldTheSaddleRunTheSameTwice)
     for (const std::string& change : first.changes)
         std::printf("  %s\n", change.c_str());
 
-    // The platoon reaches the crossing in its wedge while the enemy, who
-    // held fire until it entered the box, defends and falls back; the
-    // completion is reported a pass after the last phase ended.
+    // The platoon sets out in its wedge for the crossing and, under the
+    // fire of the tanks on the saddle, is aborted below half strength;
+    // the enemy watches until it enters the box west of the saddle and
+    // defends.
     std::vector<std::string> tank;
     std::vector<std::string> enemy;
     for (const std::string& change : first.changes)
@@ -174,11 +177,14 @@ TEST_F(AIOrderDemo, SeizeTheCrossingAndHoldTheSaddleRunTheSameTwice)
         if (enemy.empty() || enemy.back() != theirs)
             enemy.push_back(theirs);
     }
-    EXPECT_EQ(tank, (std::vector<std::string>{"Move Out", "Assault", "(done)", "-"}));
-    ASSERT_GE(enemy.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(enemy.begin(), enemy.begin() + 3),
-              (std::vector<std::string>{"Watch", "Defend", "Fall Back"}));
-    const std::vector<CString> expected = {"Mission Complete!\n1st Tank completed the mission, Seize the Crossing"};
-    EXPECT_EQ(first.messages, expected);
+    EXPECT_EQ(tank, (std::vector<std::string>{"Move Out", "-"}));
+    ASSERT_GE(enemy.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(enemy.begin(), enemy.begin() + 2),
+              (std::vector<std::string>{"Watch", "Defend"}));
+    ASSERT_EQ(first.messages.size(), 1u);
+    EXPECT_EQ(std::string(first.messages[0]).rfind("Mission Aborted!\nMission aborted because following condition was met:"
+                                                   "\r\n\r\n\tPercentage of vehicles",
+                                                   0),
+              0u);
 }
 
