@@ -8,6 +8,7 @@
 //   helicopter stand directly under the battalion.
 // - "Enemy.hra" (side 1): "Saddle Company" of two platoons, "Red Tank" and
 //   "Red Mech", and the mine layer and the two mortars under the battalion.
+//   The company holds "Hold the Saddle" (demo_orders.h) as its current order.
 // Every element names its unit in the side's unit file (demo_units.h) by
 // its place there and carries the unit's name, so names are unique per
 // side. Every vehicle that may lead its platoon (the tanks, the carriers)
@@ -23,6 +24,7 @@
 // join the line).
 // The files are written through CHierarchyArray::Serialize.
 
+#include "demo_orders.h"
 #include "demo_pieces.h"
 #include "demo_units.h"
 #include "hierarchy/HierarchyArray.h"
@@ -209,6 +211,10 @@ inline void BuildEnemy(CHierarchyArray& hierarchy)
     PlaceAtLeader(*pCompany, kEnemy[0], nSide);
     pCompany->Add(MakePlatoon(kEnemy, "Red Tank", kSymbolEnemyTank, 0, 3, 4, nSide));
     pCompany->Add(MakePlatoon(kEnemy, "Red Mech", kSymbolEnemyCarrier, 4, 15, 4, nSide));
+    // Its current order, as the scenario's author left it.
+    std::unique_ptr<CUOrdAIOrder> pHold(demo_orders::BuildHoldTheSaddle());
+    pCompany->m_pOrders->SetAIOrder(pHold.get());
+    pCompany->RecordAIOrderGiven(pHold.get());
     hierarchy.Add(pCompany);
     // The mine layer and the mortars behind the saddle.
     for (int nUnit = 16; nUnit < static_cast<int>(std::size(kEnemy)); ++nUnit)

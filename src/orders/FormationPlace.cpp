@@ -470,13 +470,17 @@ int ExecuteAtLevel(CString& strTemplate, int nLevel, CHierarchyPlatoon* pElement
     }
     if (pElement->GetLevel() != HIERARCHY_BATTALION)
         return 0;
-    // A battalion-level group: each of its platoons (companies).
+    // A battalion-level group: each of its platoons (companies). A group a
+    // force stood for holds copies: the formation goes to the element of
+    // that name.
     for (int i = 0; i < pElement->GetSize(); ++i)
     {
         CObject* pChild = pElement->GetChild(i);
         auto* pSub = dynamic_cast<CHierarchyPlatoon*>(pChild);
         if (pSub == nullptr)
             continue;
+        if (CHierarchyPlatoon* pOwn = pUnits->FindElementByName(pSub->m_strName))
+            pSub = pOwn;
         if (pSub->GetLevel() == nLevel)
             SetFormationOn(strTemplate, pSub, pUnits, pMap, pDatabase);
         else if (nLevel == HIERARCHY_PLATOON)

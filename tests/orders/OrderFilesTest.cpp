@@ -334,7 +334,7 @@ TEST_F(OrderFileTest, DemoFilesReadAndWriteBackByteForByte)
     EXPECT_EQ(missions[0], demo_orders::AI_ORDER_NAME);
     const CUOrdAIOrder* pOrder = readOrders.GetAIOrder();
     ASSERT_NE(pOrder, nullptr);
-    EXPECT_EQ(pOrder->m_pData->GetSize(), 3);
+    EXPECT_EQ(pOrder->m_pData->GetSize(), 6);  // objective, two formations, mode of travel, end point, route
     EXPECT_EQ(pOrder->m_pPhases->GetSize(), 2);
     EXPECT_EQ(pOrder->m_pFailureConditions->GetSize(), 1);
 
