@@ -1,4 +1,5 @@
 #include "ai/UOrdAIOrder.h"
+#include "ai/UOrdAIOrderSheet.h"
 
 #include "ai/UOrdAIOrderData.h"
 #include "mission/ConditionArray.h"
@@ -62,7 +63,10 @@ CUOrdAIOrder::~CUOrdAIOrder()
     delete m_pGraphic;
 }
 
-BOOL CUOrdAIOrder::Edit(CHierarchyPlatoon*, CKDRGameMap*, float, float) { return FALSE; }
+BOOL CUOrdAIOrder::Edit(CHierarchyPlatoon* pElement, CKDRGameMap* pMap, float fX, float fY, CKDRUnits* pUnits)
+{
+    return OpenAIOrderSheet(this, pElement, pMap, fX, fY, pUnits);
+}
 
 void CUOrdAIOrder::GetDataNames(CStringList& names) const
 {

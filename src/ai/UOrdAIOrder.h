@@ -43,9 +43,12 @@ public:
     // ---- Editing before the order is given (the units component's edit) ----
     // A working copy of the same class.
     virtual CUOrdAIOrder* CopyForEdit() const { return new CUOrdAIOrder(*this); }
-    // Opens the order's sheet for the element at the map point. The sheet
-    // is not built yet: FALSE, no sheet opened.
-    virtual BOOL Edit(CHierarchyPlatoon* pElement, CKDRGameMap* pMap, float fX, float fY);
+    // Opens the order's sheet for the element at the map point (the units
+    // component's edit; UOrdAIOrderSheet.cpp), or brings the edit's open
+    // sheet to the front. Without pages, once no item is left to place,
+    // the order is carried out or saved at once, which ends the edit and
+    // deletes this working copy. FALSE when nothing could be done.
+    virtual BOOL Edit(CHierarchyPlatoon* pElement, CKDRGameMap* pMap, float fX, float fY, CKDRUnits* pUnits);
     // The names of the data items shown to the player, in order.
     virtual void GetDataNames(CStringList& names) const;
     // The named item's placement on the map, its placement's end (the two

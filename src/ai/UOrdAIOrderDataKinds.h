@@ -15,6 +15,7 @@
 
 class CHierarchyArray;
 class CNodeArray;
+class CPropertyPage;
 
 class CUOrdAIOrderDataObjective : public CUOrdAIOrderData
 {
@@ -23,6 +24,14 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_OBJECTIVE; }
     CString GetTypeName() const override { return "Objective"; }
+    // Sheet and map editing (AIDataEdit.cpp).
+    CPropertyPage* CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement) override;
+    void ReadPage(CPropertyPage* pPage) override;
+    BOOL EditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
+                   float y) override;
+    BOOL FinishEditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
+                         float y, BOOL* pPlaceAgain, BOOL* pEndEdit) override;
+    void Draw(CKDRGameMap* pTarget, CHierarchyPlatoon* pElement, int nValue, CKDRUnits* pUnits) override;
 
     CString m_strObjectiveText;
     int m_nLeft = 0, m_nTop = 0, m_nRight = 0, m_nBottom = 0;  // map metres, normalised
@@ -37,6 +46,9 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_MODE_OF_TRAVEL; }
     CString GetTypeName() const override { return "Mode Of Travel"; }
+    // Sheet and map editing (AIDataEdit.cpp).
+    CPropertyPage* CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement) override;
+    void ReadPage(CPropertyPage* pPage) override;
 
     int m_nTravelMode = 0;
     DWORD m_dwTravelKinds = 0;
@@ -50,6 +62,9 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_FORMATION; }
     CString GetTypeName() const override { return "Formation"; }
+    // Sheet and map editing (AIDataEdit.cpp).
+    CPropertyPage* CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement) override;
+    void ReadPage(CPropertyPage* pPage) override;
 
     CString m_strPlatoonFormation;
     CString m_strCompanyFormation;
@@ -62,6 +77,12 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_ORP; }
     CString GetTypeName() const override { return "ORP"; }
+    // Map editing (AIDataEdit.cpp).
+    BOOL EditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
+                   float y) override;
+    BOOL FinishEditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
+                         float y, BOOL* pPlaceAgain, BOOL* pEndEdit) override;
+    void Draw(CKDRGameMap* pTarget, CHierarchyPlatoon* pElement, int nValue, CKDRUnits* pUnits) override;
 
     float m_fPointX = 0.0f;
     float m_fPointY = 0.0f;
@@ -85,6 +106,9 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_ROUTE; }
     CString GetTypeName() const override { return "Route"; }
+    // Sheet and map editing (AIDataEdit.cpp).
+    CPropertyPage* CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement) override;
+    void ReadPage(CPropertyPage* pPage) override;
 
     CNodeArray* m_pPath;  // owned, never null
     float m_fEndX = kUnsetFloat;
@@ -105,6 +129,9 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_TIME; }
     CString GetTypeName() const override { return "Time"; }
+    // Sheet and map editing (AIDataEdit.cpp).
+    CPropertyPage* CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement) override;
+    void ReadPage(CPropertyPage* pPage) override;
 
     CTimeSpan m_tsTime;
 };
@@ -122,6 +149,9 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_DIVIDE_FORCE; }
     CString GetTypeName() const override { return "Divide Force"; }
+    // Sheet and map editing (AIDataEdit.cpp).
+    CPropertyPage* CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement) override;
+    void ReadPage(CPropertyPage* pPage) override;
 
     int m_nDivisionMode = 0;
     BOOL m_abNoGroup[4] = {FALSE, FALSE, FALSE, FALSE};
@@ -140,6 +170,9 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_FORCE_PERCENTAGE; }
     CString GetTypeName() const override { return "Force Percentage"; }
+    // Sheet and map editing (AIDataEdit.cpp).
+    CPropertyPage* CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement) override;
+    void ReadPage(CPropertyPage* pPage) override;
 
     int m_nPercentage = 0;
     DWORD m_dwForceMask = 0;
@@ -177,6 +210,14 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_SPECIFIED_FORCE; }
     CString GetTypeName() const override { return "Specified Force"; }
+    // Sheet and map editing (AIDataEdit.cpp).
+    CPropertyPage* CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement) override;
+    void ReadPage(CPropertyPage* pPage) override;
+    BOOL EditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
+                   float y) override;
+    BOOL FinishEditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
+                         float y, BOOL* pPlaceAgain, BOOL* pEndEdit) override;
+    void Draw(CKDRGameMap* pTarget, CHierarchyPlatoon* pElement, int nValue, CKDRUnits* pUnits) override;
 
     DWORD m_dwForceMask = 0;
     DWORD m_dwUnitTypes = 0;
@@ -232,6 +273,12 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_SBF_LOCATION; }
     CString GetTypeName() const override { return "SBF Location"; }
+    // Map editing (AIDataEdit.cpp).
+    BOOL EditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
+                   float y) override;
+    BOOL FinishEditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
+                         float y, BOOL* pPlaceAgain, BOOL* pEndEdit) override;
+    void Draw(CKDRGameMap* pTarget, CHierarchyPlatoon* pElement, int nValue, CKDRUnits* pUnits) override;
 
     CStringArray m_astrUnitNames;
     CStringArray m_astrSecondNames;
@@ -258,6 +305,9 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_IF_POSITION_AREA; }
     CString GetTypeName() const override { return "IF Position Area"; }
+    // Sheet and map editing (AIDataEdit.cpp).
+    CPropertyPage* CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement) override;
+    void ReadPage(CPropertyPage* pPage) override;
 
     CString m_strPlatoonFormation;
     CString m_strCompanyFormation;
@@ -272,6 +322,14 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_OBSTACLE_LINE; }
     CString GetTypeName() const override { return "Obstacle Line"; }
+    // Sheet and map editing (AIDataEdit.cpp).
+    CPropertyPage* CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement) override;
+    void ReadPage(CPropertyPage* pPage) override;
+    BOOL EditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
+                   float y) override;
+    BOOL FinishEditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
+                         float y, BOOL* pPlaceAgain, BOOL* pEndEdit) override;
+    void Draw(CKDRGameMap* pTarget, CHierarchyPlatoon* pElement, int nValue, CKDRUnits* pUnits) override;
 
     int m_nX1 = 0, m_nY1 = 0, m_nX2 = 0, m_nY2 = 0;
     float m_fObjectiveY = 0.0f;
@@ -304,6 +362,12 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_BREACH_LANE; }
     CString GetTypeName() const override { return "Breach Location"; }
+    // Map editing (AIDataEdit.cpp).
+    BOOL EditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
+                   float y) override;
+    BOOL FinishEditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
+                         float y, BOOL* pPlaceAgain, BOOL* pEndEdit) override;
+    void Draw(CKDRGameMap* pTarget, CHierarchyPlatoon* pElement, int nValue, CKDRUnits* pUnits) override;
     // The lane end nearest the point into the outs and its distance;
     // kUnsetFloat in all three when there is none. Least form until the
     // lanes are worked out: none.

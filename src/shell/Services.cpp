@@ -1,6 +1,7 @@
 // The installed shell services. Only the user-interface thread installs
 // and calls them.
 
+#include "shell/AIEditService.h"
 #include "shell/DrawService.h"
 #include "shell/MissionService.h"
 #include "shell/PlayService.h"
@@ -51,3 +52,11 @@ void RestoreServiceSet(const CServiceSet& installed, const CServiceSet& previous
     if (g_pSound == installed.pSound)
         g_pSound = previous.pSound;
 }
+
+namespace
+{
+CAIEditService* g_pAIEdit = nullptr;
+}
+
+CAIEditService* GetAIEditService() { return g_pAIEdit; }
+CAIEditService* SetAIEditService(CAIEditService* pService) { return std::exchange(g_pAIEdit, pService); }
