@@ -327,7 +327,8 @@ int CHierarchyPlatoon::IssueAIOrderByName(const CString& strName, const CString&
     float fX = 0.0f;
     float fY = 0.0f;
     GetLeaderPosition(fX, fY, pUnits);
-    return pUnits->BeginAIOrderEdit(pOrder, this, fX, fY, pMap) != 0 ? 1 : 0;
+    // A TACSOP: its sheet saves the order for the platoon.
+    return pUnits->BeginAIOrderEdit(pOrder, this, fX, fY, pMap, TRUE) != 0 ? 1 : 0;
 }
 
 namespace

@@ -283,7 +283,7 @@ public:
                           float& fArea, DWORD& dwRoles);
     // The first AI order of the list with exactly that name; null.
     static CUOrdAIOrder* FindAIOrderByName(const CUnitOrderArray* pOrders, const CString& strName);
-    // A TACSOP: the order's edit, whose sheet saves it for the element.
+    // A mission: the order's edit, whose sheet carries it out.
     int AssignAIOrder(const CUOrdAIOrder* pOrder, CHierarchyPlatoon* pElement, float fX, float fY,
                       CKDRGameMap* pMap = nullptr);
 

@@ -429,7 +429,7 @@ CUOrdAIOrder* CKDRUnits::FindAIOrderByName(const CUnitOrderArray* pOrders, const
 int CKDRUnits::AssignAIOrder(const CUOrdAIOrder* pOrder, CHierarchyPlatoon* pElement, float fX, float fY,
                              CKDRGameMap* pMap)
 {
-    return BeginAIOrderEdit(pOrder, pElement, fX, fY, pMap, TRUE);
+    return BeginAIOrderEdit(pOrder, pElement, fX, fY, pMap, FALSE);
 }
 
 // ---------------------------------------------------------------------------
