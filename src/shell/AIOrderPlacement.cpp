@@ -5,6 +5,7 @@
 // large as the player drags it, not one collapsed to its corner.
 #include "shell/AIOrderPlacement.h"
 
+#include "battlefield/ElevationMap.h"
 #include "battlefield/KDRGameMap.h"
 #include "hierarchy/HierarchyPlatoon.h"
 #include "platform/core/Unset.h"
@@ -101,16 +102,19 @@ BOOL CAIOrderPlacement::TrackAIOrderMouse(int nPhase, float fX, float fY)
         }
         else if (m_nAIKind == AIPLACE_ELEMENT)
         {
+            // The symbols are hit where the map view hits them: in map
+            // picture pixels.
             CKDRUnits* pUnits = GetEditUnits();
             CKDRGameMap* pMap = GetEditMap();
-            if (pUnits == nullptr || pMap == nullptr)
+            CElevationMap* pElevation = pMap != nullptr ? pMap->GetElevationMap() : nullptr;
+            if (pUnits == nullptr || pElevation == nullptr)
                 return FALSE;
-            int nViewX = 0;
-            int nViewY = 0;
-            pMap->MapToView(fX, fY, &nViewX, &nViewY);
+            int nPictureX = 0;
+            int nPictureY = 0;
+            pElevation->MapToPixel(fX, fY, &nPictureX, &nPictureY);
             const CPlayService* pPlay = GetPlayService();
             int nSide = pPlay != nullptr && pPlay->IsPlayingEnemySide() ? 1 : 0;
-            CHierarchyPlatoon* pHit = pUnits->HitTestElements(nViewX, nViewY, nSide, TRUE, TRUE);
+            CHierarchyPlatoon* pHit = pUnits->HitTestElements(nPictureX, nPictureY, nSide, TRUE, TRUE);
             if (pHit == nullptr)
                 return FALSE;
             m_strAIElementName = pHit->m_strName;

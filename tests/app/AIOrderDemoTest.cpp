@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace
@@ -143,4 +144,17 @@ TEST(AIOrderDemo, TheCrossingIsDrawnOnTheMapConfirmedInTheSheetAndSent)
     EXPECT_EQ(pObjective->m_nLeft, static_cast<int>(fLeft + 0.5f));
     EXPECT_EQ(pObjective->m_nBottom, static_cast<int>(fBottom + 0.5f));
     EXPECT_EQ(pObjective->m_nRight - pObjective->m_nLeft, nLimit);
+
+    // An own element picked for a unit placement takes the element's name.
+    pView->m_bShowPlatoons = TRUE;
+    pView->RedrawMap(FALSE);
+    pView->UpdateWindow();
+    QCoreApplication::processEvents();
+    float fLeadX = 0.0f, fLeadY = 0.0f;
+    ASSERT_TRUE(pPlatoon->GetLeaderPosition(fLeadX, fLeadY, pUnits));
+    ASSERT_TRUE(app.m_aiPlacement.ShowAIOrderMessage("Force", "Pick the platoon.", AIPLACE_ELEMENT, 30.0f, -99.0f,
+                                                     fLeadX, fLeadY));
+    pView->OnLButtonDown(MK_LBUTTON, ClientOf(*pView, fLeadX, fLeadY));
+    EXPECT_EQ(app.m_aiPlacement.m_strAIElementName, "1st Tank");
+    EXPECT_TRUE(app.m_aiPlacement.m_bAIApplyEnabled);
 }
