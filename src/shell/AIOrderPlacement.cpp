@@ -325,7 +325,8 @@ void CAIOrderPlacement::DrawAIOrderGraphic(CKDRGameMap* pMap, float fX1, float f
                                            float fSize, float fHeading, const CString& strName, BOOL bHighlighted)
 {
     CDrawService* pDraw = GetDrawService();
-    if (pMap == nullptr || pDraw == nullptr || !pMap->HasPicture())
+    // Map metres reach the view through the elevation map's pixels.
+    if (pMap == nullptr || pDraw == nullptr || pMap->GetElevationMap() == nullptr)
         return;
     // An element is drawn where its leader stands.
     if (nKind == AIPLACE_ELEMENT && fX1 == kUnsetFloat && !strName.IsEmpty())

@@ -89,7 +89,10 @@ TEST(AIOrderDemo, TheCrossingIsDrawnOnTheMapConfirmedInTheSheetAndSent)
     // A drag from the crossing far to the north-east: the box stops at the
     // platoon's size.
     const CPoint from = ClientOf(*pView, fCrossX, fCrossY);
-    const CPoint to = ClientOf(*pView, fCrossX + 600.0f, fCrossY + 600.0f);
+    const CPoint to = ClientOf(*pView, fCrossX + 360.0f, fCrossY + 360.0f);
+    CRect rcClient;
+    pView->GetClientRect(&rcClient);
+    ASSERT_TRUE(rcClient.PtInRect(from) && rcClient.PtInRect(to)) << "the drag leaves the view";
     pView->OnLButtonDown(MK_LBUTTON, from);
     pView->OnMouseMove(MK_LBUTTON, CPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
     pView->OnMouseMove(MK_LBUTTON, to);
