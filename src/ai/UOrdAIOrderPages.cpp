@@ -8,6 +8,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/ListBox.h"
+#include "units/InfoSheet.h"
 #include "units/KDRUnits.h"
 
 namespace
@@ -466,6 +467,13 @@ BOOL CUOrdAIOrderPage::OnInitDialog()
     CPropertyPage::OnInitDialog();
     ShowOrder();
     return TRUE;
+}
+
+BOOL CUOrdAIOrderPage::PreTranslateMessage(MSG* pMsg)
+{
+    if (CPropertyPage::PreTranslateMessage(pMsg))
+        return TRUE;
+    return PassKeyToMap(pMsg);
 }
 
 void CUOrdAIOrderPage::ShowOrder()

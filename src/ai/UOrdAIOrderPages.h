@@ -203,6 +203,8 @@ public:
     void BuildTemplate(CDialogTemplate& t) override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    // Keys go on to the map, as on the information sheets it sits in.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     // The order's description and its current phase, into the controls.
     void ShowOrder();
 

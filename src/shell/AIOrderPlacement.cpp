@@ -421,8 +421,9 @@ void CAIOrderPlacement::DrawAIOrderGraphic(CKDRGameMap* pMap, float fX1, float f
     if (nKind == AIPLACE_ELEMENT && !strName.IsEmpty())
     {
         const CPoint at = toView(fX1, fY1);
-        pDC->SetBkMode(TRANSPARENT);
+        const int nOldMode = pDC->SetBkMode(TRANSPARENT);
         pDC->TextOut(at.x + 4, at.y + 4, strName);
+        pDC->SetBkMode(nOldMode);
     }
     pDC->SelectObject(pOldPen);
     pDC->SelectObject(dynamic_cast<CBrush*>(pOldBrush));

@@ -2,6 +2,7 @@
 // hands in from values set before, what it reads back from the finished
 // figure and what it draws, against a placement that records its figures.
 #include "ai/UOrdAIOrderDataKinds.h"
+#include "battlefield/KDRGameMap.h"
 #include "hierarchy/HierarchyPlatoon.h"
 #include "platform/core/Unset.h"
 #include "shell/AIOrderPlacement.h"
@@ -37,8 +38,8 @@ struct ItemWorld
     CAIEditService* pPrevious = SetAIEditService(&placement);
     CKDRUnits units;
     CHierarchyPlatoon platoon;
-    // Only its address is handed on: the items test it for null.
-    CKDRGameMap* pMap = reinterpret_cast<CKDRGameMap*>(&units);
+    CKDRGameMap map;
+    CKDRGameMap* pMap = &map;
 
     ~ItemWorld() { SetAIEditService(pPrevious); }
 
