@@ -126,9 +126,13 @@ TEST(AIOrderSheet, OpensTitledBesideItsAnchorWithExecuteOrSave)
         CRect rc;
         pSheet->GetWindowRect(&rc);
         if (c.bLeftOfAnchor)
+        {
             EXPECT_LE(rc.right, c.nAnchorX) << c.what;
+        }
         else
+        {
             EXPECT_EQ(rc.left, c.nAnchorX) << c.what;
+        }
         EXPECT_GE(rc.left, 0);
         // The edit ending closes it; the sheet goes with its window.
         w.units.ResetAIOrderEdit();
@@ -262,7 +266,9 @@ TEST(AIOrderSheet, DivideForceLabelsFollowTheDivisionMode)
             ASSERT_NE(pBox, nullptr);
             EXPECT_EQ(pBox->IsWindowVisible() != FALSE, c.apszLabels[i] != nullptr) << c.what << " " << i;
             if (c.apszLabels[i] != nullptr)
+            {
                 EXPECT_EQ(pBox->GetWindowText(), c.apszLabels[i]) << c.what << " " << i;
+            }
         }
         EXPECT_EQ(pPage->GetDlgControl<CButton>(IDC_AIPAGE_GROUP3)->GetCheck(), 0);
         EXPECT_EQ(pPage->GetDlgControl<CButton>(IDC_AIPAGE_GROUP4)->GetCheck(), 1);
