@@ -9,6 +9,7 @@
 #include "platform/ui/App.h"
 #include "shell/AIEditService.h"
 #include "shell/DrawService.h"
+#include "shell/MissionService.h"
 #include "units/KDRUnits.h"
 
 #include <algorithm>
@@ -205,9 +206,16 @@ BOOL OpenAIOrderSheet(CUOrdAIOrder* pOrder, CHierarchyPlatoon* pElement, CKDRGam
         return TRUE;
     delete pSheet;
     // Nothing to edit on a page: once the map items are placed the order
-    // goes as confirmed. Applying ends the edit and deletes pOrder.
+    // goes as confirmed. Applying ends the edit and deletes pOrder, so the
+    // mission's launch hook does it after this call; without one the edit
+    // service applies it here, and nothing of pOrder is touched after.
     if (pUnits != nullptr && pUnits->HasAIOrderItemsToPlace())
         return TRUE;
+    if (CMissionService* pMission = GetMissionService())
+    {
+        pMission->PostAIOrderHook(pOrder, pElement, bSave ? 1 : 0);
+        return TRUE;
+    }
     CAIEditService* pEdit = GetAIEditService();
     if (pEdit == nullptr)
         return FALSE;

@@ -91,6 +91,8 @@ public:
 
     // ---- Clock services (CPlayService) ----
     BOOL IsDeploymentPhase() const override;
+    BOOL IsStartOfPlayWindow() const override { return m_bWithdrawArenaPost; }
+    int GetStartOfPlayPass() const override { return m_bWithdrawArenaPost ? m_nWithdrawPasses : -1; }
     BOOL IsClockRunning() const override;
     DWORD StartClock() override;
     void StopClock() override;
@@ -162,6 +164,7 @@ public:
     // One of the three directions (whole mils) in radians, folded towards
     // (-pi, pi]; -99.0 for any other index.
     double GetDirectionRadians(int nIndex) const;
+    int GetDirectionMils(int nSide) const override { return nSide >= 0 && nSide <= 2 ? m_anDirection[nSide] : 0; }
     void SetDirectionMils(int nIndex, int nMils);
 
     // ---- Forwarders ----

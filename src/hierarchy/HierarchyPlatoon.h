@@ -152,8 +152,8 @@ public:
     virtual void ResetOrders();
     // 8. The visitor hears each element's unit index, array index and side.
     virtual void VisitElements(int nCode, CElementVisitor& visitor) const;
-    // 9. The current AI order marked restarted. Starting it again belongs to
-    //    the AI orders: 0 until then.
+    // 9. The current AI order marked restarted and started again; 1 when
+    //    it started.
     virtual int RestartAIOrder(CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles,
                                CKDRHoles* pHoles);
     // 10. Records an AI order in the AI orders given unless present.
@@ -247,8 +247,8 @@ public:
     //     as 1) x weight (0 counts as 1).
     virtual int RateValue(CKDRUnits* pUnits, CKDRDatabase* pDatabase) const;
     // 37. Records the AI order given; unless the same order runs already,
-    //     the current AI orders go and it becomes current (starting it is
-    //     its own per-pass step). 1 when it is current.
+    //     the current AI orders go and a copy becomes current and starts.
+    //     1 when it is current; a copy that could not start is dropped.
     virtual int SetAIOrder(const CUOrdAIOrder* pOrder, CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase,
                            CKDRObstacles* pObstacles, CKDRHoles* pHoles);
     // 38. Removes the AI orders from the standing orders.
@@ -499,6 +499,33 @@ public:
     BOOL GetFormationPlace(CKDRUnits* pUnits, float& fRadius, float& fWidth, float& fDepth);
     // Deletes every child without looking at its kind.
     void DeleteAllChildren();
+
+    // ---- Services of the direct orders and AI movement data
+    //      (HierarchyDirectOrders.cpp); each walks every element below ----
+    // The area that the available, live, uncarried units can suppress
+    // round x, y: the sum, over the weapon mounts whose weapon reaches the
+    // point (weapon range in tens of metres against the distance in
+    // metres), of a tenth of the mount's suppression radius, as a unit's
+    // default radius is formed. 0.0 when no weapon reaches it.
+    float GetEngagementRange(CKDRUnits* pUnits, CKDRDatabase* pDatabase, float fX, float fY);
+    // Every available, live, uncarried unit suppresses the circle of
+    // fRange round x, y (its suppress area); the number of units given it.
+    int SuppressArea(CKDRUnits* pUnits, float fX, float fY, float fRange);
+    // Detaches up to nCount available elements other than the leader,
+    // from the last one back; with bDismountsOnly only dismount teams are
+    // taken. The number detached (0 for a count of 0 or less).
+    int DetachUnits(CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles, CKDRHoles* pHoles,
+                    CKDRGameMap* pMap, int nCount, BOOL bDismountsOnly);
+    // What the route builder takes for the named formation template: the
+    // frontage (the spread of the members' x factors times the formation
+    // interval), the standoff (one interval) and the depth (the spread of
+    // their y factors times the interval). All 0 and FALSE without the
+    // template.
+    BOOL GetFormationSpacing(const CString& strFormation, float& fFrontage, float& fStandoff, float& fDepth,
+                             CKDRUnits* pUnits, CKDRDatabase* pDatabase);
+    // The number of live, uncarried units of an available element whose
+    // vehicle kind code (CVehicle::GetKindCode) is nKind.
+    int GetTravelKindCount(int nKind, CKDRUnits* pUnits, CKDRDatabase* pDatabase);
 
     // The picture index of the container's own tree item.
     int GetTreeImage(const CStringArray& names) const;

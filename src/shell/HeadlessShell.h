@@ -36,6 +36,8 @@ public:
     // ---- CPlayService ----
     CGameTime* GetGameClock() const override { return &m_clock; }
     BOOL IsDeploymentPhase() const override { return m_clock.IsDeploymentPhase(); }
+    BOOL IsStartOfPlayWindow() const override { return m_nStartOfPlayPass >= -1 && m_nStartOfPlayPass <= 1; }
+    int GetStartOfPlayPass() const override { return IsStartOfPlayWindow() ? m_nStartOfPlayPass : -1; }
     BOOL IsClockRunning() const override { return m_clock.IsRunning(); }
     DWORD StartClock() override { return m_clock.Start(); }
     void StopClock() override { m_clock.Stop(); }
@@ -54,6 +56,10 @@ public:
     // Leaves nothing on the ground; the munition bits asked for are kept.
     int LeaveSplashEffect(int nMunition, CFireMission* pRound) override;
     SFireOrder GetFireOrder() const override { return m_fireOrder; }
+    int GetDirectionMils(int nSide) const override
+    {
+        return nSide >= 0 && nSide <= 2 ? m_anDirectionMils[nSide] : 0;
+    }
     // Serves one command posted to the application object, when there is one.
     BOOL ServeWaitingMessage() override;
 
@@ -98,6 +104,7 @@ public:
     // A session a test or benchmark lends (not owned); none by default.
     CMultiplayerSession* m_pSession = nullptr;
     SFireOrder m_fireOrder;  // what a test orders on the map
+    int m_anDirectionMils[3] = {0, 0, 0};  // the sides' direction settings, mils
     CKDRDatabase* m_pDatabase = nullptr;      // not owned
     CString m_strDataDir;
     CString m_strSavegameDir;
@@ -114,6 +121,9 @@ public:
     std::vector<CString> m_shownReports;   // report windows' texts, in order
     std::vector<CString> m_shownMessages;  // positioned message boxes: title, a newline, text
     int m_nResultsShown = 0;
+    // The start-of-play window as a driver sets it: -1, then passes 0 and
+    // 1 are inside it; anything else (the default) is outside.
+    int m_nStartOfPlayPass = 99;
 
 private:
     mutable CGameTime m_clock;

@@ -60,6 +60,12 @@ public:
     // seconds are 0 and the consumer's carry and stamp stay as they were.
     virtual void AdvanceClock(CTimeSpan& tsElapsed, int& nGameMs, int& nRemainder, DWORD& dwStamp,
                               int& nWholeSeconds) = 0;
+    // The start-of-play window: the first two passes after the deployment
+    // phase ended, counted 0 and 1 (-1 before the first of them). Orders
+    // that finish there are kept, as in the deployment phase, and AI
+    // orders work their data out again on pass 1.
+    virtual BOOL IsStartOfPlayWindow() const { return FALSE; }
+    virtual int GetStartOfPlayPass() const { return -1; }
 
     // ---- The player's choices ----
     // Multiplayer was chosen at the start menu (the session may not exist yet).
@@ -110,6 +116,12 @@ public:
         pObstacles = nullptr;
         pHoles = nullptr;
     }
+    // ---- The sides' directions ----
+    // The direction setting of a side (0, 1 or 2) in mils, 6400 to the
+    // circle, measured from north toward east; a service that keeps none
+    // answers 0.
+    virtual int GetDirectionMils(int /*nSide*/) const { return 0; }
+
     // ---- Staying responsive ----
     // Serves one waiting message from the event queue (or the idle work,
     // which while the clock runs comes at most once per screen refresh);
@@ -117,6 +129,10 @@ public:
     // failed.
     virtual BOOL ServeWaitingMessage() = 0;
 };
+
+// The installed service's direction for a side in radians, folded into
+// [0, 2 pi); kUnsetFloat without a service or for a side other than 0, 1, 2.
+double GetSideDirectionRadians(int nSide);
 
 // The installed service; null when none is.
 CPlayService* GetPlayService();
