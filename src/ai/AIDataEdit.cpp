@@ -50,10 +50,8 @@ Page* NewPage(const CUOrdAIOrderData& item)
 
 BOOL CUOrdAIOrderData::EditOnMap(CKDRGameMap*, CKDRUnits*, int, CHierarchyPlatoon*, float, float)
 {
-    CAIEditService* pEdit = GetAIEditService();
-    if (pEdit == nullptr)
-        return FALSE;
-    pEdit->HandOnAIOrderEdit(m_strName);
+    if (CAIEditService* pEdit = GetAIEditService())
+        pEdit->HandOnAIOrderEdit(m_strName);
     return TRUE;
 }
 

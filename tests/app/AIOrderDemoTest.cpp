@@ -9,6 +9,7 @@
 #include "ai/UOrdAIOrderSheet.h"
 #include "app/KDRApp.h"
 #include "app/KDRDoc.h"
+#include "app/GamePass.h"
 #include "app/MessageBoxDlg.h"
 #include "battlefield/ElevationMap.h"
 #include "battlefield/KDRGameMap.h"
@@ -16,8 +17,12 @@
 #include "hierarchy/HierarchyPlatoon.h"
 #include "hierarchy/TaskOrg.h"
 #include "orders/UnitOrderArray.h"
+#include "platform/core/Random.h"
+#include "platform/core/Timer.h"
 #include "platform/ui/ListBox.h"
 #include "units/KDRUnits.h"
+#include "units/Unit.h"
+#include "units/UnitArray.h"
 #include "view/KDRView.h"
 
 #include "support/OpenDemo.h"
@@ -160,4 +165,58 @@ TEST(AIOrderDemo, TheCrossingIsDrawnOnTheMapConfirmedInTheSheetAndSent)
     pView->OnLButtonDown(MK_LBUTTON, ClientOf(*pView, fLeadX, fLeadY));
     EXPECT_EQ(app.m_aiPlacement.m_strAIElementName, "1st Tank");
     EXPECT_TRUE(app.m_aiPlacement.m_bAIApplyEnabled);
+}
+
+TEST(AIOrderDemo, TheSentPlatoonReportsMissionComplete)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    COpenDemo demo("ai-order-run-demo");
+    ASSERT_TRUE(demo.Open());
+    CKDRApp& app = demo.App();
+    CKDRDoc* pDoc = app.GetActiveDocument();
+    CKDRUnits* pUnits = pDoc->GetUnits();
+    CHierarchyPlatoon* pPlatoon = pUnits->FindElementByName("1st Tank");
+    ASSERT_NE(pPlatoon, nullptr);
+    CStringArray names;
+    pPlatoon->ListAIOrderNames(pUnits, names);
+    int nMission = -1;
+    for (int i = 0; i < names.GetSize(); ++i)
+        if (names.GetAt(i) == kOrder)
+            nMission = i;
+    ASSERT_GE(nMission, 0);
+
+    // The objective as the scenario drew it: OK on the prompt, Execute.
+    CTaskOrgArray list;
+    ASSERT_EQ(pDoc->SetElementMission(nMission, &list, pPlatoon), 1);
+    ASSERT_NE(pDoc->m_pMessageBox, nullptr);
+    ASSERT_TRUE(pDoc->m_pMessageBox->PressButton(IDOK));
+    ASSERT_NE(pUnits->GetEditSheet(), nullptr);
+    ASSERT_TRUE(pUnits->GetEditSheet()->PressButton(IDOK));
+    ASSERT_NE(pPlatoon->m_pOrders->GetAIOrder(), nullptr);
+
+    // The battle runs, the enemy holding its fire, until the platoon reports.
+    for (int a = 0; CUnitArray* pArray = pUnits->GetUnitArray(a, UNIT_KIND_OPPOSING); ++a)
+        for (int i = 0; i < pArray->GetSize(); ++i)
+            pArray->GetAt(i)->m_bHoldFire = TRUE;
+    SRand(2605);
+    SetManualTime(1000000);
+    app.GetGameClock()->SetRate(4.0f);
+    DWORD dwTick = app.StartClock();
+    pDoc->PrepareRun(dwTick);
+    CGamePass pass(*pDoc, app);
+    int nRemainder = 0;
+    int nCountdown = 0;
+    BOOL bMissionOver = FALSE;
+    bool bComplete = false;
+    for (int i = 0; i < 1500 && !bComplete; ++i)
+    {
+        AdvanceManualTime(500);
+        ASSERT_TRUE(pass.Run(dwTick, nRemainder, nCountdown, bMissionOver)) << "pass " << i;
+        bComplete = pDoc->m_pMessageBox != nullptr && pDoc->m_pMessageBox->m_strCaption == "Mission Complete!";
+    }
+    app.StopClock();
+    UseRealTime();
+    ASSERT_TRUE(bComplete);
+    EXPECT_EQ(pDoc->m_pMessageBox->m_strText, "1st Tank completed the mission, Seize the Crossing");
 }
