@@ -102,19 +102,16 @@ BOOL CAIOrderPlacement::TrackAIOrderMouse(int nPhase, float fX, float fY)
         }
         else if (m_nAIKind == AIPLACE_ELEMENT)
         {
-            // The symbols are hit where the map view hits them: in map
-            // picture pixels.
             CKDRUnits* pUnits = GetEditUnits();
             CKDRGameMap* pMap = GetEditMap();
-            CElevationMap* pElevation = pMap != nullptr ? pMap->GetElevationMap() : nullptr;
-            if (pUnits == nullptr || pElevation == nullptr)
+            if (pUnits == nullptr || pMap == nullptr || pMap->GetElevationMap() == nullptr)
                 return FALSE;
-            int nPictureX = 0;
-            int nPictureY = 0;
-            pElevation->MapToPixel(fX, fY, &nPictureX, &nPictureY);
+            int nViewX = 0;
+            int nViewY = 0;
+            pMap->MapToView(fX, fY, &nViewX, &nViewY);
             const CPlayService* pPlay = GetPlayService();
             int nSide = pPlay != nullptr && pPlay->IsPlayingEnemySide() ? 1 : 0;
-            CHierarchyPlatoon* pHit = pUnits->HitTestElements(nPictureX, nPictureY, nSide, TRUE, TRUE);
+            CHierarchyPlatoon* pHit = pUnits->HitTestElements(nViewX, nViewY, nSide, TRUE, TRUE);
             if (pHit == nullptr)
                 return FALSE;
             m_strAIElementName = pHit->m_strName;
