@@ -100,6 +100,12 @@ inline void PlaceAtLeader(CHierarchyPlatoon& container, const demo_units::Placem
 // A platoon of the rows from nFirst to nLast, row nLead (kUnset: nFirst)
 // first: the first nLeaders of them may lead, in their order, the others
 // (their teams) never.
+// The weights that multiply the elements' ratings: they make a platoon of
+// four tanks rate about 300 m and a company of three platoons about 800 m,
+// the sizes its AI orders' objectives are drawn up to.
+constexpr int kPlatoonWeight = 32;
+constexpr int kCompanyWeight = 21;
+
 inline CHierarchyPlatoon* MakePlatoon(const demo_units::Placement* rows, const char* name, const char* symbol,
                                       int nFirst, int nLast, int nLeaders, int nSide, int nLead = kUnset)
 {
@@ -111,6 +117,7 @@ inline CHierarchyPlatoon* MakePlatoon(const demo_units::Placement* rows, const c
     pPlatoon->m_strText2 = AltPictureOf(symbol);
     pPlatoon->m_strText5 = AltFrameOf(nSide, false);
     pPlatoon->m_nSide = nSide;
+    pPlatoon->m_nWeight = kPlatoonWeight;
     pPlatoon->m_bActive = TRUE;
     pPlatoon->Add(MakeElement(rows, nLead, nLeaders > 0 ? 0 : kUnset));
     int nOrder = 1;
@@ -156,6 +163,7 @@ inline CHierarchyCompany* MakeCompany(const char* name, const char* symbol, int 
     pCompany->m_strText2 = AltPictureOf(symbol);
     pCompany->m_strText5 = AltFrameOf(nSide, true);
     pCompany->m_nSide = nSide;
+    pCompany->m_nWeight = kCompanyWeight;
     pCompany->m_bActive = TRUE;
     return pCompany;
 }

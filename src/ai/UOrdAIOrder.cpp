@@ -1,4 +1,5 @@
 #include "ai/UOrdAIOrder.h"
+#include "ai/UOrdAIOrderSheet.h"
 
 #include "ai/UOrdAIOrderData.h"
 #include "ai/UOrdAIOrderDataKinds.h"
@@ -178,15 +179,9 @@ CUOrdAIOrder::~CUOrdAIOrder()
     delete m_pGraphic;
 }
 
-BOOL CUOrdAIOrder::Edit(CHierarchyPlatoon* pElement, CKDRGameMap* pMap, float, float)
+BOOL CUOrdAIOrder::Edit(CHierarchyPlatoon* pElement, CKDRGameMap* pMap, float fX, float fY, CKDRUnits* pUnits)
 {
-    if (pElement == nullptr || pMap == nullptr)
-        return FALSE;
-    // No sheet opens: the order is launched as the sheet's OK would, once
-    // this call (and whoever called it) has returned.
-    if (CMissionService* pMission = GetMissionService())
-        pMission->PostAIOrderHook(this, pElement, 0);
-    return TRUE;
+    return OpenAIOrderSheet(this, pElement, pMap, fX, fY, pUnits);
 }
 
 int CUOrdAIOrder::TakeOverData(const CUOrdAIOrder* pOther)

@@ -98,11 +98,13 @@ public:
     // ---- Editing before the order is given (the units component's edit) ----
     // A working copy of the same class.
     virtual CUOrdAIOrder* CopyForEdit() const { return new CUOrdAIOrder(*this); }
-    // Opens the order's sheet for the element at the map point. No sheet
-    // opens yet: the order goes to the document's launch hook instead, run
+    // Opens the order's sheet for the element at the map point (the units
+    // component's edit; UOrdAIOrderSheet.cpp), or brings the edit's open
+    // sheet to the front. An order without pages goes, once no item is
+    // left to place, to the document's launch (or save) hook instead, run
     // after this returns (it gives the order and ends the edit, deleting
-    // the copy being edited). FALSE only without element or map.
-    virtual BOOL Edit(CHierarchyPlatoon* pElement, CKDRGameMap* pMap, float fX, float fY);
+    // the copy being edited). FALSE when nothing could be done.
+    virtual BOOL Edit(CHierarchyPlatoon* pElement, CKDRGameMap* pMap, float fX, float fY, CKDRUnits* pUnits);
     // The names of the data items shown to the player, in order.
     virtual void GetDataNames(CStringList& names) const;
     // The named item's placement on the map, its placement's end (the two

@@ -76,7 +76,6 @@ BOOL CUOrdAIOrderData::FinishEditOnMap(CKDRGameMap*, CKDRUnits*, int, CHierarchy
     return TRUE;
 }
 
-BOOL CUOrdAIOrderData::EditOnMap(CKDRGameMap*, CKDRUnits*, int, CHierarchyPlatoon*, float, float) { return TRUE; }
 
 BOOL CUOrdAIOrderData::Calculate(CUOrdAIOrderDataArray* pArray, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
                                  CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap,
@@ -118,7 +117,7 @@ BOOL CUOrdAIOrderData::ApplyReference(CUOrdAIOrderData*, CUOrdAIOrderDataArray*,
     return TRUE;
 }
 
-CPropertyPage* CUOrdAIOrderData::CreatePage(int, int) { return nullptr; }
+CPropertyPage* CUOrdAIOrderData::CreatePage(CKDRUnits*, CHierarchyPlatoon*) { return nullptr; }
 
 void CUOrdAIOrderData::ReadPage(CPropertyPage*) {}
 

@@ -16,6 +16,9 @@
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"
 
+#include <memory>
+#include <vector>
+
 class CHierarchyArray;
 class CHierarchyPlatoon;
 class CKDRDatabase;
@@ -73,7 +76,10 @@ public:
                                 CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
                                 CKDRGameMap* pMap, BOOL bRecalculate);
     virtual DWORD GetType() const { return 0; }
-    virtual CPropertyPage* CreatePage(int nValue1, int nValue2);
+    // The item's page of the order's sheet (a new one, the caller's) when
+    // the item is editable; null for kinds without a page. The units
+    // component and the element reach what the page lists (AIDataEdit.cpp).
+    virtual CPropertyPage* CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement);
     virtual void ReadPage(CPropertyPage* pPage);
     virtual BOOL AssignFrom(const CUOrdAIOrderData* pOther);
     virtual void Notify(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
@@ -140,6 +146,11 @@ public:
     BOOL CalculateAll(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRObstacles* pObstacles,
                       CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bContext6, BOOL bRecalculate);
     void DrawAll(CKDRGameMap* pTarget, CHierarchyPlatoon* pElement, int nValue, CKDRUnits* pUnits);
+    // Each item's page, prepared, appended to pages (which own them);
+    // whether pages holds any afterwards. FALSE for null pages
+    // (AIDataEdit.cpp).
+    BOOL MakePages(std::vector<std::unique_ptr<CPropertyPage>>* pPages, CKDRUnits* pUnits,
+                   CHierarchyPlatoon* pElement) const;
     // Each item of other gives its author-set values to its namesake of the
     // same kind; 0 for a null array or when an item refuses.
     BOOL AssignFrom(const CUOrdAIOrderDataArray* pOther);

@@ -15,6 +15,7 @@
 
 class CHierarchyArray;
 class CNodeArray;
+class CPropertyPage;
 
 class CUOrdAIOrderDataObjective : public CUOrdAIOrderData
 {
@@ -34,6 +35,14 @@ public:
     // runs opposite to the direction setting of nDirectionIndex (a side).
     void GetBoundaryPoint(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, int nDirectionIndex, float& fX,
                           float& fY) const;
+    // Sheet and map editing (AIDataEdit.cpp).
+    CPropertyPage* CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement) override;
+    void ReadPage(CPropertyPage* pPage) override;
+    BOOL EditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
+                   float y) override;
+    BOOL FinishEditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
+                         float y, BOOL* pPlaceAgain, BOOL* pEndEdit) override;
+    void Draw(CKDRGameMap* pTarget, CHierarchyPlatoon* pElement, int nValue, CKDRUnits* pUnits) override;
 
     CString m_strObjectiveText;
     int m_nLeft = 0, m_nTop = 0, m_nRight = 0, m_nBottom = 0;  // map metres, normalised
@@ -56,6 +65,9 @@ public:
                         int nValue, CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles,
                         CKDRGameMap* pMap, int* pOut) override;
     BOOL AssignFrom(const CUOrdAIOrderData* pOther) override;
+    // Sheet and map editing (AIDataEdit.cpp).
+    CPropertyPage* CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement) override;
+    void ReadPage(CPropertyPage* pPage) override;
 
     int m_nTravelMode = 0;
     DWORD m_dwTravelKinds = 0;
@@ -73,6 +85,9 @@ public:
                         int nValue, CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles,
                         CKDRGameMap* pMap, int* pOut) override;
     BOOL AssignFrom(const CUOrdAIOrderData* pOther) override;
+    // Sheet and map editing (AIDataEdit.cpp).
+    CPropertyPage* CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement) override;
+    void ReadPage(CPropertyPage* pPage) override;
 
     CString m_strPlatoonFormation;
     CString m_strCompanyFormation;
@@ -96,6 +111,12 @@ public:
                         int nValue, CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles,
                         CKDRGameMap* pMap, int* pOut) override;
     BOOL AssignFrom(const CUOrdAIOrderData* pOther) override;
+    // Map editing (AIDataEdit.cpp).
+    BOOL EditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
+                   float y) override;
+    BOOL FinishEditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
+                         float y, BOOL* pPlaceAgain, BOOL* pEndEdit) override;
+    void Draw(CKDRGameMap* pTarget, CHierarchyPlatoon* pElement, int nValue, CKDRUnits* pUnits) override;
 
     float m_fPointX = 0.0f;
     float m_fPointY = 0.0f;
@@ -129,6 +150,9 @@ public:
                         int nValue, CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles,
                         CKDRGameMap* pMap, int* pOut) override;
     BOOL AssignFrom(const CUOrdAIOrderData* pOther) override;
+    // Sheet and map editing (AIDataEdit.cpp).
+    CPropertyPage* CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement) override;
+    void ReadPage(CPropertyPage* pPage) override;
 
     CNodeArray* m_pPath;  // owned, never null
     float m_fEndX = kUnsetFloat;
@@ -153,6 +177,9 @@ public:
                         int nValue, CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles,
                         CKDRGameMap* pMap, int* pOut) override;
     BOOL AssignFrom(const CUOrdAIOrderData* pOther) override;
+    // Sheet and map editing (AIDataEdit.cpp).
+    CPropertyPage* CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement) override;
+    void ReadPage(CPropertyPage* pPage) override;
 
     CTimeSpan m_tsTime;
 };
@@ -170,6 +197,9 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_DIVIDE_FORCE; }
     CString GetTypeName() const override { return "Divide Force"; }
+    // Sheet and map editing (AIDataEdit.cpp).
+    CPropertyPage* CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement) override;
+    void ReadPage(CPropertyPage* pPage) override;
 
     int m_nDivisionMode = 0;
     BOOL m_abNoGroup[4] = {FALSE, FALSE, FALSE, FALSE};
@@ -188,6 +218,9 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_FORCE_PERCENTAGE; }
     CString GetTypeName() const override { return "Force Percentage"; }
+    // Sheet and map editing (AIDataEdit.cpp).
+    CPropertyPage* CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement) override;
+    void ReadPage(CPropertyPage* pPage) override;
 
     int m_nPercentage = 0;
     DWORD m_dwForceMask = 0;
@@ -225,6 +258,14 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_SPECIFIED_FORCE; }
     CString GetTypeName() const override { return "Specified Force"; }
+    // Sheet and map editing (AIDataEdit.cpp).
+    CPropertyPage* CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement) override;
+    void ReadPage(CPropertyPage* pPage) override;
+    BOOL EditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
+                   float y) override;
+    BOOL FinishEditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
+                         float y, BOOL* pPlaceAgain, BOOL* pEndEdit) override;
+    void Draw(CKDRGameMap* pTarget, CHierarchyPlatoon* pElement, int nValue, CKDRUnits* pUnits) override;
 
     DWORD m_dwForceMask = 0;
     DWORD m_dwUnitTypes = 0;
@@ -280,6 +321,12 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_SBF_LOCATION; }
     CString GetTypeName() const override { return "SBF Location"; }
+    // Map editing (AIDataEdit.cpp).
+    BOOL EditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
+                   float y) override;
+    BOOL FinishEditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
+                         float y, BOOL* pPlaceAgain, BOOL* pEndEdit) override;
+    void Draw(CKDRGameMap* pTarget, CHierarchyPlatoon* pElement, int nValue, CKDRUnits* pUnits) override;
 
     CStringArray m_astrUnitNames;
     CStringArray m_astrSecondNames;
@@ -306,6 +353,9 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_IF_POSITION_AREA; }
     CString GetTypeName() const override { return "IF Position Area"; }
+    // Sheet and map editing (AIDataEdit.cpp).
+    CPropertyPage* CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement) override;
+    void ReadPage(CPropertyPage* pPage) override;
 
     CString m_strPlatoonFormation;
     CString m_strCompanyFormation;
@@ -320,6 +370,14 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_OBSTACLE_LINE; }
     CString GetTypeName() const override { return "Obstacle Line"; }
+    // Sheet and map editing (AIDataEdit.cpp).
+    CPropertyPage* CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement) override;
+    void ReadPage(CPropertyPage* pPage) override;
+    BOOL EditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
+                   float y) override;
+    BOOL FinishEditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
+                         float y, BOOL* pPlaceAgain, BOOL* pEndEdit) override;
+    void Draw(CKDRGameMap* pTarget, CHierarchyPlatoon* pElement, int nValue, CKDRUnits* pUnits) override;
 
     int m_nX1 = 0, m_nY1 = 0, m_nX2 = 0, m_nY2 = 0;
     float m_fObjectiveY = 0.0f;
@@ -352,6 +410,12 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_BREACH_LANE; }
     CString GetTypeName() const override { return "Breach Location"; }
+    // Map editing (AIDataEdit.cpp).
+    BOOL EditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
+                   float y) override;
+    BOOL FinishEditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
+                         float y, BOOL* pPlaceAgain, BOOL* pEndEdit) override;
+    void Draw(CKDRGameMap* pTarget, CHierarchyPlatoon* pElement, int nValue, CKDRUnits* pUnits) override;
     // The lane end nearest the point into the outs and its distance;
     // kUnsetFloat in all three when there is none. Least form until the
     // lanes are worked out: none.

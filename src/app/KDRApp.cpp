@@ -99,14 +99,7 @@ CKDRApp::CKDRApp()
       m_pHierarchyDlg(nullptr),
       m_bTreeDragging(FALSE),
       m_anDirection{0, 0, 0},
-      m_fAILeft(-99.0f),
-      m_fAITop(-99.0f),
-      m_fAIRight(-99.0f),
-      m_fAIBottom(-99.0f),
-      m_bAIEditing(FALSE),
-      m_bAIUnitPicked(FALSE),
-      m_bAIRectPicked(FALSE),
-      m_nAIKind(kUnset)
+      m_aiPlacement()
 {
     MapCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
     MapUpdate(ID_APP_ABOUT, [this](CCmdUI* pCmdUI) { OnUpdateAppAbout(pCmdUI); });
@@ -120,10 +113,19 @@ CKDRApp::CKDRApp()
     InstallServices();
 }
 
-void CKDRApp::InstallServices() { m_previousServices = InstallServiceSet({this, this, this, this}); }
+void CKDRApp::InstallServices()
+{
+    m_previousServices = InstallServiceSet({this, this, this, this});
+    m_pPreviousAIEdit = SetAIEditService(&m_aiPlacement);
+}
 
 // Only what is still ours goes back to what was there before.
-void CKDRApp::RemoveServices() { RestoreServiceSet({this, this, this, this}, m_previousServices); }
+void CKDRApp::RemoveServices()
+{
+    RestoreServiceSet({this, this, this, this}, m_previousServices);
+    if (GetAIEditService() == &m_aiPlacement)
+        SetAIEditService(m_pPreviousAIEdit);
+}
 
 CKDRApp::~CKDRApp()
 {

@@ -13,6 +13,7 @@
 // The application never reaches into a mission's collections: it asks the
 // active document. Everything here runs on the user-interface thread.
 
+#include "app/AppAIPlacement.h"
 #include "app/GameClock.h"
 #include "net/SessionHost.h"
 #include "platform/core/CString.h"
@@ -361,15 +362,14 @@ public:
     BOOL m_bTreeDragging;
     int m_nTreeLabelEdits = 0;  // label edits in progress in the tree: no auto-scroll
 
-    // AI-order editing state.
+    // AI-order editing state: the directions, and the placement of an
+    // order's data items on the map (the AI-order edit service).
     int m_anDirection[3];  // mils, one per side 0, 1, 2
-    float m_fAILeft, m_fAITop, m_fAIRight, m_fAIBottom;
-    BOOL m_bAIEditing;
-    BOOL m_bAIUnitPicked;
-    BOOL m_bAIRectPicked;
-    int m_nAIKind;
-    CString m_strAIUnitName;
-    CString m_strAIItemName;
+    CAppAIPlacement m_aiPlacement;
+    BOOL TrackAIOrderMouse(int nPhase, float fX, float fY) { return m_aiPlacement.TrackAIOrderMouse(nPhase, fX, fY); }
+    BOOL CanPickUnitForAIOrder() const { return m_aiPlacement.CanPickUnitForAIOrder(); }
+    BOOL CanPickPointForAIOrder() const { return m_aiPlacement.CanPickPointForAIOrder(); }
+    BOOL IsAIOrderPlacing() const { return m_aiPlacement.m_bAIEditing; }
 
 protected:
     // Start-up steps that later parts of the program fill in.
@@ -392,6 +392,7 @@ private:
     void RemoveServices();
 
     CServiceSet m_previousServices;
+    CAIEditService* m_pPreviousAIEdit = nullptr;
 };
 
 // The application object, or null when none exists.

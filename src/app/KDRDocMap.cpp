@@ -5,6 +5,7 @@
 
 #include "app/KDRMissions.h"
 #include "app/KDROpord.h"
+#include "app/MessageBoxDlg.h"
 #include "battlefield/FireMission.h"
 #include "battlefield/FireMissionArray.h"
 #include "battlefield/MapPicture.h"
@@ -150,7 +151,10 @@ BOOL CKDRDoc::IsOrderWindowOpen()
 
 int CKDRDoc::ShowAIOrderMessageBox(const CString& strTitle, const CString& strText, float fX, float fY)
 {
-    if (GetGameMap() == nullptr)
+    if (GetGameMap() == nullptr || !ShowMessageBoxDlg(strTitle, strText, fX, fY))
         return 0;
-    return ShowMessageBoxDlg(strTitle, strText, fX, fY);
+    // The box's OK hands the item's placement back to the application.
+    if (m_pMessageBox != nullptr)
+        m_pMessageBox->m_bReportBack = TRUE;
+    return 1;
 }

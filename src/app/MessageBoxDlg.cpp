@@ -76,9 +76,17 @@ BOOL CMessageBoxDlg::OnInitDialog()
 
 void CMessageBoxDlg::OnOK()
 {
-    if (m_bReportBack)
-        m_nResult = 1;
+    if (!m_bReportBack)
+    {
+        Close();
+        return;
+    }
+    // The box goes first: the placement that follows may open the next one.
+    m_nResult = 1;
+    const CString strItem = m_strCaption;
     Close();
+    if (CKDRApp* pApp = GetKDRApp())
+        pApp->m_aiPlacement.OnMessageBoxClosed(strItem);
 }
 
 void CMessageBoxDlg::OnCancel() { Close(); }
@@ -93,13 +101,10 @@ void CMessageBoxDlg::Close()
         --pApp->m_nAutoScrollHold;
         m_bHoldTaken = FALSE;
     }
-    if (pApp != nullptr && m_bReportBack && m_nResult != 1)
-    {
-        pApp->m_bAIEditing = FALSE;
-        pApp->m_bAIUnitPicked = FALSE;
-        pApp->m_bAIRectPicked = FALSE;
-    }
+    const BOOL bGiveUp = m_bReportBack && m_nResult != 1;
     DestroyWindow();
+    if (pApp != nullptr && bGiveUp)
+        pApp->m_aiPlacement.ResetAIOrderEdit();
 }
 
 void CMessageBoxDlg::PostNcDestroy() { delete this; }

@@ -327,7 +327,8 @@ int CHierarchyPlatoon::IssueAIOrderByName(const CString& strName, const CString&
     float fX = 0.0f;
     float fY = 0.0f;
     GetLeaderPosition(fX, fY, pUnits);
-    return pUnits->BeginAIOrderEdit(pOrder, this, fX, fY, pMap) != 0 ? 1 : 0;
+    // A TACSOP: its sheet saves the order for the platoon.
+    return pUnits->BeginAIOrderEdit(pOrder, this, fX, fY, pMap, TRUE) != 0 ? 1 : 0;
 }
 
 namespace
@@ -349,7 +350,8 @@ int CHierarchyPlatoon::IssueAIOrderByIndex(int nIndex, CKDRUnits* pUnits, CKDRGa
     return strName.IsEmpty() ? 0 : IssueAIOrderByName(strName, CString(), pUnits, pMap, pDatabase);
 }
 
-int CHierarchyPlatoon::AssignAIOrderByName(const CString& strName, CKDRUnits* pUnits, CKDRGameMap*, CKDRDatabase*)
+int CHierarchyPlatoon::AssignAIOrderByName(const CString& strName, CKDRUnits* pUnits, CKDRGameMap* pMap,
+                                           CKDRDatabase*)
 {
     if (m_pOrders == nullptr || pUnits == nullptr)
         return 0;
@@ -364,7 +366,7 @@ int CHierarchyPlatoon::AssignAIOrderByName(const CString& strName, CKDRUnits* pU
     float fX = 0.0f;
     float fY = 0.0f;
     GetLeaderPosition(fX, fY, pUnits);
-    return pUnits->AssignAIOrder(pOrder, this, fX, fY) != 0 ? 1 : 0;
+    return pUnits->AssignAIOrder(pOrder, this, fX, fY, pMap) != 0 ? 1 : 0;
 }
 
 int CHierarchyPlatoon::AssignAIOrderByIndex(int nIndex, CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase)

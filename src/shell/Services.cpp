@@ -2,6 +2,7 @@
 // and calls them.
 
 #include "platform/core/Unset.h"
+#include "shell/AIEditService.h"
 #include "shell/DrawService.h"
 #include "shell/MissionService.h"
 #include "shell/PlayService.h"
@@ -67,3 +68,11 @@ void RestoreServiceSet(const CServiceSet& installed, const CServiceSet& previous
     if (g_pSound == installed.pSound)
         g_pSound = previous.pSound;
 }
+
+namespace
+{
+CAIEditService* g_pAIEdit = nullptr;
+}
+
+CAIEditService* GetAIEditService() { return g_pAIEdit; }
+CAIEditService* SetAIEditService(CAIEditService* pService) { return std::exchange(g_pAIEdit, pService); }

@@ -339,13 +339,3 @@ void CHierarchyInfoPage::Refresh()
     RefreshBox(*this, IDC_INFO_STATUS, ToLines(orders), EListRefresh::AnyPosition);
 }
 
-CUOrdAIOrderPage::CUOrdAIOrderPage() : CPropertyPage(0, "AI Order") {}
-
-void CUOrdAIOrderPage::BuildTemplate(CDialogTemplate& t) { t.Caption("AI Order").Size(kPageWidth, kPageHeight); }
-
-BOOL CUOrdAIOrderPage::PreTranslateMessage(MSG* pMsg)
-{
-    if (CPropertyPage::PreTranslateMessage(pMsg))
-        return TRUE;
-    return PassKeyToMap(pMsg);
-}

@@ -274,6 +274,8 @@ void CHierarchyInfoSheet::UpdateSheet(CKDRDatabase* pDatabase, CKDRUnits* pUnits
     m_hierarchyPage.m_pDatabase = pDatabase;
     m_hierarchyPage.m_pHierarchy = pUnits->GetPresentHierarchy(pElement->m_nSide);
 
+    // The element's active AI order, on its Mission page.
+    m_orderPage.m_pOrder = pOrder;
     if (pOrder != nullptr)
     {
         if (GetPageIndex(&m_orderPage) < 0)

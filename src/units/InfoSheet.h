@@ -20,6 +20,7 @@
 // Windows appear at the left edge of the screen, their bottom on the
 // bottom of the map, without taking the focus from the map.
 
+#include "ai/UOrdAIOrderPages.h"
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"
 #include "platform/core/Types.h"
@@ -227,17 +228,6 @@ public:
     CKDRDatabase* m_pDatabase = nullptr;
     CKDRUnits* m_pUnits = nullptr;
     CExtentListBox m_subordinates;
-};
-
-// The element's active AI order. Least form: an empty page whose tab names
-// the order; the order sheet fills it.
-class CUOrdAIOrderPage : public CPropertyPage
-{
-public:
-    CUOrdAIOrderPage();
-    void BuildTemplate(CDialogTemplate& t) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
-    void ShowOrder() {}
 };
 
 class CHierarchyInfoSheet : public CPropertySheet

@@ -77,6 +77,7 @@ class CUnitArray;
 class CUnitOrderArray;
 class CUnitRefArray;
 class CUOrdAIOrder;
+class CUOrdAIOrderSheet;
 class CUOrdMount;
 class CWnd;
 
@@ -282,8 +283,9 @@ public:
                           float& fArea, DWORD& dwRoles);
     // The first AI order of the list with exactly that name; null.
     static CUOrdAIOrder* FindAIOrderByName(const CUnitOrderArray* pOrders, const CString& strName);
-    // Assigning an AI order without its edit: least form, 0.
-    int AssignAIOrder(const CUOrdAIOrder* pOrder, CHierarchyPlatoon* pElement, float fX, float fY);
+    // A mission: the order's edit, whose sheet carries it out.
+    int AssignAIOrder(const CUOrdAIOrder* pOrder, CHierarchyPlatoon* pElement, float fX, float fY,
+                      CKDRGameMap* pMap = nullptr);
 
     // ---- Editing an AI order before it is given (KDRUnitsAIEdit.cpp) ----
     // One edit at a time: a working copy of the order whose shown data
@@ -298,8 +300,9 @@ public:
     // taken in place of the template; an edit in progress ends first; the
     // order's sheet opens and the first placement starts. 1 whenever the
     // order fitted the element.
+    // With bSave the order is only stored when confirmed (a TACSOP).
     int BeginAIOrderEdit(const CUOrdAIOrder* pOrder, CHierarchyPlatoon* pElement, float fX, float fY,
-                         CKDRGameMap* pMap = nullptr);
+                         CKDRGameMap* pMap = nullptr, BOOL bSave = FALSE);
     // The next item still to place is offered for placement; when none is
     // left or it declines, the sheet opens again (a sheet that cannot
     // open ends the edit).
@@ -318,6 +321,16 @@ public:
     // The working order draws its shown items while an edit runs.
     void DrawAIOrderEdit(CKDRGameMap* pMap, int nValue);
     BOOL IsEditingAIOrder() const { return m_bEditingOrder; }
+    // The edited order's sheet while it is open (it owns itself and
+    // reports its closing with null); the edit ending closes it as
+    // cancelled.
+    CUOrdAIOrderSheet* GetEditSheet() const { return m_pEditSheet; }
+    BOOL IsEditSaveMode() const { return m_bEditSaveMode; }
+    // Items of the edit still wait for their placement.
+    BOOL HasAIOrderItemsToPlace() const { return m_bEditingOrder && !m_editDataNames.IsEmpty(); }
+    void SetEditSheet(CUOrdAIOrderSheet* pSheet) { m_pEditSheet = pSheet; }
+    // The open sheet's confirm button follows the placement.
+    void EnableAIOrderSheetButton(BOOL bEnable);
 
     // ---- Formations built from units (KDRUnitsFormation.cpp) ----
     // The element's available live, uncarried vehicles, split into the
@@ -851,6 +864,8 @@ public:
     float m_fEditY = kUnsetFloat;
     CStringList m_editDataNames;                  // items still to place, in order
     CHierarchyPlatoon* m_pEditElement = nullptr;  // receives the order; not owned
+    CUOrdAIOrderSheet* m_pEditSheet = nullptr;    // not owned
+    BOOL m_bEditSaveMode = FALSE;                 // confirming stores the order
 
 private:
     // SerializeState's halves.

@@ -4,14 +4,22 @@
 // its items do the asking; this state only moves from one step to the
 // next, and every step that fails, or that the player declines, returns
 // it to idle with the copy deleted. The element is never the edit's.
+//
+// The sheet shows the working copy without owning it, so the edit never
+// ends under an open sheet: ending it closes the sheet first, as cancelled.
 #include "units/KDRUnits.h"
 
 #include "ai/UOrdAIOrder.h"
+#include "ai/UOrdAIOrderSheet.h"
 #include "hierarchy/HierarchyPlatoon.h"
 #include "orders/UnitOrderArray.h"
 
+#include <utility>
+
 int CKDRUnits::ResetAIOrderEdit()
 {
+    if (CUOrdAIOrderSheet* pSheet = std::exchange(m_pEditSheet, nullptr))
+        pSheet->CloseForEditEnd();
     delete m_pEditOrder;
     m_pEditOrder = nullptr;
     m_editDataNames.RemoveAll();
@@ -19,11 +27,12 @@ int CKDRUnits::ResetAIOrderEdit()
     m_bEditingOrder = FALSE;
     m_fEditX = kUnsetFloat;
     m_fEditY = kUnsetFloat;
+    m_bEditSaveMode = FALSE;
     return 1;
 }
 
 int CKDRUnits::BeginAIOrderEdit(const CUOrdAIOrder* pOrder, CHierarchyPlatoon* pElement, float fX, float fY,
-                                CKDRGameMap* pMap)
+                                CKDRGameMap* pMap, BOOL bSave)
 {
     if (pOrder == nullptr || pElement == nullptr || (pOrder->m_nEchelonMask & pElement->GetLevel()) == 0)
         return 0;
@@ -41,7 +50,8 @@ int CKDRUnits::BeginAIOrderEdit(const CUOrdAIOrder* pOrder, CHierarchyPlatoon* p
     m_pEditOrder->GetDataNames(m_editDataNames);
     m_fEditX = fX;
     m_fEditY = fY;
-    if (!m_pEditOrder->Edit(pElement, pMap, fX, fY))
+    m_bEditSaveMode = bSave;
+    if (!m_pEditOrder->Edit(pElement, pMap, fX, fY, this))
     {
         ResetAIOrderEdit();
         return 1;
@@ -57,7 +67,7 @@ void CKDRUnits::EditNextDataItem(CKDRGameMap* pMap, int nValue)
     if (!m_editDataNames.IsEmpty() &&
         m_pEditOrder->EditDataOnMap(m_editDataNames.GetHead(), pMap, this, nValue, m_pEditElement, m_fEditX, m_fEditY))
         return;
-    if (!m_pEditOrder->Edit(m_pEditElement, pMap, m_fEditX, m_fEditY))
+    if (!m_pEditOrder->Edit(m_pEditElement, pMap, m_fEditX, m_fEditY, this))
         ResetAIOrderEdit();
 }
 
@@ -113,6 +123,12 @@ int CKDRUnits::ApplyAIOrderSheet(CHierarchyPlatoon* pElement)
     if (m_bEditingOrder)
         ResetAIOrderEdit();
     return nAnswer;
+}
+
+void CKDRUnits::EnableAIOrderSheetButton(BOOL bEnable)
+{
+    if (m_pEditSheet != nullptr)
+        m_pEditSheet->EnableApplyButton(bEnable);
 }
 
 void CKDRUnits::DrawAIOrderEdit(CKDRGameMap* pMap, int nValue)

@@ -426,7 +426,11 @@ CUOrdAIOrder* CKDRUnits::FindAIOrderByName(const CUnitOrderArray* pOrders, const
     return nullptr;
 }
 
-int CKDRUnits::AssignAIOrder(const CUOrdAIOrder*, CHierarchyPlatoon*, float, float) { return 0; }
+int CKDRUnits::AssignAIOrder(const CUOrdAIOrder* pOrder, CHierarchyPlatoon* pElement, float fX, float fY,
+                             CKDRGameMap* pMap)
+{
+    return BeginAIOrderEdit(pOrder, pElement, fX, fY, pMap, FALSE);
+}
 
 // ---------------------------------------------------------------------------
 // The element selected in the shown hierarchy window

@@ -307,8 +307,9 @@ void CKDRView::DrawLayers(CKDRDoc* pDoc, CKDRGameMap* pMap)
     if ((m_bMaxRangeMode && (m_fMaxRangeX != kUnsetFloat || m_fMaxRangeY != kUnsetFloat)) ||
         (m_bFieldOfFireMode && (m_fFieldOfFireX != kUnsetFloat || m_fFieldOfFireY != kUnsetFloat)))
         DrawLOSOverlay(1);
-    if (pApp != nullptr && pApp->m_bAIEditing)
-        pDoc->DrawAIOrderGraphics();
+    // The edited order's items stay drawn while its sheet is open.
+    if (pApp != nullptr)
+        pApp->m_aiPlacement.DrawAIOrderGraphics(pMap);
 }
 
 void CKDRView::DrawPathBlock(CKDRDoc* pDoc)

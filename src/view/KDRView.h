@@ -516,6 +516,9 @@ private:
     // drawn under the cursor.
     BOOL IsOtherThingAt(float fX, float fY);
     CHierarchyPlatoon* HitTestElement(CPoint ptPicture, int& nSide);
+    // The hit tests pick units and symbols (not while an AI order item is
+    // placed, unless its started drag may pick one).
+    BOOL IsUnitPickAllowed() const;
     int HitTestNode(float fX, float fY);
     // The free-for-dragging test of the deployment phase.
     BOOL IsFreeForDragging();

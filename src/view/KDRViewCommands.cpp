@@ -164,7 +164,7 @@ BOOL CKDRView::IsInteractionActive() const
     CKDRApp* pApp = GetKDRApp();
     return GetInteractionMode() != 0 || m_bPathEdit || m_bPathShown || m_nSelUnit != kUnset ||
            !m_strElementPath.IsEmpty() || m_bFireMissionPlanning || m_bLOSFan || m_bMountMode || m_bUploadMode ||
-           m_bMinesMode || IsViewDragging() || (pApp != nullptr && pApp->m_bAIEditing);
+           m_bMinesMode || IsViewDragging() || (pApp != nullptr && pApp->IsAIOrderPlacing());
 }
 
 BOOL CKDRView::IsCommandAllowed(UINT nCommand)

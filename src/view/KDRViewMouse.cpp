@@ -122,7 +122,7 @@ int CKDRView::HitTestUnit(CPoint, int& nArray, int& nSide)
     nArray = nSide = kUnset;
     CKDRDoc* pDoc = GetDocument();
     CKDRUnits* pUnits = pDoc != nullptr ? pDoc->GetUnits() : nullptr;
-    if (pUnits == nullptr || !m_bShowVehicles)
+    if (pUnits == nullptr || !m_bShowVehicles || !IsUnitPickAllowed())
         return kUnset;
     int nFoundArray = kUnset;
     int nKind = -1;
@@ -136,8 +136,17 @@ int CKDRView::HitTestUnit(CPoint, int& nArray, int& nSide)
     return nUnit;
 }
 
+BOOL CKDRView::IsUnitPickAllowed() const
+{
+    // While an AI order's item is placed only a started drag may pick a unit.
+    const CKDRApp* pApp = GetKDRApp();
+    return pApp == nullptr || !pApp->IsAIOrderPlacing() || pApp->CanPickUnitForAIOrder();
+}
+
 CHierarchyPlatoon* CKDRView::HitTestElement(CPoint ptPicture, int& nSide)
 {
+    if (!IsUnitPickAllowed())
+        return nullptr;
     CKDRDoc* pDoc = GetDocument();
     return pDoc != nullptr ? pDoc->HitTestElements(ptPicture.x, ptPicture.y, nSide, m_bShowPlatoons, m_bShowCompanies)
                            : nullptr;
@@ -282,6 +291,13 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
     float fY = 0.0f;
     if (!PrepareMousePoint(nFlags, point, MouseEvent::kLeftDown, ptPicture, fX, fY))
         return;
+    // 1. An AI order's item is being placed: the press is the placement's.
+    if (CKDRApp* pApp = GetKDRApp(); pApp != nullptr && pApp->IsAIOrderPlacing())
+    {
+        pApp->TrackAIOrderMouse(1, fX, fY);
+        RedrawMap(FALSE);
+        return;
+    }
     CKDRDoc* pDoc = GetDocument();
     const DWORD dwMode = GetInteractionMode();
     const BOOL bUnitSelection = m_bSelectUnits && m_pSelection != nullptr;
@@ -720,6 +736,14 @@ void CKDRView::OnMouseMove(UINT nFlags, CPoint point)
         strText = GetGameMap()->GetPositionText(ptPicture.x, ptPicture.y);
     ShowStatusText(strText);
 
+    // 2. An AI order's item is being placed: the move is the placement's.
+    if (CKDRApp* pApp = GetKDRApp(); pApp != nullptr && pApp->IsAIOrderPlacing())
+    {
+        pApp->TrackAIOrderMouse(2, fX, fY);
+        RedrawMap(FALSE);
+        return;
+    }
+
     // 3. The data tip.
     UpdateDataTip(point, strText, crTip, bPositionText);
 
@@ -781,6 +805,14 @@ void CKDRView::OnLButtonUp(UINT nFlags, CPoint point)
         return;
     CKDRDoc* pDoc = GetDocument();
     CKDRApp* pApp = GetKDRApp();
+
+    // 1. An AI order's item is being placed: the release ends its drag.
+    if (pApp != nullptr && pApp->IsAIOrderPlacing())
+    {
+        pApp->TrackAIOrderMouse(3, fX, fY);
+        RedrawMap(FALSE);
+        return;
+    }
 
     // 2. Any drag ends the line-of-sight fan it may have shown.
     const BOOL bNodeDrag = IsPathEdited() && (m_bNodeMark1 || m_bNodeMark2);

@@ -51,7 +51,7 @@ public:
         pCopy->m_bCopy = TRUE;
         return pCopy;
     }
-    BOOL Edit(CHierarchyPlatoon*, CKDRGameMap*, float, float) override
+    BOOL Edit(CHierarchyPlatoon*, CKDRGameMap*, float, float, CKDRUnits*) override
     {
         Log("sheet");
         return m_pScript->bSheetOpens;

@@ -552,7 +552,7 @@ TEST(ViewPaint, LayersOfComponentsThatDrawNothingLeaveTheMap)
     view.m_bMaxRangeMode = TRUE;
     view.m_fMaxRangeX = 700.0f;
     view.m_nModeKind = 0;
-    shell.App().m_bAIEditing = TRUE;
+    shell.App().m_aiPlacement.m_bAIEditing = TRUE;
     for (BOOL vehicles : {TRUE, FALSE})
     {
         view.m_bShowVehicles = vehicles;
@@ -562,7 +562,7 @@ TEST(ViewPaint, LayersOfComponentsThatDrawNothingLeaveTheMap)
     view.m_bLoading = TRUE;
     ExpectShows(shell.Paint(), view, "loading");
     view.m_bLoading = FALSE;
-    shell.App().m_bAIEditing = FALSE;
+    shell.App().m_aiPlacement.m_bAIEditing = FALSE;
 }
 
 // While the back surface differs from the client area it is stretched over

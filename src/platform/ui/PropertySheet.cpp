@@ -6,6 +6,7 @@
 #include "platform/ui/WndPrivate.h"
 
 #include <QDialog>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -162,6 +163,8 @@ CPropertySheet::CPropertySheet(const char* caption, CWnd* parent, UINT selectPag
     : m_strCaption(caption), m_pParent(parent), m_nStartPage(static_cast<int>(selectPage))
 {
     m_pParentWnd = parent;
+    m_buttons.push_back({static_cast<UINT>(IDOK), "OK"});
+    m_buttons.push_back({static_cast<UINT>(IDCANCEL), "Cancel"});
 }
 
 CPropertySheet::~CPropertySheet()
@@ -333,11 +336,39 @@ BOOL CPropertySheet::BuildWindow(CWnd* parent, bool modal)
         QWidget* ownerWidget = owner && owner->GetWidget() ? owner->GetWidget()->window() : nullptr;
         auto* window = new CSheetWindow(ownerWidget);
         window->setWindowTitle(ToQString(m_strCaption));
-        window->setFixedSize(w + 4 * kMargin + 4, h + kTabBar + 4 + 2 * kMargin);
+        const int buttonsHeight = m_bModelessButtons ? kButtonH + kMargin : 0;
+        window->setFixedSize(w + 4 * kMargin + 4, h + kTabBar + 4 + 2 * kMargin + buttonsHeight);
         host = window;
         m_bForwardAccelerators = true;
+        if (m_bModelessButtons)
+        {
+            // OK left of Cancel, at the bottom right.
+            int x = w + 3 * kMargin + 4 - kButtonW;
+            const int y = h + kTabBar + 4 + kMargin + kMargin;
+            for (auto it = m_buttons.rbegin(); it != m_buttons.rend(); ++it)
+            {
+                auto* button = new QPushButton(ToQString(it->text), window);
+                button->setGeometry(x, y, kButtonW, kButtonH);
+                button->setEnabled(it->enabled);
+                button->setDefault(it->id == static_cast<UINT>(IDOK));
+                const UINT id = it->id;
+                QObject::connect(button, &QPushButton::clicked, button,
+                                 [this, id]
+                                 {
+                                     CDispatchGuard guard;
+                                     OnCommand(id, 0);
+                                 });
+                it->button = button;
+                x -= kButtonW + kMargin;
+            }
+        }
     }
     auto* tabs = new QTabWidget(host);
+    if (m_bUnstackedTabs)
+    {
+        tabs->setUsesScrollButtons(true);
+        tabs->tabBar()->setExpanding(false);
+    }
     tabs->setGeometry(kMargin, kMargin, w + 2 * kMargin + 4, h + kTabBar + 4);
     m_pParentWnd = parent;
     // A modal sheet is its tab widget inside the carrying dialog; a modeless
@@ -452,6 +483,14 @@ BOOL CPropertySheet::PressButton(UINT id)
 {
     if (m_pModal)
         return m_pModal->PressButton(id);
+    if (m_bModelessButtons && (id == static_cast<UINT>(IDOK) || id == static_cast<UINT>(IDCANCEL)))
+    {
+        const SheetButton* button = FindButton(id);
+        if (button == nullptr || !button->enabled)
+            return FALSE;
+        CDispatchGuard guard;
+        return OnCommand(id, 0);
+    }
     if (id == static_cast<UINT>(IDCANCEL))
     {
         CDispatchGuard guard;
@@ -461,6 +500,68 @@ BOOL CPropertySheet::PressButton(UINT id)
     if (id == static_cast<UINT>(IDOK) || id == ID_APPLY_NOW)
         return ApplyAll();
     return FALSE;
+}
+
+BOOL CPropertySheet::OnCommand(UINT id, UINT)
+{
+    if (id == static_cast<UINT>(IDOK))
+        return ApplyAll();
+    if (id == static_cast<UINT>(IDCANCEL))
+    {
+        OnClose();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+CPropertySheet::SheetButton* CPropertySheet::FindButton(UINT id)
+{
+    for (SheetButton& button : m_buttons)
+        if (button.id == id)
+            return &button;
+    return nullptr;
+}
+
+const CPropertySheet::SheetButton* CPropertySheet::FindButton(UINT id) const
+{
+    for (const SheetButton& button : m_buttons)
+        if (button.id == id)
+            return &button;
+    return nullptr;
+}
+
+BOOL CPropertySheet::SetButtonText(UINT id, const char* text)
+{
+    SheetButton* button = FindButton(id);
+    if (button == nullptr)
+        return FALSE;
+    button->text = text;
+    if (m_pWidget && button->button)
+        button->button->setText(ToQString(text));
+    return TRUE;
+}
+
+CString CPropertySheet::GetButtonText(UINT id) const
+{
+    const SheetButton* button = FindButton(id);
+    return button != nullptr ? button->text : CString();
+}
+
+BOOL CPropertySheet::EnableButton(UINT id, BOOL enable)
+{
+    SheetButton* button = FindButton(id);
+    if (button == nullptr)
+        return FALSE;
+    button->enabled = enable != FALSE;
+    if (m_pWidget && button->button)
+        button->button->setEnabled(button->enabled);
+    return TRUE;
+}
+
+BOOL CPropertySheet::IsButtonEnabled(UINT id) const
+{
+    const SheetButton* button = FindButton(id);
+    return button != nullptr && button->enabled;
 }
 
 BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg)

@@ -7,8 +7,10 @@
 //
 // Modal sheets (DoModal, through the UI service) have OK, Cancel and, unless
 // PSH_NOAPPLYNOW is set, Apply buttons; OK and Apply ask every created page
-// to validate and apply. Modeless sheets (Create) have no buttons and hand
-// accelerator keys on to the main frame.
+// to validate and apply. Modeless sheets (Create) have no buttons unless
+// m_bModelessButtons asks for OK and Cancel, whose presses come to
+// OnCommand; they hand accelerator keys on to the main frame. Tabs stay in
+// one row (scrolled when they do not fit) when m_bUnstackedTabs is set.
 //
 // This header is free of Qt.
 
@@ -78,6 +80,15 @@ public:
     void EndDialog(int result);
     // As the user would: OK, Cancel, Apply.
     BOOL PressButton(UINT id);
+    // A modeless sheet's OK and Cancel. Base: OK validates and applies the
+    // created pages, Cancel closes. TRUE when handled.
+    virtual BOOL OnCommand(UINT id, UINT code);
+    // The text of a button (kept until the window exists); FALSE for a
+    // button the sheet does not have.
+    BOOL SetButtonText(UINT id, const char* text);
+    CString GetButtonText(UINT id) const;
+    BOOL EnableButton(UINT id, BOOL enable);
+    BOOL IsButtonEnabled(UINT id) const;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnClose() override;
 
@@ -86,6 +97,8 @@ public:
     // A modeless sheet that appears without taking the focus from the
     // window that has it.
     bool m_bShowInactive = false;
+    bool m_bModelessButtons = false;
+    bool m_bUnstackedTabs = false;
 
     // ---- Modal protocol (through the UI service's dialog runner) ----
     class CSheetDialog* GetModalDialog() { return m_pModal.get(); }
@@ -108,6 +121,17 @@ private:
     std::vector<CString> m_tabTexts;  // empty: the page's caption
     std::unique_ptr<class CSheetDialog> m_pModal;
     bool m_bModal = false;
+    // OK and Cancel of a modeless sheet: text, enabled, the button.
+    struct SheetButton
+    {
+        UINT id;
+        CString text;
+        bool enabled = true;
+        class QPushButton* button = nullptr;
+    };
+    std::vector<SheetButton> m_buttons;
+    SheetButton* FindButton(UINT id);
+    const SheetButton* FindButton(UINT id) const;
 };
 
 // The modal dialog that carries a modal sheet through the UI service; a

@@ -1,0 +1,168 @@
+// The demo's AI order "Seize the Crossing" given to "1st Tank" as the
+// platoon's map menu gives a mission: the objective's prompt at the
+// platoon, the objective drawn by a drag of the mouse over the map view
+// and held within the platoon's size, the prompt confirmed, the order's
+// sheet with its pages, and Execute handing the order to the platoon.
+#include "ai/UOrdAIOrder.h"
+#include "ai/UOrdAIOrderDataKinds.h"
+#include "ai/UOrdAIOrderPages.h"
+#include "ai/UOrdAIOrderSheet.h"
+#include "app/KDRApp.h"
+#include "app/KDRDoc.h"
+#include "app/MessageBoxDlg.h"
+#include "battlefield/ElevationMap.h"
+#include "battlefield/KDRGameMap.h"
+#include "battlefield/MapPicture.h"
+#include "hierarchy/HierarchyPlatoon.h"
+#include "hierarchy/TaskOrg.h"
+#include "orders/UnitOrderArray.h"
+#include "platform/ui/ListBox.h"
+#include "units/KDRUnits.h"
+#include "view/KDRView.h"
+
+#include "support/OpenDemo.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <cmath>
+
+namespace
+{
+const char* const kOrder = "Seize the Crossing";
+
+// The client point of the view over a map point.
+CPoint ClientOf(CKDRView& view, CKDRGameMap* pMap, float fX, float fY)
+{
+    int px = 0, py = 0, cx = 0, cy = 0;
+    pMap->GetElevationMap()->MapToPixel(fX, fY, &px, &py);
+    view.PictureToClient(px - pMap->GetMapPicture()->GetScrollX(), py - pMap->GetMapPicture()->GetScrollY(), &cx,
+                         &cy);
+    return CPoint(cx, cy);
+}
+}  // namespace
+
+TEST(AIOrderSheetDemo, TheCrossingIsDrawnOnTheMapConfirmedInTheSheetAndSent)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    COpenDemo demo("ai-order-demo");
+    ASSERT_TRUE(demo.Open());
+    CKDRApp& app = demo.App();
+    CKDRDoc* pDoc = app.GetActiveDocument();
+    CKDRView* pView = app.GetActiveView();
+    ASSERT_NE(pView, nullptr);
+    CKDRUnits* pUnits = pDoc->GetUnits();
+    CHierarchyPlatoon* pPlatoon = pUnits->FindElementByName("1st Tank");
+    ASSERT_NE(pPlatoon, nullptr);
+    // The platoon's weight makes its objective a usable size.
+    const float fSize = pPlatoon->GetScaledRate(pUnits, pDoc->GetDatabase());
+    EXPECT_GT(fSize, 250.0f);
+    EXPECT_LT(fSize, 350.0f);
+
+    CStringArray names;
+    pPlatoon->ListAIOrderNames(pUnits, names);
+    int nMission = -1;
+    for (int i = 0; i < names.GetSize(); ++i)
+        if (names.GetAt(i) == kOrder)
+            nMission = i;
+    ASSERT_GE(nMission, 0);
+    const float fCrossX = 2900.0f;
+    const float fCrossY = 1800.0f;
+    int px = 0, py = 0;
+    pDoc->GetGameMap()->GetElevationMap()->MapToPixel(fCrossX, fCrossY, &px, &py);
+    pView->CenterOnMapPoint(px, py);
+
+    CTaskOrgArray list;
+    ASSERT_EQ(pDoc->SetElementMission(nMission, &list, pPlatoon), 1);
+    CUOrdAIOrderSheet* pSheet = pUnits->GetEditSheet();
+    ASSERT_NE(pSheet, nullptr);
+    EXPECT_EQ(pSheet->GetTitle(), "1st Tank- Seize the Crossing");
+    EXPECT_EQ(pSheet->GetButtonText(IDOK), "Execute");
+    ASSERT_TRUE(app.IsAIOrderPlacing());
+    ASSERT_NE(pDoc->m_pMessageBox, nullptr);
+    EXPECT_EQ(pDoc->m_pMessageBox->m_strCaption, "Crossing");
+    EXPECT_EQ(pDoc->m_pMessageBox->m_strText, "Draw the objective around the crossing.");
+    EXPECT_TRUE(pDoc->m_pMessageBox->m_bReportBack);
+
+    // A drag from the crossing far to the north-east: the box stops at the
+    // platoon's size.
+    const CPoint from = ClientOf(*pView, pDoc->GetGameMap(), fCrossX, fCrossY);
+    const CPoint to = ClientOf(*pView, pDoc->GetGameMap(), fCrossX + 360.0f, fCrossY + 360.0f);
+    CRect rcClient;
+    pView->GetClientRect(&rcClient);
+    ASSERT_TRUE(rcClient.PtInRect(from) && rcClient.PtInRect(to)) << "the drag leaves the view";
+    pView->OnLButtonDown(MK_LBUTTON, from);
+    pView->OnMouseMove(MK_LBUTTON, CPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
+    pView->OnMouseMove(MK_LBUTTON, to);
+    pView->OnLButtonUp(0, to);
+    const CAIOrderPlacement& placed = app.m_aiPlacement;
+    EXPECT_TRUE(placed.m_bAIPlaced);
+    EXPECT_NEAR(placed.m_fAIPoint1X, fCrossX, 10.0f);
+    EXPECT_NEAR(placed.m_fAIPoint1Y, fCrossY, 10.0f);
+    const int nLimit = static_cast<int>(fSize + 0.5f);
+    EXPECT_NEAR(placed.m_fAIPoint2X - placed.m_fAIPoint1X, nLimit, 0.01f);
+    EXPECT_NEAR(placed.m_fAIPoint2Y - placed.m_fAIPoint1Y, nLimit, 0.01f);
+    EXPECT_TRUE(pSheet->IsApplyEnabled());
+    const float fLeft = placed.m_fAIPoint1X;
+    const float fBottom = placed.m_fAIPoint2Y;
+
+    // OK on the prompt: the objective takes the box and the sheet comes
+    // forward with its pages.
+    ASSERT_TRUE(pDoc->m_pMessageBox->PressButton(IDOK));
+    EXPECT_FALSE(app.IsAIOrderPlacing());
+    ASSERT_EQ(pUnits->GetEditSheet(), pSheet);
+    ASSERT_GE(pSheet->GetPageCount(), 2);
+    EXPECT_EQ(pSheet->GetPageTabText(0), "Crossing");
+    EXPECT_EQ(pSheet->GetPageTabText(1), "Travel Formation");
+    ASSERT_TRUE(pSheet->SetActivePage(1));
+    auto* pFormation = dynamic_cast<CUOrdAIOrderDataFormationPage*>(pSheet->GetActivePage());
+    ASSERT_NE(pFormation, nullptr);
+    CComboBox* pCombo = pFormation->GetDlgControl<CComboBox>(IDC_AIPAGE_PLATOON_COMBO);
+    ASSERT_NE(pCombo, nullptr);
+    const int nCount = pCombo->GetCount();
+    ASSERT_GE(nCount, 4);
+    bool bWedge = false;
+    for (int i = 0; i < nCount - 3; ++i)
+        bWedge = bWedge || pCombo->GetLBText(i) == "Wedge";
+    EXPECT_TRUE(bWedge) << "the demo's platoon templates come first";
+    EXPECT_EQ(pCombo->GetLBText(nCount - 3), ".None.");
+    EXPECT_EQ(pCombo->GetLBText(nCount - 2), ".SBF/Defense.");
+    EXPECT_EQ(pCombo->GetLBText(nCount - 1), ".Position Area.");
+    for (int i = 0; i < pSheet->GetPageCount(); ++i)
+    {
+        if (pSheet->GetPageTabText(i) != "Route")
+            continue;
+        ASSERT_TRUE(pSheet->SetActivePage(i));
+        EXPECT_EQ(pSheet->GetActivePage()->GetDlgItemText(IDC_AIPAGE_TRAVEL_CHECK), "Use Current Path");
+    }
+
+    // Execute: the platoon runs the order with the objective as drawn.
+    ASSERT_TRUE(pSheet->PressButton(IDOK));
+    EXPECT_EQ(pUnits->GetEditSheet(), nullptr);
+    EXPECT_FALSE(pUnits->IsEditingAIOrder());
+    CUOrdAIOrder* pRunning = pPlatoon->m_pOrders->GetAIOrder();
+    ASSERT_NE(pRunning, nullptr);
+    EXPECT_EQ(pRunning->m_strName, kOrder);
+    auto* pObjective = dynamic_cast<CUOrdAIOrderDataObjective*>(pRunning->m_pData->FindByName("Crossing"));
+    ASSERT_NE(pObjective, nullptr);
+    EXPECT_EQ(pObjective->m_nLeft, static_cast<int>(fLeft + 0.5f));
+    EXPECT_EQ(pObjective->m_nBottom, static_cast<int>(fBottom + 0.5f));
+    EXPECT_EQ(pObjective->m_nRight - pObjective->m_nLeft, nLimit);
+
+    // An own element picked for a unit placement takes the element's name.
+    float fLeadX = 0.0f, fLeadY = 0.0f;
+    ASSERT_TRUE(pPlatoon->GetLeaderPosition(fLeadX, fLeadY, pUnits));
+    pDoc->GetGameMap()->GetElevationMap()->MapToPixel(fLeadX, fLeadY, &px, &py);
+    pView->CenterOnMapPoint(px, py);
+    pView->m_bShowPlatoons = TRUE;
+    pView->RedrawMap(FALSE);
+    pView->UpdateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(app.m_aiPlacement.ShowAIOrderMessage("Force", "Pick the platoon.", AIPLACE_ELEMENT, 30.0f, -99.0f,
+                                                     fLeadX, fLeadY));
+    pView->OnLButtonDown(MK_LBUTTON, ClientOf(*pView, pDoc->GetGameMap(), fLeadX, fLeadY));
+    EXPECT_EQ(app.m_aiPlacement.m_strAIElementName, "1st Tank");
+    EXPECT_TRUE(app.m_aiPlacement.m_bAIApplyEnabled);
+}
+
