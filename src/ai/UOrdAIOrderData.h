@@ -131,6 +131,11 @@ public:
     void GetShownNames(CStringArray& names) const;
     BOOL CalculateAll(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRObstacles* pObstacles,
                       CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bContext6, BOOL bRecalculate);
+    // Before an order's step: the items marked calculate that are not
+    // calculated (such as lanes dropped when a game was saved) are
+    // calculated afresh; a started order holds none. How many were.
+    int CalculateMissing(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRObstacles* pObstacles,
+                         CKDRDatabase* pDatabase, CKDRGameMap* pMap);
     void DrawAll(CKDRGameMap* pTarget, CHierarchyPlatoon* pElement, int nValue, CKDRUnits* pUnits);
     // Each item of other gives its author-set values to its namesake of the
     // same kind; 0 for a null array or when an item refuses.

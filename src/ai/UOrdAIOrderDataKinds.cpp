@@ -376,10 +376,3 @@ void CUOrdAIOrderDataBreachLane::Serialize(CArchive& ar)
     Io(ar, m_fLaneHeading);
     record::SerializeWord(ar, m_nLaneTravelMode);
 }
-
-float CUOrdAIOrderDataBreachLane::GetNearestLaneEnd(float, float, float& fEndX, float& fEndY) const
-{
-    fEndX = kUnsetFloat;
-    fEndY = kUnsetFloat;
-    return kUnsetFloat;
-}

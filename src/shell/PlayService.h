@@ -110,6 +110,12 @@ public:
         pObstacles = nullptr;
         pHoles = nullptr;
     }
+    // ---- The sides' directions ----
+    // The direction setting of a side (0, 1 or 2) in mils, 6400 to the
+    // circle, measured from north toward east; a service that keeps none
+    // answers 0.
+    virtual int GetDirectionMils(int /*nSide*/) const { return 0; }
+
     // ---- Staying responsive ----
     // Serves one waiting message from the event queue (or the idle work,
     // which while the clock runs comes at most once per screen refresh);
