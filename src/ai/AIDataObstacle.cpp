@@ -13,8 +13,11 @@
 #include "hierarchy/HierarchyElement.h"
 #include "units/KDRUnits.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 using namespace aidata;
 

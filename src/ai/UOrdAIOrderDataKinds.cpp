@@ -285,8 +285,13 @@ CUOrdAIOrderDataSBFLocation::CUOrdAIOrderDataSBFLocation(const CUOrdAIOrderDataS
 void CUOrdAIOrderDataSBFLocation::Serialize(CArchive& ar)
 {
     CUOrdAIOrderData::Serialize(ar);
+    // Every unit name has its help-map name, read or written.
+    if (ar.IsStoring())
+        m_astrSecondNames.SetSize(m_astrUnitNames.GetSize());
     m_astrUnitNames.Serialize(ar);
     m_astrSecondNames.Serialize(ar);
+    if (ar.IsLoading())
+        m_astrSecondNames.SetSize(m_astrUnitNames.GetSize());
     for (float& f : m_afPlacedPoint)
         Io(ar, f);
     for (float& f : m_afPlacedArea)

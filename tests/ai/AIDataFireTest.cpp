@@ -342,3 +342,25 @@ TEST(IFPositionArea, RingsWindowsAndSharedPositions)
     s.pRoute->m_fEndY = kUnsetFloat;
     EXPECT_FALSE(s.Run(w, pGuns1, queries));
 }
+
+TEST(SBFLocation, ARecordHoldsOneEntryOfEachListPerName)
+{
+    CUOrdAIOrderDataSBFLocation item;
+    item.m_astrUnitNames.Add("1st");
+    item.m_astrUnitNames.Add("2nd");
+    item.m_astrSecondNames.Add("Knoll");
+    item.m_positions.resize(1);
+    item.m_positions[0].fPosX = 1234.0f;
+    CUOrdAIOrderDataSBFLocation loaded;
+    LoadFromBytes(loaded, StoreBytes(item));
+    ASSERT_EQ(loaded.m_astrUnitNames.GetSize(), 2);
+    ASSERT_EQ(loaded.m_astrSecondNames.GetSize(), 2);
+    ASSERT_EQ(loaded.m_positions.size(), 2u);
+    EXPECT_EQ(loaded.m_astrSecondNames.GetAt(0), "Knoll");
+    EXPECT_EQ(loaded.m_astrSecondNames.GetAt(1), "");
+    EXPECT_EQ(loaded.m_positions[0].fPosX, 1234.0f);
+    float fX = 0.0f;
+    float fY = 0.0f;
+    float fZ = 0.0f;
+    EXPECT_TRUE(loaded.GetPositionFor("2nd", fX, fY, fZ));
+}
