@@ -24,6 +24,17 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_OBJECTIVE; }
     CString GetTypeName() const override { return "Objective"; }
+    // The centre of the area (AIDataMovement.cpp, as all six kinds' work).
+    void GetCentre(float* pX, float* pY) override;
+    BOOL TakeFromParent(CUOrdAIOrderDataArray* pArray, CUOrdAIOrderData* pParent, CHierarchyPlatoon* pSubordinate,
+                        int nValue, CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles,
+                        CKDRGameMap* pMap, int* pOut) override;
+    BOOL AssignFrom(const CUOrdAIOrderData* pOther) override;
+    // Where the line from the centre toward the element's leader meets the
+    // ellipse inside the area; without an element, units or leader the line
+    // runs opposite to the direction setting of nDirectionIndex (a side).
+    void GetBoundaryPoint(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, int nDirectionIndex, float& fX,
+                          float& fY) const;
 
     CString m_strObjectiveText;
     int m_nLeft = 0, m_nTop = 0, m_nRight = 0, m_nBottom = 0;  // map metres, normalised
@@ -38,6 +49,14 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_MODE_OF_TRAVEL; }
     CString GetTypeName() const override { return "Mode Of Travel"; }
+    BOOL Calculate(CUOrdAIOrderDataArray* pArray, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                   CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bRecalculate) override;
+    BOOL ApplyReference(CUOrdAIOrderData* pReferenced, CUOrdAIOrderDataArray* pArray, CHierarchyPlatoon* pElement,
+                        CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bRecalculate) override;
+    BOOL TakeFromParent(CUOrdAIOrderDataArray* pArray, CUOrdAIOrderData* pParent, CHierarchyPlatoon* pSubordinate,
+                        int nValue, CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles,
+                        CKDRGameMap* pMap, int* pOut) override;
+    BOOL AssignFrom(const CUOrdAIOrderData* pOther) override;
 
     int m_nTravelMode = 0;
     DWORD m_dwTravelKinds = 0;
@@ -51,6 +70,10 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_FORMATION; }
     CString GetTypeName() const override { return "Formation"; }
+    BOOL TakeFromParent(CUOrdAIOrderDataArray* pArray, CUOrdAIOrderData* pParent, CHierarchyPlatoon* pSubordinate,
+                        int nValue, CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles,
+                        CKDRGameMap* pMap, int* pOut) override;
+    BOOL AssignFrom(const CUOrdAIOrderData* pOther) override;
 
     CString m_strPlatoonFormation;
     CString m_strCompanyFormation;
@@ -63,6 +86,17 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_ORP; }
     CString GetTypeName() const override { return "ORP"; }
+    // Lays the rally point out from the nearest objective point toward the
+    // element, at the standoff (half the distance when the element is
+    // nearer), and slides it sideways off blocked ground.
+    BOOL Calculate(CUOrdAIOrderDataArray* pArray, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                   CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bRecalculate) override;
+    BOOL ApplyReference(CUOrdAIOrderData* pReferenced, CUOrdAIOrderDataArray* pArray, CHierarchyPlatoon* pElement,
+                        CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bRecalculate) override;
+    BOOL TakeFromParent(CUOrdAIOrderDataArray* pArray, CUOrdAIOrderData* pParent, CHierarchyPlatoon* pSubordinate,
+                        int nValue, CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles,
+                        CKDRGameMap* pMap, int* pOut) override;
+    BOOL AssignFrom(const CUOrdAIOrderData* pOther) override;
 
     float m_fPointX = 0.0f;
     float m_fPointY = 0.0f;
@@ -86,6 +120,16 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_ROUTE; }
     CString GetTypeName() const override { return "Route"; }
+    // The end and face points from the named items, then the path from the
+    // element's leader (or on from its present path) to the end.
+    BOOL Calculate(CUOrdAIOrderDataArray* pArray, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                   CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bRecalculate) override;
+    BOOL ApplyReference(CUOrdAIOrderData* pReferenced, CUOrdAIOrderDataArray* pArray, CHierarchyPlatoon* pElement,
+                        CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bRecalculate) override;
+    BOOL TakeFromParent(CUOrdAIOrderDataArray* pArray, CUOrdAIOrderData* pParent, CHierarchyPlatoon* pSubordinate,
+                        int nValue, CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles,
+                        CKDRGameMap* pMap, int* pOut) override;
+    BOOL AssignFrom(const CUOrdAIOrderData* pOther) override;
 
     CNodeArray* m_pPath;  // owned, never null
     float m_fEndX = kUnsetFloat;
@@ -106,6 +150,10 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_TIME; }
     CString GetTypeName() const override { return "Time"; }
+    BOOL TakeFromParent(CUOrdAIOrderDataArray* pArray, CUOrdAIOrderData* pParent, CHierarchyPlatoon* pSubordinate,
+                        int nValue, CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles,
+                        CKDRGameMap* pMap, int* pOut) override;
+    BOOL AssignFrom(const CUOrdAIOrderData* pOther) override;
 
     CTimeSpan m_tsTime;
 };

@@ -161,6 +161,7 @@ public:
     // One of the three directions (whole mils) in radians, folded towards
     // (-pi, pi]; -99.0 for any other index.
     double GetDirectionRadians(int nIndex) const;
+    int GetDirectionMils(int nSide) const override { return nSide >= 0 && nSide <= 2 ? m_anDirection[nSide] : 0; }
     void SetDirectionMils(int nIndex, int nMils);
 
     // ---- Forwarders ----

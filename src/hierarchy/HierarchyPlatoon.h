@@ -525,6 +525,33 @@ public:
     // Deletes every child without looking at its kind.
     void DeleteAllChildren();
 
+    // ---- Services of the direct orders and AI movement data
+    //      (HierarchyDirectOrders.cpp); each walks every element below ----
+    // The area that the available, live, uncarried units can suppress
+    // round x, y: the sum, over the weapon mounts whose weapon reaches the
+    // point (weapon range in tens of metres against the distance in
+    // metres), of a tenth of the mount's suppression radius, as a unit's
+    // default radius is formed. 0.0 when no weapon reaches it.
+    float GetEngagementRange(CKDRUnits* pUnits, CKDRDatabase* pDatabase, float fX, float fY);
+    // Every available, live, uncarried unit suppresses the circle of
+    // fRange round x, y (its suppress area); the number of units given it.
+    int SuppressArea(CKDRUnits* pUnits, float fX, float fY, float fRange);
+    // Detaches up to nCount available elements other than the leader,
+    // from the last one back; with bDismountsOnly only dismount teams are
+    // taken. The number detached (0 for a count of 0 or less).
+    int DetachUnits(CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles, CKDRHoles* pHoles,
+                    CKDRGameMap* pMap, int nCount, BOOL bDismountsOnly);
+    // What the route builder takes for the named formation template: the
+    // frontage (the spread of the members' x factors times the formation
+    // interval), the standoff (one interval) and the depth (the spread of
+    // their y factors times the interval). All 0 and FALSE without the
+    // template.
+    BOOL GetFormationSpacing(const CString& strFormation, float& fFrontage, float& fStandoff, float& fDepth,
+                             CKDRUnits* pUnits, CKDRDatabase* pDatabase);
+    // The number of live, uncarried units of an available element whose
+    // vehicle kind code (CVehicle::GetKindCode) is nKind.
+    int GetTravelKindCount(int nKind, CKDRUnits* pUnits, CKDRDatabase* pDatabase);
+
     // The picture index of the container's own tree item.
     int GetTreeImage(const CStringArray& names) const;
     // The picture word of this level: " platoon" or " company".

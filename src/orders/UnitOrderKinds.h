@@ -2,9 +2,11 @@
 // The orders an AI phase or a map command gives a platoon or company besides
 // toggles and formations: mount, dismount, orient, detach, recalculate AI
 // data, assign a path, suppress an area. Here they carry their fields, their
-// copies, codes, names and records, so that every order-set, unit and
-// hierarchy file that holds them loads and writes back; their per-tick work
-// is the base order's until the units and hierarchy they drive exist.
+// copies, codes, names and records, and the direct orders their work; the
+// mount orders' work is UnitOrderMount.cpp's.
+//
+// Orient, detach and assign path act on a platoon or company, or on each
+// child of a battalion-level element found again by its name.
 //
 // A record holding a unit group writes it through CHierarchyArray::Serialize.
 
@@ -102,6 +104,19 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetOrderType() const override { return UORD_ORIENT; }
     CString GetOrderName() const override { return "Orient Direction"; }
+    // Once the carriers have halted and no dismount order is held: the
+    // element's path is turned to face the target (bearing from its first
+    // node), else the side's direction, else the stored one; then it ends.
+    int Update(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase,
+               CKDRObstacles* pObstacles, CKDRHoles* pHoles) override;
+    // A copy of the order goes to the standing orders of each platoon.
+    int Execute(CUOrdAIOrderDataArray* pData, CHierarchyPlatoon* pElement, CHierarchyPlatoon* pOwner,
+                CKDRUnits* pUnits, CKDRObstacles* pObstacles, CKDRHoles* pHoles, CKDRDatabase* pDatabase,
+                CKDRGameMap* pMap) override;
+    // Takes the target point of a fire position, an objective or an
+    // obstacle line.
+    int AddData(CUOrdAIOrderData* pItem, CUOrdAIOrderDataArray* pData, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
 
     float m_fDirection = kUnsetFloat;  // radians; -99.0 none
     BOOL m_bUseSideDirection = FALSE;
@@ -119,6 +134,13 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetOrderType() const override { return UORD_DETACH; }
     CString GetOrderName() const override { return "Detach Units"; }
+    // Each platoon detaches the count (CHierarchyPlatoon::DetachUnits).
+    int Execute(CUOrdAIOrderDataArray* pData, CHierarchyPlatoon* pElement, CHierarchyPlatoon* pOwner,
+                CKDRUnits* pUnits, CKDRObstacles* pObstacles, CKDRHoles* pHoles, CKDRDatabase* pDatabase,
+                CKDRGameMap* pMap) override;
+    // A single unit is not detached from a platoon moving on foot.
+    int AddData(CUOrdAIOrderData* pItem, CUOrdAIOrderDataArray* pData, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
 
     int m_nDetachCount = 0;
     BOOL m_bDetachFlag = FALSE;
@@ -136,6 +158,14 @@ public:
 
     DWORD GetOrderType() const override { return UORD_RECALCULATE; }
     CString GetOrderName() const override { return "Recalculate Data"; }
+    // The named items of the data calculate themselves again for the
+    // element (a battalion's first child that exists).
+    int Execute(CUOrdAIOrderDataArray* pData, CHierarchyPlatoon* pElement, CHierarchyPlatoon* pOwner,
+                CKDRUnits* pUnits, CKDRObstacles* pObstacles, CKDRHoles* pHoles, CKDRDatabase* pDatabase,
+                CKDRGameMap* pMap) override;
+    // Appends the item's name.
+    int AddData(CUOrdAIOrderData* pItem, CUOrdAIOrderDataArray* pData, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
 
     CStringArray m_astrDataNames;
 };
@@ -153,6 +183,15 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetOrderType() const override { return UORD_ASSIGN_PATH; }
     CString GetOrderName() const override { return "Assign Path"; }
+    // Each platoon takes the path, or with a support-by-fire location a
+    // path to its own firing position there, facing its way.
+    int Execute(CUOrdAIOrderDataArray* pData, CHierarchyPlatoon* pElement, CHierarchyPlatoon* pOwner,
+                CKDRUnits* pUnits, CKDRObstacles* pObstacles, CKDRHoles* pHoles, CKDRDatabase* pDatabase,
+                CKDRGameMap* pMap) override;
+    // A route gives a deep copy of its path; a support-by-fire location
+    // a copy of itself.
+    int AddData(CUOrdAIOrderData* pItem, CUOrdAIOrderDataArray* pData, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
 
     CNodeArray* m_pPath;            // owned, never null
     CUOrdAIOrderData* m_pLocation;  // owned, or null
@@ -174,6 +213,23 @@ public:
     CString GetDescription(int nValue1, int nValue2) override;
     DWORD GetOrderType() const override { return UORD_SUPPRESS; }
     CString GetOrderName() const override { return "Suppress"; }
+    // The circle of the range round the target, for the suppress overlay.
+    void Draw(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap,
+              CWnd* pView, DWORD dwOverlay, int nFlag, BOOL bPlatoonOverlays, BOOL bCompanyOverlays) override;
+    // Each pass the element's units suppress the target with the range they
+    // can cover there (CHierarchyPlatoon::GetEngagementRange); the order
+    // ends when that is 0.0.
+    int Update(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase,
+               CKDRObstacles* pObstacles, CKDRHoles* pHoles) override;
+    // Each platoon takes the suppress order bit with its own target in the
+    // location, else the order's target and range.
+    int Execute(CUOrdAIOrderDataArray* pData, CHierarchyPlatoon* pElement, CHierarchyPlatoon* pOwner,
+                CKDRUnits* pUnits, CKDRObstacles* pObstacles, CKDRHoles* pHoles, CKDRDatabase* pDatabase,
+                CKDRGameMap* pMap) override;
+    // A support-by-fire location becomes the order's own copy, and its
+    // engagement area the target and range.
+    int AddData(CUOrdAIOrderData* pItem, CUOrdAIOrderDataArray* pData, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
 
     float m_fTargetX = kUnsetFloat;
     float m_fTargetY = kUnsetFloat;

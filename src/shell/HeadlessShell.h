@@ -54,6 +54,10 @@ public:
     // Leaves nothing on the ground; the munition bits asked for are kept.
     int LeaveSplashEffect(int nMunition, CFireMission* pRound) override;
     SFireOrder GetFireOrder() const override { return m_fireOrder; }
+    int GetDirectionMils(int nSide) const override
+    {
+        return nSide >= 0 && nSide <= 2 ? m_anDirectionMils[nSide] : 0;
+    }
     // Serves one command posted to the application object, when there is one.
     BOOL ServeWaitingMessage() override;
 
@@ -98,6 +102,7 @@ public:
     // A session a test or benchmark lends (not owned); none by default.
     CMultiplayerSession* m_pSession = nullptr;
     SFireOrder m_fireOrder;  // what a test orders on the map
+    int m_anDirectionMils[3] = {0, 0, 0};  // the sides' direction settings, mils
     CKDRDatabase* m_pDatabase = nullptr;      // not owned
     CString m_strDataDir;
     CString m_strSavegameDir;

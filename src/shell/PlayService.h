@@ -124,6 +124,10 @@ public:
     virtual BOOL ServeWaitingMessage() = 0;
 };
 
+// The installed service's direction for a side in radians, folded into
+// [0, 2 pi); kUnsetFloat without a service or for a side other than 0, 1, 2.
+double GetSideDirectionRadians(int nSide);
+
 // The installed service; null when none is.
 CPlayService* GetPlayService();
 // Installs a service (null: none) and answers the one it replaces.

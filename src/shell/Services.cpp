@@ -1,6 +1,7 @@
 // The installed shell services. Only the user-interface thread installs
 // and calls them.
 
+#include "platform/core/Unset.h"
 #include "shell/DrawService.h"
 #include "shell/MissionService.h"
 #include "shell/PlayService.h"
@@ -8,6 +9,8 @@
 #include "shell/ServiceSet.h"
 #include "shell/SoundService.h"
 
+#include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace
@@ -21,6 +24,19 @@ CMissionService* g_pMission = nullptr;
 
 CPlayService* GetPlayService() { return g_pPlay; }
 CPlayService* SetPlayService(CPlayService* pService) { return std::exchange(g_pPlay, pService); }
+
+double GetSideDirectionRadians(int nSide)
+{
+    const CPlayService* pPlay = GetPlayService();
+    if (pPlay == nullptr || nSide < 0 || nSide > 2)
+        return kUnsetFloat;
+    constexpr double TWO_PI = 2.0 * std::numbers::pi;
+    double dRadians = pPlay->GetDirectionMils(nSide) * (TWO_PI / 6400.0);
+    dRadians = std::fmod(dRadians, TWO_PI);
+    if (dRadians < 0.0)
+        dRadians += TWO_PI;
+    return dRadians;
+}
 
 CReportService* GetReportService() { return g_pReports; }
 CReportService* SetReportService(CReportService* pService) { return std::exchange(g_pReports, pService); }

@@ -1,0 +1,199 @@
+// What the orient, detach, assign-path and suppress orders and the AI
+// movement data ask of a platoon or company: how large an area its units
+// can suppress at a point and suppressing it, detaching a number of its
+// elements, the spacing of a formation for the route builder and the count
+// of its units by travel kind.
+//
+// The walks go down every level below the container (a company's platoons,
+// a battalion's companies) and allocate nothing: the suppress order asks
+// them every pass.
+
+#include "hierarchy/HierarchyArray.h"
+#include "hierarchy/HierarchyCompany.h"
+#include "hierarchy/HierarchySupport.h"
+#include "database/KDRDatabase.h"
+#include "database/VCapTurret.h"
+#include "database/Vehicle.h"
+#include "database/VehicleCapability.h"
+#include "database/VehicleWeapon.h"
+#include "database/Weapon.h"
+#include "orders/FormationOrder.h"
+#include "orders/FormationTemplateArray.h"
+#include "units/KDRUnits.h"
+#include "units/Unit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace hierarchy;
+
+namespace
+{
+// Weapon ranges are kept in tens of metres.
+constexpr float kMetresPerRangeUnit = 10.0f;
+// A unit's suppression radius is a tenth of its mounts' radii.
+constexpr float kSuppressionRadiusScale = 0.1f;
+
+// Calls visit(element) for every element child of the container and of the
+// containers below it, in child order.
+template <class Visit>
+void ForEachElement(const CHierarchyPlatoon& container, Visit&& visit)
+{
+    for (int i = 0; i < container.GetSize(); ++i)
+    {
+        CObject* pChild = container.GetChild(i);
+        if (auto* pElement = dynamic_cast<CHierarchyElement*>(pChild))
+            visit(*pElement);
+        else if (const auto* pLevel = dynamic_cast<const CHierarchyPlatoon*>(pChild))
+            ForEachElement(*pLevel, visit);
+    }
+}
+
+// Calls visit(mount) for every weapon mount of the vehicle type: its own,
+// then those of its turrets.
+template <class Visit>
+void ForEachMount(const CVehicle& vehicle, Visit&& visit)
+{
+    auto visitArray = [&](const CVehicleWeaponArray* pMounts)
+    {
+        for (int i = 0; pMounts != nullptr && i < pMounts->GetSize(); ++i)
+        {
+            if (const CVehicleWeapon* pMount = pMounts->GetAt(i))
+                visit(*pMount);
+        }
+    };
+    visitArray(vehicle.GetChassisMounts());
+    const CVehicleCapArray* pCapabilities = vehicle.GetCapabilities();
+    for (int i = 0; pCapabilities != nullptr && i < pCapabilities->GetSize(); ++i)
+    {
+        if (const auto* pTurret = dynamic_cast<const CVCapTurret*>(pCapabilities->GetAt(i)))
+            visitArray(pTurret->GetMounts());
+    }
+}
+
+// The unit of an available element when it is alive and rides in no carrier.
+CUnit* AvailableUnit(const CHierarchyElement& element, CKDRUnits* pUnits, int nSide)
+{
+    if (!element.IsAvailable())
+        return nullptr;
+    CUnit* pUnit = element.GetUnit(pUnits, nSide);
+    return IsLiveUncarried(pUnit) ? pUnit : nullptr;
+}
+}  // namespace
+
+float CHierarchyPlatoon::GetEngagementRange(CKDRUnits* pUnits, CKDRDatabase* pDatabase, float fX, float fY)
+{
+    if (pUnits == nullptr || pDatabase == nullptr || !(fX > 0.0f) || !(fY > 0.0f))
+        return 0.0f;
+    double dRange = 0.0;
+    ForEachElement(*this,
+                   [&](const CHierarchyElement& element)
+                   {
+                       const CUnit* pUnit = AvailableUnit(element, pUnits, m_nSide);
+                       const CVehicle* pVehicle = VehicleOf(pUnit, pDatabase);
+                       if (pVehicle == nullptr)
+                           return;
+                       const float fDistance = std::hypot(pUnit->m_fX - fX, pUnit->m_fY - fY);
+                       ForEachMount(*pVehicle,
+                                    [&](const CVehicleWeapon& mount)
+                                    {
+                                        const CWeapon* pWeapon = pDatabase->GetWeapon(mount.m_nWeapon);
+                                        if (pWeapon != nullptr &&
+                                            static_cast<float>(pWeapon->m_nRange) * kMetresPerRangeUnit >= fDistance)
+                                            dRange += mount.m_nSuppressionRadius;
+                                    });
+                   });
+    return static_cast<float>(dRange * kSuppressionRadiusScale);
+}
+
+int CHierarchyPlatoon::SuppressArea(CKDRUnits* pUnits, float fX, float fY, float fRange)
+{
+    if (pUnits == nullptr || !(fX > 0.0f) || !(fY > 0.0f) || !(fRange > 0.0f))
+        return 0;
+    int nGiven = 0;
+    ForEachElement(*this,
+                   [&](const CHierarchyElement& element)
+                   {
+                       if (CUnit* pUnit = AvailableUnit(element, pUnits, m_nSide))
+                       {
+                           pUnit->SetSuppressArea(nullptr, fX, fY, fRange);
+                           ++nGiven;
+                       }
+                   });
+    return nGiven;
+}
+
+int CHierarchyPlatoon::DetachUnits(CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRObstacles*, CKDRHoles*,
+                                   CKDRGameMap*, int nCount, BOOL bDismountsOnly)
+{
+    if (pUnits == nullptr || nCount <= 0)
+        return 0;
+    BOOL* pPresent = nullptr;
+    CHierarchyArray* pHierarchy = pUnits->GetHierarchyArray(m_nSide, pPresent);
+    std::vector<CHierarchyElement*> candidates;
+    ForEachElement(*this,
+                   [&](CHierarchyElement& element)
+                   {
+                       if (element.m_bLeader || AvailableUnit(element, pUnits, m_nSide) == nullptr)
+                           return;
+                       if (bDismountsOnly)
+                       {
+                           CVehicle* pVehicle = element.GetVehicle(pUnits, pDatabase, m_nSide);
+                           if (pVehicle == nullptr || pVehicle->GetKindCode() != CVehicle::kKindDismount)
+                               return;
+                       }
+                       candidates.push_back(&element);
+                   });
+    int nDetached = 0;
+    for (auto it = candidates.rbegin(); it != candidates.rend() && nDetached < nCount; ++it)
+    {
+        (*it)->Detach(pHierarchy, pUnits, pDatabase, TRUE);
+        ++nDetached;
+    }
+    return nDetached;
+}
+
+BOOL CHierarchyPlatoon::GetFormationSpacing(const CString& strFormation, float& fFrontage, float& fStandoff,
+                                            float& fDepth, CKDRUnits* pUnits, CKDRDatabase*)
+{
+    fFrontage = fStandoff = fDepth = 0.0f;
+    if (pUnits == nullptr || pUnits->m_pFormations == nullptr || strFormation.IsEmpty())
+        return FALSE;
+    const CFormationPlatoonTemplate* pTemplate = pUnits->m_pFormations->FindByName(strFormation);
+    if (pTemplate == nullptr)
+        return FALSE;
+    // One slot per member: the elements of a platoon, the platoons of a company.
+    const int nMembers = std::clamp(static_cast<int>(GetSize()), 1, FORMATION_SLOTS);
+    float fMinX = pTemplate->m_afSet0X[0];
+    float fMaxX = fMinX;
+    float fMinY = pTemplate->m_afSet0Y[0];
+    float fMaxY = fMinY;
+    for (int i = 1; i < nMembers; ++i)
+    {
+        fMinX = std::min(fMinX, pTemplate->m_afSet0X[i]);
+        fMaxX = std::max(fMaxX, pTemplate->m_afSet0X[i]);
+        fMinY = std::min(fMinY, pTemplate->m_afSet0Y[i]);
+        fMaxY = std::max(fMaxY, pTemplate->m_afSet0Y[i]);
+    }
+    const float fInterval = CUOrdPlatoonFormation::GetInterval(this);
+    fFrontage = (fMaxX - fMinX) * fInterval;
+    fStandoff = fInterval;
+    fDepth = (fMaxY - fMinY) * fInterval;
+    return TRUE;
+}
+
+int CHierarchyPlatoon::GetTravelKindCount(int nKind, CKDRUnits* pUnits, CKDRDatabase* pDatabase)
+{
+    if (pUnits == nullptr || pDatabase == nullptr)
+        return 0;
+    int nCount = 0;
+    ForEachElement(*this,
+                   [&](const CHierarchyElement& element)
+                   {
+                       CVehicle* pVehicle = VehicleOf(AvailableUnit(element, pUnits, m_nSide), pDatabase);
+                       if (pVehicle != nullptr && pVehicle->GetKindCode() == nKind)
+                           ++nCount;
+                   });
+    return nCount;
+}

@@ -1,0 +1,322 @@
+// The orders an AI phase gives a platoon directly: turning to face a point
+// or the side's direction, suppressing an area with the range its units
+// cover there, detaching units, recalculating data items and taking a path.
+#include "OrderTestSupport.h"
+#include "units/MountTestSupport.h"
+
+#include "ai/UOrdAIOrderDataKinds.h"
+#include "orders/UnitOrderArray.h"
+#include "orders/UnitOrderKinds.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace mounttest;
+
+namespace
+{
+constexpr double kPi = std::numbers::pi;
+
+// The world's one platoon, its first element leading it, its path one node
+// at the leader.
+CHierarchyPlatoon* LedPlatoon(CMountWorld& w)
+{
+    auto* pPlatoon = dynamic_cast<CHierarchyPlatoon*>(w.MakeHierarchy()->GetChild(0));
+    auto* pLeader = pPlatoon->GetElement(0);
+    pLeader->m_bLeader = TRUE;
+    pLeader->m_bPlatoonLeader = TRUE;
+    CUnit* pUnit = w.Unit(0);
+    pPlatoon->m_pPath->RemoveAll();
+    pPlatoon->m_pPath->AddNode(pUnit->m_fX, pUnit->m_fY);
+    return pPlatoon;
+}
+
+int Update(CUnitOrder& order, CHierarchyPlatoon* pPlatoon, CMountWorld& w)
+{
+    return order.Update(pPlatoon, &w.Units(), w.Map(), w.Db(), nullptr, nullptr);
+}
+}  // namespace
+
+TEST(OrientOrder, TurnsOnceTowardsItsTargetTheSideOrItsOwnDirectionAndWaitsForADismount)
+{
+    struct Case
+    {
+        const char* what;
+        float fTargetX, fTargetY;
+        BOOL bUseSide;
+        float fStored;
+        BOOL bDismountHeld;
+        int nExpected;
+        double dDirection;  // kUnsetFloat: none
+    };
+    // The platoon's first node is at (500, 500).
+    const Case cases[] = {
+        // The bearing takes the east difference first: south-east here,
+        // north-west with the arguments the other way round.
+        {"target south-east", 600.0f, 400.0f, FALSE, kUnsetFloat, FALSE, 0, 3.0 * kPi / 4.0},
+        {"target beats the side", 500.0f, 700.0f, TRUE, kUnsetFloat, FALSE, 0, 0.0},
+        {"side direction 1600 mils", kUnsetFloat, kUnsetFloat, TRUE, kUnsetFloat, FALSE, 0, kPi / 2.0},
+        {"stored direction", kUnsetFloat, kUnsetFloat, FALSE, 1.0f, FALSE, 0, 1.0},
+        {"nothing to face", kUnsetFloat, kUnsetFloat, FALSE, kUnsetFloat, FALSE, 0, kUnsetFloat},
+        {"dismount held", 600.0f, 400.0f, FALSE, kUnsetFloat, TRUE, 1, kUnsetFloat},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CMountWorld w;
+        w.Add(kTank, 500.0f, 500.0f);
+        w.Add(kTank, 520.0f, 500.0f);
+        CHierarchyPlatoon* pPlatoon = LedPlatoon(w);
+        w.App().m_anDirectionMils[0] = 1600;
+        if (c.bDismountHeld)
+            pPlatoon->m_pOrders->AddOrder(new CUOrdDismount);
+        CUOrdOrientDirection order;
+        order.m_fTargetX = c.fTargetX;
+        order.m_fTargetY = c.fTargetY;
+        order.m_bUseSideDirection = c.bUseSide;
+        order.m_fDirection = c.fStored;
+        EXPECT_EQ(Update(order, pPlatoon, w), c.nExpected);
+        EXPECT_NEAR(order.m_fDirection, c.dDirection, 1e-5);
+        if (c.dDirection == kUnsetFloat)
+        {
+            EXPECT_EQ(pPlatoon->m_pPath->GetSize(), 1);
+            continue;
+        }
+        // The platoon halts at its node facing that way: a node 10 m off.
+        ASSERT_EQ(pPlatoon->m_pPath->GetSize(), 2);
+        EXPECT_NEAR(pPlatoon->m_pPath->GetAt(1)->m_fX, 500.0 + 10.0 * std::sin(c.dDirection), 1e-3);
+        EXPECT_NEAR(pPlatoon->m_pPath->GetAt(1)->m_fY, 500.0 + 10.0 * std::cos(c.dDirection), 1e-3);
+    }
+}
+
+TEST(OrientOrder, ExecuteGivesEachPlatoonItsOwnCopy)
+{
+    CMountWorld w;
+    w.Add(kTank, 500.0f, 500.0f);
+    CHierarchyPlatoon* pPlatoon = LedPlatoon(w);
+    CUOrdOrientDirection order;
+    order.m_fTargetX = 700.0f;
+    order.m_fTargetY = 500.0f;
+    EXPECT_EQ(order.Execute(nullptr, nullptr, nullptr, &w.Units(), nullptr, nullptr, w.Db(), w.Map()), 0);
+    ASSERT_EQ(order.Execute(nullptr, pPlatoon, pPlatoon, &w.Units(), nullptr, nullptr, w.Db(), w.Map()), 1);
+    ASSERT_EQ(order.Execute(nullptr, pPlatoon, pPlatoon, &w.Units(), nullptr, nullptr, w.Db(), w.Map()), 1);
+    ASSERT_EQ(pPlatoon->m_pOrders->GetSize(), 1);
+    const auto* pCopy = dynamic_cast<const CUOrdOrientDirection*>(pPlatoon->m_pOrders->GetAt(0));
+    ASSERT_NE(pCopy, nullptr);
+    EXPECT_NE(pCopy, &order);
+    EXPECT_EQ(pCopy->m_fTargetX, 700.0f);
+    // The platoon's own update turns it and ends the copy.
+    pPlatoon->UpdateOrders(&w.Units(), w.Map(), w.Db(), nullptr, nullptr);
+    EXPECT_EQ(pPlatoon->m_pOrders->GetSize(), 0);
+    ASSERT_EQ(pPlatoon->m_pPath->GetSize(), 2);
+    EXPECT_NEAR(pPlatoon->m_pPath->GetAt(1)->m_fX, 510.0f, 1e-3);
+}
+
+TEST(SuppressOrder, SuppressesWhileItsUnitsReachTheTargetAndEndsAtRangeZero)
+{
+    struct Case
+    {
+        const char* what;
+        float fTargetX, fTargetY;
+        BOOL bDestroyed;
+        int nExpected;
+        float fRange;  // what the order holds afterwards
+    };
+    // Two units, each with one gun of 2000 m and a suppression radius of 20
+    // (a tenth of it counts); the platoon stands at (100, 100).
+    const Case cases[] = {
+        {"within reach", 1500.0f, 100.0f, FALSE, 1, 4.0f},
+        {"beyond every gun", 1990.0f, 1990.0f, FALSE, 0, 55.0f},
+        {"nobody left", 500.0f, 500.0f, TRUE, 0, 55.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CMountWorld w;
+        w.Add(kTank, 100.0f, 100.0f);
+        w.Add(kTank, 110.0f, 100.0f);
+        CHierarchyPlatoon* pPlatoon = LedPlatoon(w);
+        if (c.bDestroyed)
+        {
+            w.Unit(0)->m_bDestroyed = TRUE;
+            w.Unit(1)->m_bDestroyed = TRUE;
+        }
+        CUOrdSuppress order;
+        order.m_fTargetX = c.fTargetX;
+        order.m_fTargetY = c.fTargetY;
+        order.m_fRange = 55.0f;
+        EXPECT_EQ(Update(order, pPlatoon, w), c.nExpected);
+        EXPECT_FLOAT_EQ(order.m_fRange, c.fRange);
+        for (int i = 0; i < 2; ++i)
+        {
+            const CUnit* pUnit = w.Unit(i);
+            EXPECT_EQ(pUnit->m_bSuppressArea, c.nExpected);
+            if (c.nExpected != 0)
+            {
+                EXPECT_EQ(pUnit->m_fSuppressX, c.fTargetX);
+                EXPECT_FLOAT_EQ(pUnit->m_fSuppressRadius, c.fRange);
+            }
+        }
+    }
+}
+
+TEST(SuppressOrder, ExecuteWithoutTargetOrLocationDoesNothing)
+{
+    ordertest::CRecordingUnits units;
+    CHierarchyPlatoon platoon;
+    CUOrdSuppress order;
+    EXPECT_EQ(order.Execute(nullptr, &platoon, &platoon, &units, nullptr, nullptr, nullptr, nullptr), 1);
+    EXPECT_TRUE(units.m_applied.empty());
+    // A target without a range is skipped, one with it is applied.
+    order.m_fTargetX = 400.0f;
+    order.m_fTargetY = 300.0f;
+    EXPECT_EQ(order.Execute(nullptr, &platoon, &platoon, &units, nullptr, nullptr, nullptr, nullptr), 1);
+    EXPECT_TRUE(units.m_applied.empty());
+    order.m_fRange = 30.0f;
+    EXPECT_EQ(order.Execute(nullptr, &platoon, &platoon, &units, nullptr, nullptr, nullptr, nullptr), 1);
+    ASSERT_EQ(units.m_applied.size(), 1u);
+    EXPECT_EQ(units.m_applied[0], std::make_pair(UNIT_ORDER_SUPPRESS, 1));
+}
+
+TEST(SuppressOrder, APlatoonsOwnAreaInTheLocationComesBeforeTheOrdersTarget)
+{
+    CMountWorld w;
+    w.Add(kTank, 100.0f, 100.0f);
+    CHierarchyPlatoon* pPlatoon = LedPlatoon(w);
+    CUOrdAIOrderDataSBFLocation location;
+    location.m_afPlacedArea[0] = 900.0f;
+    location.m_afPlacedArea[1] = 800.0f;
+    location.m_afPlacedArea[2] = 40.0f;
+    location.m_astrUnitNames.Add("1st Platoon");
+    location.m_astrSecondNames.Add("");
+    CUOrdAIOrderDataSBFLocation::UnitPosition area;
+    area.fPosX = 700.0f;
+    area.fPosY = 600.0f;
+    area.fPosZ = 25.0f;
+    location.m_positions.push_back(area);
+    CUOrdSuppress order;
+    EXPECT_EQ(order.AddData(&location, nullptr, nullptr, &w.Units(), w.Db(), w.Map()), 0);
+    ASSERT_EQ(order.AddData(&location, nullptr, pPlatoon, &w.Units(), w.Db(), w.Map()), 1);
+    EXPECT_EQ(order.m_fTargetX, 900.0f);
+    EXPECT_EQ(order.m_fRange, 40.0f);
+    ASSERT_EQ(order.Execute(nullptr, pPlatoon, pPlatoon, &w.Units(), nullptr, nullptr, w.Db(), w.Map()), 1);
+    const CUnit* pUnit = w.Unit(0);
+    EXPECT_TRUE(pUnit->m_bSuppressArea);
+    EXPECT_EQ(pUnit->m_fSuppressX, 700.0f);
+    EXPECT_EQ(pUnit->m_fSuppressY, 600.0f);
+    // A copy of the order keeps a location of its own.
+    CUOrdSuppress copy(order);
+    ASSERT_NE(copy.m_pLocation, nullptr);
+    EXPECT_NE(copy.m_pLocation, order.m_pLocation);
+}
+
+TEST(RecalculateOrder, RecalculatesItsNamedItemsButALoadedOneHasNone)
+{
+    for (const bool bLoaded : {false, true})
+    {
+        SCOPED_TRACE(bLoaded ? "loaded" : "as built");
+        CMountWorld w;
+        w.Add(kTank, 100.0f, 100.0f);
+        CHierarchyPlatoon* pPlatoon = LedPlatoon(w);
+        CUOrdAIOrderDataArray data;
+        auto* pMode = new CUOrdAIOrderDataModeOfTravel;
+        pMode->m_strName = "Travel";
+        data.Add(pMode);
+        CUOrdRecalculateData built;
+        ASSERT_EQ(built.AddData(pMode, &data, pPlatoon, &w.Units(), w.Db(), w.Map()), 1);
+        CUOrdRecalculateData loaded;
+        ordertest::LoadBytes(loaded, ordertest::StoreBytes(built));
+        CUOrdRecalculateData& order = bLoaded ? loaded : built;
+        EXPECT_EQ(order.Execute(&data, pPlatoon, pPlatoon, &w.Units(), nullptr, nullptr, w.Db(), w.Map()), 1);
+        EXPECT_EQ(pMode->m_bCalculated, bLoaded ? FALSE : TRUE);
+        EXPECT_EQ(pMode->m_nTravelMode, bLoaded ? 0 : 1);
+    }
+}
+
+TEST(DetachOrder, DetachesItsCountFromTheBackButNotOneUnitMovingOnFoot)
+{
+    struct Case
+    {
+        int nCount;
+        int nTravelMode;  // of the mode of travel handed to it
+        int nDetached;
+    };
+    const Case cases[] = {{1, 1, 1}, {1, 2, 0}, {2, 2, 2}, {5, 1, 2}, {0, 1, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "count " << c.nCount << " mode " << c.nTravelMode);
+        CMountWorld w;
+        for (int i = 0; i < 3; ++i)
+            w.Add(kTank, 100.0f + 20.0f * i, 100.0f);
+        CHierarchyPlatoon* pPlatoon = LedPlatoon(w);
+        CUOrdAIOrderDataModeOfTravel mode;
+        mode.m_nTravelMode = c.nTravelMode;
+        CUOrdDetachUnits order;
+        order.m_nDetachCount = c.nCount;
+        ASSERT_EQ(order.AddData(&mode, nullptr, pPlatoon, &w.Units(), w.Db(), w.Map()), 1);
+        ASSERT_EQ(order.Execute(nullptr, pPlatoon, pPlatoon, &w.Units(), nullptr, nullptr, w.Db(), w.Map()), 1);
+        int nDetached = 0;
+        for (int i = 0; i < pPlatoon->GetSize(); ++i)
+            nDetached += pPlatoon->GetElement(i)->m_bDetached ? 1 : 0;
+        EXPECT_EQ(nDetached, c.nDetached);
+        EXPECT_FALSE(pPlatoon->GetElement(0)->m_bDetached);  // the leader stays
+        if (c.nDetached == 1)
+        {
+            EXPECT_TRUE(pPlatoon->GetElement(2)->m_bDetached);
+        }
+    }
+}
+
+TEST(AssignPathOrder, KeepsItsOwnCopyOfTheRoutesPathAndHandsItToThePlatoon)
+{
+    CMountWorld w;
+    w.Add(kTank, 100.0f, 100.0f);
+    CHierarchyPlatoon* pPlatoon = LedPlatoon(w);
+    CUOrdAssignPath order;
+    EXPECT_EQ(order.Execute(nullptr, pPlatoon, pPlatoon, &w.Units(), nullptr, nullptr, w.Db(), w.Map()), 0);
+    {
+        CUOrdAIOrderDataRoute route;
+        route.m_pPath->AddNode(100.0f, 100.0f);
+        route.m_pPath->AddNode(400.0f, 100.0f);
+        route.m_pPath->AddNode(400.0f, 400.0f);
+        ASSERT_EQ(order.AddData(&route, nullptr, pPlatoon, &w.Units(), w.Db(), w.Map()), 1);
+    }
+    ASSERT_EQ(order.m_pPath->GetSize(), 3);
+    EXPECT_EQ(order.m_pPath->GetAt(2)->m_fY, 400.0f);
+    ASSERT_EQ(order.Execute(nullptr, pPlatoon, pPlatoon, &w.Units(), nullptr, nullptr, w.Db(), w.Map()), 1);
+    ASSERT_GE(pPlatoon->m_pPath->GetSize(), 2);
+    const CNode* pLast = pPlatoon->m_pPath->GetAt(pPlatoon->m_pPath->GetSize() - 1);
+    EXPECT_EQ(pLast->m_fX, 400.0f);
+    EXPECT_EQ(pLast->m_fY, 400.0f);
+    EXPECT_NE(pPlatoon->m_pPath, order.m_pPath);
+}
+
+TEST(AssignPathOrder, ALocationSendsThePlatoonToItsFiringPositionFacingItsWay)
+{
+    CMountWorld w;
+    w.Add(kTank, 100.0f, 100.0f);
+    CHierarchyPlatoon* pPlatoon = LedPlatoon(w);
+    CUOrdAIOrderDataSBFLocation location;
+    location.m_afPlacedPoint[0] = 900.0f;
+    location.m_afPlacedPoint[1] = 900.0f;
+    location.m_astrUnitNames.Add("1st Platoon");
+    location.m_astrSecondNames.Add("");
+    CUOrdAIOrderDataSBFLocation::UnitPosition position;
+    position.fFireX = 600.0f;
+    position.fFireY = 300.0f;
+    position.fFireFacing = static_cast<float>(kPi / 2.0);
+    location.m_positions.push_back(position);
+    CUOrdAssignPath order;
+    ASSERT_EQ(order.AddData(&location, nullptr, pPlatoon, &w.Units(), w.Db(), w.Map()), 1);
+    ASSERT_EQ(order.Execute(nullptr, pPlatoon, pPlatoon, &w.Units(), nullptr, nullptr, w.Db(), w.Map()), 1);
+    const CNodeArray& path = *pPlatoon->m_pPath;
+    ASSERT_EQ(path.GetSize(), 3);
+    EXPECT_NEAR(path.GetAt(1)->m_fX, 600.0f, 1e-3);
+    EXPECT_NEAR(path.GetAt(1)->m_fY, 300.0f, 1e-3);
+    EXPECT_TRUE(path.GetAt(1)->HasStop());
+    // Facing east: the extra node lies 10 m east of the position.
+    EXPECT_NEAR(path.GetAt(2)->m_fX, 610.0f, 1e-3);
+    EXPECT_NEAR(path.GetAt(2)->m_fY, 300.0f, 1e-3);
+}
