@@ -6,9 +6,18 @@
 // (CUOrdAIHierarchyOrder). All four live in order sets and nest freely; they
 // have no file of their own and are stored in order-set records.
 //
-// Here they carry their fields, deep copies, codes, names and records; the
-// running of a script is the base order's until the hierarchy that runs it
-// exists.
+// Running a script: the element's per-tick order update calls the AI
+// order's Update, which watches the failure conditions first, then steps
+// the current phase (entry 0) and starts the next one when all the phase's
+// end conditions fired. While the game is in its deployment phase or in
+// the start-of-play window (the first two passes after it) nothing that
+// finished is taken away: scripts settle there without moving on.
+//
+// An AI order inside a phase or a hierarchy order hands a copy of the
+// library order of its name down to the elements it acts on, passing its
+// data items on. Items a hierarchy order lends (AddData) stay the lender's:
+// the borrower lets go of them whenever it returns, and never copies,
+// stores or deletes them.
 //
 // The hierarchy order's contained order is stored without a class tag: its
 // class comes from the contained type code's first class bit. The code
@@ -16,6 +25,9 @@
 
 #include "orders/UnitOrder.h"
 
+#include <vector>
+
+class CHierarchyArray;
 class CHierarchyPlatoon;
 class CKDRGameMap;
 class CKDRUnits;
@@ -40,11 +52,56 @@ public:
     DWORD GetOrderType() const override { return UORD_AI_ORDER; }
     CString GetOrderName() const override { return "AI Order"; }
 
+    // ---- Running ----
+    // A unit event goes to the failure conditions, then to the current
+    // phase (a null current phase is removed instead). Always 1.
+    int CheckConditions(DWORD dwEvent, DWORD id1, DWORD id2, DWORD id3, DWORD id4, DWORD id5, DWORD id6) override;
+    // The order's picture at the leader, when the draw flag is 0.
+    void Draw(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap,
+              CWnd* pView, DWORD dwOverlay, int nFlag, BOOL bPlatoonOverlays, BOOL bCompanyOverlays) override;
+    // One pass of the mission; 0 when it completed, was aborted or could
+    // not go on (the caller deletes it). Reports go to the message box at
+    // the leader unless the report is off or the element is not the
+    // player's side.
+    int Update(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase,
+               CKDRObstacles* pObstacles, CKDRHoles* pHoles) override;
+    // Hands a copy of the library order of this name to the acting element
+    // (or each child of a battalion-level group) that the masks allow,
+    // passing this order's data items on; 1 once done.
+    int Execute(CUOrdAIOrderDataArray* pData, CHierarchyPlatoon* pElement, CHierarchyPlatoon* pOwner, CKDRUnits* pUnits,
+                CKDRObstacles* pObstacles, CKDRHoles* pHoles, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
+    // Lends an item to this order until its next return (0 for null).
+    int AddData(CUOrdAIOrderData* pItem, CUOrdAIOrderDataArray* pData, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
+    // Lets go of every lent item, deleting none.
+    void ReleaseBorrowedData();
+    int GetBorrowedCount() const { return static_cast<int>(m_borrowed.size()); }
+
+    // Works the data out for the element, then tests the start conditions
+    // and starts phase 0 (whose start orders run even when the start
+    // fails). 1 when the mission started; a failure is reported as
+    // "Mission Failed!".
+    int Start(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRObstacles* pObstacles, CKDRHoles* pHoles,
+              CKDRDatabase* pDatabase, CKDRGameMap* pMap);
+    // Every data item worked out; 0 when one fails.
+    int CalculateData(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRObstacles* pObstacles,
+                      CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bRestart);
+    // This order's items take the author-set values of the other's.
+    int TakeOverData(const CUOrdAIOrder* pOther);
+
+    // The report texts.
+    static const char* const FAILED_HEADING;     // "Mission Failed!"
+    static const char* const ABORTED_HEADING;    // "Mission Aborted!"
+    static const char* const COMPLETE_HEADING;   // "Mission Complete!"
+    static const char* const SCRIPT_ERROR_TEXT;  // "Script error.  This order has incomplete instructions"
+
     // ---- Editing before the order is given (the units component's edit) ----
     // A working copy of the same class.
     virtual CUOrdAIOrder* CopyForEdit() const { return new CUOrdAIOrder(*this); }
-    // Opens the order's sheet for the element at the map point. The sheet
-    // is not built yet: FALSE, no sheet opened.
+    // Opens the order's sheet for the element at the map point. No sheet
+    // opens yet: the order goes to the document's launch hook instead, run
+    // after this returns (it gives the order and ends the edit, deleting
+    // the copy being edited). FALSE only without element or map.
     virtual BOOL Edit(CHierarchyPlatoon* pElement, CKDRGameMap* pMap, float fX, float fY);
     // The names of the data items shown to the player, in order.
     virtual void GetDataNames(CStringList& names) const;
@@ -76,6 +133,14 @@ public:
     BOOL m_bGraphicLoaded = FALSE;  // not stored
     CSprite* m_pGraphic = nullptr;  // not stored
     BOOL m_bRestart = FALSE;        // not stored
+
+private:
+    void Report(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, const CString& strHeading, const CString& strText) const;
+    // Starts entry 0 of the phases; 0 when the start failed.
+    int StartFirstPhase(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRObstacles* pObstacles, CKDRHoles* pHoles,
+                        CKDRDatabase* pDatabase, CKDRGameMap* pMap);
+
+    std::vector<CUOrdAIOrderData*> m_borrowed;  // in m_pData, not owned
 };
 
 class CUOrdAIOrderPhase : public CUnitOrder
@@ -91,6 +156,21 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetOrderType() const override { return UORD_AI_PHASE; }
     CString GetOrderName() const override { return "AI Order Phase"; }
+
+    // A unit event to the end conditions, then to the step orders; 1 when
+    // there are step orders.
+    int CheckConditions(DWORD dwEvent, DWORD id1, DWORD id2, DWORD id3, DWORD id4, DWORD id5, DWORD id6) override;
+    // Asks the start orders (stopping at the first refusal), re-arms the
+    // end conditions; always 1.
+    int Prepare(CUOrdAIOrderDataArray* pData, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
+    // One step: the step orders, then the end conditions; 0 when all fired
+    // (a phase without end conditions lasts one step).
+    int Execute(CUOrdAIOrderDataArray* pData, CHierarchyPlatoon* pElement, CHierarchyPlatoon* pOwner, CKDRUnits* pUnits,
+                CKDRObstacles* pObstacles, CKDRHoles* pHoles, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
+    // Prepares, then runs the start orders once; 0 when Prepare refused.
+    int Start(CUOrdAIOrderDataArray* pData, CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRObstacles* pObstacles,
+              CKDRHoles* pHoles, CKDRDatabase* pDatabase, CKDRGameMap* pMap);
 
     CString m_strName;
     CString m_strText;
@@ -112,6 +192,14 @@ public:
     DWORD GetOrderType() const override { return UORD_AI_PHASE_ORDER; }
     CString GetOrderName() const override { return "AI Order Phase Order"; }
 
+    // Each order's Prepare in turn; 0 at the first refusal.
+    int Prepare(CUOrdAIOrderDataArray* pData, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
+    // Waits (1) until all its conditions fired, then runs its orders:
+    // 0 with the once flag (finished), else 1 (again next pass).
+    int Execute(CUOrdAIOrderDataArray* pData, CHierarchyPlatoon* pElement, CHierarchyPlatoon* pOwner, CKDRUnits* pUnits,
+                CKDRObstacles* pObstacles, CKDRHoles* pHoles, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
+
     CUnitOrderArray* m_pOrders;  // owned, never null
     BOOL m_bOnce = FALSE;
     CString m_strName;
@@ -132,9 +220,33 @@ public:
     DWORD GetOrderType() const override { return UORD_AI_HIERARCHY; }
     CString GetOrderName() const override { return "AI Hierarchy Order"; }
 
+    // Lends the named items to the contained order, resolves the force and
+    // has the contained order act on it (on null when no force was found);
+    // the contained order's answer.
+    int Execute(CUOrdAIOrderDataArray* pData, CHierarchyPlatoon* pElement, CHierarchyPlatoon* pOwner, CKDRUnits* pUnits,
+                CKDRObstacles* pObstacles, CKDRHoles* pHoles, CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
+    // Passed on to the contained order.
+    int AddData(CUOrdAIOrderData* pItem, CUOrdAIOrderDataArray* pData, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                CKDRDatabase* pDatabase, CKDRGameMap* pMap) override;
+    // Deletes the contained order (leaving none) and the conditions and
+    // empties the item names.
+    void Clear();
+
     CStringArray m_astrDataNames;
     CString m_strForceName;
     CUnitOrder* m_pContained;  // owned; a plain order at creation
     DWORD m_dwContainedType = 0;
+    // The force kinds the order acts on, in the force-mask encoding that
+    // ForceTypesToRoleFlags reads (its result is the division-group mask):
+    //   group bit 0x1 <- 0x1000, 0x2 <- 0x2000, 0x4 <- 0x8, 0x8 <- 0x4,
+    //   0x10 <- 0x10, 0x20 <- 0x40, 0x40 <- 0x100, 0x80 <- 0x200,
+    //   0x100 <- 0x80, 0x200 <- 0x400, 0x400 <- 0x20.
+    // 0 selects no group: the force name, else the side, else the acting
+    // element stands for the force.
     int m_nForceType = 0;
+    CHierarchyArray* m_pGroup = nullptr;  // this pass's force; not stored, not copied
+    BOOL m_bOwnsGroup = FALSE;
+
+private:
+    void DropGroup();
 };

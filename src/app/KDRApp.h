@@ -90,6 +90,8 @@ public:
 
     // ---- Clock services (CPlayService) ----
     BOOL IsDeploymentPhase() const override;
+    BOOL IsStartOfPlayWindow() const override { return m_bWithdrawArenaPost; }
+    int GetStartOfPlayPass() const override { return m_bWithdrawArenaPost ? m_nWithdrawPasses : -1; }
     BOOL IsClockRunning() const override;
     DWORD StartClock() override;
     void StopClock() override;

@@ -522,6 +522,8 @@ public:
     int AddSmokeAndSend(float fX, float fY, float fRadius, int nDuration, int nStrength) override;
     // The capabilities' way to the obstacles (CMissionService).
     CKDRObstacles* GetMissionObstacles() override { return GetObstacles(); }
+    // The AI-order launch (mode 0) and save hooks, queued (CMissionService).
+    void PostAIOrderHook(CUOrdAIOrder* pOrder, CHierarchyPlatoon* pElement, int nMode) override;
     BOOL DrawFireMissionImpacts();
     int ReceiveFireMission(const BYTE* pData, int nLength);
     // The page of the vehicle type at the index (-1: the index page) in the

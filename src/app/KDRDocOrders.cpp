@@ -522,6 +522,24 @@ int CKDRDoc::ApplyAIOrder()
     return c ? c.pUnits->ApplyAIOrder(c.pUnits->m_pEditElement, c.pMap, c.pDatabase) : 0;
 }
 
+void CKDRDoc::PostAIOrderHook(CUOrdAIOrder* pOrder, CHierarchyPlatoon* pElement, int nMode)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == nullptr || pOrder == nullptr)
+        return;
+    // The caller is the order being edited: giving it away now would
+    // delete it under its own feet.
+    pApp->PostWork(this, [this, pOrder, pElement, nMode] {
+        const CKDRUnits* pUnits = GetUnits();
+        if (pUnits == nullptr || pUnits->m_pEditOrder != pOrder || pUnits->m_pEditElement != pElement)
+            return;
+        if (nMode == 0)
+            ApplyAIOrder();
+        else
+            ApplyAIOrderSheet();
+    });
+}
+
 int CKDRDoc::ResetAIOrderEdit() { return AskUnits(*this, 0, &CKDRUnits::ResetAIOrderEdit); }
 
 int CKDRDoc::OnMessageBoxClosed() { return AskUnits(*this, 0, &CKDRUnits::OnMessageBoxClosed); }

@@ -349,13 +349,14 @@ void CHierarchyPlatoon::VisitElements(int nCode, CElementVisitor& visitor) const
     }
 }
 
-int CHierarchyPlatoon::RestartAIOrder(CKDRUnits*, CKDRGameMap*, CKDRDatabase*, CKDRObstacles*, CKDRHoles*)
+int CHierarchyPlatoon::RestartAIOrder(CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase,
+                                      CKDRObstacles* pObstacles, CKDRHoles* pHoles)
 {
     CUOrdAIOrder* pOrder = m_pOrders != nullptr ? m_pOrders->GetAIOrder() : nullptr;
     if (pOrder == nullptr)
         return 0;
     pOrder->m_bRestart = TRUE;
-    return 0;
+    return pOrder->Start(this, pUnits, pObstacles, pHoles, pDatabase, pMap);
 }
 
 void CHierarchyPlatoon::RecordAIOrderGiven(const CUOrdAIOrder* pOrder)

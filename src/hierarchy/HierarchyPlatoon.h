@@ -152,8 +152,8 @@ public:
     virtual void ResetOrders();
     // 8. The visitor hears each element's unit index, array index and side.
     virtual void VisitElements(int nCode, CElementVisitor& visitor) const;
-    // 9. The current AI order marked restarted. Starting it again belongs to
-    //    the AI orders: 0 until then.
+    // 9. The current AI order marked restarted and started again; 1 when
+    //    it started.
     virtual int RestartAIOrder(CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles,
                                CKDRHoles* pHoles);
     // 10. Records an AI order in the AI orders given unless present.
@@ -247,8 +247,8 @@ public:
     //     as 1) x weight (0 counts as 1).
     virtual int RateValue(CKDRUnits* pUnits, CKDRDatabase* pDatabase) const;
     // 37. Records the AI order given; unless the same order runs already,
-    //     the current AI orders go and it becomes current (starting it is
-    //     its own per-pass step). 1 when it is current.
+    //     the current AI orders go and a copy becomes current and starts.
+    //     1 when it is current; a copy that could not start is dropped.
     virtual int SetAIOrder(const CUOrdAIOrder* pOrder, CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase,
                            CKDRObstacles* pObstacles, CKDRHoles* pHoles);
     // 38. Removes the AI orders from the standing orders.

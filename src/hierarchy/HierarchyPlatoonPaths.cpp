@@ -375,8 +375,8 @@ int CHierarchyPlatoon::AssignAIOrderByIndex(int nIndex, CKDRUnits* pUnits, CKDRG
     return strName.IsEmpty() ? 0 : AssignAIOrderByName(strName, pUnits, pMap, pDatabase);
 }
 
-int CHierarchyPlatoon::SetAIOrder(const CUOrdAIOrder* pOrder, CKDRUnits*, CKDRGameMap*, CKDRDatabase*, CKDRObstacles*,
-                                  CKDRHoles*)
+int CHierarchyPlatoon::SetAIOrder(const CUOrdAIOrder* pOrder, CKDRUnits* pUnits, CKDRGameMap* pMap,
+                                  CKDRDatabase* pDatabase, CKDRObstacles* pObstacles, CKDRHoles* pHoles)
 {
     if (pOrder == nullptr || m_pOrders == nullptr)
         return 0;
@@ -386,8 +386,15 @@ int CHierarchyPlatoon::SetAIOrder(const CUOrdAIOrder* pOrder, CKDRUnits*, CKDRGa
     if (pCurrent != nullptr && pCurrent->m_strName == pOrder->m_strName)
         return 1;
     m_pOrders->RemoveAIOrders();
-    // Starting it is the AI order's own per-pass step.
-    return m_pOrders->SetAIOrder(pOrder) != nullptr ? 1 : 0;
+    CUOrdAIOrder* pGiven = m_pOrders->SetAIOrder(pOrder);
+    if (pGiven == nullptr)
+        return 0;
+    if (pGiven->Start(this, pUnits, pObstacles, pHoles, pDatabase, pMap) != 0)
+        return 1;
+    // A mission that could not start is not kept (its first phase's start
+    // orders have run all the same).
+    m_pOrders->RemoveAIOrders();
+    return 0;
 }
 
 // ---------------------------------------------------------------------------

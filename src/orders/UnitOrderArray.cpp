@@ -376,8 +376,10 @@ int CUnitOrderArray::ExecuteOrders(CUOrdAIOrderDataArray* pData, CHierarchyPlato
                                    CKDRUnits* pUnits, CKDRObstacles* pObstacles, CKDRHoles* pHoles,
                                    CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bDeleteFinished)
 {
+    // While the game is set up, and on the first passes of play, scripts
+    // settle: nothing they run is finished there.
     const CPlayService* pPlay = GetPlayService();
-    const BOOL bKeepAll = pPlay != nullptr && pPlay->IsDeploymentPhase();
+    const BOOL bKeepAll = pPlay != nullptr && (pPlay->IsDeploymentPhase() || pPlay->IsStartOfPlayWindow());
     for (int i = 0; i < GetSize(); ++i)
     {
         CUnitOrder* pOrder = GetAt(i);

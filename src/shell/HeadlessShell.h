@@ -36,6 +36,8 @@ public:
     // ---- CPlayService ----
     CGameTime* GetGameClock() const override { return &m_clock; }
     BOOL IsDeploymentPhase() const override { return m_clock.IsDeploymentPhase(); }
+    BOOL IsStartOfPlayWindow() const override { return m_nStartOfPlayPass >= -1 && m_nStartOfPlayPass <= 1; }
+    int GetStartOfPlayPass() const override { return IsStartOfPlayWindow() ? m_nStartOfPlayPass : -1; }
     BOOL IsClockRunning() const override { return m_clock.IsRunning(); }
     DWORD StartClock() override { return m_clock.Start(); }
     void StopClock() override { m_clock.Stop(); }
@@ -119,6 +121,9 @@ public:
     std::vector<CString> m_shownReports;   // report windows' texts, in order
     std::vector<CString> m_shownMessages;  // positioned message boxes: title, a newline, text
     int m_nResultsShown = 0;
+    // The start-of-play window as a driver sets it: -1, then passes 0 and
+    // 1 are inside it; anything else (the default) is outside.
+    int m_nStartOfPlayPass = 99;
 
 private:
     mutable CGameTime m_clock;

@@ -9,7 +9,9 @@
 // their own components. With none installed no obstacle is found, and
 // nothing is laid or placed (every answer 0 or null).
 
+class CHierarchyPlatoon;
 class CKDRObstacles;
+class CUOrdAIOrder;
 
 class CMissionService
 {
@@ -25,6 +27,12 @@ public:
     // and length in metres, attitude in mils; nonzero when placed.
     virtual int PlaceObstacleAndSend(float fWidth, float fLength, int nDensity, float fX, float fY, float fAttitude,
                                      int nSide, int nUnit, int nArray) = 0;
+    // An AI order edited for an element whose sheet did not open: queued
+    // for the launch hook (mode 0: the element is given the order) or the
+    // save hook (other modes: it only records it), which runs after the
+    // caller returned and ends the edit. A queued hook whose order is no
+    // longer the one being edited does nothing.
+    virtual void PostAIOrderHook(CUOrdAIOrder*, CHierarchyPlatoon*, int) {}
 };
 
 // The installed service; null when none is.

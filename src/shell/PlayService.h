@@ -60,6 +60,12 @@ public:
     // seconds are 0 and the consumer's carry and stamp stay as they were.
     virtual void AdvanceClock(CTimeSpan& tsElapsed, int& nGameMs, int& nRemainder, DWORD& dwStamp,
                               int& nWholeSeconds) = 0;
+    // The start-of-play window: the first two passes after the deployment
+    // phase ended, counted 0 and 1 (-1 before the first of them). Orders
+    // that finish there are kept, as in the deployment phase, and AI
+    // orders work their data out again on pass 1.
+    virtual BOOL IsStartOfPlayWindow() const { return FALSE; }
+    virtual int GetStartOfPlayPass() const { return -1; }
 
     // ---- The player's choices ----
     // Multiplayer was chosen at the start menu (the session may not exist yet).
