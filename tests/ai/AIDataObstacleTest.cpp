@@ -4,6 +4,8 @@
 
 #include "AIDataWorld.h"
 
+#include "ai/UOrdAIOrder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -361,4 +363,32 @@ TEST(BreachLane, ASubordinateTakesItsBreachersLanes)
     EXPECT_EQ(pSub->m_lanes[0].fX1, b.pLane->m_lanes[1].fX1);
     EXPECT_EQ(pSub->m_lanes[1].fX1, b.pLane->m_lanes[2].fX1);
     EXPECT_FALSE(pSub->TakeFromParent(&subItems, b.pLane, nullptr, 0, w.Units(), w.Db(), nullptr, w.Map(), &nOut));
+}
+
+TEST(BreachLane, AnOrderLaysTheLanesOfAReloadedGameBeforeItsStep)
+{
+    CAIDataWorld w;
+    CHierarchyPlatoon* pSappers = Sappers(w, 2);
+    CUOrdAIOrder order;
+    order.m_strName = "Breach";
+    Breach b(60.0f);
+    while (b.items.GetSize() > 0)
+    {
+        order.m_pData->Add(b.items.GetAt(0));
+        b.items.RemoveAtNoDelete(0);
+    }
+    ASSERT_TRUE(order.Start(pSappers, w.Units(), nullptr, nullptr, w.Db(), w.Map()));
+    auto* pLanes = dynamic_cast<CUOrdAIOrderDataBreachLane*>(order.m_pData->FindByName("Lanes"));
+    ASSERT_NE(pLanes, nullptr);
+    ASSERT_EQ(pLanes->m_lanes.size(), 2u);
+
+    CUOrdAIOrder reloaded;
+    LoadFromBytes(reloaded, StoreBytes(order));
+    auto* pReloaded = dynamic_cast<CUOrdAIOrderDataBreachLane*>(reloaded.m_pData->FindByName("Lanes"));
+    ASSERT_NE(pReloaded, nullptr);
+    EXPECT_TRUE(pReloaded->m_lanes.empty());
+    reloaded.Update(pSappers, w.Units(), w.Map(), w.Db(), nullptr, nullptr);
+    ASSERT_EQ(pReloaded->m_lanes.size(), 2u);
+    EXPECT_EQ(pReloaded->m_lanes[1].fX1, pLanes->m_lanes[1].fX1);
+    EXPECT_TRUE(pReloaded->m_bCalculated);
 }
