@@ -140,6 +140,21 @@ TEST(ObstacleLine, LiesAcrossTheApproachOnFreeGround)
         l.ExpectLine(2800, 1750, 2200, 1750, "750 m out");
     }
     {
+        // A force whose weapons give no range leaves the line at 200 m
+        // rather than on the objective.
+        Line l;
+        CHierarchyPlatoon* pTrucks = w.AddPlatoon("Trucks", {kTruck});
+        auto* pRange = new CUOrdAIOrderDataCommonWeaponRange;
+        pRange->m_strName = "Range";
+        pRange->m_strForceName = "Trucks";
+        pRange->m_fRangeFactor = 2.0f;
+        l.items.Add(pRange);
+        l.pLine->m_astrReferencedNames.Add("Range");
+        ASSERT_TRUE(l.Run(w, pTrucks, queries));
+        EXPECT_EQ(pRange->m_fCommonRange, 0.0f);
+        l.ExpectLine(2800, 2300, 2200, 2300, "no weapon range: the default distance");
+    }
+    {
         // Without an objective only a line the author placed stands.
         Line l;
         l.pLine->m_astrReferencedNames.RemoveAt(0);
