@@ -108,6 +108,14 @@ private:
     BOOL m_bCalculating = FALSE;  // breaks cycles of items naming each other
 };
 
+// The groups of a force division that force kind bits select, bit 0 for
+// the first group to bit 3 for the fourth: the breach force or right flank
+// (0x4, 0x40) is the first, the support force or centre (0x8, 0x100) the
+// second, the assault force or left flank (0x10, 0x80) the third, the
+// defending force, reserve or indirect fire force (0x20, 0x200, 0x400) the
+// fourth; other bits select none (ResolveForce.cpp).
+int DivisionGroupsFor(int nForceKinds);
+
 class CUOrdAIOrderDataArray : public TypedObArray<CUOrdAIOrderData>
 {
     DECLARE_SERIAL(CUOrdAIOrderDataArray)

@@ -38,6 +38,12 @@ CHierarchyArray::CHierarchyArray() : m_pDialog(nullptr), m_nWord(0), m_nHeldKind
     m_pDialog = new CHierarchyDlg(this);
 }
 
+CHierarchyArray::CHierarchyArray(NoOrderSets)
+    : CHierarchyCompany(NoOrderSets()), m_pDialog(nullptr), m_nWord(0), m_nHeldKind(0), m_bHeld(FALSE), m_pHeld(nullptr)
+{
+    m_nId = kUnset;
+}
+
 CHierarchyArray::CHierarchyArray(const CHierarchyArray& source, BOOL bStructureOnly)
     : CHierarchyCompany(source, bStructureOnly, FieldsOnly()),
       m_pDialog(nullptr),

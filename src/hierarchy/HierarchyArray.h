@@ -249,6 +249,8 @@ public:
     CObject* m_pHeld;  // owned while held
 
 protected:
+    // Empty, side 0, group id kUnset, with no dialog, order sets or path.
+    explicit CHierarchyArray(NoOrderSets);
     CArchive::ClassTest GetChildTest() const override;
 
 private:

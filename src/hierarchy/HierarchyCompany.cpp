@@ -33,6 +33,8 @@ CHierarchyCompany::CHierarchyCompany(const CHierarchyCompany& source, BOOL bStru
 {
 }
 
+CHierarchyCompany::CHierarchyCompany(NoOrderSets) : CHierarchyPlatoon(NoOrderSets()) {}
+
 CHierarchyCompany::CHierarchyCompany(const CHierarchyCompany& source, BOOL bStructureOnly)
     : CHierarchyCompany(source, bStructureOnly, FieldsOnly())
 {
@@ -181,14 +183,21 @@ int CHierarchyCompany::TestInArea(DWORD dwStatus, BOOL bStopAtFirstMet, BOOL bSt
                                   CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap, int& nCounted,
                                   float fRadius, float fX, float fY, const CRect& area, BOOL bElliptic)
 {
+    // The scan ends for the whole company, not only for the platoon where
+    // it ended: a later platoon's tally must not make up for a vehicle
+    // that failed an all-vehicles test.
+    int nOwnCounted = 0;
     int nTally = CHierarchyPlatoon::TestInArea(dwStatus, bStopAtFirstMet, bStopWhenShort, pUnits, pObstacles, pDatabase,
-                                               pMap, nCounted, fRadius, fX, fY, area, bElliptic);
+                                               pMap, nOwnCounted, fRadius, fX, fY, area, bElliptic);
     for (int i = 0; i < GetSize(); ++i)
     {
+        if ((bStopAtFirstMet && nTally != 0) || (bStopWhenShort && nTally < nOwnCounted))
+            break;
         if (CHierarchyPlatoon* pPlatoon = GetPlatoon(i))
             nTally += pPlatoon->TestInArea(dwStatus, bStopAtFirstMet, bStopWhenShort, pUnits, pObstacles, pDatabase,
-                                           pMap, nCounted, fRadius, fX, fY, area, bElliptic);
+                                           pMap, nOwnCounted, fRadius, fX, fY, area, bElliptic);
     }
+    nCounted += nOwnCounted;
     return nTally;
 }
 

@@ -163,6 +163,7 @@ public:
 
 protected:
     CHierarchyCompany(const CHierarchyCompany& source, BOOL bStructureOnly, FieldsOnly);
+    explicit CHierarchyCompany(NoOrderSets);
     CArchive::ClassTest GetChildTest() const override;
     // Appends copies of the source's children by kind.
     void CopyChildren(const CHierarchyPlatoon& source, BOOL bStructureOnly);

@@ -68,6 +68,25 @@ CHierarchyPlatoon::CHierarchyPlatoon()
 {
 }
 
+CHierarchyPlatoon::CHierarchyPlatoon(NoOrderSets)
+    : m_pOrders(nullptr),
+      m_pAIOrders(nullptr),
+      m_pPath(nullptr),
+      m_nCapacity(0),
+      m_nWeight(0),
+      m_nCategory(0),
+      m_dwRoleFlags(0),
+      m_nWord7(0),
+      m_bMarked(FALSE),
+      m_nWork1(0),
+      m_nWork2(0),
+      m_apSprites{nullptr, nullptr, nullptr, nullptr},
+      m_abSprites{FALSE, FALSE, FALSE, FALSE},
+      m_bActive(FALSE),
+      m_hTreeItem(nullptr)
+{
+}
+
 CHierarchyPlatoon::CHierarchyPlatoon(const CHierarchyPlatoon& source, BOOL bStructureOnly, FieldsOnly)
     : CHierarchyPlatoon()
 {

@@ -599,6 +599,12 @@ protected:
     {
     };
     CHierarchyPlatoon(const CHierarchyPlatoon& source, BOOL bStructureOnly, FieldsOnly);
+    // Empty, without order sets and path: a grouping that only looks at
+    // units costs one allocation.
+    struct NoOrderSets
+    {
+    };
+    explicit CHierarchyPlatoon(NoOrderSets);
     // The class test of this level's children in a record.
     virtual CArchive::ClassTest GetChildTest() const;
     // Exchanges every stored field and the children with the other's.

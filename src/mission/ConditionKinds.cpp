@@ -1,5 +1,6 @@
 #include "mission/ConditionKinds.h"
 
+#include "ai/ForceView.h"
 #include "hierarchy/HierarchyArray.h"
 #include "orders/NodeArray.h"
 #include "orders/RecordIO.h"
@@ -40,6 +41,15 @@ void SerializeText(CArchive& ar, CString& text)
         ar << text;
     else
         ar >> text;
+}
+
+// A view stays a view: what it holds may be gone by now, and the copy's
+// next evaluation resolves its force afresh before looking at it.
+CHierarchyArray* CopyGroup(const CHierarchyArray* pGroup)
+{
+    if (const auto* pView = dynamic_cast<const CForceView*>(pGroup))
+        return new CForceView(*pView);
+    return CopyHierarchyGroup(pGroup);
 }
 
 void DeleteGroup(CHierarchyArray*& pGroup, BOOL& bOwns)
@@ -160,7 +170,7 @@ CConditionVehicleCount::CConditionVehicleCount(const CConditionVehicleCount& oth
       m_dwRoleMask(other.m_dwRoleMask),
       m_nThreshold(other.m_nThreshold),
       m_astrDataNames(other.m_astrDataNames),
-      m_pGroup(other.m_bOwnsGroup ? CopyHierarchyGroup(other.m_pGroup) : nullptr),
+      m_pGroup(other.m_bOwnsGroup ? CopyGroup(other.m_pGroup) : nullptr),
       m_bOwnsGroup(m_pGroup != nullptr)
 {
 }

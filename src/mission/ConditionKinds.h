@@ -8,11 +8,13 @@
 // integers as words read back sign-extended. A resolved force group is
 // never stored.
 //
-// A force is the group that the force name names, else the division's
-// groups that the force kind bits select, else the element's own units: a
-// new copy (ResolveForce) made at each evaluation and kept, owned, until
-// the next one or the condition's end. Hierarchy Count, Breaches Complete
-// and Path Intersects Line bind their data items and never fire.
+// A force is the division's groups that the force kind bits select, else
+// the group that the force name names, else the side's hierarchy where a
+// side is given, else the element's own units: a view of them (ViewForce,
+// no copy) made at each evaluation and kept, owned, until the next one or
+// the condition's end, and looked into only by the evaluation that made
+// it. Hierarchy Count, Breaches Complete and Path Intersects Line bind
+// their data items and never fire.
 
 #include "mission/ConditionArray.h"
 #include "platform/core/Geometry.h"

@@ -9,6 +9,7 @@
 #include "mission/ConditionKinds.h"
 #include "mission/OrderConditionSupport.h"
 
+#include "ai/ForceView.h"
 #include "ai/UOrdAIOrderData.h"
 #include "ai/UOrdAIOrderDataKinds.h"
 #include "database/Vehicle.h"
@@ -120,8 +121,8 @@ void ResolveInto(CHierarchyArray*& pGroup, BOOL& bOwns, CUOrdAIOrderData* pDivis
     if (pDivision == nullptr && pItems != nullptr)
         pDivision = pItems->FindByType(AIDATA_DIVIDE_FORCE);
     auto* pDivide = dynamic_cast<CUOrdAIOrderDataDivideForce*>(pDivision);
-    pGroup = CUOrdAIOrderData::ResolveForce(pDivide, pUnits, pDatabase, pElement, static_cast<int>(dwForceKinds),
-                                            nRoleMask, strForceName, nSide);
+    pGroup =
+        ViewForce(pDivide, pUnits, pDatabase, pElement, static_cast<int>(dwForceKinds), nRoleMask, strForceName, nSide);
     bOwns = pGroup != nullptr;
 }
 

@@ -4,6 +4,7 @@
 // beside a boarding order, and terrain without an elevation map.
 #include "MountTestSupport.h"
 
+#include "hierarchy/HierarchyArray.h"
 #include "hierarchy/HierarchyPlatoon.h"
 #include "orders/NodeOrder.h"
 #include "orders/UnitOrderArray.h"
@@ -164,5 +165,80 @@ TEST(HierarchyTally, InsideTheAreaOrItsEllipse)
                   nExpected)
             << bElliptic;
         EXPECT_EQ(nCounted, 3);
+    }
+}
+
+TEST(HierarchyTally, AScanThatEndsEndsForTheWholeCompanyAndBattalion)
+{
+    // The first platoon: a team on foot. The second: a carrier with two
+    // teams aboard. The live vehicles are the team on foot and the carrier.
+    CMountWorld w;
+    const int nOnFoot = w.Add(kTeam, 500.0f, 500.0f);
+    const int nCarrier = w.Add(kCarrier, 600.0f, 500.0f);
+    const int nAboard1 = w.Add(kTeam, 600.0f, 500.0f);
+    const int nAboard2 = w.Add(kTeam, 600.0f, 500.0f);
+    w.Aboard(nAboard1, nCarrier);
+    w.Aboard(nAboard2, nCarrier);
+    auto platoonOf = [](const char* name, std::initializer_list<int> units)
+    {
+        auto* pPlatoon = new CHierarchyPlatoon;
+        pPlatoon->m_strName = name;
+        for (int nUnit : units)
+        {
+            auto* pElement = new CHierarchyElement;
+            pElement->m_strName.Format("%s %d", name, nUnit);
+            pElement->m_nUnit = nUnit;
+            pElement->m_nArray = 0;
+            pPlatoon->Add(pElement);
+        }
+        return pPlatoon;
+    };
+    // The same two platoons under a company and directly under a battalion.
+    CHierarchyCompany company;
+    company.Add(platoonOf("1st Platoon", {nOnFoot}));
+    company.Add(platoonOf("2nd Platoon", {nCarrier, nAboard1, nAboard2}));
+    CHierarchyArray battalion;
+    battalion.Add(platoonOf("Scouts", {nOnFoot}));
+    battalion.Add(platoonOf("Riders", {nCarrier, nAboard1, nAboard2}));
+
+    const std::pair<CHierarchyPlatoon*, const char*> levels[] = {{&company, "company"}, {&battalion, "battalion"}};
+    for (const auto& [pLevel, level] : levels)
+    {
+        // All teams mounted? The team on foot fails it: the teams aboard
+        // further on must not make up the two live vehicles' tally.
+        EXPECT_EQ(pLevel->TestCount(HSTATUS_MOUNTED, &w.Units(), nullptr, w.Db(), w.Map(), 99, 100, kUnsetFloat,
+                                    kUnsetFloat, kUnsetFloat),
+                  0)
+            << level;
+        int nCounted = 0;
+        EXPECT_EQ(pLevel->TestInArea(HSTATUS_MOUNTED, FALSE, TRUE, &w.Units(), nullptr, w.Db(), w.Map(), nCounted,
+                                     kUnsetFloat, kUnsetFloat, kUnsetFloat, CRect(), FALSE),
+                  0)
+            << level;
+        EXPECT_EQ(nCounted, 1) << level << ": the scan ends at the team on foot";
+        // Any team on foot? The first platoon answers; nothing after it is
+        // looked at.
+        nCounted = 0;
+        EXPECT_EQ(pLevel->TestInArea(HSTATUS_NOT_MOUNTED, TRUE, FALSE, &w.Units(), nullptr, w.Db(), w.Map(), nCounted,
+                                     kUnsetFloat, kUnsetFloat, kUnsetFloat, CRect(), FALSE),
+                  1)
+            << level;
+        EXPECT_EQ(nCounted, 1) << level;
+        // Without either flag every team is counted.
+        nCounted = 0;
+        EXPECT_EQ(pLevel->TestInArea(HSTATUS_MOUNTED, FALSE, FALSE, &w.Units(), nullptr, w.Db(), w.Map(), nCounted,
+                                     kUnsetFloat, kUnsetFloat, kUnsetFloat, CRect(), FALSE),
+                  2)
+            << level;
+        EXPECT_EQ(nCounted, 3) << level;
+    }
+    // Once that team has boarded another carrier, all are mounted.
+    w.Aboard(nOnFoot, w.Add(kCarrier, 500.0f, 500.0f));
+    for (const auto& [pLevel, level] : levels)
+    {
+        EXPECT_EQ(pLevel->TestCount(HSTATUS_MOUNTED, &w.Units(), nullptr, w.Db(), w.Map(), 99, 100, kUnsetFloat,
+                                    kUnsetFloat, kUnsetFloat),
+                  1)
+            << level;
     }
 }

@@ -1,7 +1,11 @@
-// The group a force stands for: a division's groups, a named platoon or
-// company, a side's hierarchy, the fallback element; the role filter; and
+// The group a force stands for: a division's groups chosen by the force
+// kind bits, a named platoon or company, a side's hierarchy, the fallback
+// element; the role filter; the view that borrows what a copy copies; and
 // that the units component's own hierarchies never change.
 
+#include "MountTestSupport.h"
+
+#include "ai/ForceView.h"
 #include "ai/UOrdAIOrderData.h"
 #include "ai/UOrdAIOrderDataKinds.h"
 #include "hierarchy/HierarchyArray.h"
@@ -12,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -70,7 +75,9 @@ TEST(ResolveForce, EachSourceInTurn)
     ForceWorld w;
     CUOrdAIOrderDataDivideForce divide;
     divide.m_apGroups[1]->m_nSide = 1;
-    divide.m_apGroups[1]->Add(MakePlatoon("Breach Group", 2, 1));
+    divide.m_apGroups[1]->Add(MakePlatoon("Support Group", 2, 1));
+    divide.m_apGroups[3]->m_nSide = 1;
+    divide.m_apGroups[3]->Add(MakePlatoon("Reserve Group", 1, 1));
     std::unique_ptr<CHierarchyPlatoon> fallback(MakePlatoon("Lone Platoon", 4, 2));
 
     struct Case
@@ -85,15 +92,17 @@ TEST(ResolveForce, EachSourceInTurn)
         int nGroupSide;
         const char* what;
     } cases[] = {
-        {&divide, true, nullptr, 0x2, "", 0, 2, 1, "the division's group 1"},
-        {&divide, true, nullptr, 0x1, "2nd Platoon", 0, 3, 1, "an empty division group: the named platoon"},
+        {&divide, true, nullptr, 0x8, "", 0, 2, 1, "the support force: the division's second group"},
+        {&divide, true, nullptr, 0x100 | 0x200, "", 0, 3, 1, "centre and reserve: the second and fourth groups"},
+        {&divide, true, nullptr, 0x4, "2nd Platoon", 0, 0, 0, "the breach force's group is empty: still the force"},
+        {&divide, true, nullptr, 0x3, "2nd Platoon", 0, 3, 1, "bits that select no group: the named platoon"},
         {&divide, true, nullptr, -1, "Saddle Company", 0, 6, 1, "no group asked: the named company"},
         {nullptr, true, nullptr, 0, "Nobody", 0, -1, 0, "an unknown name"},
         {nullptr, true, nullptr, 0, "", 1, 6, 1, "the side's hierarchy"},
         {nullptr, true, fallback.get(), 0, "", 2, 4, 2, "no hierarchy of side 2: the fallback"},
         {nullptr, true, nullptr, 0, "", 2, -1, 0, "neither"},
         {nullptr, false, fallback.get(), 0, "", 1, -1, 0, "no units component"},
-        {&divide, false, nullptr, 0x2, "", 0, 2, 1, "the division needs no units"},
+        {&divide, false, nullptr, 0x8, "", 0, 2, 1, "the division needs no units"},
     };
     for (const Case& c : cases)
     {
@@ -155,4 +164,139 @@ TEST(AIOrderDataArray, MapEditingGoesToTheNamedItem)
     EXPECT_EQ(bAgain, FALSE);
     EXPECT_EQ(bEnd, FALSE);
     items.Notify("Route", nullptr, nullptr, 0, nullptr, 0, 0);  // nothing to tell
+}
+
+TEST(ResolveForce, KindBitsSelectTheDivisionsGroups)
+{
+    const struct
+    {
+        int nKinds, nGroups;
+    } cases[] = {
+        {0x4, 0x1},   {0x40, 0x1},  {0x8, 0x2},     {0x100, 0x2}, {0x10, 0x4},        {0x80, 0x4},  {0x20, 0x8},
+        {0x200, 0x8}, {0x400, 0x8}, {0x1 | 0x2, 0}, {0, 0},       {0x4 | 0x400, 0x9}, {0x7FF, 0xF},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DivisionGroupsFor(c.nKinds), c.nGroups) << std::hex << c.nKinds;
+}
+
+namespace
+{
+// Side 0: a tank directly under the battalion, and a company with a
+// tank and a team of its own and a platoon of a team and two tanks. Only
+// the tanks are of the attack role.
+struct RoleWorld
+{
+    mounttest::CMountWorld w;
+    CHierarchyArray* pSide = new CHierarchyArray;
+
+    RoleWorld()
+    {
+        using namespace mounttest;
+        const VehicleType types[] = {kTank, kTank, kTeam, kTeam, kTank, kTank};
+        for (VehicleType type : types)
+            w.Add(type, 500.0f, 500.0f);
+        w.Db()->GetVehicle(kTank)->m_nRoleMask = 0x1;
+        w.Db()->GetVehicle(kTeam)->m_nRoleMask = 0x8;
+        auto element = [](int nUnit)
+        {
+            auto* pElement = new CHierarchyElement;
+            pElement->m_strName.Format("Vehicle %d", nUnit);
+            pElement->m_nUnit = nUnit;
+            pElement->m_nArray = 0;
+            return pElement;
+        };
+        auto* pPlatoon = new CHierarchyPlatoon;
+        pPlatoon->m_strName = "1st Platoon";
+        for (int nUnit : {3, 4, 5})
+            pPlatoon->Add(element(nUnit));
+        auto* pCompany = new CHierarchyCompany;
+        pCompany->m_strName = "A Company";
+        pCompany->Add(pPlatoon);
+        pCompany->Add(element(1));
+        pCompany->Add(element(2));
+        pSide->Add(pCompany);
+        pSide->Add(element(0));
+        w.Units().m_pHierarchy[0] = pSide;
+        w.Units().m_bHierarchy[0] = TRUE;
+    }
+
+    // The units of the group's elements, in order, and whether every
+    // element is the hierarchy's own.
+    static std::vector<int> UnitsOf(const CHierarchyPlatoon& group)
+    {
+        std::vector<int> units;
+        for (int i = 0; i < group.GetSize(); ++i)
+        {
+            if (auto* pElement = dynamic_cast<CHierarchyElement*>(group.GetChild(i)))
+                units.push_back(pElement->m_nUnit);
+        }
+        return units;
+    }
+};
+}  // namespace
+
+TEST(ResolveForce, TheRoleFilterKeepsTheVehiclesOfCompaniesToo)
+{
+    RoleWorld r;
+    const struct
+    {
+        const char* name;
+        int nRoles;
+        std::vector<int> units;
+    } cases[] = {
+        {"", 0x1, {0, 1, 4, 5}},  // the side: its own element, the company's, its platoon's
+        {"A Company", 0x1, {1, 4, 5}},
+        {"A Company", 0x8, {2, 3}},
+        {"1st Platoon", 0x1 | 0x8, {3, 4, 5}},
+    };
+    for (const auto& c : cases)
+    {
+        std::unique_ptr<CHierarchyArray> copy(
+            CUOrdAIOrderData::ResolveForce(nullptr, &r.w.Units(), r.w.Db(), nullptr, 0, c.nRoles, c.name, 0));
+        std::unique_ptr<CForceView> view(ViewForce(nullptr, &r.w.Units(), r.w.Db(), nullptr, 0, c.nRoles, c.name, 0));
+        ASSERT_NE(copy, nullptr) << c.name;
+        ASSERT_NE(view, nullptr) << c.name;
+        EXPECT_EQ(RoleWorld::UnitsOf(*copy), c.units) << c.name << " " << c.nRoles;
+        EXPECT_EQ(RoleWorld::UnitsOf(*view), c.units) << c.name << " " << c.nRoles;
+        for (int i = 0; i < copy->GetSize(); ++i)
+        {
+            int nIndex = 0;
+            EXPECT_EQ(r.pSide->FindPlatoonOfElement(static_cast<CHierarchyElement*>(view->GetChild(i))->m_strName,
+                                                    nIndex) != nullptr,
+                      TRUE);
+            EXPECT_NE(copy->GetChild(i), view->GetChild(i)) << "a copy holds copies";
+        }
+    }
+    // Nothing was taken from the hierarchy.
+    EXPECT_EQ(r.pSide->GetSize(), 2);
+    EXPECT_EQ(CountElements(*r.pSide), 6);
+}
+
+TEST(ResolveForce, AViewBorrowsWhatACopyCopies)
+{
+    RoleWorld r;
+    CObject* pCompany = r.pSide->GetChild(0);
+    {
+        std::unique_ptr<CForceView> named(ViewForce(nullptr, &r.w.Units(), r.w.Db(), nullptr, 0, 0, "A Company", 0));
+        ASSERT_NE(named, nullptr);
+        ASSERT_EQ(named->GetSize(), 1);
+        EXPECT_EQ(named->GetChild(0), pCompany);
+        EXPECT_EQ(named->CountLiveVehicles(0, &r.w.Units(), r.w.Db()), 5);
+        // A view of a view holds the same, and both go without taking the
+        // company with them.
+        std::unique_ptr<CForceView> again(new CForceView(*named));
+        EXPECT_EQ(again->GetChild(0), pCompany);
+        EXPECT_EQ(again->m_nSide, named->m_nSide);
+        // The side: its own children, side by side.
+        std::unique_ptr<CForceView> side(ViewForce(nullptr, &r.w.Units(), r.w.Db(), nullptr, 0, 0, "", 0));
+        ASSERT_NE(side, nullptr);
+        EXPECT_EQ(side->GetSize(), 2);
+        EXPECT_EQ(side->CountLiveVehicles(0, &r.w.Units(), r.w.Db()), 6);
+        EXPECT_EQ(side->m_pOrders, nullptr) << "a view has no orders of its own";
+    }
+    EXPECT_EQ(r.pSide->GetChild(0), pCompany);
+    EXPECT_EQ(CountElements(*r.pSide), 6);
+    // What no force stands for gives no view either.
+    EXPECT_EQ(ViewForce(nullptr, &r.w.Units(), r.w.Db(), nullptr, 0, 0, "Nobody", 0), nullptr);
+    EXPECT_EQ(ViewForce(nullptr, nullptr, r.w.Db(), nullptr, 0, 0, "", 0), nullptr);
 }

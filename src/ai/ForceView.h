@@ -1,0 +1,31 @@
+#pragma once
+// A force group that borrows the hierarchy's own platoons, companies and
+// elements instead of copying them. An order condition resolves its force
+// at every evaluation of every pass and only counts in it: a copy of the
+// platoon with its orders and path each time would cost more than the
+// counting. The view is the condition's own and deleted like a copy, but
+// what it holds stays the hierarchy's: it is good only until the hierarchy
+// changes, so a condition looks into it only in the evaluation that made
+// it. Deleting a view deletes nothing it holds.
+
+#include "hierarchy/HierarchyArray.h"
+
+class CUOrdAIOrderDataDivideForce;
+
+class CForceView : public CHierarchyArray
+{
+public:
+    explicit CForceView(int nSide);
+    // Another view of the same platoons, companies and elements.
+    CForceView(const CForceView& other);
+    CForceView& operator=(const CForceView&) = delete;
+    ~CForceView() override;
+};
+
+// The view of the force that ResolveForce would copy: the same division
+// groups, named container, side hierarchy or fallback element, and with
+// role flags above 0 the same vehicle elements, held directly. Null when
+// ResolveForce gives none. The caller owns the view (ResolveForce.cpp).
+CForceView* ViewForce(CUOrdAIOrderDataDivideForce* pDivideForce, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
+                      CHierarchyPlatoon* pFallback, int nGroupMask, int nRoleFlags, const CString& forceName,
+                      int nSide);
