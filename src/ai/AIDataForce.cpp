@@ -23,10 +23,6 @@ constexpr DWORD kFightingTypes = 0x1 | 0x4 | 0x8 | 0x200;
 constexpr int kBreachDivision = 0x4;
 constexpr int kFlankDivision = 0x20;
 
-// Which force mask bits select each group of a division (breach or flank
-// names of the same group side by side).
-constexpr DWORD kGroupMasks[4] = {0x4 | 0x40, 0x8 | 0x100, 0x10 | 0x80, 0x20 | 0x200 | 0x400};
-
 void ReplaceGroup(CHierarchyArray*& pGroup, int nSide)
 {
     delete pGroup;
@@ -156,10 +152,11 @@ BOOL CUOrdAIOrderDataDivideForce::Calculate(CUOrdAIOrderDataArray* pArray, CHier
 CHierarchyArray* CUOrdAIOrderDataDivideForce::BuildGroup(DWORD dwForceMask) const
 {
     auto pResult = std::make_unique<CHierarchyArray>();
+    const int nGroups = DivisionGroupsFor(static_cast<int>(dwForceMask));
     BOOL bSelected = FALSE;
     for (int i = 0; i < 4; ++i)
     {
-        if ((dwForceMask & kGroupMasks[i]) == 0 || m_apGroups[i] == nullptr)
+        if ((nGroups & (1 << i)) == 0 || m_apGroups[i] == nullptr)
             continue;
         bSelected = TRUE;
         pResult->m_nSide = m_apGroups[i]->m_nSide;
