@@ -11,7 +11,9 @@
 // The array's record is the object array's: count and class-tagged items.
 //
 // The kinds are registered with their fields and records (and copies) so
-// that every order file loads; what each kind works out is the base's here.
+// that every order file loads; what the kinds work out lives beside them:
+// movement in AIDataMovement.cpp, forces in AIDataForce.cpp, fire positions
+// in AIDataFire.cpp, obstacle lines and lanes in AIDataObstacle.cpp.
 
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"

@@ -6,7 +6,8 @@
 // The breach lane's record has no count for its lane records (the breacher
 // names are not stored), so a reader could not know how many follow: lanes
 // are never written, and an item that held lanes is written as not yet
-// calculated, so that it works its lanes out again once read.
+// calculated, so that it works its lanes out again once read (the order's
+// per-pass update does that through CalculateMissing).
 
 #include "ai/UOrdAIOrderData.h"
 #include "platform/core/Time.h"
