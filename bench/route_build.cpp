@@ -24,6 +24,7 @@
 //   load_1min          the machine's load average while it ran
 // A case short of a goal is also written to standard error.
 #include "AllocationCount.h"
+#include "TerrainQuestions.h"
 
 #include "../tools/demo_helpmap.h"
 #include "../tools/demo_terrain.h"
@@ -54,25 +55,6 @@ constexpr double kReplayGoal = 1.15;
 constexpr double kSegmentGoal = 2000.0;
 constexpr int kBareSegmentRepeats = 2000;
 
-// Processor time of this thread, in nanoseconds.
-double ThreadNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
-}
-
-// The value at a fraction of the way through the sorted values (0.5: the
-// median).
-double Quantile(std::vector<double> values, double fraction)
-{
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5)];
-}
-double Median(std::vector<double> values) { return Quantile(std::move(values), 0.5); }
-
 CKDRGameMap& DemoMap()
 {
     static CKDRGameMap* pMap = []
@@ -85,115 +67,16 @@ CKDRGameMap& DemoMap()
     return *pMap;
 }
 
-// One recorded question.
-struct Question
-{
-    enum Kind
-    {
-        kPoint,
-        kSegment,
-        kMove
-    } kind;
-    float x1, y1, x2, y2, width, extra;
-    int flags, side, ability;
-    MoverInfo mover;
-    CObstacle* pCurrent;
-};
+using CRecordingQueries = terrain_questions::TRecordingQueries<CRouteQueries>;
+using terrain_questions::Clock;
+using terrain_questions::Median;
+using terrain_questions::NanosecondsSince;
+using terrain_questions::Quantile;
+using terrain_questions::ThreadNs;
+using terrain_questions::Question;
+using terrain_questions::Replay;
 
-class CRecordingQueries : public CRouteQueries
-{
-public:
-    explicit CRecordingQueries(CKDRGameMap* pMap) : CRouteQueries(pMap) { m_questions.reserve(1 << 20); }
-
-    int IsPointBlocked(float x, float y, CKDRObstacles* obstacles, int moverFlags, int moverSide,
-                       int abilityMask) const override
-    {
-        if (m_bRecording)
-            m_questions.push_back({Question::kPoint, x, y, 0, 0, 0, 0, moverFlags, moverSide, abilityMask, {}, nullptr});
-        return CRouteQueries::IsPointBlocked(x, y, obstacles, moverFlags, moverSide, abilityMask);
-    }
-    int FindSegmentBlock(CKDRObstacles* obstacles, float x1, float y1, float x2, float y2, float* blockedX,
-                         float* blockedY, float width, float extraLength, int moverFlags, int moverSide,
-                         CAITerrainRegion** region, CTerrain** feature, CObstacle** obstacle, int* marker,
-                         int abilityMask) const override
-    {
-        if (m_bRecording)
-            m_questions.push_back({Question::kSegment, x1, y1, x2, y2, width, extraLength, moverFlags, moverSide,
-                                   abilityMask, {}, nullptr});
-        return CRouteQueries::FindSegmentBlock(obstacles, x1, y1, x2, y2, blockedX, blockedY, width, extraLength,
-                                               moverFlags, moverSide, region, feature, obstacle, marker, abilityMask);
-    }
-    int TestMoveBlocked(const MoverInfo& mover, CObstacle* pCurrent, float* crossX, float* crossY,
-                        CAITerrainRoute** ppRoute, int* pRouteCreated, int* pReverse,
-                        int* pEntryIndex) const override
-    {
-        if (m_bRecording)
-            m_questions.push_back({Question::kMove, 0, 0, 0, 0, 0, 0, 0, 0, 0, mover, pCurrent});
-        return CRouteQueries::TestMoveBlocked(mover, pCurrent, crossX, crossY, ppRoute, pRouteCreated, pReverse,
-                                              pEntryIndex);
-    }
-
-    mutable std::vector<Question> m_questions;
-    bool m_bRecording = false;
-};
-
-// The questions asked again, bare. Out of line, so that a profile of the
-// bench (callgrind --toggle-collect) can count it apart from the builds.
-[[gnu::noinline]] long long Replay(const std::vector<Question>& questions, CKDRGameMap& map)
-{
-    long long sink = 0;
-    for (const Question& q : questions)
-    {
-        switch (q.kind)
-        {
-        case Question::kPoint: sink += map.IsPointBlocked(q.x1, q.y1, nullptr, q.flags, q.side, q.ability); break;
-        case Question::kSegment:
-        {
-            float bx = 0.0f;
-            float by = 0.0f;
-            CAITerrainRegion* pRegion = nullptr;
-            CTerrain* pFeature = nullptr;
-            CObstacle* pObstacle = nullptr;
-            int marker = 0;
-            sink += map.FindSegmentBlock(nullptr, q.x1, q.y1, q.x2, q.y2, &bx, &by, q.width, q.extra, q.flags, q.side,
-                                         &pRegion, &pFeature, &pObstacle, &marker, q.ability);
-            break;
-        }
-        case Question::kMove:
-        {
-            float cx = 0.0f;
-            float cy = 0.0f;
-            CAITerrainRoute* pRoute = nullptr;
-            int created = 0;
-            int reverse = 0;
-            int entry = 0;
-            sink += map.TestMoveBlocked(q.mover, nullptr, q.pCurrent, nullptr, FALSE, &cx, &cy, &pRoute, &created,
-                                        &reverse, &entry);
-            if (created)
-                delete pRoute;
-            break;
-        }
-        }
-    }
-    return sink;
-}
-
-// The bare plain 100 m segment test on open ground, in nanoseconds.
-double BareSegmentNs(CKDRGameMap& map)
-{
-    std::vector<double> times;
-    for (int round = 0; round < 9; ++round)
-    {
-        long long sink = 0;
-        const double start = ThreadNs();
-        for (int i = 0; i < kBareSegmentRepeats; ++i)
-            sink += map.FindSegmentBlock(nullptr, 200.0f, 2800.0f, 300.0f, 2800.0f, nullptr, nullptr, 0.0f, 0.0f,
-                                         kVehicle, 0, nullptr, nullptr, nullptr, nullptr, kUnset);
-        times.push_back((ThreadNs() - start) / kBareSegmentRepeats);
-        benchmark::DoNotOptimize(sink);
-    }
-    return Median(times);
-}
+double BareSegmentNs(CKDRGameMap& map) { return terrain_questions::BareSegmentNs(map, kBareSegmentRepeats, kVehicle); }
 
 // The company's member paths: through the lake, past the ridge woods' west
 // edge, through the woods to the saddle.

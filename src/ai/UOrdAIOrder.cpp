@@ -294,6 +294,11 @@ int CUOrdAIOrder::Update(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRGam
     if (pPlay != nullptr && pPlay->IsStartOfPlayWindow() && pPlay->GetStartOfPlayPass() == 1 &&
         !CalculateData(pElement, pUnits, pObstacles, pDatabase, pMap, TRUE))
         return 0;
+    // What a saved game could not keep (a breach lane's lanes) is worked
+    // out again before the conditions and the phase use it; inside the
+    // start-of-play window its second pass does that.
+    if (m_pData != nullptr && (pPlay == nullptr || !pPlay->IsStartOfPlayWindow()))
+        m_pData->CalculateMissing(pElement, pUnits, pObstacles, pDatabase, pMap);
 
     CStringArray fired;
     const DWORD dwFired = m_pFailureConditions != nullptr

@@ -11,7 +11,9 @@
 // The array's record is the object array's: count and class-tagged items.
 //
 // The kinds are registered with their fields and records (and copies) so
-// that every order file loads; what each kind works out is the base's here.
+// that every order file loads; what the kinds work out lives beside them:
+// movement in AIDataMovement.cpp, forces in AIDataForce.cpp, fire positions
+// in AIDataFire.cpp, obstacle lines and lanes in AIDataObstacle.cpp.
 
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"
@@ -145,6 +147,11 @@ public:
     void GetShownNames(CStringArray& names) const;
     BOOL CalculateAll(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRObstacles* pObstacles,
                       CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bContext6, BOOL bRecalculate);
+    // Before an order's step: the items marked calculate that are not
+    // calculated (such as lanes dropped when a game was saved) are
+    // calculated afresh; a started order holds none. How many were.
+    int CalculateMissing(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRObstacles* pObstacles,
+                         CKDRDatabase* pDatabase, CKDRGameMap* pMap);
     void DrawAll(CKDRGameMap* pTarget, CHierarchyPlatoon* pElement, int nValue, CKDRUnits* pUnits);
     // Each item's page, prepared, appended to pages (which own them);
     // whether pages holds any afterwards. FALSE for null pages

@@ -285,8 +285,13 @@ CUOrdAIOrderDataSBFLocation::CUOrdAIOrderDataSBFLocation(const CUOrdAIOrderDataS
 void CUOrdAIOrderDataSBFLocation::Serialize(CArchive& ar)
 {
     CUOrdAIOrderData::Serialize(ar);
+    // Every unit name has its help-map name, read or written.
+    if (ar.IsStoring())
+        m_astrSecondNames.SetSize(m_astrUnitNames.GetSize());
     m_astrUnitNames.Serialize(ar);
     m_astrSecondNames.Serialize(ar);
+    if (ar.IsLoading())
+        m_astrSecondNames.SetSize(m_astrUnitNames.GetSize());
     for (float& f : m_afPlacedPoint)
         Io(ar, f);
     for (float& f : m_afPlacedArea)
@@ -375,11 +380,4 @@ void CUOrdAIOrderDataBreachLane::Serialize(CArchive& ar)
     Io(ar, m_fLaneAngle);
     Io(ar, m_fLaneHeading);
     record::SerializeWord(ar, m_nLaneTravelMode);
-}
-
-float CUOrdAIOrderDataBreachLane::GetNearestLaneEnd(float, float, float& fEndX, float& fEndY) const
-{
-    fEndX = kUnsetFloat;
-    fEndY = kUnsetFloat;
-    return kUnsetFloat;
 }

@@ -6,13 +6,15 @@
 // The breach lane's record has no count for its lane records (the breacher
 // names are not stored), so a reader could not know how many follow: lanes
 // are never written, and an item that held lanes is written as not yet
-// calculated, so that it works its lanes out again once read.
+// calculated, so that it works its lanes out again once read (the order's
+// per-pass update does that through CalculateMissing).
 
 #include "ai/UOrdAIOrderData.h"
 #include "platform/core/Time.h"
 
 #include <vector>
 
+class CAIPositionQueries;
 class CHierarchyArray;
 class CNodeArray;
 class CPropertyPage;
@@ -200,6 +202,15 @@ public:
     // Sheet and map editing (AIDataEdit.cpp).
     CPropertyPage* CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement) override;
     void ReadPage(CPropertyPage* pPage) override;
+    BOOL Calculate(CUOrdAIOrderDataArray* pArray, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                   CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bRecalculate) override;
+    BOOL TakeFromParent(CUOrdAIOrderDataArray* pArray, CUOrdAIOrderData* pParent, CHierarchyPlatoon* pSubordinate,
+                        int nValue, CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles,
+                        CKDRGameMap* pMap, int* pOut) override;
+    BOOL AssignFrom(const CUOrdAIOrderData* pOther) override;
+    // A new array (the caller's) of copies of the groups the force mask
+    // selects; null when the mask selects none.
+    CHierarchyArray* BuildGroup(DWORD dwForceMask) const;
 
     int m_nDivisionMode = 0;
     BOOL m_abNoGroup[4] = {FALSE, FALSE, FALSE, FALSE};
@@ -221,6 +232,15 @@ public:
     // Sheet and map editing (AIDataEdit.cpp).
     CPropertyPage* CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement) override;
     void ReadPage(CPropertyPage* pPage) override;
+    // Resolves the force and counts its live vehicles.
+    BOOL Calculate(CUOrdAIOrderDataArray* pArray, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                   CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bRecalculate) override;
+    BOOL ApplyReference(CUOrdAIOrderData* pReferenced, CUOrdAIOrderDataArray* pArray, CHierarchyPlatoon* pElement,
+                        CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bRecalculate) override;
+    BOOL TakeFromParent(CUOrdAIOrderDataArray* pArray, CUOrdAIOrderData* pParent, CHierarchyPlatoon* pSubordinate,
+                        int nValue, CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles,
+                        CKDRGameMap* pMap, int* pOut) override;
+    BOOL AssignFrom(const CUOrdAIOrderData* pOther) override;
 
     int m_nPercentage = 0;
     DWORD m_dwForceMask = 0;
@@ -266,6 +286,14 @@ public:
     BOOL FinishEditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
                          float y, BOOL* pPlaceAgain, BOOL* pEndEdit) override;
     void Draw(CKDRGameMap* pTarget, CHierarchyPlatoon* pElement, int nValue, CKDRUnits* pUnits) override;
+    BOOL Calculate(CUOrdAIOrderDataArray* pArray, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                   CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bRecalculate) override;
+    BOOL ApplyReference(CUOrdAIOrderData* pReferenced, CUOrdAIOrderDataArray* pArray, CHierarchyPlatoon* pElement,
+                        CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bRecalculate) override;
+    BOOL TakeFromParent(CUOrdAIOrderDataArray* pArray, CUOrdAIOrderData* pParent, CHierarchyPlatoon* pSubordinate,
+                        int nValue, CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles,
+                        CKDRGameMap* pMap, int* pOut) override;
+    BOOL AssignFrom(const CUOrdAIOrderData* pOther) override;
 
     DWORD m_dwForceMask = 0;
     DWORD m_dwUnitTypes = 0;
@@ -286,6 +314,14 @@ public:
     void Serialize(CArchive& ar) override;
     DWORD GetType() const override { return AIDATA_COMMON_WEAPON_RANGE; }
     CString GetTypeName() const override { return "Common Weapon Range"; }
+    // The mean weapon range of the force in metres (times the factor).
+    BOOL Calculate(CUOrdAIOrderDataArray* pArray, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                   CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bRecalculate) override;
+    BOOL ApplyReference(CUOrdAIOrderData* pReferenced, CUOrdAIOrderDataArray* pArray, CHierarchyPlatoon* pElement,
+                        CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bRecalculate) override;
+    BOOL TakeFromParent(CUOrdAIOrderDataArray* pArray, CUOrdAIOrderData* pParent, CHierarchyPlatoon* pSubordinate,
+                        int nValue, CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles,
+                        CKDRGameMap* pMap, int* pOut) override;
 
     int m_nSide = 0;
     int m_nWeaponKind = 0;
@@ -327,6 +363,27 @@ public:
     BOOL FinishEditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
                          float y, BOOL* pPlaceAgain, BOOL* pEndEdit) override;
     void Draw(CKDRGameMap* pTarget, CHierarchyPlatoon* pElement, int nValue, CKDRUnits* pUnits) override;
+    // The engagement area and each supporting platoon's firing position.
+    BOOL Calculate(CUOrdAIOrderDataArray* pArray, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                   CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bRecalculate) override;
+    // The same, asking the terrain and the help map through the queries.
+    virtual BOOL CalculateWith(CUOrdAIOrderDataArray* pArray, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                               CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap,
+                               BOOL bRecalculate, const CAIPositionQueries& queries);
+    BOOL ApplyReference(CUOrdAIOrderData* pReferenced, CUOrdAIOrderDataArray* pArray, CHierarchyPlatoon* pElement,
+                        CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bRecalculate) override;
+    // Keeps of the superior's positions only the subordinate's entry.
+    BOOL TakeFromParent(CUOrdAIOrderDataArray* pArray, CUOrdAIOrderData* pParent, CHierarchyPlatoon* pSubordinate,
+                        int nValue, CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles,
+                        CKDRGameMap* pMap, int* pOut) override;
+    BOOL AssignFrom(const CUOrdAIOrderData* pOther) override;
+    // The engagement area of the first entry of that name; FALSE (outs
+    // untouched) when none.
+    BOOL GetPositionFor(const CString& strUnitName, float& fX, float& fY, float& fThird) const;
+    // The supporting platoons of the group appended to the unit names by
+    // ascending weapon range (indirect-fire range with bIndirect).
+    void AppendSupportingPlatoons(const CHierarchyArray* pGroup, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
+                                  BOOL bIndirect);
 
     CStringArray m_astrUnitNames;
     CStringArray m_astrSecondNames;
@@ -356,6 +413,15 @@ public:
     // Sheet and map editing (AIDataEdit.cpp).
     CPropertyPage* CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement) override;
     void ReadPage(CPropertyPage* pPage) override;
+    BOOL CalculateWith(CUOrdAIOrderDataArray* pArray, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                       CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bRecalculate,
+                       const CAIPositionQueries& queries) override;
+    BOOL ApplyReference(CUOrdAIOrderData* pReferenced, CUOrdAIOrderDataArray* pArray, CHierarchyPlatoon* pElement,
+                        CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bRecalculate) override;
+    BOOL TakeFromParent(CUOrdAIOrderDataArray* pArray, CUOrdAIOrderData* pParent, CHierarchyPlatoon* pSubordinate,
+                        int nValue, CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles,
+                        CKDRGameMap* pMap, int* pOut) override;
+    BOOL AssignFrom(const CUOrdAIOrderData* pOther) override;
 
     CString m_strPlatoonFormation;
     CString m_strCompanyFormation;
@@ -378,6 +444,21 @@ public:
     BOOL FinishEditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
                          float y, BOOL* pPlaceAgain, BOOL* pEndEdit) override;
     void Draw(CKDRGameMap* pTarget, CHierarchyPlatoon* pElement, int nValue, CKDRUnits* pUnits) override;
+    // A 600 m line across the approach to the objective, moved along
+    // itself until its centre stands on free ground.
+    BOOL Calculate(CUOrdAIOrderDataArray* pArray, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                   CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bRecalculate) override;
+    BOOL CalculateWith(CUOrdAIOrderDataArray* pArray, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                       CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bRecalculate,
+                       const CAIPositionQueries& queries);
+    BOOL ApplyReference(CUOrdAIOrderData* pReferenced, CUOrdAIOrderDataArray* pArray, CHierarchyPlatoon* pElement,
+                        CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bRecalculate) override;
+    BOOL TakeFromParent(CUOrdAIOrderDataArray* pArray, CUOrdAIOrderData* pParent, CHierarchyPlatoon* pSubordinate,
+                        int nValue, CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles,
+                        CKDRGameMap* pMap, int* pOut) override;
+    BOOL AssignFrom(const CUOrdAIOrderData* pOther) override;
+    // The line's midpoint.
+    void GetCentre(float* pX, float* pY) override;
 
     int m_nX1 = 0, m_nY1 = 0, m_nX2 = 0, m_nY2 = 0;
     float m_fObjectiveY = 0.0f;
@@ -416,10 +497,27 @@ public:
     BOOL FinishEditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
                          float y, BOOL* pPlaceAgain, BOOL* pEndEdit) override;
     void Draw(CKDRGameMap* pTarget, CHierarchyPlatoon* pElement, int nValue, CKDRUnits* pUnits) override;
+    // One 200 m lane per breacher across the obstacle line, 20 m apart.
+    BOOL Calculate(CUOrdAIOrderDataArray* pArray, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                   CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bRecalculate) override;
+    BOOL CalculateWith(CUOrdAIOrderDataArray* pArray, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                       CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bRecalculate,
+                       const CAIPositionQueries& queries);
+    BOOL ApplyReference(CUOrdAIOrderData* pReferenced, CUOrdAIOrderDataArray* pArray, CHierarchyPlatoon* pElement,
+                        CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bRecalculate) override;
+    // The superior's lanes of the subordinate's breachers; pOut grows by
+    // the lanes taken.
+    BOOL TakeFromParent(CUOrdAIOrderDataArray* pArray, CUOrdAIOrderData* pParent, CHierarchyPlatoon* pSubordinate,
+                        int nValue, CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles,
+                        CKDRGameMap* pMap, int* pOut) override;
+    BOOL AssignFrom(const CUOrdAIOrderData* pOther) override;
     // The lane end nearest the point into the outs and its distance;
-    // kUnsetFloat in all three when there is none. Least form until the
-    // lanes are worked out: none.
+    // kUnsetFloat in all three when there is none. Lanes with a negative
+    // coordinate are none; of ends at the same distance the first met wins.
     float GetNearestLaneEnd(float fX, float fY, float& fEndX, float& fEndY) const;
+    // Flattens the hierarchy (it is the caller's, and changes) and appends
+    // the names of its engineer vehicle elements to the breachers.
+    void CollectBreachers(CHierarchyArray* pHierarchy, CKDRUnits* pUnits, CKDRDatabase* pDatabase);
 
     float m_afBreachPoint[3] = {0.0f, 0.0f, 0.0f};
     CStringArray m_astrBreacherNames;

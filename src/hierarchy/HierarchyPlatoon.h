@@ -468,6 +468,31 @@ public:
     float GetScaledRate(CKDRUnits* pUnits, CKDRDatabase* pDatabase) const;
     // 0 when the role flags hold dismount, fixed wing or rotary wing.
     BOOL IsGroundForce() const;
+    // ---- What the AI orders ask of an element (HierarchyAIServices.cpp) ----
+    // The weapon ranges, in metres, of every weapon whose penetration
+    // reaches nWeaponKind on the available live vehicles (of the roles when
+    // nRoleFlags is above 0), here and in the containers below: the sum,
+    // with the number of ranges summed added to nCount.
+    float SumWeaponRanges(int nRoleFlags, int nWeaponKind, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
+                          int& nCount) const;
+    // The ground the element covers when it fires: the sum of its available
+    // units' default suppression radii in metres; 0 without units. The
+    // point is not used yet.
+    float GetAreaSize(CKDRUnits* pUnits, CKDRDatabase* pDatabase, float fX, float fY) const;
+    // The rounded mean indirect-fire reach in metres (the longest munition
+    // each unit holds) of the available live, uncarried units that fire
+    // indirectly, kUnset when none; their area figures summed into fArea
+    // (kUnsetFloat without units or database). The number of such units.
+    int GetAverageIndirectFireRange(CKDRUnits* pUnits, CKDRDatabase* pDatabase, int& nRange, float& fArea) const;
+    // The element's point in an objective rectangle (map metres, corners in
+    // either order): its centre; kUnsetFloat in both and FALSE for an
+    // empty rectangle. nValue is not used yet.
+    BOOL GetObjectivePoint(const CRect& objective, int nValue, CKDRUnits* pUnits, CKDRDatabase* pDatabase, float& fX,
+                           float& fY) const;
+    // The mover class bits the map's blocking tests take for the element:
+    // 1 for ground vehicles, 2 for dismount teams only, 4 rotary wing, 8
+    // fixed wing (the most bound kind present wins); 0 without live units.
+    int GetBlockingClass(CKDRUnits* pUnits, CKDRDatabase* pDatabase) const;
     // The leader's unit, else the first available element's live, uncarried unit.
     CUnit* GetLeadUnit(CKDRUnits* pUnits);
     // With the position known and not negative: node 0 of the path moves

@@ -281,6 +281,14 @@ public:
     // range in metres; -99, -99.0 and no roles without the element.
     int LookupAIOrderUnit(const CString& strName, CKDRDatabase* pDatabase, int& nRange, int& nValueA, int& nValueB,
                           float& fArea, DWORD& dwRoles);
+    // The named element's mean indirect-fire reach in metres and its area
+    // figure (GetAverageIndirectFireRange); -99 and -99.0 without the
+    // element (UnitsAIServices.cpp).
+    int GetIndirectFireFigures(const CString& strName, CKDRDatabase* pDatabase, int& nRange, float& fArea);
+    // The order in which indirect-fire position areas take their
+    // platoons: the platoon's indirect-fire reach in metres, held in 16
+    // bits; -99 without the platoon or a unit that fires indirectly.
+    int GetPlatoonOrderValue(const CString& strName, CKDRDatabase* pDatabase);
     // The first AI order of the list with exactly that name; null.
     static CUOrdAIOrder* FindAIOrderByName(const CUnitOrderArray* pOrders, const CString& strName);
     // A mission: the order's edit, whose sheet carries it out.

@@ -1,0 +1,409 @@
+// Obstacle work: the obstacle line across the approach to an objective,
+// the breach lanes through an obstacle belt, the nearest lane end, and the
+// lanes a game saved mid-breach lays again.
+
+#include "AIDataWorld.h"
+
+#include "ai/UOrdAIOrder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace aiworld;
+
+namespace
+{
+// An obstacle line for the objective (2400..2600 square, centre 2500,
+// 2500), facing the rally point at (2500, 1000) to the south.
+struct Line
+{
+    CUOrdAIOrderDataArray items;
+    CUOrdAIOrderDataObjective* pObjective = new CUOrdAIOrderDataObjective;
+    CUOrdAIOrderDataORP* pOrp = new CUOrdAIOrderDataORP;
+    CUOrdAIOrderDataObstacleLine* pLine = new CUOrdAIOrderDataObstacleLine;
+
+    Line()
+    {
+        pObjective->m_strName = "Objective";
+        pObjective->m_nLeft = 2400;
+        pObjective->m_nTop = 2400;
+        pObjective->m_nRight = 2600;
+        pObjective->m_nBottom = 2600;
+        pOrp->m_strName = "ORP";
+        pOrp->m_fPointX = 2500.0f;
+        pOrp->m_fPointY = 1000.0f;
+        // The inputs stand as the author set them.
+        pObjective->m_bCalculated = TRUE;
+        pOrp->m_bCalculated = TRUE;
+        pLine->m_strName = "Line";
+        pLine->m_astrReferencedNames.Add("Objective");
+        pLine->m_astrReferencedNames.Add("ORP");
+        items.Add(pObjective);
+        items.Add(pOrp);
+        items.Add(pLine);
+    }
+    BOOL Run(CAIDataWorld& w, CHierarchyPlatoon* pElement, const CAIPositionQueries& queries)
+    {
+        return pLine->CalculateWith(&items, pElement, w.Units(), nullptr, w.Db(), w.Map(), FALSE, queries);
+    }
+    void ExpectLine(int x1, int y1, int x2, int y2, const char* what) const
+    {
+        EXPECT_EQ(pLine->m_nX1, x1) << what;
+        EXPECT_EQ(pLine->m_nY1, y1) << what;
+        EXPECT_EQ(pLine->m_nX2, x2) << what;
+        EXPECT_EQ(pLine->m_nY2, y2) << what;
+    }
+};
+
+// Engineers breaching at (2500, 2500), coming from the south.
+struct Breach
+{
+    CUOrdAIOrderDataArray items;
+    CUOrdAIOrderDataORP* pOrp = new CUOrdAIOrderDataORP;
+    CUOrdAIOrderDataBreachLane* pLane = new CUOrdAIOrderDataBreachLane;
+
+    explicit Breach(float fStartDistance)
+    {
+        pOrp->m_strName = "ORP";
+        pOrp->m_fPointX = 2500.0f;
+        pOrp->m_fPointY = 2500.0f - fStartDistance;
+        pOrp->m_bCalculated = TRUE;  // as the author set it
+        pLane->m_strName = "Lanes";
+        pLane->m_bShown = TRUE;
+        pLane->m_bCalculate = TRUE;
+        pLane->m_afBreachPoint[0] = 2500.0f;
+        pLane->m_afBreachPoint[1] = 2500.0f;
+        pLane->m_afBreachPoint[2] = 50.0f;
+        pLane->m_astrReferencedNames.Add("ORP");
+        items.Add(pOrp);
+        items.Add(pLane);
+    }
+    BOOL Run(CAIDataWorld& w, CHierarchyPlatoon* pElement, const CAIPositionQueries& queries)
+    {
+        return pLane->CalculateWith(&items, pElement, w.Units(), nullptr, w.Db(), w.Map(), FALSE, queries);
+    }
+};
+
+CHierarchyPlatoon* Sappers(CAIDataWorld& w, int nCount)
+{
+    switch (nCount)
+    {
+    case 1: return w.AddPlatoon("Sappers", {kEngineer, kTank});
+    case 2: return w.AddPlatoon("Sappers", {kEngineer, kTank, kEngineer});
+    default: return w.AddPlatoon("Sappers", {kEngineer, kEngineer, kTank, kEngineer});
+    }
+}
+}  // namespace
+
+TEST(ObstacleLine, LiesAcrossTheApproachOnFreeGround)
+{
+    CAIDataWorld w;
+    CHierarchyPlatoon* pTanks = w.AddPlatoon("Tanks", {kTank, kTank});
+    CTestQueries queries(w.Map());
+    {
+        Line l;
+        ASSERT_TRUE(l.Run(w, pTanks, queries));
+        l.ExpectLine(2800, 2300, 2200, 2300, "200 m towards the rally point, 600 m across");
+        float fX = 0.0f;
+        float fY = 0.0f;
+        l.pLine->GetCentre(&fX, &fY);
+        EXPECT_EQ(fX, 2500.0f);
+        EXPECT_EQ(fY, 2300.0f);
+    }
+    {
+        // The centre and the first candidates either way are blocked: the
+        // line slides so that its centre is the first free candidate.
+        Line l;
+        queries.m_blocked = [](float x, float) { return std::abs(x - 2500.0f) < 25.0f; };
+        ASSERT_TRUE(l.Run(w, pTanks, queries));
+        l.ExpectLine(2830, 2300, 2230, 2300, "slid 30 m east");
+    }
+    {
+        Line l;
+        queries.m_blocked = [](float, float) { return true; };
+        EXPECT_FALSE(l.Run(w, pTanks, queries));
+        l.ExpectLine(0, 0, 0, 0, "blocked to both map edges: cleared");
+        queries.m_blocked = nullptr;
+    }
+    {
+        // The weapon range sets the distance from the objective.
+        Line l;
+        auto* pRange = new CUOrdAIOrderDataCommonWeaponRange;
+        pRange->m_strName = "Range";
+        pRange->m_strForceName = "Tanks";
+        pRange->m_fRangeFactor = 0.5f;
+        l.items.Add(pRange);
+        l.pLine->m_astrReferencedNames.Add("Range");
+        ASSERT_TRUE(l.Run(w, pTanks, queries));
+        l.ExpectLine(2800, 1750, 2200, 1750, "750 m out");
+    }
+    {
+        // A force whose weapons give no range leaves the line at 200 m
+        // rather than on the objective.
+        Line l;
+        CHierarchyPlatoon* pTrucks = w.AddPlatoon("Trucks", {kTruck});
+        auto* pRange = new CUOrdAIOrderDataCommonWeaponRange;
+        pRange->m_strName = "Range";
+        pRange->m_strForceName = "Trucks";
+        pRange->m_fRangeFactor = 2.0f;
+        l.items.Add(pRange);
+        l.pLine->m_astrReferencedNames.Add("Range");
+        ASSERT_TRUE(l.Run(w, pTrucks, queries));
+        EXPECT_EQ(pRange->m_fCommonRange, 0.0f);
+        l.ExpectLine(2800, 2300, 2200, 2300, "no weapon range: the default distance");
+    }
+    {
+        // Without an objective only a line the author placed stands.
+        Line l;
+        l.pLine->m_astrReferencedNames.RemoveAt(0);
+        EXPECT_FALSE(l.Run(w, pTanks, queries));
+        l.pLine->m_bShown = TRUE;
+        l.pLine->m_nX1 = 100;
+        l.pLine->m_nY1 = 200;
+        l.pLine->m_nX2 = 700;
+        l.pLine->m_nY2 = 200;
+        EXPECT_TRUE(l.Run(w, pTanks, queries));
+        l.ExpectLine(100, 200, 700, 200, "the author's line");
+    }
+}
+
+TEST(BreachLane, NearAndFarLengthsFollowTheStart)
+{
+    struct Case
+    {
+        float fStart;
+        float fNear;
+        float fFar;
+    } cases[] = {{60.0f, 60.0f, 140.0f}, {10.0f, 25.0f, 175.0f}, {500.0f, 100.0f, 100.0f}};
+    for (const Case& c : cases)
+    {
+        CAIDataWorld w;
+        CHierarchyPlatoon* pSappers = Sappers(w, 1);
+        Breach b(c.fStart);
+        ASSERT_TRUE(b.Run(w, pSappers, CAIPositionQueries(w.Map()))) << c.fStart;
+        ASSERT_EQ(b.pLane->m_lanes.size(), 1u);
+        const auto& lane = b.pLane->m_lanes[0];
+        EXPECT_NEAR(lane.fX1, 2500.0f, 0.01f) << c.fStart;
+        EXPECT_NEAR(lane.fY1, 2500.0f - c.fNear, 0.01f) << c.fStart;
+        EXPECT_NEAR(lane.fX2, 2500.0f, 0.01f) << c.fStart;
+        EXPECT_NEAR(lane.fY2, 2500.0f + c.fFar, 0.01f) << c.fStart;
+        EXPECT_EQ(b.pLane->m_nLaneTravelMode, 1);
+        EXPECT_NEAR(b.pLane->m_fLaneHeading, 0.0f, 1e-5f);  // northward, as they come
+    }
+}
+
+TEST(BreachLane, LanesSpreadAlongTheLineAndMoveOutWhenBlocked)
+{
+    struct Case
+    {
+        const char* what;
+        float fBlockedLaneX;  // the lane centred here is blocked ...
+        float fBlockedAfter;  // ... this far from its near end
+        std::vector<float> centres;
+        float fShortLaneX;  // a lane cut short, or 0
+    } cases[] = {
+        {"open ground: 0, +20, -20", 0.0f, 0.0f, {2500.0f, 2520.0f, 2480.0f}, 0.0f},
+        {"blocked 50 m in: the next offset", 2500.0f, 50.0f, {2520.0f, 2480.0f, 2540.0f}, 0.0f},
+        {"blocked 160 m in: a shorter lane", 2520.0f, 160.0f, {2500.0f, 2520.0f, 2480.0f}, 2520.0f},
+    };
+    for (const Case& c : cases)
+    {
+        CAIDataWorld w;
+        CHierarchyPlatoon* pSappers = Sappers(w, 3);
+        Breach b(60.0f);
+        CTestQueries queries(w.Map());
+        queries.m_segment = [&c](float x1, float y1, float, float, float& fX, float& fY)
+        {
+            if (c.fBlockedAfter <= 0.0f || std::abs(x1 - c.fBlockedLaneX) > 1.0f)
+                return false;
+            fX = x1;
+            fY = y1 + c.fBlockedAfter;
+            return true;
+        };
+        ASSERT_TRUE(b.Run(w, pSappers, queries)) << c.what;
+        ASSERT_EQ(b.pLane->m_astrBreacherNames.GetSize(), 3) << c.what;
+        ASSERT_EQ(b.pLane->m_lanes.size(), 3u) << c.what;
+        for (size_t i = 0; i < 3; ++i)
+        {
+            const auto& lane = b.pLane->m_lanes[i];
+            EXPECT_NEAR(lane.fX1, c.centres[i], 0.01f) << c.what << " lane " << i;
+            EXPECT_NEAR(lane.fY1, 2440.0f, 0.01f) << c.what << " lane " << i;
+            const float fLength = c.centres[i] == c.fShortLaneX ? 160.0f : 200.0f;
+            EXPECT_NEAR(lane.fY2 - lane.fY1, fLength, 0.01f) << c.what << " lane " << i;
+            EXPECT_EQ(lane.bFlagA, FALSE);
+            EXPECT_EQ(lane.bFlagB, FALSE);
+        }
+    }
+}
+
+TEST(BreachLane, NoLanePastTheLastOffsetAndNoneFromAnUnsetPoint)
+{
+    CAIDataWorld w;
+    CHierarchyPlatoon* pSappers = Sappers(w, 2);
+    {
+        Breach b(60.0f);
+        CTestQueries queries(w.Map());
+        queries.m_segment = [](float x1, float y1, float, float, float& fX, float& fY)
+        {
+            fX = x1;
+            fY = y1 + 10.0f;
+            return true;
+        };
+        EXPECT_TRUE(b.Run(w, pSappers, queries));
+        ASSERT_EQ(b.pLane->m_lanes.size(), 2u);
+        for (const auto& lane : b.pLane->m_lanes)
+            EXPECT_LT(lane.fX1, 0.0f);  // no lane, not a lane at the map's origin
+        float fX = 0.0f;
+        float fY = 0.0f;
+        EXPECT_EQ(b.pLane->GetNearestLaneEnd(1.0f, 1.0f, fX, fY), kUnsetFloat);
+        EXPECT_EQ(fX, kUnsetFloat);
+        EXPECT_EQ(fY, kUnsetFloat);
+    }
+    {
+        Breach b(60.0f);
+        b.pLane->m_bShown = FALSE;
+        EXPECT_FALSE(b.Run(w, pSappers, CAIPositionQueries(w.Map())));
+    }
+    {
+        // An obstacle line gives the breach point and the line's direction.
+        Breach b(60.0f);
+        b.pLane->m_bShown = FALSE;
+        auto* pLine = new CUOrdAIOrderDataObstacleLine;
+        pLine->m_strName = "Line";
+        pLine->m_bShown = TRUE;
+        pLine->m_nX1 = 2300;
+        pLine->m_nY1 = 2500;
+        pLine->m_nX2 = 2700;
+        pLine->m_nY2 = 2500;
+        pLine->m_bCalculated = TRUE;
+        b.items.Add(pLine);
+        b.pLane->m_astrReferencedNames.Add("Line");
+        ASSERT_TRUE(b.Run(w, pSappers, CAIPositionQueries(w.Map())));
+        EXPECT_FLOAT_EQ(b.pLane->m_fBreachTargetX, 2500.0f);
+        EXPECT_FLOAT_EQ(b.pLane->m_fBreachTargetY, 2500.0f);
+        ASSERT_EQ(b.pLane->m_lanes.size(), 2u);
+        EXPECT_NEAR(b.pLane->m_lanes[1].fX1, 2520.0f, 0.01f);
+    }
+}
+
+TEST(BreachLane, NearestLaneEnd)
+{
+    using Lane = CUOrdAIOrderDataBreachLane::Lane;
+    struct Case
+    {
+        const char* what;
+        std::vector<Lane> lanes;
+        float fDistance;
+        float fEndX;
+        float fEndY;
+    } cases[] = {
+        {"no breachers", {}, kUnsetFloat, kUnsetFloat, kUnsetFloat},
+        {"only lanes with a negative coordinate",
+         {{-99.0f, -99.0f, -99.0f, -99.0f, 0, 0}, {10.0f, 10.0f, 20.0f, -1.0f, 0, 0}},
+         kUnsetFloat,
+         kUnsetFloat,
+         kUnsetFloat},
+        {"the nearer end", {{100.0f, 0.0f, 100.0f, 50.0f, 0, 0}}, 50.0f, 100.0f, 50.0f},
+        {"a tie goes to the first lane's first end",
+         {{90.0f, 100.0f, 110.0f, 100.0f, 0, 0}, {100.0f, 90.0f, 100.0f, 110.0f, 0, 0}},
+         10.0f,
+         90.0f,
+         100.0f},
+    };
+    for (const Case& c : cases)
+    {
+        CUOrdAIOrderDataBreachLane item;
+        for (size_t i = 0; i < c.lanes.size(); ++i)
+            item.m_astrBreacherNames.Add("Breacher");
+        item.m_lanes = c.lanes;
+        float fX = 0.0f;
+        float fY = 0.0f;
+        EXPECT_FLOAT_EQ(item.GetNearestLaneEnd(100.0f, 100.0f, fX, fY), c.fDistance) << c.what;
+        EXPECT_FLOAT_EQ(fX, c.fEndX) << c.what;
+        EXPECT_FLOAT_EQ(fY, c.fEndY) << c.what;
+    }
+}
+
+TEST(BreachLane, AGameSavedMidBreachLaysItsLanesAgain)
+{
+    CAIDataWorld w;
+    CHierarchyPlatoon* pSappers = Sappers(w, 2);
+    Breach b(60.0f);
+    ASSERT_EQ(b.items.CalculateMissing(pSappers, w.Units(), nullptr, w.Db(), w.Map()), 1);
+    ASSERT_EQ(b.pLane->m_lanes.size(), 2u);
+    const auto laid = b.pLane->m_lanes;
+    // A started order has nothing left to calculate.
+    EXPECT_EQ(b.items.CalculateMissing(pSappers, w.Units(), nullptr, w.Db(), w.Map()), 0);
+
+    CUOrdAIOrderDataArray loaded;
+    LoadFromBytes(loaded, StoreBytes(b.items));
+    auto* pLoaded = dynamic_cast<CUOrdAIOrderDataBreachLane*>(loaded.FindByName("Lanes"));
+    ASSERT_NE(pLoaded, nullptr);
+    EXPECT_FALSE(pLoaded->m_bCalculated);
+    EXPECT_EQ(pLoaded->m_astrBreacherNames.GetSize(), 0);
+    EXPECT_TRUE(pLoaded->m_lanes.empty());
+    EXPECT_EQ(loaded.CalculateMissing(pSappers, w.Units(), nullptr, w.Db(), w.Map()), 1);
+    ASSERT_EQ(pLoaded->m_lanes.size(), laid.size());
+    for (size_t i = 0; i < laid.size(); ++i)
+    {
+        EXPECT_EQ(pLoaded->m_lanes[i].fX1, laid[i].fX1);
+        EXPECT_EQ(pLoaded->m_lanes[i].fY2, laid[i].fY2);
+    }
+    float fX = 0.0f;
+    float fY = 0.0f;
+    EXPECT_NEAR(pLoaded->GetNearestLaneEnd(2500.0f, 2400.0f, fX, fY), 40.0f, 0.01f);
+}
+
+TEST(BreachLane, ASubordinateTakesItsBreachersLanes)
+{
+    CAIDataWorld w;
+    CHierarchyCompany* pCompany = w.AddCompany("Company");
+    CHierarchyPlatoon* pFirst = w.AddPlatoon("1st", {kEngineer, kTank}, 2500, 2440, pCompany);
+    CHierarchyPlatoon* pSecond = w.AddPlatoon("2nd", {kEngineer, kEngineer}, 2500, 2440, pCompany);
+    (void)pFirst;
+    Breach b(60.0f);
+    ASSERT_TRUE(b.Run(w, pCompany, CAIPositionQueries(w.Map())));
+    ASSERT_EQ(b.pLane->m_astrBreacherNames.GetSize(), 3);
+    CUOrdAIOrderDataArray subItems;
+    auto* pSub = new CUOrdAIOrderDataBreachLane;
+    subItems.Add(pSub);
+    int nOut = 0;
+    ASSERT_TRUE(pSub->TakeFromParent(&subItems, b.pLane, pSecond, 0, w.Units(), w.Db(), nullptr, w.Map(), &nOut));
+    EXPECT_EQ(nOut, 2);
+    ASSERT_EQ(pSub->m_astrBreacherNames.GetSize(), 2);
+    EXPECT_EQ(pSub->m_astrBreacherNames.GetAt(0), "2nd 1");
+    ASSERT_EQ(pSub->m_lanes.size(), 2u);
+    EXPECT_EQ(pSub->m_lanes[0].fX1, b.pLane->m_lanes[1].fX1);
+    EXPECT_EQ(pSub->m_lanes[1].fX1, b.pLane->m_lanes[2].fX1);
+    EXPECT_FALSE(pSub->TakeFromParent(&subItems, b.pLane, nullptr, 0, w.Units(), w.Db(), nullptr, w.Map(), &nOut));
+}
+
+TEST(BreachLane, AnOrderLaysTheLanesOfAReloadedGameBeforeItsStep)
+{
+    CAIDataWorld w;
+    CHierarchyPlatoon* pSappers = Sappers(w, 2);
+    CUOrdAIOrder order;
+    order.m_strName = "Breach";
+    Breach b(60.0f);
+    while (b.items.GetSize() > 0)
+    {
+        order.m_pData->Add(b.items.GetAt(0));
+        b.items.RemoveAtNoDelete(0);
+    }
+    ASSERT_TRUE(order.Start(pSappers, w.Units(), nullptr, nullptr, w.Db(), w.Map()));
+    auto* pLanes = dynamic_cast<CUOrdAIOrderDataBreachLane*>(order.m_pData->FindByName("Lanes"));
+    ASSERT_NE(pLanes, nullptr);
+    ASSERT_EQ(pLanes->m_lanes.size(), 2u);
+
+    CUOrdAIOrder reloaded;
+    LoadFromBytes(reloaded, StoreBytes(order));
+    auto* pReloaded = dynamic_cast<CUOrdAIOrderDataBreachLane*>(reloaded.m_pData->FindByName("Lanes"));
+    ASSERT_NE(pReloaded, nullptr);
+    EXPECT_TRUE(pReloaded->m_lanes.empty());
+    reloaded.Update(pSappers, w.Units(), w.Map(), w.Db(), nullptr, nullptr);
+    ASSERT_EQ(pReloaded->m_lanes.size(), 2u);
+    EXPECT_EQ(pReloaded->m_lanes[1].fX1, pLanes->m_lanes[1].fX1);
+    EXPECT_TRUE(pReloaded->m_bCalculated);
+}
