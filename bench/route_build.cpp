@@ -68,9 +68,7 @@ CKDRGameMap& DemoMap()
 }
 
 using CRecordingQueries = terrain_questions::TRecordingQueries<CRouteQueries>;
-using terrain_questions::Clock;
 using terrain_questions::Median;
-using terrain_questions::NanosecondsSince;
 using terrain_questions::Quantile;
 using terrain_questions::ThreadNs;
 using terrain_questions::Question;
