@@ -106,10 +106,14 @@ protected:
             nItem = names.GetAt(i) == demo_orders::AI_ORDER_NAME ? i : nItem;
         EXPECT_GE(nItem, 0);
         EXPECT_EQ(pTank->IssueAIOrderByIndex(nItem, pUnits, doc.GetGameMap(), doc.GetDatabase()), 1);
-        EXPECT_EQ(CurrentPhase(pTank), "-") << "given only once the menu command has returned";
         while (app.PumpWaitingMessage())
         {
         }
+        EXPECT_EQ(CurrentPhase(pTank), "-") << "given only once its edit is confirmed";
+        // Execute on the sheet with the author's values (the sheet and its
+        // map points are AIOrderSheetDemoTest's).
+        EXPECT_TRUE(pUnits->IsEditingAIOrder());
+        EXPECT_EQ(pUnits->ApplyAIOrder(pTank, doc.GetGameMap(), doc.GetDatabase()), 1);
         EXPECT_FALSE(pUnits->IsEditingAIOrder());
         EXPECT_EQ(CurrentPhase(pTank), "Move Out");
 

@@ -110,6 +110,18 @@ TEST(AIOrderSheetDemo, TheCrossingIsDrawnOnTheMapConfirmedInTheSheetAndSent)
     // OK on the prompt: the objective takes the box and the sheet comes
     // forward with its pages.
     ASSERT_TRUE(pDoc->m_pMessageBox->PressButton(IDOK));
+    // The assault position comes next, already placed past the crossing:
+    // OK keeps it.
+    while (app.PumpWaitingMessage())
+    {
+    }
+    ASSERT_TRUE(app.IsAIOrderPlacing());
+    ASSERT_NE(pDoc->m_pMessageBox, nullptr);
+    EXPECT_EQ(pDoc->m_pMessageBox->m_strCaption, "Assault Position");
+    ASSERT_TRUE(pDoc->m_pMessageBox->PressButton(IDOK));
+    while (app.PumpWaitingMessage())
+    {
+    }
     EXPECT_FALSE(app.IsAIOrderPlacing());
     ASSERT_EQ(pUnits->GetEditSheet(), pSheet);
     ASSERT_GE(pSheet->GetPageCount(), 2);
