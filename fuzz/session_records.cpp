@@ -7,6 +7,8 @@
 #include "net/SessionRelay.h"
 #include "platform/net/NetLog.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -14,6 +16,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::Setup();
+    // The session layer's network thread runs its loop under the program's
+    // application, as in the game.
+    static int argc = 1;
+    static char name[] = "session_records";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
     static const bool quiet = [] {
         SetNetLogSink([](const CString&) {});
         return true;

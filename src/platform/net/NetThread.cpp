@@ -16,9 +16,11 @@ class CNetThread
 public:
     CNetThread()
     {
+        // Moved before the start: a thread that ends at once (no
+        // application to run its loop) must not race the move.
         m_thread.setObjectName(QStringLiteral("kdr-net"));
-        m_thread.start();
         m_context.moveToThread(&m_thread);
+        m_thread.start();
     }
     ~CNetThread()
     {
