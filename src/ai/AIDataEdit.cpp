@@ -133,6 +133,16 @@ CPropertyPage* NewFormationPage(const CUOrdAIOrderData& item, const CString& str
     pPage->m_pElement = pElement;
     return pPage;
 }
+
+// The two formation names back from a formation page, for an editable item.
+void ReadFormationPage(const CUOrdAIOrderData& item, CPropertyPage* pPage, CString& strPlatoon, CString& strCompany)
+{
+    if (auto* pFormation = dynamic_cast<CUOrdAIOrderDataFormationPage*>(pPage); pFormation != nullptr && item.m_bEditable)
+    {
+        strPlatoon = pFormation->m_strPlatoonFormation;
+        strCompany = pFormation->m_strCompanyFormation;
+    }
+}
 }  // namespace
 
 CPropertyPage* CUOrdAIOrderDataFormation::CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement)
@@ -144,11 +154,7 @@ CPropertyPage* CUOrdAIOrderDataFormation::CreatePage(CKDRUnits* pUnits, CHierarc
 
 void CUOrdAIOrderDataFormation::ReadPage(CPropertyPage* pPage)
 {
-    if (auto* pFormation = dynamic_cast<CUOrdAIOrderDataFormationPage*>(pPage); pFormation != nullptr && m_bEditable)
-    {
-        m_strPlatoonFormation = pFormation->m_strPlatoonFormation;
-        m_strCompanyFormation = pFormation->m_strCompanyFormation;
-    }
+    ReadFormationPage(*this, pPage, m_strPlatoonFormation, m_strCompanyFormation);
 }
 
 CPropertyPage* CUOrdAIOrderDataIFPositionArea::CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement)
@@ -160,11 +166,7 @@ CPropertyPage* CUOrdAIOrderDataIFPositionArea::CreatePage(CKDRUnits* pUnits, CHi
 
 void CUOrdAIOrderDataIFPositionArea::ReadPage(CPropertyPage* pPage)
 {
-    if (auto* pFormation = dynamic_cast<CUOrdAIOrderDataFormationPage*>(pPage); pFormation != nullptr && m_bEditable)
-    {
-        m_strPlatoonFormation = pFormation->m_strPlatoonFormation;
-        m_strCompanyFormation = pFormation->m_strCompanyFormation;
-    }
+    ReadFormationPage(*this, pPage, m_strPlatoonFormation, m_strCompanyFormation);
 }
 
 CPropertyPage* CUOrdAIOrderDataTime::CreatePage(CKDRUnits*, CHierarchyPlatoon*)
