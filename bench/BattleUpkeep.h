@@ -7,6 +7,9 @@
 #include "database/KDRDatabase.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
+#include "orders/NodeArray.h"
+#include "units/Unit.h"
+#include "units/UnitCapability.h"
 #include "units/UnitWeapon.h"
 
 #include <cstdlib>
@@ -24,6 +27,25 @@ void WriteObject(const std::filesystem::path& path, T& object)
     object.Serialize(ar);
     ar.Close();
     file.Close();
+}
+
+// A unit of the vehicle type standing still at the point, armed and able
+// as its type is; its path is the one point (laid for the enemy side with
+// bEnemyPath).
+inline CUnit* NewStandingUnit(CKDRDatabase& db, int nVehicle, int nSide, float x, float y, float fHeading,
+                              BOOL bEnemyPath)
+{
+    auto* pUnit = new CUnit;
+    pUnit->m_nVehicle = nVehicle;
+    pUnit->m_pWeapons->BuildFromVehicle(nVehicle, &db, FALSE);
+    pUnit->m_pCapabilities->BuildFromVehicle(db.GetVehicle(nVehicle), &db);
+    pUnit->SetSide(nSide);
+    pUnit->m_fX = x;
+    pUnit->m_fY = y;
+    pUnit->m_fHeading = fHeading;
+    pUnit->m_bStopped = TRUE;
+    pUnit->m_pPath->ResetToPoint(x, y, bEnemyPath);
+    return pUnit;
 }
 
 // Every weapon of the list loaded and ready to fire at once.

@@ -420,17 +420,7 @@ private:
 
     CUnit* NewTank(int nSide, float x, float y, float fHeading)
     {
-        auto* pUnit = new CUnit;
-        pUnit->m_nVehicle = kTankType;
-        pUnit->m_pWeapons->BuildFromVehicle(kTankType, &m_db, FALSE);
-        pUnit->m_pCapabilities->BuildFromVehicle(m_db.GetVehicle(kTankType), &m_db);
-        pUnit->SetSide(nSide);
-        pUnit->m_fX = x;
-        pUnit->m_fY = y;
-        pUnit->m_fHeading = fHeading;
-        pUnit->m_bStopped = TRUE;
-        pUnit->m_pPath->ResetToPoint(x, y, nSide != 0);
-        return pUnit;
+        return NewStandingUnit(m_db, kTankType, nSide, x, y, fHeading, nSide != 0);
     }
 
 public:

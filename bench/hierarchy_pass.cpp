@@ -372,18 +372,7 @@ public:
 private:
     CUnit* NewTank(int nSide, float x, float y, float fHeading)
     {
-        CKDRDatabase* pDb = &m_ground.m_db;
-        auto* pUnit = new CUnit;
-        pUnit->m_nVehicle = kTankType;
-        pUnit->m_pWeapons->BuildFromVehicle(kTankType, pDb, FALSE);
-        pUnit->m_pCapabilities->BuildFromVehicle(pDb->GetVehicle(kTankType), pDb);
-        pUnit->SetSide(nSide);
-        pUnit->m_fX = x;
-        pUnit->m_fY = y;
-        pUnit->m_fHeading = fHeading;
-        pUnit->m_bStopped = TRUE;
-        pUnit->m_pPath->ResetToPoint(x, y, FALSE);
-        return pUnit;
+        return NewStandingUnit(m_ground.m_db, kTankType, nSide, x, y, fHeading, FALSE);
     }
 
     CHierarchyElement* NewElement(int nSide, int nUnit, int nIndex)
