@@ -11,8 +11,8 @@
 // thread's processor time; the figure is the ratio of the two (goal: the
 // AI pass at most 0.1 of the detection pass), beside the load average.
 // Allocations are counted from the second pass on: every hierarchy order
-// resolves its force into a new group each pass, so that is what a pass
-// may allocate.
+// resolves its force into a group of its own each pass (a view that
+// borrows the platoons), so that is what a pass may allocate.
 #include "AllocationCount.h"
 #include "BattleUpkeep.h"
 

@@ -5,7 +5,8 @@
 // approach to the saddle, and eight breach lanes through it.
 //
 // A recording wrapper keeps every terrain and help-map question the
-// calculations ask; the same run replays them bare against the map and
+// calculations ask; the same run replays them bare against the map (each
+// point and segment test with the obstacles the calculation gave it) and
 // times a bare plain 100 m segment test on open ground. Reported (medians
 // of the rounds):
 //   vs_replay       calculation time / its questions replayed bare (goal
@@ -31,6 +32,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace
@@ -49,6 +51,28 @@ class CRecordingAIQueries : public TRecordingQueries<CAIPositionQueries>
 public:
     using TRecordingQueries<CAIPositionQueries>::TRecordingQueries;
 
+    // The obstacles each point and segment question was asked with: the
+    // lanes and the line are tested against the mine field, and a replay
+    // without it would ask an easier question than the calculation did.
+    int IsPointBlocked(float x, float y, CKDRObstacles* obstacles, int moverFlags, int moverSide,
+                       int abilityMask) const override
+    {
+        Keep(obstacles);
+        return TRecordingQueries<CAIPositionQueries>::IsPointBlocked(x, y, obstacles, moverFlags, moverSide,
+                                                                     abilityMask);
+    }
+    int FindSegmentBlock(CKDRObstacles* obstacles, float x1, float y1, float x2, float y2, float* blockedX,
+                         float* blockedY, float width, float extraLength, int moverFlags, int moverSide,
+                         CAITerrainRegion** region, CTerrain** feature, CObstacle** obstacle, int* marker,
+                         int abilityMask) const override
+    {
+        Keep(obstacles);
+        return TRecordingQueries<CAIPositionQueries>::FindSegmentBlock(obstacles, x1, y1, x2, y2, blockedX, blockedY,
+                                                                       width, extraLength, moverFlags, moverSide,
+                                                                       region, feature, obstacle, marker,
+                                                                       abilityMask);
+    }
+
     CAITerrainArray* FindSBFPositionsNear(float x, float y, float radius, float targetX,
                                           float targetY) const override
     {
@@ -64,7 +88,65 @@ public:
                                    nullptr});
         return CAIPositionQueries::FindIFPositions(x, y, lo, hi, nearDistance, farDistance);
     }
+
+    // Beside each recorded question (null for the help-map searches).
+    mutable std::vector<CKDRObstacles*> m_obstacles;
+
+private:
+    // Called before the question itself is recorded: fills the kinds
+    // recorded without obstacles first.
+    void Keep(CKDRObstacles* obstacles) const
+    {
+        if (!m_bRecording)
+            return;
+        m_obstacles.resize(m_questions.size(), nullptr);
+        m_obstacles.push_back(obstacles);
+    }
 };
+
+// The recorded questions asked again bare, each point and segment test
+// with the obstacles it was asked with.
+[[gnu::noinline]] long long ReplayAsAsked(const std::vector<Question>& questions,
+                                          const std::vector<CKDRObstacles*>& obstacles, CKDRGameMap& map)
+{
+    long long sink = 0;
+    for (size_t i = 0; i < questions.size(); ++i)
+    {
+        const Question& q = questions[i];
+        CKDRObstacles* pObstacles = i < obstacles.size() ? obstacles[i] : nullptr;
+        switch (q.kind)
+        {
+        case Question::kPoint: sink += map.IsPointBlocked(q.x1, q.y1, pObstacles, q.flags, q.side, q.ability); break;
+        case Question::kSegment:
+        {
+            float bx = 0.0f;
+            float by = 0.0f;
+            CAITerrainRegion* pRegion = nullptr;
+            CTerrain* pFeature = nullptr;
+            CObstacle* pObstacle = nullptr;
+            int marker = 0;
+            sink += map.FindSegmentBlock(pObstacles, q.x1, q.y1, q.x2, q.y2, &bx, &by, q.width, q.extra, q.flags,
+                                         q.side, &pRegion, &pFeature, &pObstacle, &marker, q.ability);
+            break;
+        }
+        case Question::kSBFNear:
+        {
+            const std::unique_ptr<CAITerrainArray> found(map.FindSBFPositionsNear(q.x1, q.y1, q.x2, q.y2, q.width));
+            sink += found->GetSize();
+            break;
+        }
+        case Question::kIFPositions:
+        {
+            const std::unique_ptr<CAITerrainArray> found(
+                map.FindIFPositions(q.x1, q.y1, q.x2, q.y2, q.width, q.extra));
+            sink += found->GetSize();
+            break;
+        }
+        case Question::kMove: break;  // the position calculations move nothing
+        }
+    }
+    return sink;
+}
 
 // The demo's items of one order, as its author would set them.
 struct Order
@@ -199,9 +281,11 @@ void RunPositions(benchmark::State& state, CDemoSession& session)
 
     // The questions of each kind, recorded once.
     std::vector<Question> questions[kKinds];
+    std::vector<CKDRObstacles*> obstacles[kKinds];
     for (int nKind = 0; nKind < kKinds; ++nKind)
     {
         recorder.m_questions.clear();
+        recorder.m_obstacles.clear();
         recorder.m_bRecording = true;
         if (!Calculate(order, doc, pCompany, pEnemy, recorder, nKind))
         {
@@ -210,6 +294,7 @@ void RunPositions(benchmark::State& state, CDemoSession& session)
         }
         recorder.m_bRecording = false;
         questions[nKind] = recorder.m_questions;
+        obstacles[nKind] = recorder.m_obstacles;
     }
     const double bareSegment = BareSegmentNs(map, kBareSegmentRepeats, kVehicle);
 
@@ -225,7 +310,7 @@ void RunPositions(benchmark::State& state, CDemoSession& session)
             sink += Calculate(order, doc, pCompany, pEnemy, plain, nKind) ? 1 : 0;
             const double calcNs = NanosecondsSince(start);
             start = Clock::now();
-            sink += Replay(questions[nKind], map);
+            sink += ReplayAsAsked(questions[nKind], obstacles[nKind], map);
             replayTimes[nKind].push_back(NanosecondsSince(start));
             calcTimes[nKind].push_back(calcNs);
             total += calcNs;

@@ -230,11 +230,9 @@ void CUOrdAIOrderDataSBFLocation::AppendSupportingPlatoons(const CHierarchyArray
             nKey = pUnits->GetPlatoonOrderValue(pPlatoon->m_strName, pDatabase);
         else
         {
-            int nA = 0;
-            int nB = 0;
             float fArea = 0.0f;
             DWORD dwRoles = 0;
-            pUnits->LookupAIOrderUnit(pPlatoon->m_strName, pDatabase, nKey, nA, nB, fArea, dwRoles);
+            LookUpFigures(pPlatoon->m_strName, pUnits, pDatabase, nKey, fArea, dwRoles);
         }
         platoons.push_back({pPlatoon->m_strName, AsWord(nKey)});
     }
@@ -242,6 +240,39 @@ void CUOrdAIOrderDataSBFLocation::AppendSupportingPlatoons(const CHierarchyArray
                      [](const Platoon& a, const Platoon& b) { return a.nKey < b.nKey; });
     for (const Platoon& platoon : platoons)
         m_astrUnitNames.Add(platoon.name);
+}
+
+void CUOrdAIOrderDataSBFLocation::LookUpFigures(const CString& strName, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
+                                                int& nRange, float& fArea, DWORD& dwRoles)
+{
+    for (const PlatoonFigures& figures : m_lookedUp)
+    {
+        if (figures.name == strName)
+        {
+            nRange = figures.nRange;
+            fArea = figures.fArea;
+            dwRoles = figures.dwRoles;
+            return;
+        }
+    }
+    int nA = 0;
+    int nB = 0;
+    pUnits->LookupAIOrderUnit(strName, pDatabase, nRange, nA, nB, fArea, dwRoles);
+    if (m_bKeepFigures)
+        m_lookedUp.push_back({strName, nRange, fArea, dwRoles});
+}
+
+CUOrdAIOrderDataSBFLocation::CFiguresOfOneCalculation::CFiguresOfOneCalculation(CUOrdAIOrderDataSBFLocation& item)
+    : m_item(item), m_bKeptBefore(item.m_bKeepFigures)
+{
+    m_item.m_lookedUp.clear();
+    m_item.m_bKeepFigures = TRUE;
+}
+
+CUOrdAIOrderDataSBFLocation::CFiguresOfOneCalculation::~CFiguresOfOneCalculation()
+{
+    m_item.m_lookedUp.clear();
+    m_item.m_bKeepFigures = m_bKeptBefore;
 }
 
 BOOL CUOrdAIOrderDataSBFLocation::ApplyReference(CUOrdAIOrderData* pReferenced, CUOrdAIOrderDataArray*,
@@ -328,6 +359,7 @@ BOOL CUOrdAIOrderDataSBFLocation::CalculateWith(CUOrdAIOrderDataArray* pArray, C
 {
     if (pElement == nullptr || pUnits == nullptr || pDatabase == nullptr || pArray == nullptr)
         return FALSE;
+    const CFiguresOfOneCalculation oneCalculation(*this);
     if (!bRecalculate)
     {
         if (!m_bShown)
@@ -394,9 +426,7 @@ BOOL CUOrdAIOrderDataSBFLocation::CalculateWith(CUOrdAIOrderDataArray* pArray, C
     for (int i = 0; i < nPlatoons; ++i)
     {
         Figures& f = figures[static_cast<size_t>(i)];
-        int nA = 0;
-        int nB = 0;
-        pUnits->LookupAIOrderUnit(m_astrUnitNames.GetAt(i), pDatabase, f.nRange, nA, nB, f.fArea, f.dwRoles);
+        LookUpFigures(m_astrUnitNames.GetAt(i), pUnits, pDatabase, f.nRange, f.fArea, f.dwRoles);
         nShortest = std::min(nShortest, f.nRange);
         nLongest = std::max(nLongest, f.nRange);
         fWidth += f.fArea;
@@ -619,6 +649,7 @@ BOOL CUOrdAIOrderDataIFPositionArea::CalculateWith(CUOrdAIOrderDataArray* pArray
 {
     if (pElement == nullptr || pUnits == nullptr || pDatabase == nullptr || pArray == nullptr)
         return FALSE;
+    const CFiguresOfOneCalculation oneCalculation(*this);
     if (!bRecalculate)
     {
         if (!m_bShown)

@@ -44,6 +44,43 @@ CUOrdAIOrderDataBreachLane::Lane NoLane()
 {
     return CUOrdAIOrderDataBreachLane::Lane{kUnsetFloat, kUnsetFloat, kUnsetFloat, kUnsetFloat, FALSE, FALSE};
 }
+
+// The engineers of a division group by name, of the side, in the order
+// that flattening a copy of the group lists its elements (the group's own,
+// then each platoon's, then each company's own and its platoons'; a
+// company's companies are lost to the flattening): the group itself is
+// looked at, not copied, as every start of the order would copy it.
+void AddEngineersOfGroup(const CHierarchyArray& group, int nSide, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
+                         CStringArray& names)
+{
+    auto addElements = [&](const CHierarchyPlatoon& container)
+    {
+        for (int i = 0; i < container.GetSize(); ++i)
+        {
+            const CHierarchyElement* pElement = AsElement(container.GetChild(i));
+            if (pElement != nullptr && (pElement->GetVehicleRoleFlags(pUnits, pDatabase, nSide) & kRoleEngineer) != 0)
+                names.Add(pElement->m_strName);
+        }
+    };
+    addElements(group);
+    for (int i = 0; i < group.GetSize(); ++i)
+    {
+        if (const CHierarchyPlatoon* pPlatoon = AsPlatoon(group.GetChild(i)))
+            addElements(*pPlatoon);
+    }
+    for (int i = 0; i < group.GetSize(); ++i)
+    {
+        const CHierarchyCompany* pCompany = AsCompany(group.GetChild(i));
+        if (pCompany == nullptr)
+            continue;
+        addElements(*pCompany);
+        for (int k = 0; k < pCompany->GetSize(); ++k)
+        {
+            if (const CHierarchyPlatoon* pPlatoon = AsPlatoon(pCompany->GetChild(k)))
+                addElements(*pPlatoon);
+        }
+    }
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -296,11 +333,8 @@ BOOL CUOrdAIOrderDataBreachLane::ApplyReference(CUOrdAIOrderData* pReferenced, C
     {
         const auto* pDivision = static_cast<CUOrdAIOrderDataDivideForce*>(pReferenced);
         if (pDivision->m_apGroups[0] != nullptr)
-        {
-            CHierarchyArray breachGroup(*pDivision->m_apGroups[0], TRUE);
-            breachGroup.m_nSide = pElement->m_nSide;
-            CollectBreachers(&breachGroup, pUnits, pDatabase);
-        }
+            AddEngineersOfGroup(*pDivision->m_apGroups[0], pElement->m_nSide, pUnits, pDatabase,
+                                m_astrBreacherNames);
         break;
     }
     case AIDATA_OBSTACLE_LINE:

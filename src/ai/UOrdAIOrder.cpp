@@ -1,6 +1,7 @@
 #include "ai/UOrdAIOrder.h"
 #include "ai/UOrdAIOrderSheet.h"
 
+#include "ai/ForceView.h"
 #include "ai/UOrdAIOrderData.h"
 #include "ai/UOrdAIOrderDataKinds.h"
 #include "battlefield/KDRGameMap.h"
@@ -693,11 +694,24 @@ int CUOrdAIHierarchyOrder::Execute(CUOrdAIOrderDataArray* pData, CHierarchyPlato
     }
     auto* pDivide =
         dynamic_cast<CUOrdAIOrderDataDivideForce*>(pData != nullptr ? pData->FindByType(AIDATA_DIVIDE_FORCE) : nullptr);
-    m_pGroup = CUOrdAIOrderData::ResolveForce(
-        pDivide, pUnits, pDatabase, pElement,
-        static_cast<int>(CUOrdAIOrderData::ForceTypesToRoleFlags(static_cast<DWORD>(m_nForceType))), kUnset,
-        m_strForceName, kUnset);
+    // The force is borrowed, not copied: the contained orders find their
+    // targets again by name, and a copy of every platoon with its orders
+    // and path each pass would cost far more than the orders themselves.
+    // The view is looked into only by this pass's execution; the next pass
+    // drops it without looking.
+    m_pGroup = ViewForce(pDivide, pUnits, pDatabase, pElement,
+                         static_cast<int>(CUOrdAIOrderData::ForceTypesToRoleFlags(static_cast<DWORD>(m_nForceType))),
+                         kUnset, m_strForceName, kUnset);
     m_bOwnsGroup = m_pGroup != nullptr;
+    // A copy of the force holds its platoons, companies and elements only
+    // (a battalion-level container is not copied): the orders handed down
+    // act on the same.
+    for (int i = m_pGroup != nullptr ? m_pGroup->GetSize() - 1 : -1; i >= 0; --i)
+    {
+        CObject* pChild = m_pGroup->GetChild(i);
+        if (AsElement(pChild) == nullptr && AsPlatoon(pChild) == nullptr && AsCompany(pChild) == nullptr)
+            m_pGroup->RemoveAtNoDelete(i);
+    }
     const int nResult =
         m_pContained->Execute(pData, m_pGroup, pOwner, pUnits, pObstacles, pHoles, pDatabase, pMap);
     // Whatever way the contained order returned, the items lent to it go

@@ -246,7 +246,7 @@ public:
     // 0 selects no group: the force name, else the side, else the acting
     // element stands for the force.
     int m_nForceType = 0;
-    CHierarchyArray* m_pGroup = nullptr;  // this pass's force; not stored, not copied
+    CHierarchyArray* m_pGroup = nullptr;  // this pass's force, borrowed (a view); not stored, not copied
     BOOL m_bOwnsGroup = FALSE;
 
 private:

@@ -398,6 +398,42 @@ public:
     float m_fSbfTargetX = kUnsetFloat;
     float m_fSbfTargetY = kUnsetFloat;
     BOOL m_bPlacedStage = FALSE;  // not stored
+
+private:
+    // A supporting platoon's weapon figures, looked up once per
+    // calculation: ordering the platoons and placing them both need them.
+    struct PlatoonFigures
+    {
+        CString name;
+        int nRange = 0;
+        float fArea = 0.0f;
+        DWORD dwRoles = 0;
+    };
+    // The figures of the named platoon (CKDRUnits::LookupAIOrderUnit), from
+    // this calculation's look-ups when it made one.
+    void LookUpFigures(const CString& strName, CKDRUnits* pUnits, CKDRDatabase* pDatabase, int& nRange,
+                       float& fArea, DWORD& dwRoles);
+    // Kept only while a calculation runs (the hierarchy may change between
+    // two); not stored, not copied. Outside a calculation every look-up is
+    // made afresh.
+    std::vector<PlatoonFigures> m_lookedUp;
+    BOOL m_bKeepFigures = FALSE;  // a calculation runs
+
+protected:
+    // Empties the look-ups when a calculation starts and when it ends,
+    // whichever way it returns.
+    class CFiguresOfOneCalculation
+    {
+    public:
+        explicit CFiguresOfOneCalculation(CUOrdAIOrderDataSBFLocation& item);
+        ~CFiguresOfOneCalculation();
+        CFiguresOfOneCalculation(const CFiguresOfOneCalculation&) = delete;
+        CFiguresOfOneCalculation& operator=(const CFiguresOfOneCalculation&) = delete;
+
+    private:
+        CUOrdAIOrderDataSBFLocation& m_item;
+        BOOL m_bKeptBefore;
+    };
 };
 
 class CUOrdAIOrderDataIFPositionArea : public CUOrdAIOrderDataSBFLocation

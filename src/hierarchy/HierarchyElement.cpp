@@ -1,6 +1,7 @@
 #include "hierarchy/HierarchyElement.h"
 
 #include "database/KDRDatabase.h"
+#include "database/VCapTurret.h"
 #include "database/Vehicle.h"
 #include "database/VehicleArray.h"
 #include "database/VehicleCapability.h"
@@ -20,6 +21,57 @@
 IMPLEMENT_SERIAL(CHierarchyElement, CTaskOrg, 1)
 
 using namespace hierarchy;
+
+namespace
+{
+// The weapons of a vehicle type's weapon list in the list's own order
+// (falling penetration; among equals as added: the chassis's mounts, then
+// each turret's), gathered without building the list: the AI orders'
+// position calculations sum them for every platoon they place. A type with
+// more mounts than this holds is left to the list.
+struct SListedMounts
+{
+    static constexpr int kMost = 32;
+    const CWeapon* apWeapons[kMost] = {};
+    int nMounts = 0;
+    bool bOverflow = false;
+};
+
+void GatherMounts(SListedMounts& listed, const CVehicleWeaponArray* pMounts, const CVehicleCapArray* pCapabilities,
+                  CKDRDatabase* pDatabase)
+{
+    for (int i = 0; pMounts != nullptr && i < pMounts->GetSize() && !listed.bOverflow; ++i)
+    {
+        const CVehicleWeapon* pMount = pMounts->GetAt(i);
+        const CWeapon* pWeapon = pMount != nullptr ? pMount->GetWeapon(pDatabase, nullptr) : nullptr;
+        if (pWeapon == nullptr)
+            continue;
+        if (listed.nMounts == SListedMounts::kMost)
+        {
+            listed.bOverflow = true;
+            return;
+        }
+        int nAt = listed.nMounts;
+        for (int j = 0; j < listed.nMounts; ++j)
+        {
+            if (listed.apWeapons[j]->m_nPenetration < pWeapon->m_nPenetration)
+            {
+                nAt = j;
+                break;
+            }
+        }
+        for (int j = listed.nMounts; j > nAt; --j)
+            listed.apWeapons[j] = listed.apWeapons[j - 1];
+        listed.apWeapons[nAt] = pWeapon;
+        ++listed.nMounts;
+    }
+    for (int i = 0; pCapabilities != nullptr && i < pCapabilities->GetSize() && !listed.bOverflow; ++i)
+    {
+        if (const auto* pTurret = dynamic_cast<const CVCapTurret*>(pCapabilities->GetAt(i)))
+            GatherMounts(listed, pTurret->GetMounts(), pTurret->GetCapabilities(), pDatabase);
+    }
+}
+}  // namespace
 
 CHierarchyElement::CHierarchyElement()
     : m_bLeader(FALSE),
@@ -274,16 +326,26 @@ int CHierarchyElement::SumWeaponValue(int nRoleMask, int nMinPenetration, int nS
     CVehicle* pVehicle = GetVehicle(pUnits, pDatabase, nSide);
     if (pVehicle == nullptr || !RoleMatches(pVehicle->m_nRoleMask, nRoleMask))
         return 1;
+    auto add = [&](const CWeapon* pWeapon)
+    {
+        if (pWeapon == nullptr || pWeapon->m_nPenetration < nMinPenetration)
+            return;
+        fSum += static_cast<float>(pWeapon->m_nRange);
+        ++nCount;
+    };
+    SListedMounts listed;
+    GatherMounts(listed, pVehicle->GetChassisMounts(), pVehicle->GetCapabilities(), pDatabase);
+    if (!listed.bOverflow)
+    {
+        for (int i = 0; i < listed.nMounts; ++i)
+            add(listed.apWeapons[i]);
+        return 1;
+    }
     std::unique_ptr<CVehicleWeaponArray> pList(pVehicle->BuildWeaponList(pDatabase));
     for (int i = 0; pList != nullptr && i < pList->GetSize(); ++i)
     {
         const CVehicleWeapon* pMount = pList->GetAt(i);
-        int nWeapon = 0;
-        const CWeapon* pWeapon = pMount != nullptr ? pMount->GetWeapon(pDatabase, &nWeapon) : nullptr;
-        if (pWeapon == nullptr || pWeapon->m_nPenetration < nMinPenetration)
-            continue;
-        fSum += static_cast<float>(pWeapon->m_nRange);
-        ++nCount;
+        add(pMount != nullptr ? pMount->GetWeapon(pDatabase, nullptr) : nullptr);
     }
     return 1;
 }

@@ -14,7 +14,9 @@
 #include "database/Piece.h"
 #include "database/PieceArray.h"
 #include "database/VCapKinds.h"
+#include "database/VCapTurret.h"
 #include "database/Vehicle.h"
+#include "database/VehicleCapability.h"
 #include "database/VehicleWeapon.h"
 #include "orders/NodeArray.h"
 #include "platform/ui/Display.h"
@@ -26,7 +28,6 @@
 #include "units/UnitWeapon.h"
 
 #include <cmath>
-#include <memory>
 
 using unit_move::FirstNode;
 using unit_move::FirstNodeHasStop;
@@ -36,6 +37,29 @@ using unit_move::VehicleOf;
 
 namespace
 {
+// The suppression radii of the mounts that the vehicle type's weapon list
+// holds (those whose weapon the database knows: the chassis's, then each
+// turret's and its own turrets'), summed without building the list: the
+// suppress orders ask for them every pass. Whole numbers, so the order of
+// the sum does not matter.
+double SumSuppressionRadii(const CVehicleWeaponArray* pMounts, const CVehicleCapArray* pCapabilities,
+                           CKDRDatabase* pDatabase)
+{
+    double dSum = 0.0;
+    for (int i = 0; pMounts != nullptr && i < pMounts->GetSize(); ++i)
+    {
+        const CVehicleWeapon* pMount = pMounts->GetAt(i);
+        if (pMount != nullptr && pMount->GetWeapon(pDatabase, nullptr) != nullptr)
+            dSum += pMount->m_nSuppressionRadius;
+    }
+    for (int i = 0; pCapabilities != nullptr && i < pCapabilities->GetSize(); ++i)
+    {
+        if (const auto* pTurret = dynamic_cast<const CVCapTurret*>(pCapabilities->GetAt(i)))
+            dSum += SumSuppressionRadii(pTurret->GetMounts(), pTurret->GetCapabilities(), pDatabase);
+    }
+    return dSum;
+}
+
 // The icon of each order bit a unit holds, by its catalogue name.
 struct OrderIcon
 {
@@ -429,13 +453,7 @@ float CUnit::GetDefaultSuppressRadius(CKDRDatabase* pDatabase) const
     CVehicle* pVehicle = VehicleOf(*this, pDatabase);
     if (pVehicle == nullptr)
         return 0.0f;
-    const std::unique_ptr<CVehicleWeaponArray> pMounts(pVehicle->BuildWeaponList(pDatabase));
-    double dSum = 0.0;
-    for (int i = 0; pMounts != nullptr && i < pMounts->GetSize(); ++i)
-    {
-        if (const CVehicleWeapon* pMount = pMounts->GetAt(i))
-            dSum += pMount->m_nSuppressionRadius;
-    }
+    const double dSum = SumSuppressionRadii(pVehicle->GetChassisMounts(), pVehicle->GetCapabilities(), pDatabase);
     return static_cast<float>(dSum * 0.1);
 }
 

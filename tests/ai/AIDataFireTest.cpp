@@ -144,6 +144,30 @@ TEST(SBFLocation, TheEngagementAreaLiesAtTheSumOfTheRangesOrRoundTheTarget)
     }
 }
 
+TEST(SBFLocation, EachCalculationLooksThePlatoonsUpAfresh)
+{
+    // The figures a calculation looks up serve it alone: two tanks gone
+    // between two starts narrow the area from 4 x 25 m to 2 x 25 m.
+    CAIDataWorld w;
+    CHierarchyPlatoon* pTanks = TankPlatoon(w, "Tanks");
+    Support s;
+    s.Join(1, pTanks);
+    s.pRoute->m_fEndX = 2500.0f;
+    s.pRoute->m_fEndY = 500.0f;
+    const CAIPositionQueries queries(w.Map());
+    ASSERT_TRUE(s.Run(w, pTanks, queries));
+    EXPECT_FLOAT_EQ(s.pSbf->m_afPlacedArea[2], 100.0f);
+    pTanks->GetElement(2)->m_bDestroyed = TRUE;
+    pTanks->GetElement(3)->m_bDestroyed = TRUE;
+    ASSERT_TRUE(s.Run(w, pTanks, queries));
+    EXPECT_FLOAT_EQ(s.pSbf->m_afPlacedArea[2], 50.0f);
+    float fX = 0.0f;
+    float fY = 0.0f;
+    float fZ = 0.0f;
+    ASSERT_TRUE(s.pSbf->GetPositionFor("Tanks", fX, fY, fZ));
+    EXPECT_EQ(fZ, 50.0f);
+}
+
 TEST(SBFLocation, OwnPositionsFanOutBehindTheArea)
 {
     CAIDataWorld w;

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace aiworld;
 
@@ -354,6 +355,50 @@ TEST(BreachLane, AGameSavedMidBreachLaysItsLanesAgain)
     float fX = 0.0f;
     float fY = 0.0f;
     EXPECT_NEAR(pLoaded->GetNearestLaneEnd(2500.0f, 2400.0f, fX, fY), 40.0f, 0.01f);
+}
+
+TEST(BreachLane, TheBreachGroupsEngineersComeInTheOrderOfItsFlattenedCopy)
+{
+    // The group holds, in this order, a company (an engineer of its own
+    // and a platoon with one), a platoon and an engineer of its own. A
+    // flattened copy lists the group's own elements first, then the
+    // platoons', then the companies' own and their platoons'.
+    CAIDataWorld w;
+    CHierarchyCompany* pCompany = w.AddCompany("Coy");
+    w.AddPlatoon("Coy 1st", {kTank, kEngineer}, 2500, 2440, pCompany);
+    CHierarchyPlatoon* pStaff = w.AddPlatoon("Staff", {kEngineer}, 2500, 2440);
+    CHierarchyPlatoon* pLead = w.AddPlatoon("Lead", {kEngineer, kTank}, 2500, 2440);
+    CHierarchyPlatoon* pOwn = w.AddPlatoon("Own", {kEngineer}, 2500, 2440);
+    auto* pDivide = new CUOrdAIOrderDataDivideForce;
+    pDivide->m_strName = "Division";
+    pDivide->m_bCalculated = TRUE;
+    auto* pCompanyCopy = new CHierarchyCompany(*pCompany, TRUE);
+    pCompanyCopy->Add(new CHierarchyElement(*pStaff->GetElement(0), TRUE));
+    CHierarchyArray* pGroup = pDivide->m_apGroups[0];
+    pGroup->Add(pCompanyCopy);
+    pGroup->Add(new CHierarchyPlatoon(*pLead, TRUE));
+    pGroup->Add(new CHierarchyElement(*pOwn->GetElement(0), TRUE));
+
+    // The order a flattened copy gives, as the reference.
+    CUOrdAIOrderDataBreachLane reference;
+    CHierarchyArray copy(*pGroup, TRUE);
+    copy.m_nSide = kSide;
+    reference.CollectBreachers(&copy, w.Units(), w.Db());
+
+    Breach b(60.0f);
+    b.items.InsertAt(0, pDivide);
+    b.pLane->m_astrReferencedNames.Add("Division");
+    ASSERT_TRUE(b.Run(w, pLead, CAIPositionQueries(w.Map())));
+    const std::vector<CString> expected = {"Own 1", "Lead 1", "Staff 1", "Coy 1st 2"};
+    ASSERT_EQ(reference.m_astrBreacherNames.GetSize(), 4);
+    ASSERT_EQ(b.pLane->m_astrBreacherNames.GetSize(), 4);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(reference.m_astrBreacherNames.GetAt(i), expected[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(b.pLane->m_astrBreacherNames.GetAt(i), expected[static_cast<size_t>(i)]) << i;
+    }
+    // The group itself is left as it was.
+    EXPECT_EQ(pGroup->GetSize(), 3);
 }
 
 TEST(BreachLane, ASubordinateTakesItsBreachersLanes)

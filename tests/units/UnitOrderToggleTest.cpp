@@ -332,6 +332,29 @@ TEST(UnitMarchSpeedAndSuppress, BadValuesChangeNothing)
     EXPECT_FLOAT_EQ(pUnarmed->m_fSuppressRadius, kUnsetFloat);
 }
 
+TEST(UnitMarchSpeedAndSuppress, TheWeaponsRadiusCountsEveryTurretsMountsOfKnownWeapons)
+{
+    // The chassis's gun (20), a turret's (30) and the turret's own
+    // turret's (50); a mount of a weapon the database lacks counts nothing.
+    CMoveWorld w;
+    CVehicle* pTank = w.Vehicle(kTank);
+    auto* pUnknown = MakeMount(7);
+    pUnknown->m_nSuppressionRadius = 1000;
+    pTank->GetChassisMounts()->Add(pUnknown);
+    auto* pInner = MakeTurretWith({});
+    pInner->GetMounts()->Add(MakeMount(0));
+    pInner->GetMounts()->GetAt(0)->m_nSuppressionRadius = 50;
+    auto* pOuter = MakeTurretWith({pInner});
+    pOuter->GetMounts()->Add(MakeMount(0));
+    pOuter->GetMounts()->GetAt(0)->m_nSuppressionRadius = 30;
+    pTank->GetCapabilities()->Add(pOuter);
+    auto pGunner = w.MakeUnit(kTank, kX, kY);
+    EXPECT_FLOAT_EQ(pGunner->GetDefaultSuppressRadius(w.Db()), 10.0f);
+    pGunner->SetSuppressArea(w.Db(), 500.0f, 600.0f, 0.0f);
+    EXPECT_FLOAT_EQ(pGunner->m_fSuppressRadius, 10.0f);
+    EXPECT_FLOAT_EQ(pGunner->GetDefaultSuppressRadius(nullptr), 0.0f);
+}
+
 TEST(UnitOrderIcon, TheIconOfABitTheUnitHolds)
 {
     CMoveWorld w;
