@@ -12,9 +12,13 @@
 // platoon's standing orders, the node formations of the platoons that
 // follow a lead), then the detection sweep and the direct-fire pass. The
 // reference, timed in the same run one round of each in turn, is the same
-// pass over a twin battle without hierarchies whose units were given the
-// very paths the platoons handed to theirs. Both are timed in the thread's
-// processor time. The pass with hierarchies should cost at most 1.10 times
+// pass over a twin battle without hierarchies. Before each of its passes
+// the twin's units are set where the organised battle's stand, on the same
+// paths, halted, moving and having fired as they are (untimed): left to
+// itself the twin would drive to the first leg end and stand there for
+// good, since only the hierarchy releases a halted platoon, and a standing
+// battle keeps its sight lines and sees less. Both are timed in the
+// thread's processor time. The pass with hierarchies should cost at most 1.10 times
 // the reference and, while no lead path changes, allocate nothing after
 // its first run; allocations per pass of both and the machine's load
 // average are reported beside the ratio.
@@ -179,6 +183,10 @@ public:
     CBattle& operator=(const CBattle&) = delete;
 
     CUnitArray* Array(int nSide) { return nSide == 0 ? m_units.m_pOwnUnits : m_units.m_pOpposingArrays->GetAt(0); }
+    const CUnitArray* Array(int nSide) const
+    {
+        return nSide == 0 ? m_units.m_pOwnUnits : m_units.m_pOpposingArrays->GetAt(0);
+    }
 
     // Each side's battalion: companies of three platoons of four, the
     // loose tanks directly under it. Even platoons take Wedge, odd ones
@@ -244,21 +252,38 @@ public:
         }
     }
 
-    // The units take the paths and states of the twin's units.
-    void TakePathsOf(CBattle& twin)
+    // The units stand where the twin's stand, on the same paths, halted,
+    // moving and having fired as they are: each reference pass starts from
+    // the organised battle as it stands.
+    void MirrorStateOf(const CBattle& twin)
     {
         for (int nSide = 0; nSide < 2; ++nSide)
         {
             CUnitArray* pOwn = Array(nSide);
-            CUnitArray* pTwin = twin.Array(nSide);
+            const CUnitArray* pTwin = twin.Array(nSide);
             for (int i = 0; i < pOwn->GetSize() && i < pTwin->GetSize(); ++i)
             {
-                CUnit* pUnit = pOwn->GetAt(i);
-                const CUnit* pOther = pTwin->GetAt(i);
-                pUnit->m_pPath->RemoveAll();
-                pUnit->m_pPath->AppendFrom(*pOther->m_pPath);
-                pUnit->m_bStopped = pOther->m_bStopped;
-                pUnit->m_fHeading = pOther->m_fHeading;
+                CUnit& unit = *pOwn->GetAt(i);
+                const CUnit& other = *pTwin->GetAt(i);
+                unit.m_pPath->RemoveAll();
+                unit.m_pPath->AppendFrom(*other.m_pPath);
+                unit.m_fX = other.m_fX;
+                unit.m_fY = other.m_fY;
+                unit.m_fPrevX = other.m_fPrevX;
+                unit.m_fPrevY = other.m_fPrevY;
+                unit.m_fHeading = other.m_fHeading;
+                unit.m_fSpeed = other.m_fSpeed;
+                unit.m_bStopped = other.m_bStopped;
+                unit.m_bSprint = other.m_bSprint;
+                unit.m_nMoveDelay = other.m_nMoveDelay;
+                unit.m_bDefilade = other.m_bDefilade;
+                unit.m_nDefiladeTime = other.m_nDefiladeTime;
+                unit.m_moveLastTick = other.m_moveLastTick;
+                unit.m_moveRemainderMs = other.m_moveRemainderMs;
+                unit.m_nShotUnit = other.m_nShotUnit;
+                unit.m_nShotArray = other.m_nShotArray;
+                unit.m_nShotKind = other.m_nShotKind;
+                unit.m_nShotLineTime = other.m_nShotLineTime;
             }
         }
     }
@@ -484,7 +509,7 @@ struct SWorld
         pConditioned->Organise(plans.platoons);
         pConditioned->AddConditions();
         pReference = std::make_unique<CBattle>(ground, plans.platoons, plans.loose);
-        pReference->TakePathsOf(*pOrganised);
+        pReference->MirrorStateOf(*pOrganised);
         pOrganised->Start(dwTick);
         pConditioned->Start(dwTick);
         pReference->Start(dwTick);
@@ -512,6 +537,7 @@ void BM_HierarchyPass(benchmark::State& state)
     SRand(26);
     // The first passes grow the lists.
     AdvanceManualTime(100);
+    reference.MirrorStateOf(organised);
     reference.Pass();
     organised.Pass();
 
@@ -525,6 +551,7 @@ void BM_HierarchyPass(benchmark::State& state)
     for (auto _ : state)
     {
         AdvanceManualTime(100);
+        reference.MirrorStateOf(organised);
         const long long a0 = g_allocations.load();
         const double t0 = ThreadNs();
         reference.Pass();
@@ -571,6 +598,7 @@ void BM_HierarchyPassWithOrderConditions(benchmark::State& state)
     SRand(26);
     AdvanceManualTime(100);
     int nFired = 0;
+    reference.MirrorStateOf(conditioned);
     reference.Pass();
     conditioned.Pass();
     conditioned.EvaluateConditions(nFired);
@@ -586,6 +614,7 @@ void BM_HierarchyPassWithOrderConditions(benchmark::State& state)
     for (auto _ : state)
     {
         AdvanceManualTime(100);
+        reference.MirrorStateOf(conditioned);
         const long long a0 = g_allocations.load();
         const double t0 = ThreadNs();
         reference.Pass();

@@ -16,7 +16,9 @@
 //   vs_replay_q1, _q3  the lower and upper quartiles of the rounds' ratios:
 //                      how far one round can be off
 //   segment_tests_per_route  the replayed questions in bare 100 m segment
-//                      tests per route (goal <= 2000)
+//                      tests per route
+//   segment_tests_all_routes  the same for all the case's routes together
+//                      (goal <= 2000)
 //   queries_per_route  the questions a route asks
 //   allocs_per_route   heap allocations of a build from the second round on
 //                      (nodes, their order lists and icons, scratch paths,
@@ -207,20 +209,22 @@ void RunBuilder(benchmark::State& state, Builder builder)
     double load[1] = {0.0};
     getloadavg(load, 1);
     const double vsReplay = Median(ratios);
-    const double segmentsPerRoute = Median(replayTimes) / bareSegment / nRoutes;
+    const double segmentsAllRoutes = Median(replayTimes) / bareSegment;
+    const double segmentsPerRoute = segmentsAllRoutes / nRoutes;
     state.counters["vs_replay"] = vsReplay;
     state.counters["vs_replay_q1"] = Quantile(ratios, 0.25);
     state.counters["vs_replay_q3"] = Quantile(ratios, 0.75);
     state.counters["segment_tests_per_route"] = segmentsPerRoute;
+    state.counters["segment_tests_all_routes"] = segmentsAllRoutes;
     state.counters["queries_per_route"] = static_cast<double>(questions.size()) / nRoutes;
     state.counters["allocs_per_route"] =
         counted > 0 ? static_cast<double>(allocations) / static_cast<double>(counted * nRoutes) : 0.0;
     state.counters["bare_100m_segment_ns"] = bareSegment;
     state.counters["load_1min"] = load[0];
-    if (vsReplay > kReplayGoal || segmentsPerRoute > kSegmentGoal)
+    if (vsReplay > kReplayGoal || segmentsAllRoutes > kSegmentGoal)
         std::fprintf(stderr, "route_build: case %d: %.2f x its replayed questions (goal %.2f), %.0f segment tests "
-                             "per route (goal %.0f), %zu questions\n",
-                     static_cast<int>(builder), vsReplay, kReplayGoal, segmentsPerRoute, kSegmentGoal,
+                             "for its %d routes (goal %.0f), %zu questions\n",
+                     static_cast<int>(builder), vsReplay, kReplayGoal, segmentsAllRoutes, nRoutes, kSegmentGoal,
                      questions.size());
 }
 

@@ -166,6 +166,9 @@ int CNodeArray::BuildPolygonDetour(CAITerrainRegion* pRegion, CTerrain* pFeature
     auto wrap = [n](int i) { return i < 0 ? n - 1 : (i >= n ? 0 : i); };
 
     auto restore = [&](CNode* pNode) { pNode->SetFormationOrder(name0, marker0); };
+    // With no frontage and standoff the plain test is the wide one asked
+    // again; the ground does not change while the detour is built.
+    const bool bPlainIsWide = fFrontage == 0.0f && fStandoff == 0.0f;
 
     for (int nPass = 1; nPass <= kDetourPasses; ++nPass)
     {
@@ -176,6 +179,8 @@ int CNodeArray::BuildPolygonDetour(CAITerrainRegion* pRegion, CTerrain* pFeature
         float cx = fStartX;
         float cy = fStartY;
         bool bDropped = false;
+        // Whether the plain way from the last node to the end is known shut.
+        bool bShutFromLast = false;
         for (int i = iStart, nVisited = 0; nVisited < n; i = wrap(i + dir), ++nVisited)
         {
             const float vx = static_cast<float>(vertices[i].x);
@@ -251,18 +256,19 @@ int CNodeArray::BuildPolygonDetour(CAITerrainRegion* pRegion, CTerrain* pFeature
                         restore(pLast);
                     return 1;
                 }
-                if (!blocked(cx, cy, fEndX, fEndY, 0.0f, 0.0f))
+                if (!bPlainIsWide && !blocked(cx, cy, fEndX, fEndY, 0.0f, 0.0f))
                 {
                     if (!bDropped)
                         route_build::FormationMarks::Drop(pLast);
                     return 1;
                 }
+                bShutFromLast = true;
             }
             if (i == iEnd)
                 break;
         }
         const CNode* pLast = GetAt(GetSize() - 1);
-        if (bLenient || !blocked(pLast->m_fX, pLast->m_fY, fEndX, fEndY, 0.0f, 0.0f))
+        if (bLenient || (!bShutFromLast && !blocked(pLast->m_fX, pLast->m_fY, fEndX, fEndY, 0.0f, 0.0f)))
             return 1;
     }
     RemoveAll();

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -35,7 +36,6 @@ namespace
 constexpr double kPi = 3.14159265358979;
 constexpr double kFanAngle = 0.17453292;  // ten degrees
 constexpr int kFanSteps = 18;
-constexpr int kFanPasses = 3;
 constexpr float kDefaultSpacing = 100.0f;
 constexpr float kSidewaysStep = 10.0f;
 constexpr float kLongestStride = 100.0f;
@@ -74,6 +74,15 @@ struct Crossing
             delete pRoute;
         *this = Crossing();
     }
+};
+
+// A segment test's arguments, compared bit for bit: -0 and 0 give the
+// test different headings.
+struct SegmentAsk
+{
+    float values[6];
+
+    bool IsSame(const SegmentAsk& other) const { return std::memcmp(values, other.values, sizeof(values)) == 0; }
 };
 
 // The leg behind the walk's current node, whose heading the fan turns from.
@@ -135,16 +144,28 @@ public:
         return m_queries.IsPointBlocked(x, y, m_pObstacles, m_nMoverKinds, m_nSide, m_nIgnoreId) != 0;
     }
 
+    // The segment test, answered from the last one when it asked the very
+    // same (bit for bit): nothing a walk does changes the ground, and with
+    // no frontage and standoff the wide and the plain test of a leg, or of
+    // a stride to the target, are one question asked twice.
     bool SegmentBlocked(float x1, float y1, float x2, float y2, float fWidth, float fExtra, SegmentHit* pHit = nullptr)
     {
-        SegmentHit hit;
-        const int nBlocked =
-            m_queries.FindSegmentBlock(m_pObstacles, x1, y1, x2, y2, &hit.x, &hit.y, fWidth, fExtra, m_nMoverKinds,
-                                       m_nSide, &hit.pRegion, &hit.pFeature, &hit.pObstacle, &hit.nMarker, m_nIgnoreId);
-        m_lastHit = nBlocked ? hit : SegmentHit();
+        const SegmentAsk ask{x1, y1, x2, y2, fWidth, fExtra};
+        if (!m_bAsked || !ask.IsSame(m_lastAsk))
+        {
+            SegmentHit hit;
+            m_bLastBlocked =
+                m_queries.FindSegmentBlock(m_pObstacles, x1, y1, x2, y2, &hit.x, &hit.y, fWidth, fExtra, m_nMoverKinds,
+                                           m_nSide, &hit.pRegion, &hit.pFeature, &hit.pObstacle, &hit.nMarker,
+                                           m_nIgnoreId) != 0;
+            m_lastAnswer = hit;
+            m_lastAsk = ask;
+            m_bAsked = true;
+        }
+        m_lastHit = m_bLastBlocked ? m_lastAnswer : SegmentHit();
         if (pHit != nullptr)
-            *pHit = hit;
-        return nBlocked != 0;
+            *pHit = m_lastAnswer;
+        return m_bLastBlocked;
     }
     bool WideBlocked(float x1, float y1, float x2, float y2, SegmentHit* pHit = nullptr)
     {
@@ -209,6 +230,11 @@ private:
     bool m_bRouteTo;
     float m_fBound;
     SegmentHit m_lastHit;
+    // The last segment test asked and its answer.
+    bool m_bAsked = false;
+    SegmentAsk m_lastAsk{};
+    bool m_bLastBlocked = false;
+    SegmentHit m_lastAnswer;
     std::vector<std::pair<float, float>> m_droppedCrossings;
 };
 
@@ -241,7 +267,12 @@ bool CRouteWalker::FindCrossing(float x, float y, double dHeading, Crossing& cro
 FanResult CRouteWalker::Fan(float cx, float cy, double g, float r, PreviousLeg& previous, float& px, float& py,
                             bool& bPlain, Crossing& crossing)
 {
-    for (int nPass = 1; nPass <= kFanPasses; ++nPass)
+    // The third search, wide again, asks the first one's segment tests once
+    // more from the same point on the same path, so it refuses what the
+    // first refused: it cannot find a candidate, and is not asked. Nor is
+    // the plain second when the first had no frontage or standoff to drop.
+    const int nPasses = m_fFrontage == 0.0f && m_fStandoff == 0.0f ? 1 : 2;
+    for (int nPass = 1; nPass <= nPasses; ++nPass)
     {
         const float fWidth = nPass == 2 ? 0.0f : m_fFrontage;
         const float fStandoff = nPass == 2 ? 0.0f : m_fStandoff;

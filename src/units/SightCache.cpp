@@ -1,5 +1,9 @@
 #include "units/SightCache.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 namespace
 {
 BOOL g_bSightCacheUsed = TRUE;
@@ -39,26 +43,83 @@ int WorkOutSightLine(const CElevationMap& map, SSightEntry* pEntry, float x1, fl
     return e.bVisible;
 }
 
-SSightEntry* CSightCache::Row(int nTargetKind, int nTargetArray, int nObserver, int nTargets)
+namespace
 {
-    if (!g_bSightCacheUsed || nObserver < 0 || nTargets <= 0)
-        return nullptr;
-    STable* pTable = nullptr;
+bool SameBits(float a, float b) { return IsSameFloat(a, b); }
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof(double)) == 0; }
+}  // namespace
+
+bool SSightLooker::IsSame(const SSightLooker& other) const
+{
+    return SameBits(fX, other.fX) && SameBits(fY, other.fY) && SameBits(fNightSight, other.fNightSight) &&
+           SameBits(fMOPPDegradation, other.fMOPPDegradation) && SameBits(fLightFactor, other.fLightFactor) &&
+           bStoppedByOrder == other.bStoppedByOrder && bSprint == other.bSprint && bMOPP4 == other.bMOPP4 &&
+           SameBits(dChemical, other.dChemical);
+}
+
+bool SSightTarget::IsSame(const SSightTarget& other) const
+{
+    return SameBits(fX, other.fX) && SameBits(fY, other.fY) && SameBits(fIllumLight, other.fIllumLight) &&
+           SameBits(dSizeDivisor, other.dSizeDivisor) && bLooks == other.bLooks &&
+           bInDefilade == other.bInDefilade && bDugIn == other.bDugIn && bStoppedByOrder == other.bStoppedByOrder &&
+           bHasFired == other.bHasFired;
+}
+
+CSightCache::STable& CSightCache::Table(int nTargetKind, int nTargetArray)
+{
     for (STable& table : m_tables)
     {
         if (table.nTargetKind == nTargetKind && table.nTargetArray == nTargetArray)
-        {
-            pTable = &table;
-            break;
-        }
+            return table;
     }
-    if (pTable == nullptr)
-        pTable = &m_tables.emplace_back(STable{nTargetKind, nTargetArray, {}});
-    auto& rows = pTable->rows;
+    return m_tables.emplace_back(STable{nTargetKind, nTargetArray, {}, {}, {}, 1});
+}
+
+SSightRow* CSightCache::Row(int nTargetKind, int nTargetArray, int nObserver, int nTargets)
+{
+    if (!g_bSightCacheUsed || nObserver < 0 || nTargets <= 0)
+        return nullptr;
+    auto& rows = Table(nTargetKind, nTargetArray).rows;
     if (rows.size() <= static_cast<size_t>(nObserver))
         rows.resize(static_cast<size_t>(nObserver) + 1);
-    auto& row = rows[static_cast<size_t>(nObserver)];
-    if (row.size() < static_cast<size_t>(nTargets))
-        row.resize(static_cast<size_t>(nTargets));
-    return row.data();
+    SSightRow& row = rows[static_cast<size_t>(nObserver)];
+    if (row.entries.size() < static_cast<size_t>(nTargets))
+        row.entries.resize(static_cast<size_t>(nTargets));
+    return &row;
+}
+
+const std::uint32_t* CSightCache::StampTargets(int nTargetKind, int nTargetArray, const SSightTarget* pTargets,
+                                               int nTargets)
+{
+    if (!g_bSightCacheUsed || nTargets <= 0)
+        return nullptr;
+    STable& table = Table(nTargetKind, nTargetArray);
+    const auto n = static_cast<size_t>(nTargets);
+    if (table.targets.size() < n)
+    {
+        table.targets.resize(n);
+        table.stamps.resize(n, 0);
+    }
+    // Stamps are never used again: before they would wrap, every kept
+    // distance is forgotten and the stamps start afresh.
+    const bool bAfresh = table.nNextStamp > UINT32_MAX - n;
+    if (bAfresh)
+    {
+        for (SSightRow& row : table.rows)
+        {
+            for (SSightEntry& entry : row.entries)
+                entry.nTargetStamp = 0;
+        }
+        std::fill(table.stamps.begin(), table.stamps.end(), 0);
+        table.nNextStamp = 1;
+    }
+    for (size_t j = 0; j < n; ++j)
+    {
+        if (table.stamps[j] == 0 || !pTargets[j].IsSame(table.targets[j]))
+        {
+            table.targets[j] = pTargets[j];
+            table.stamps[j] = table.nNextStamp++;
+        }
+    }
+    return table.stamps.data();
 }

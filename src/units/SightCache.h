@@ -10,10 +10,11 @@
 // elevation map's sight generation, which changes with anything the line
 // reads from the map (samples, tall features). The answer is used only
 // when all of them match, so it is the one the sight line would give now.
-// Everything else detection weighs (light, flares, smoke on the bearing,
-// defilade, dug positions, motion, firing) lies outside the line and is
-// worked out afresh each pass. A slot that now holds another unit (arrays
-// changed) simply misses.
+// The look's effective distance (light, flares, defilade, dug positions,
+// halts, sprints, firing) is kept beside the answer in the same way, under
+// stamps of what it takes of the two units (CSightCache below); smoke on
+// the bearing and the contact itself are worked out afresh each pass. A
+// slot that now holds another unit (arrays changed) simply misses.
 //
 // Owned by the observing CUnitArray; derived only, never saved. Storage
 // grows with the arrays and is then kept, so a sweep allocates nothing
@@ -46,6 +47,52 @@ struct SSightEntry
     float fBearing = 0.0f;
     float fSlantRange = 0.0f;
     float fVisibility = 0.0f;
+    // The look's effective distance, worked out for the target's view of
+    // this stamp (0: none) and the row's looker (SSightRow).
+    std::uint32_t nTargetStamp = 0;
+    int nEffective = 0;
+};
+
+// What a look's effective distance takes of the observer, and the light.
+struct SSightLooker
+{
+    float fX = 0.0f;
+    float fY = 0.0f;
+    float fNightSight = 0.0f;
+    float fMOPPDegradation = 0.0f;
+    float fLightFactor = 0.0f;
+    BOOL bStoppedByOrder = FALSE;
+    BOOL bSprint = FALSE;
+    BOOL bMOPP4 = FALSE;
+    double dChemical = 0.0;
+
+    bool IsSame(const SSightLooker& other) const;
+};
+
+// What a look's effective distance takes of the target.
+struct SSightTarget
+{
+    float fX = 0.0f;
+    float fY = 0.0f;
+    float fIllumLight = 0.0f;
+    double dSizeDivisor = 0.0;
+    BOOL bLooks = FALSE;
+    BOOL bInDefilade = FALSE;
+    BOOL bDugIn = FALSE;
+    BOOL bStoppedByOrder = FALSE;
+    BOOL bHasFired = FALSE;
+
+    bool IsSame(const SSightTarget& other) const;
+};
+
+// One observer's entries against a target array, and the looker their
+// effective distances were worked out for; unknown until a row has been
+// swept in full.
+struct SSightRow
+{
+    SSightLooker looker;
+    bool bLookerKnown = false;
+    std::vector<SSightEntry> entries;
 };
 
 // The sight line worked out, and kept in the entry when there is one.
@@ -77,21 +124,35 @@ inline int SightLineOf(const CElevationMap& map, SSightEntry* pEntry, float x1, 
     return pEntry->bVisible;
 }
 
+// The effective distance depends on the observer, the target and the light
+// alone, and most of them stay as they were from pass to pass: each target
+// array's views get a stamp that changes whenever what the distance takes of
+// a view changes, and a pair's kept distance is used while its stamp and its
+// row's looker are the ones it was worked out for. Exact by construction,
+// as the sight lines are.
 class CSightCache
 {
 public:
-    // The entries of observer nObserver against the nTargets units of the
-    // target array (nTargetKind, nTargetArray), one per target index; null
-    // while the cache is turned off.
-    SSightEntry* Row(int nTargetKind, int nTargetArray, int nObserver, int nTargets);
+    // The row of observer nObserver against the nTargets units of the
+    // target array (nTargetKind, nTargetArray), an entry per target index;
+    // null while the cache is turned off.
+    SSightRow* Row(int nTargetKind, int nTargetArray, int nObserver, int nTargets);
+    // The targets' stamps, one per target index, after comparing what the
+    // distance takes of each with what it took last; null while the cache
+    // is turned off.
+    const std::uint32_t* StampTargets(int nTargetKind, int nTargetArray, const SSightTarget* pTargets, int nTargets);
 
 private:
     struct STable
     {
         int nTargetKind;
         int nTargetArray;
-        std::vector<std::vector<SSightEntry>> rows;
+        std::vector<SSightRow> rows;
+        std::vector<SSightTarget> targets;
+        std::vector<std::uint32_t> stamps;
+        std::uint32_t nNextStamp = 1;
     };
+    STable& Table(int nTargetKind, int nTargetArray);
     std::vector<STable> m_tables;
 };
 

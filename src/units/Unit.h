@@ -27,6 +27,8 @@
 #include "platform/core/Types.h"
 #include "platform/core/Unset.h"
 
+#include <cstdint>
+
 class CCarriedUnit;
 class CChem;
 class CObstacle;
@@ -39,6 +41,8 @@ class CKDRHoles;
 class CKDRObstacles;
 class CKDRUnits;
 struct SSightEntry;
+struct SSightRow;
+struct SSightTarget;
 class CMenu;
 class CNode;
 class CNodeArray;
@@ -615,10 +619,13 @@ public:
                     int nTargetKind, SSightEntry* pSight = nullptr);
     // DetectPair of this unit against the first nTargets units of the
     // array, with their views (pViews[j] for unit j) and, when not null,
-    // their remembered sight lines (pSights[j]).
+    // the row of their remembered sight lines and effective distances with
+    // the targets' stamps (SightCache.h).
     void DetectRow(const SSightView& self, CUnitArray& targets, const SSightView* pViews, int nTargets,
                    CKDRGameMap* pMap, const CSmokeSight* pSmokeSight, float fLightFactor, int nTargetArray,
-                   int nTargetKind, SSightEntry* pSights);
+                   int nTargetKind, SSightRow* pRow, const std::uint32_t* pTargetStamps);
+    // What a look's effective distance takes of a target's view.
+    static SSightTarget SightTargetOf(const SSightView& view);
     // A fixed- or rotary-wing unit.
     BOOL IsAircraft() const;
 

@@ -259,9 +259,24 @@ namespace
 }
 }  // namespace
 
+SSightTarget CUnit::SightTargetOf(const SSightView& view)
+{
+    SSightTarget target;
+    target.fX = view.fX;
+    target.fY = view.fY;
+    target.fIllumLight = view.fIllumLight;
+    target.dSizeDivisor = view.fSizeDivisor;
+    target.bLooks = view.bLooks;
+    target.bInDefilade = view.bInDefilade;
+    target.bDugIn = view.bDugIn;
+    target.bStoppedByOrder = view.bStoppedByOrder;
+    target.bHasFired = view.bHasFired;
+    return target;
+}
+
 void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightView* pViews, int nTargets,
                       CKDRGameMap* pMap, const CSmokeSight* pSmokeSight, float fLightFactor, int nTargetArray,
-                      int nTargetKind, SSightEntry* pSights)
+                      int nTargetKind, SSightRow* pRow, const std::uint32_t* pTargetStamps)
 {
     if (!self.bLooks || pMap == nullptr || pMap->GetElevationMap() == nullptr || nTargets <= 0)
         return;
@@ -275,8 +290,48 @@ void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightV
     const SLooker looker{m_fX,     m_fY,     self.fNightSight, self.bStoppedByOrder,
                          m_bSprint, m_bMOPP4, static_cast<double>(self.pVehicle->m_nChemicalValue),
                          m_fMOPPDegradation};
-    for (int j = 0; j < nTargets; ++j)
-        pEffective[j] = pViews[j].bLooks ? EffectiveRangeFor(looker, pViews[j], fLightFactor) : 0;
+    SSightEntry* pSights = nullptr;
+    if (pRow != nullptr && pTargetStamps != nullptr)
+    {
+        SSightLooker kept;
+        kept.fX = looker.fX;
+        kept.fY = looker.fY;
+        kept.fNightSight = looker.fNightSight;
+        kept.fMOPPDegradation = looker.fMOPPDegradation;
+        kept.fLightFactor = fLightFactor;
+        kept.bStoppedByOrder = looker.bStoppedByOrder;
+        kept.bSprint = looker.bSprint;
+        kept.bMOPP4 = looker.bMOPP4;
+        kept.dChemical = looker.c;
+        pSights = pRow->entries.data();
+        // A pair keeps its distance while the looker and its target's stamp
+        // are those it was worked out for.
+        const bool bSameLooker = pRow->bLookerKnown && kept.IsSame(pRow->looker);
+        for (int j = 0; j < nTargets; ++j)
+        {
+            SSightEntry& entry = pSights[j];
+            if (!bSameLooker || entry.nTargetStamp != pTargetStamps[j])
+            {
+                entry.nEffective = pViews[j].bLooks ? EffectiveRangeFor(looker, pViews[j], fLightFactor) : 0;
+                entry.nTargetStamp = pTargetStamps[j];
+            }
+            pEffective[j] = entry.nEffective;
+        }
+        // Entries past this sweep's targets were worked out for the looker
+        // they knew: forgotten when it changes.
+        if (!bSameLooker)
+        {
+            for (size_t j = static_cast<size_t>(nTargets); j < pRow->entries.size(); ++j)
+                pRow->entries[j].nTargetStamp = 0;
+        }
+        pRow->looker = kept;
+        pRow->bLookerKnown = true;
+    }
+    else
+    {
+        for (int j = 0; j < nTargets; ++j)
+            pEffective[j] = pViews[j].bLooks ? EffectiveRangeFor(looker, pViews[j], fLightFactor) : 0;
+    }
     const float fReach = 2.0f * self.fViewRange;
     for (int j = 0; j < nTargets; ++j)
     {

@@ -18,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <vector>
 
@@ -515,4 +518,64 @@ TEST(BuildRouteTo, BuildsAPathRoundAWallFacingTheFacePoint)
     untouched.BuildRouteTo(2, 0, 0, 400, 400, 500, 500, kUnsetFloat, kUnsetFloat, &scene.map, nullptr, nullptr,
                            nullptr, nullptr, CString(), kGround);
     EXPECT_EQ(untouched.GetSize(), 1);
+}
+
+namespace
+{
+// The map's questions, with every segment test's arguments kept.
+class CSegmentLog : public CRouteQueries
+{
+public:
+    using CRouteQueries::CRouteQueries;
+    int FindSegmentBlock(CKDRObstacles* obstacles, float x1, float y1, float x2, float y2, float* blockedX,
+                         float* blockedY, float width, float extraLength, int moverFlags, int moverSide,
+                         CAITerrainRegion** region, CTerrain** feature, CObstacle** obstacle, int* marker,
+                         int abilityMask) const override
+    {
+        m_asked.push_back({x1, y1, x2, y2, width, extraLength});
+        return CRouteQueries::FindSegmentBlock(obstacles, x1, y1, x2, y2, blockedX, blockedY, width, extraLength,
+                                               moverFlags, moverSide, region, feature, obstacle, marker, abilityMask);
+    }
+    // How many tests asked what the test before them asked.
+    int RepeatsInARow() const
+    {
+        int n = 0;
+        for (size_t i = 1; i < m_asked.size(); ++i)
+            n += m_asked[i] == m_asked[i - 1] ? 1 : 0;
+        return n;
+    }
+    mutable std::vector<std::array<float, 6>> m_asked;
+};
+}  // namespace
+
+// The ground does not change while a path is built, so a segment test asked
+// again at once can only give the answer it gave: with no frontage the wide
+// and the plain test of a blocked leg, of a stride to the target or of the
+// detour's way to the end are one question.
+TEST(BuildRoute, AsksNoSegmentTestTwiceInARow)
+{
+    struct Case
+    {
+        float frontage;
+        std::vector<CPoint> wall;
+        const char* what;
+    } cases[] = {
+        {0.0f, Box(200, 1040, 1800, 1060), "a long wall, no frontage: over budget and led round"},
+        {30.0f, Box(200, 1040, 1800, 1060), "a long wall, 30 m frontage"},
+        {0.0f, Box(900, 1040, 1100, 1060), "a short wall, no frontage: the fan leads past its end"},
+        {30.0f, Box(900, 1040, 1100, 1060), "a short wall, 30 m frontage"},
+    };
+    for (const Case& c : cases)
+    {
+        RouteScene scene;
+        scene.Add(MakeRegion(c.wall));
+        CSegmentLog log(&scene.map);
+        CNodeArray path;
+        path.AddNode(1000.0f, 800.0f);
+        path.AddNode(1000.0f, 1300.0f);
+        Build(path, scene.map, nullptr, c.frontage, nullptr, nullptr, &log);
+        EXPECT_GT(path.GetSize(), 2) << c.what;
+        EXPECT_GT(log.m_asked.size(), 2u) << c.what;
+        EXPECT_EQ(log.RepeatsInARow(), 0) << c.what;
+    }
 }

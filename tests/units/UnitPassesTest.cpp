@@ -1,6 +1,7 @@
 #include "CombatTestSupport.h"
 
 #include "platform/core/Timer.h"
+#include "units/SightCache.h"
 
 #include <gtest/gtest.h>
 
@@ -343,4 +344,83 @@ TEST(UnitPasses, ASeededBattleRunsTheSameTwice)
     EXPECT_EQ(first.second, second.second);
     EXPECT_NE(first.second, "------");  // somebody was hit
     EXPECT_GT(first.first.size(), 40u);  // and the log holds reports
+}
+
+namespace
+{
+struct SSeen
+{
+    int nUnit;
+    int nSide;
+    BOOL bUnidentified;
+    int nRange;
+    bool operator==(const SSeen&) const = default;
+};
+
+std::vector<SSeen> Seen(const CUnit& observer)
+{
+    std::vector<SSeen> seen;
+    for (int i = 0; i < observer.m_pContacts->GetSize(); ++i)
+    {
+        const CUnitRef* pRef = observer.m_pContacts->GetAt(i);
+        seen.push_back({pRef->m_nUnit, pRef->m_nSide, pRef->m_bUnidentified, pRef->m_nRange});
+    }
+    return seen;
+}
+
+std::vector<SSeen> Detect(CCombatWorld& world, const CUnit& observer, float fLight)
+{
+    CUnitRefArray* pFirst = nullptr;
+    CUnitRefArray* pSecond = nullptr;
+    world.Units().ResetContactLists(pFirst, pSecond);
+    world.Units().DetectAll(world.Map(), world.Db(), nullptr, fLight);
+    return Seen(observer);
+}
+}  // namespace
+
+// Nobody moves, so every sight line is kept; what the look's effective
+// distance takes of the two units or of the light changes, and the sweep
+// must see as the sweep that works everything out afresh does. Each change
+// turns a target 1800 m or 2200 m away between identified and not.
+TEST(UnitPasses, AKeptLookGivesWayWhenTheUnitsOrTheLightChangeWithNobodyMoving)
+{
+    struct Case
+    {
+        const char* what;
+        void (*change)(CUnit& observer, CUnit& nearTarget, CUnit& farTarget);
+        float fLightAfter;
+    } cases[] = {
+        {"the far target fires", [](CUnit&, CUnit&, CUnit& farTarget) { farTarget.m_nShotUnit = 0; }, 1.0f},
+        {"the light falls", [](CUnit&, CUnit&, CUnit&) {}, 0.5f},
+        {"the near target settles in defilade",
+         [](CUnit&, CUnit& nearTarget, CUnit&)
+         {
+             nearTarget.m_bDefilade = TRUE;
+             nearTarget.m_nDefiladeTime = 0;
+         },
+         1.0f},
+        {"the near target digs in", [](CUnit&, CUnit& nearTarget, CUnit&) { nearTarget.m_bDugIn = TRUE; }, 1.0f},
+        {"the observer sprints", [](CUnit& observer, CUnit&, CUnit&) { observer.m_bSprint = TRUE; }, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        CCombatWorld world;
+        CUnit* pObserver = world.NewUnit(kTank, 0, 2500.0f, 500.0f);
+        world.AddArray(0)->Add(pObserver);
+        CUnitArray* pTargets = world.AddArray(1);
+        CUnit* pNear = world.NewUnit(kTank, 1, 2500.0f, 2300.0f);
+        CUnit* pFar = world.NewUnit(kTank, 1, 300.0f, 500.0f);
+        pTargets->Add(pNear);
+        pTargets->Add(pFar);
+
+        const std::vector<SSeen> before = Detect(world, *pObserver, 1.0f);
+        c.change(*pObserver, *pNear, *pFar);
+        const std::vector<SSeen> kept = Detect(world, *pObserver, c.fLightAfter);
+        SetSightCacheUsed(FALSE);
+        const std::vector<SSeen> afresh = Detect(world, *pObserver, c.fLightAfter);
+        SetSightCacheUsed(TRUE);
+
+        EXPECT_NE(afresh, before) << c.what << ": the change turns no target";
+        EXPECT_EQ(kept, afresh) << c.what;
+    }
 }
