@@ -110,7 +110,8 @@ private:
     mutable CTripleIndex m_byFirst;
     mutable CTripleIndex m_byCurrent;
     // The index last built held an entry that may match more than its own
-    // triple (a negative group, or kind 0 in a group other than 0).
+    // key (a negative group of a kind other than 0; kind 0 is kept under
+    // group 0, where every search of kind 0 looks).
     mutable BOOL m_bLooseFirst = FALSE;
     mutable BOOL m_bLooseCurrent = FALSE;
 };
