@@ -63,12 +63,12 @@ constexpr std::uint64_t kHashFactor = 0x9E3779B97F4A7C15ull;
 
 int CGlobalMap::CTripleIndex::Find(std::uint64_t key) const
 {
-    if (slots.empty())
+    if (cells.empty())
         return -1;
-    const size_t nMask = slots.size() - 1;
+    const size_t nMask = cells.size() - 1;
     for (size_t at = static_cast<size_t>((key * kHashFactor) >> nShift);; at = (at + 1) & nMask)
     {
-        const CTripleSlot& slot = slots[at];
+        const CTripleSlot& slot = cells[at];
         if (slot.nPlace < 0 || slot.key == key)
             return slot.nPlace;
     }
@@ -76,10 +76,10 @@ int CGlobalMap::CTripleIndex::Find(std::uint64_t key) const
 
 void CGlobalMap::CTripleIndex::Insert(std::uint64_t key, int nPlace)
 {
-    const size_t nMask = slots.size() - 1;
+    const size_t nMask = cells.size() - 1;
     for (size_t at = static_cast<size_t>((key * kHashFactor) >> nShift);; at = (at + 1) & nMask)
     {
-        CTripleSlot& slot = slots[at];
+        CTripleSlot& slot = cells[at];
         if (slot.nPlace >= 0 && slot.key != key)
             continue;
         if (slot.nPlace < 0)
@@ -98,7 +98,7 @@ void CGlobalMap::RebuildIndex(CTripleIndex& index, BOOL bFirst) const
     while ((size_t{1} << nBits) < 2 * static_cast<size_t>(GetSize()))
         ++nBits;
     // The table keeps its memory: a rebuild of the same map allocates nothing.
-    index.slots.assign(size_t{1} << nBits, CTripleSlot());
+    index.cells.assign(size_t{1} << nBits, CTripleSlot());
     index.nShift = 64 - nBits;
     index.nKeys = 0;
     BOOL& bLoose = bFirst ? m_bLooseFirst : m_bLooseCurrent;

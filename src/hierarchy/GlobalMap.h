@@ -86,7 +86,7 @@ public:
     void CloseGap(int nRemovedIndex, int nGroup, int nKind);
 
 private:
-    // The table's slots; a place of -1 is an empty slot. Its size is a
+    // The table's cells; a place of -1 is an empty slot. Its size is a
     // power of two, at least twice the entries, so a probe ends soon.
     struct CTripleSlot
     {
@@ -95,7 +95,7 @@ private:
     };
     struct CTripleIndex
     {
-        std::vector<CTripleSlot> slots;
+        std::vector<CTripleSlot> cells;
         int nShift = 64;  // 64 less the table's bits
         int nKeys = 0;    // distinct triples held
         // The place of the triple's first entry; -1 when none.

@@ -351,7 +351,8 @@ void CNetUpdateUnit::CaptureUnit(const CUnit& unit, int nIndex, int nGroup, int 
     m_awFlag[3] = unit.m_bSprint ? 1 : 0;
     m_awFlag[4] = unit.m_bHoldFire ? 1 : 0;
     m_awFlag[5] = unit.m_bMaxRange ? 1 : 0;
-    m_wStopped = unit.IsStoppedByOrder() ? 1 : 0;
+    // Only a stopped unit's path is looked at.
+    m_wStopped = unit.m_bStopped && unit.IsStoppedByOrder() ? 1 : 0;
     m_nValue40 = unit.m_nDefiladeTime;
     m_nValue48 = unit.m_bMaxRange ? unit.m_nMaxRange : 0;
     m_wEmplaced = (dwAbilities & VCAP_EMPLACE) != 0 && unit.IsEmplaced(FALSE) ? 1 : 0;

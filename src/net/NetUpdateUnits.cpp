@@ -104,18 +104,19 @@ void CNetUpdateUnit::ApplyToUnit(CUnit& unit, CKDRGameMap*, CKDRDatabase*) const
     unit.m_bMaxRange = m_awFlag[5] != 0;
     if (unit.m_bMaxRange)
         unit.m_nMaxRange = m_nValue48;
-    CNode* pFirst = unit.m_pPath != nullptr && unit.m_pPath->GetSize() > 0 ? unit.m_pPath->GetAt(0) : nullptr;
-    if (m_wStopped != 0 && !unit.IsStoppedByOrder())
+    // The path is looked at only when the stop changes: a unit that is not
+    // stopped has no stop of an order.
+    const BOOL bStoppedByOrder = unit.m_bStopped && unit.IsStoppedByOrder();
+    if ((m_wStopped != 0) != (bStoppedByOrder != FALSE))
     {
-        unit.m_bStopped = TRUE;
-        unit.m_fSpeed = 0.0f;
-        if (pFirst != nullptr)
+        CNode* pFirst =
+            unit.m_pPath != nullptr && unit.m_pPath->GetSize() > 0 ? unit.m_pPath->GetAt(0) : nullptr;
+        unit.m_bStopped = m_wStopped != 0;
+        if (m_wStopped != 0)
+            unit.m_fSpeed = 0.0f;
+        if (pFirst != nullptr && m_wStopped != 0)
             pFirst->SetStartTime(TRUE, CTimeSpan(REMOTE_STOP_SECONDS));
-    }
-    else if (m_wStopped == 0 && unit.IsStoppedByOrder())
-    {
-        unit.m_bStopped = FALSE;
-        if (pFirst != nullptr)
+        else if (pFirst != nullptr)
             pFirst->ClearStopAndStartTime();
     }
     if (auto* pEmplace = UnitCapabilityOf<CUCapEmplace>(unit, dwAbilities, VCAP_EMPLACE))
