@@ -55,9 +55,52 @@ std::uint64_t CGlobalMap::Key(int nIndex, int nGroup, int nKind)
            static_cast<std::uint16_t>(nKind);
 }
 
+namespace
+{
+// Fibonacci hashing: the product's top bits spread neighbouring triples.
+constexpr std::uint64_t kHashFactor = 0x9E3779B97F4A7C15ull;
+}  // namespace
+
+int CGlobalMap::CTripleIndex::Find(std::uint64_t key) const
+{
+    if (cells.empty())
+        return -1;
+    const size_t nMask = cells.size() - 1;
+    for (size_t at = static_cast<size_t>((key * kHashFactor) >> nShift);; at = (at + 1) & nMask)
+    {
+        const CTripleSlot& slot = cells[at];
+        if (slot.nPlace < 0 || slot.key == key)
+            return slot.nPlace;
+    }
+}
+
+void CGlobalMap::CTripleIndex::Insert(std::uint64_t key, int nPlace)
+{
+    const size_t nMask = cells.size() - 1;
+    for (size_t at = static_cast<size_t>((key * kHashFactor) >> nShift);; at = (at + 1) & nMask)
+    {
+        CTripleSlot& slot = cells[at];
+        if (slot.nPlace >= 0 && slot.key != key)
+            continue;
+        if (slot.nPlace < 0)
+        {
+            slot.key = key;
+            slot.nPlace = nPlace;
+            ++nKeys;
+        }
+        return;
+    }
+}
+
 void CGlobalMap::RebuildIndex(CTripleIndex& index, BOOL bFirst) const
 {
-    index.clear();
+    int nBits = 4;
+    while ((size_t{1} << nBits) < 2 * static_cast<size_t>(GetSize()))
+        ++nBits;
+    // The table keeps its memory: a rebuild of the same map allocates nothing.
+    index.cells.assign(size_t{1} << nBits, CTripleSlot());
+    index.nShift = 64 - nBits;
+    index.nKeys = 0;
     BOOL& bLoose = bFirst ? m_bLooseFirst : m_bLooseCurrent;
     bLoose = FALSE;
     for (int i = 0; i < GetSize(); ++i)
@@ -67,12 +110,14 @@ void CGlobalMap::RebuildIndex(CTripleIndex& index, BOOL bFirst) const
             continue;
         const int nGroup = bFirst ? pEntry->m_nFirstGroup : pEntry->m_nGroup;
         const int nKind = bFirst ? pEntry->m_nFirstKind : pEntry->m_nKind;
-        if (nGroup < 0 || (nKind == 0 && nGroup != 0))
+        // Kind 0 matches whatever the group (its units hold the unset group
+        // as often as 0): its entries are indexed under group 0, where the
+        // search looks. A negative group of another kind matches every
+        // group, which no single key can hold.
+        if (nKind != 0 && nGroup < 0)
             bLoose = TRUE;
         // The first entry of a triple is the one a search answers.
-        index.emplace(bFirst ? Key(pEntry->m_nFirstIndex, pEntry->m_nFirstGroup, pEntry->m_nFirstKind)
-                             : Key(pEntry->m_nIndex, pEntry->m_nGroup, pEntry->m_nKind),
-                      i);
+        index.Insert(Key(bFirst ? pEntry->m_nFirstIndex : pEntry->m_nIndex, nKind == 0 ? 0 : nGroup, nKind), i);
     }
 }
 
@@ -91,21 +136,20 @@ CGlobalIndex* CGlobalMap::Find(CTripleIndex& index, BOOL bFirst, int nIndex, int
         {
             if (nPass == 1)
                 RebuildIndex(index, bFirst);
-            // Kind 0 has a single group: its entries are indexed by the
-            // group they hold, 0 almost always.
-            const auto found = index.find(Key(nIndex, bExact ? nGroup : 0, nKind));
-            if (found != index.end() && found->second < GetSize() && matches(GetAt(found->second)))
+            // Kind 0 has a single group: its entries are indexed under 0.
+            const int nFound = index.Find(Key(nIndex, bExact ? nGroup : 0, nKind));
+            if (nFound >= 0 && nFound < GetSize() && matches(GetAt(nFound)))
             {
                 // Only when no earlier entry matches too.
                 BOOL bEarlier = FALSE;
                 if (bFirst ? m_bLooseFirst : m_bLooseCurrent)
-                    for (int i = 0; i < found->second && !bEarlier; ++i)
+                    for (int i = 0; i < nFound && !bEarlier; ++i)
                         bEarlier = matches(GetAt(i));
                 if (!bEarlier)
-                    return GetAt(found->second);
+                    return GetAt(nFound);
                 break;
             }
-            if (found == index.end() && nPass == 0 && static_cast<int>(index.size()) == GetSize())
+            if (nFound < 0 && nPass == 0 && index.nKeys == GetSize())
                 break;
         }
     }

@@ -17,7 +17,9 @@
 // sign-extended when read. The map owns its entries.
 //
 // The searches are asked once per unit of every network record, every
-// pass: each keeps an index from the exact triple to the entry's place.
+// pass: each keeps an index from the exact triple to the entry's place, an
+// open-addressed table of a power-of-two size, so a search costs a multiply
+// and a probe or two rather than a division and a walk of hash nodes.
 // A place found there is checked against the entry before it is answered,
 // and a miss builds the index afresh and then walks the list, so entries
 // changed behind the map's back (SetCurrent, CloseGap, a group matching
@@ -29,7 +31,7 @@
 #include "platform/core/Unset.h"
 
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 class CGlobalIndex : public CObject
 {
@@ -84,7 +86,23 @@ public:
     void CloseGap(int nRemovedIndex, int nGroup, int nKind);
 
 private:
-    using CTripleIndex = std::unordered_map<std::uint64_t, int>;
+    // The table's cells; a place of -1 is an empty slot. Its size is a
+    // power of two, at least twice the entries, so a probe ends soon.
+    struct CTripleSlot
+    {
+        std::uint64_t key = 0;
+        int nPlace = -1;
+    };
+    struct CTripleIndex
+    {
+        std::vector<CTripleSlot> cells;
+        int nShift = 64;  // 64 less the table's bits
+        int nKeys = 0;    // distinct triples held
+        // The place of the triple's first entry; -1 when none.
+        int Find(std::uint64_t key) const;
+        // Keeps the first place given for a triple.
+        void Insert(std::uint64_t key, int nPlace);
+    };
     static std::uint64_t Key(int nIndex, int nGroup, int nKind);
     CGlobalIndex* Find(CTripleIndex& index, BOOL bFirst, int nIndex, int nGroup, int nKind) const;
     void RebuildIndex(CTripleIndex& index, BOOL bFirst) const;
@@ -92,7 +110,8 @@ private:
     mutable CTripleIndex m_byFirst;
     mutable CTripleIndex m_byCurrent;
     // The index last built held an entry that may match more than its own
-    // triple (a negative group, or kind 0 in a group other than 0).
+    // key (a negative group of a kind other than 0; kind 0 is kept under
+    // group 0, where every search of kind 0 looks).
     mutable BOOL m_bLooseFirst = FALSE;
     mutable BOOL m_bLooseCurrent = FALSE;
 };

@@ -14,6 +14,7 @@
 #include "database/VehicleCapability.h"
 #include "hierarchy/GlobalMap.h"
 #include "net/MultiplayerSession.h"
+#include "net/NetUnitCaps.h"
 #include "net/RecordBytes.h"
 #include "platform/core/Unset.h"
 #include "platform/net/NetLog.h"
@@ -321,11 +322,10 @@ void CNetUpdateUnit::CaptureUnit(const CUnit& unit, int nIndex, int nGroup, int 
     // The unit's abilities once: each question below is asked only of a
     // unit that has the capability it reads, as this runs for every unit
     // every pass.
-    const DWORD dwAbilities = unit.GetCapabilityMask();
+    const SNetUnitCaps caps = ReadNetUnitCaps(unit);
+    const DWORD dwAbilities = caps.dwAbilities;
     // IsCarried and HasDismounted in one look at the dismount capability.
-    const auto* pDismount = (dwAbilities & VCAP_DISMOUNT) != 0
-                                ? dynamic_cast<const CUCapDismount*>(unit.FindCapability(VCAP_DISMOUNT))
-                                : nullptr;
+    const CUCapDismount* pDismount = caps.pDismount;
     const BOOL bAssigned = pDismount != nullptr && pDismount->m_nCarrierUnit != kUnset;
     const BOOL bCarried = bAssigned && !pDismount->m_bDismounted;
     if (bCarried)
@@ -351,7 +351,8 @@ void CNetUpdateUnit::CaptureUnit(const CUnit& unit, int nIndex, int nGroup, int 
     m_awFlag[3] = unit.m_bSprint ? 1 : 0;
     m_awFlag[4] = unit.m_bHoldFire ? 1 : 0;
     m_awFlag[5] = unit.m_bMaxRange ? 1 : 0;
-    m_wStopped = unit.IsStoppedByOrder() ? 1 : 0;
+    // Only a stopped unit's path is looked at.
+    m_wStopped = unit.m_bStopped && unit.IsStoppedByOrder() ? 1 : 0;
     m_nValue40 = unit.m_nDefiladeTime;
     m_nValue48 = unit.m_bMaxRange ? unit.m_nMaxRange : 0;
     m_wEmplaced = (dwAbilities & VCAP_EMPLACE) != 0 && unit.IsEmplaced(FALSE) ? 1 : 0;
@@ -372,8 +373,10 @@ void CNetUpdateUnit::CaptureUnit(const CUnit& unit, int nIndex, int nGroup, int 
 
 int CNetUpdateUnit::PackInto(BYTE* p) const
 {
+    // Every byte is written, the zeros of the layout too: the packed
+    // buffer is not cleared first.
     const int nLength = GetLength();
-    std::fill(p, p + nLength, BYTE{0});
+    PutLong(p, 0, 0);
     PutWord(p, 4, m_nFirstIndex);
     PutWord(p, 6, m_nFirstGroup);
     PutWord(p, 8, m_nFirstKind);
@@ -395,6 +398,7 @@ int CNetUpdateUnit::PackInto(BYTE* p) const
     PutWord(p, 38, m_awFlag[4]);
     PutLong(p, 40, m_nValue40);
     PutWord(p, 44, m_awFlag[5]);
+    PutWord(p, 46, 0);
     PutLong(p, 48, m_nValue48);
     PutLong(p, 52, m_nIdentity);
     PutWord(p, 56, m_wEmplaced);
@@ -403,6 +407,7 @@ int CNetUpdateUnit::PackInto(BYTE* p) const
     PutWord(p, 62, m_wBreaching);
     PutWord(p, 64, m_wDismounted);
     PutWord(p, 66, m_wCarrierLoaded);
+    PutLong(p, 68, 0);
     return nLength;
 }
 

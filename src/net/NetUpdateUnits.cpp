@@ -17,6 +17,7 @@
 #include "hierarchy/TaskOrg.h"
 #include "net/Message.h"
 #include "net/MultiplayerSession.h"
+#include "net/NetUnitCaps.h"
 #include "net/PeerArchive.h"
 #include "net/RecordBytes.h"
 #include "orders/NodeArray.h"
@@ -63,10 +64,9 @@ int OwnSideWord()
 void CNetUpdateUnit::ApplyToUnit(CUnit& unit, CKDRGameMap*, CKDRDatabase*) const
 {
     // Only the capabilities the unit has are looked for.
-    const DWORD dwAbilities = unit.GetCapabilityMask();
-    auto* pDismount = (dwAbilities & VCAP_DISMOUNT) != 0
-                          ? dynamic_cast<CUCapDismount*>(unit.FindCapability(VCAP_DISMOUNT))
-                          : nullptr;
+    const SNetUnitCaps caps = ReadNetUnitCaps(unit);
+    const DWORD dwAbilities = caps.dwAbilities;
+    CUCapDismount* pDismount = caps.pDismount;
     if (pDismount != nullptr)
     {
         const int nValue = m_wCarried == 1 ? REMOTE_CARRIER_VALUE : kUnset;
@@ -104,30 +104,26 @@ void CNetUpdateUnit::ApplyToUnit(CUnit& unit, CKDRGameMap*, CKDRDatabase*) const
     unit.m_bMaxRange = m_awFlag[5] != 0;
     if (unit.m_bMaxRange)
         unit.m_nMaxRange = m_nValue48;
-    CNode* pFirst = unit.m_pPath != nullptr && unit.m_pPath->GetSize() > 0 ? unit.m_pPath->GetAt(0) : nullptr;
-    if (m_wStopped != 0 && !unit.IsStoppedByOrder())
+    // The path is looked at only when the stop changes: a unit that is not
+    // stopped has no stop of an order.
+    const BOOL bStoppedByOrder = unit.m_bStopped && unit.IsStoppedByOrder();
+    if ((m_wStopped != 0) != (bStoppedByOrder != FALSE))
     {
-        unit.m_bStopped = TRUE;
-        unit.m_fSpeed = 0.0f;
-        if (pFirst != nullptr)
+        CNode* pFirst =
+            unit.m_pPath != nullptr && unit.m_pPath->GetSize() > 0 ? unit.m_pPath->GetAt(0) : nullptr;
+        unit.m_bStopped = m_wStopped != 0;
+        if (m_wStopped != 0)
+            unit.m_fSpeed = 0.0f;
+        if (pFirst != nullptr && m_wStopped != 0)
             pFirst->SetStartTime(TRUE, CTimeSpan(REMOTE_STOP_SECONDS));
-    }
-    else if (m_wStopped == 0 && unit.IsStoppedByOrder())
-    {
-        unit.m_bStopped = FALSE;
-        if (pFirst != nullptr)
+        else if (pFirst != nullptr)
             pFirst->ClearStopAndStartTime();
     }
-    if ((dwAbilities & VCAP_EMPLACE) != 0)
-    {
-        if (auto* pEmplace = dynamic_cast<CUCapEmplace*>(unit.FindCapability(VCAP_EMPLACE)))
-            pEmplace->m_bEmplaced = m_wEmplaced != 0;
-    }
+    if (auto* pEmplace = UnitCapabilityOf<CUCapEmplace>(unit, dwAbilities, VCAP_EMPLACE))
+        pEmplace->m_bEmplaced = m_wEmplaced != 0;
     // The mine layer acts on a change only: the peer's laying shows while
     // it lasts, and ends once.
-    auto* pMineLayer = (dwAbilities & VCAP_MINE_LAYER) != 0
-                           ? dynamic_cast<CUCapMineLayer*>(unit.FindCapability(VCAP_MINE_LAYER))
-                           : nullptr;
+    auto* pMineLayer = UnitCapabilityOf<CUCapMineLayer>(unit, dwAbilities, VCAP_MINE_LAYER);
     if (pMineLayer != nullptr)
     {
         if (m_wMineLayer != 0 && !pMineLayer->m_bDeploying)
@@ -165,7 +161,8 @@ const BYTE* CNetUpdateUnits::PackRange(int nFirst, int nCount, int& nSize)
     nSize = 2;
     for (int i = 0; i < nCount; ++i)
         nSize += m_elements[static_cast<size_t>(nFirst + i)].GetLength();
-    BYTE* p = Room(m_packed, nSize);
+    // Each element writes all its bytes.
+    BYTE* p = RoomUncleared(m_packed, nSize);
     PutWord(p, 0, nCount);
     int nAt = 2;
     for (int i = 0; i < nCount; ++i)

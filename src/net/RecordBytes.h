@@ -7,24 +7,43 @@
 #include "platform/core/Types.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 namespace record_bytes
 {
+// On a little-endian machine a value's bytes are already in record order
+// and each access is one move; elsewhere they are put byte by byte.
+inline constexpr bool kRecordOrderIsNative = std::endian::native == std::endian::little;
+
 inline void PutWord(BYTE* p, int nOffset, int nValue)
 {
     const auto w = static_cast<WORD>(nValue);
-    p[nOffset] = static_cast<BYTE>(w & 0xFF);
-    p[nOffset + 1] = static_cast<BYTE>(w >> 8);
+    if constexpr (kRecordOrderIsNative)
+    {
+        std::memcpy(p + nOffset, &w, sizeof w);
+    }
+    else
+    {
+        p[nOffset] = static_cast<BYTE>(w & 0xFF);
+        p[nOffset + 1] = static_cast<BYTE>(w >> 8);
+    }
 }
 
 inline void PutLong(BYTE* p, int nOffset, LONG nValue)
 {
     const auto d = static_cast<DWORD>(nValue);
-    for (int i = 0; i < 4; ++i)
-        p[nOffset + i] = static_cast<BYTE>((d >> (8 * i)) & 0xFF);
+    if constexpr (kRecordOrderIsNative)
+    {
+        std::memcpy(p + nOffset, &d, sizeof d);
+    }
+    else
+    {
+        for (int i = 0; i < 4; ++i)
+            p[nOffset + i] = static_cast<BYTE>((d >> (8 * i)) & 0xFF);
+    }
 }
 
 inline void PutFloat(BYTE* p, int nOffset, float fValue)
@@ -34,18 +53,34 @@ inline void PutFloat(BYTE* p, int nOffset, float fValue)
     PutLong(p, nOffset, static_cast<LONG>(d));
 }
 
-inline int GetWord(const BYTE* p, int nOffset)
+inline WORD GetUWord(const BYTE* p, int nOffset)
 {
-    return static_cast<short>(static_cast<WORD>(p[nOffset] | (p[nOffset + 1] << 8)));
+    if constexpr (kRecordOrderIsNative)
+    {
+        WORD w = 0;
+        std::memcpy(&w, p + nOffset, sizeof w);
+        return w;
+    }
+    else
+    {
+        return static_cast<WORD>(p[nOffset] | (p[nOffset + 1] << 8));
+    }
 }
 
-inline WORD GetUWord(const BYTE* p, int nOffset) { return static_cast<WORD>(p[nOffset] | (p[nOffset + 1] << 8)); }
+inline int GetWord(const BYTE* p, int nOffset) { return static_cast<short>(GetUWord(p, nOffset)); }
 
 inline LONG GetLong(const BYTE* p, int nOffset)
 {
     DWORD d = 0;
-    for (int i = 0; i < 4; ++i)
-        d |= static_cast<DWORD>(p[nOffset + i]) << (8 * i);
+    if constexpr (kRecordOrderIsNative)
+    {
+        std::memcpy(&d, p + nOffset, sizeof d);
+    }
+    else
+    {
+        for (int i = 0; i < 4; ++i)
+            d |= static_cast<DWORD>(p[nOffset + i]) << (8 * i);
+    }
     return static_cast<LONG>(d);
 }
 
@@ -67,6 +102,14 @@ inline BYTE* Room(std::vector<BYTE>& buffer, int nSize)
     if (static_cast<int>(buffer.size()) < nSize)
         buffer.resize(static_cast<size_t>(nSize));
     std::fill(buffer.begin(), buffer.begin() + nSize, BYTE{0});
+    return buffer.data();
+}
+// The buffer grown to nSize bytes (never shrunk), its bytes left as they
+// were: for a writer that sets every byte itself.
+inline BYTE* RoomUncleared(std::vector<BYTE>& buffer, int nSize)
+{
+    if (static_cast<int>(buffer.size()) < nSize)
+        buffer.resize(static_cast<size_t>(nSize));
     return buffer.data();
 }
 }  // namespace record_bytes

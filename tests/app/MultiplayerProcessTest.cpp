@@ -9,6 +9,12 @@
 // surrenders: bob is told, both records gain their line and the lobby
 // shows alice's loss. Every prompt is answered by each process's own
 // script.
+//
+// A third test plays five game minutes with both players in processes of
+// their own under a referee, the test's own process: each player's clock is
+// hand-driven, and a game second passes on both only when the referee says
+// so, once both pictures of the other side have caught up with it. Then the
+// referee kills one player, and the other's game ends cleanly.
 
 #include "app/KDRApp.h"
 #include "app/KDRCommandIds.h"
@@ -16,18 +22,23 @@
 #include "app/MessageBoxDlg.h"
 #include "app/MissionResultsDlg.h"
 #include "app/StartMenuDlg.h"
+#include "hierarchy/GlobalMap.h"
 #include "net/Message.h"
 #include "net/MultiplayerDialogs.h"
 #include "net/MultiplayerSession.h"
 #include "net/MultiplayerSetupDlg.h"
 #include "net/PlayerRecord.h"
 #include "platform/core/File.h"
+#include "platform/core/Timer.h"
 #include "platform/net/HttpGet.h"
 #include "platform/ui/App.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ScriptedUi.h"
 #include "platform/ui/Wnd.h"
+#include "units/KDRUnits.h"
+#include "units/Unit.h"
+#include "units/UnitArray.h"
 #include "view/KDRView.h"
 
 #include "support/ChildRun.h"
@@ -37,6 +48,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 
@@ -44,12 +56,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace
@@ -678,4 +693,360 @@ TEST(MultiplayerProcesses, APlayerKilledMidGameEndsItOnceAndTheOtherCanHostAgain
     EXPECT_EQ(bob.Unordered().Count("DirectPlay Error", "Opponent disconnected"), 1);
     EXPECT_EQ(bob.Unordered().Count("Disconnected!", kBroken), 1);
     EXPECT_EQ(lobby.Get("/get_list").find("|bob|"), std::string::npos) << "a game given up is withdrawn";
+}
+
+namespace
+{
+// The five-minute play. Each step is one game second at the forced
+// compression of 1; the players hold their counters still between steps.
+constexpr const char* kPlayerVariable = "KDR_TEST_PLAYER";
+constexpr int kPlaySteps = 300;
+constexpr DWORD kPlayStepMs = 1000;
+constexpr const char* kStepCommand = "step";
+constexpr int kSettleMs = 30000;
+
+// The units of one kind of this copy, each named by its first triple (the
+// group only where the kind has groups), in that order: "C" for one riding
+// in a carrier (its record carries no place), else its place and heading
+// as bits, so that equal texts mean equal floats, and "D" when destroyed.
+std::string SideState(CKDRApp& app, int nKind)
+{
+    CKDRDoc* pDoc = app.GetActiveDocument();
+    CKDRUnits* pUnits = pDoc != nullptr ? pDoc->GetUnits() : nullptr;
+    const CGlobalMap* pMap = pUnits != nullptr ? pUnits->GetGlobalMap() : nullptr;
+    if (pMap == nullptr)
+        return "-";
+    std::map<std::tuple<int, int, int>, std::string> named;
+    for (int a = 0; a < pUnits->GetArrayCount(nKind); ++a)
+    {
+        int nArray = a;
+        const CUnitArray* pArray = pUnits->GetArrayOfKind(nKind, nArray);
+        for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
+        {
+            const CUnit* pUnit = pArray->GetAt(i);
+            if (pUnit == nullptr)
+                continue;
+            const CGlobalIndex* pEntry = pMap->FindByCurrent(i, a, nKind);
+            const auto name = pEntry != nullptr
+                                  ? std::make_tuple(pEntry->m_nFirstIndex, pEntry->m_nFirstKind,
+                                                    pEntry->m_nFirstKind == 0 ? 0 : pEntry->m_nFirstGroup)
+                                  : std::make_tuple(-1000 - i, nKind, a);
+            char text[64];
+            if (pUnit->IsCarried())
+            {
+                std::snprintf(text, sizeof text, "C");
+            }
+            else
+            {
+                std::uint32_t x = 0, y = 0, h = 0;
+                std::memcpy(&x, &pUnit->m_fX, 4);
+                std::memcpy(&y, &pUnit->m_fY, 4);
+                std::memcpy(&h, &pUnit->m_fHeading, 4);
+                std::snprintf(text, sizeof text, "%x,%x,%x%s", x, y, h, pUnit->m_bDestroyed ? "D" : "");
+            }
+            named[name] = text;
+        }
+    }
+    std::string state;
+    for (const auto& [name, text] : named)
+        state += std::to_string(std::get<0>(name)) + "." + std::to_string(std::get<1>(name)) + "." +
+                 std::to_string(std::get<2>(name)) + ":" + text + " ";
+    return state.empty() ? "none" : state;
+}
+
+int CountDestroyed(const std::string& state)
+{
+    int nCount = 0;
+    for (size_t at = state.find("D "); at != std::string::npos; at = state.find("D ", at + 1))
+        ++nCount;
+    return nCount;
+}
+
+// The referee's lines on standard input, taken as the event loop serves
+// them (the game loop serves it between units and after every pass).
+class CRefereeInbox
+{
+public:
+    CRefereeInbox() : m_notifier(STDIN_FILENO, QSocketNotifier::Read)
+    {
+        QObject::connect(&m_notifier, &QSocketNotifier::activated, [this] { Read(); });
+    }
+    bool Take(const std::string& text)
+    {
+        if (m_lines.empty() || m_lines.front() != text)
+            return false;
+        m_lines.pop_front();
+        return true;
+    }
+
+private:
+    void Read()
+    {
+        char buffer[256];
+        const ssize_t nRead = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (nRead <= 0)
+        {
+            m_notifier.setEnabled(false);
+            return;
+        }
+        m_pending.append(buffer, static_cast<size_t>(nRead));
+        for (size_t end = m_pending.find('\n'); end != std::string::npos; end = m_pending.find('\n'))
+        {
+            m_lines.push_back(m_pending.substr(0, end));
+            m_pending.erase(0, end + 1);
+        }
+    }
+
+    QSocketNotifier m_notifier;
+    std::string m_pending;
+    std::deque<std::string> m_lines;
+};
+
+// A player's side of the steps, run from a timer inside the game loop.
+// While no step is under way it reports its own units whenever they change
+// ("<name> own <steps> <game seconds> <units>"), and its picture of the
+// other side whenever that changes ("<name> pic <units>"). On the
+// referee's word it moves its counter one game second on; the step is done
+// once the clock has taken that second and a message has left since (the
+// pass's units record: the own units have all moved).
+class CStepper
+{
+public:
+    CStepper(CKDRApp& app, const char* name) : m_app(app), m_name(name)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+        m_timer.start(1);
+    }
+
+private:
+    enum class EPhase
+    {
+        Idle,
+        Advanced,  // the counter moved on; the clock has not taken it yet
+        Moving,    // the clock took it; the pass's record has not left yet
+    };
+
+    void Tick()
+    {
+        CMessage* pLayer = m_app.m_pSession != nullptr ? m_app.m_pSession->GetMessageLayer() : nullptr;
+        if (!m_app.IsClockRunning() || pLayer == nullptr)
+            return;
+        const long long nSeconds = m_app.GetGameClock()->m_tsElapsed.GetTotalSeconds();
+        const int nSequence = pLayer->GetSendSequence();
+        if (m_phase == EPhase::Advanced && nSeconds >= m_nTarget)
+        {
+            m_phase = EPhase::Moving;
+            m_nSequence = nSequence;
+        }
+        else if (m_phase == EPhase::Moving && nSequence != m_nSequence)
+        {
+            m_phase = EPhase::Idle;
+            ++m_nSteps;
+        }
+        if (m_phase == EPhase::Idle)
+        {
+            const std::string own = SideState(m_app, 0);
+            if (own != m_own || m_nSteps != m_nOwnSteps)
+            {
+                m_own = own;
+                m_nOwnSteps = m_nSteps;
+                Say(m_name + " own " + std::to_string(m_nSteps) + " " + std::to_string(nSeconds) + " " + own);
+            }
+        }
+        const std::string picture = SideState(m_app, 1);
+        if (picture != m_picture)
+        {
+            m_picture = picture;
+            Say(m_name + " pic " + picture);
+        }
+        if (m_phase == EPhase::Idle && m_inbox.Take(kStepCommand))
+        {
+            m_nTarget = nSeconds + 1;
+            m_phase = EPhase::Advanced;
+            AdvanceManualTime(kPlayStepMs);
+        }
+    }
+
+    CKDRApp& m_app;
+    std::string m_name;
+    CRefereeInbox m_inbox;
+    QTimer m_timer;
+    EPhase m_phase = EPhase::Idle;
+    long long m_nTarget = 0;
+    int m_nSequence = 0;
+    int m_nSteps = 0;
+    int m_nOwnSteps = -1;
+    std::string m_own;
+    std::string m_picture;
+};
+
+// alice, in her child: hosts, concurs with bob's start and plays the steps
+// until the referee kills her.
+void PlayStepsAsHost()
+{
+    CPlayer alice("alice", qEnvironmentVariable(kLobbyVariable).toStdString(),
+                  KilledHostTag(static_cast<long>(::getppid())));
+    ASSERT_TRUE(alice.Start());
+    CScriptedUi& ui = alice.Ui();
+    ExpectMultiplayerMenu(ui, IDC_MENU_CREATE);
+    ui.ExpectDialog(IDD_CREATE_GAME, IDOK);
+    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
+                    [](CDialog& setup) { EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })); });
+    ui.ExpectMessage(GetMessageBoxCaption(), "bob requested to start the game.\nDo you concur?", IDYES);
+    ASSERT_EQ(RunStartMenu(alice.App()), 1);
+    CKDRApp& app = alice.App();
+    // No game millisecond passes but on the referee's word.
+    SetManualTime(timeGetTime());
+    Say("alice: in the mission");
+    ui.ExpectMessage("KDR Start", "bob requested to start the game.\nDo you concur?", IDYES);
+    CStepper stepper(app, "alice");
+    PumpUntil(
+        [&]
+        {
+            IdleOnce(app);
+            return false;
+        },
+        10 * 60 * 1000);
+}
+
+// bob, in his child: joins, starts the clock, plays the steps, and once
+// alice is gone sees his game end as the link layer and the session tell
+// it, once each, with the results and the start menu, which he leaves.
+void PlayStepsAsJoiner()
+{
+    const std::string lobbyBase = qEnvironmentVariable(kLobbyVariable).toStdString();
+    CPlayer bob("bob", lobbyBase);
+    ASSERT_TRUE(bob.Start());
+    ASSERT_TRUE(WaitForListedGame(lobbyBase, "alice"));
+    CScriptedUi& ui = bob.Ui();
+    ExpectMultiplayerMenu(ui, IDC_MENU_JOIN);
+    ui.ExpectDialog(IDD_SELECT, IDOK, [](CDialog& d) { ChooseGame(d, "alice"); });
+    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
+                    [](CDialog& setup)
+                    {
+                        ASSERT_TRUE(PumpUntil([&] { return setup.GetDlgItemText(IDC_SETUP_OPPONENT) == "alice"; }));
+                        setup.PressButton(IDOK);
+                        EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })) << "alice never concurred";
+                    });
+    CKDRApp& app = bob.App();
+    ASSERT_EQ(RunStartMenu(app), 1);
+    EXPECT_TRUE(app.m_bPlayEnemySide);
+
+    constexpr const char* kBroken = "Your connection has been broken!\r\nThe game will be terminated.";
+    bob.Unordered().Tolerate("DirectPlay Error", "Opponent disconnected");
+    bob.Unordered().Tolerate("Disconnected!", kBroken);
+    ui.ExpectMessage("Warning!", kDeploymentWarning, IDYES);
+    ui.ExpectDialog(IDD_MISSION_RESULTS, IDOK);
+    ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
+    SetManualTime(timeGetTime());
+    CStepper stepper(app, "bob");
+    bob.View()->OnTimeStart();
+    EXPECT_FALSE(app.IsClockRunning());
+    EXPECT_TRUE(ui.IsScriptDone()) << ui.DescribeRemaining().GetString();
+    EXPECT_EQ(bob.Unordered().Count("DirectPlay Error", "Opponent disconnected"), 1);
+    EXPECT_EQ(bob.Unordered().Count("Disconnected!", kBroken), 1);
+    Say("bob: ended");
+}
+
+// What the referee last heard from one player.
+struct SPlayerReport
+{
+    int nSteps = -1;
+    long long nSeconds = -1;
+    std::string own;
+    std::string picture;
+};
+
+// Takes every line the players have written so far (waiting a moment for
+// one) into their reports.
+void ReadReports(CChildProcess& child, const std::string& name, SPlayerReport& report)
+{
+    std::string line;
+    while (child.ReadLine(line, 1))
+    {
+        if (line.rfind(name + " own ", 0) == 0)
+        {
+            std::istringstream in(line.substr(name.size() + 5));
+            in >> report.nSteps >> report.nSeconds;
+            std::getline(in >> std::ws, report.own);
+        }
+        else if (line.rfind(name + " pic ", 0) == 0)
+        {
+            report.picture = line.substr(name.size() + 5);
+        }
+    }
+}
+}  // namespace
+
+TEST(MultiplayerProcesses, TwoCopiesPlayFiveGameMinutesAlikeAndOneEndsCleanlyWhenTheOtherIsKilled)
+{
+    if (!CDemoInstall::WriterBuilt() || !LobbyBuilt())
+        GTEST_SKIP() << "the demo writer or the lobby is not built";
+    if (IsTestChild())
+    {
+        if (qEnvironmentVariable(kPlayerVariable) == "alice")
+            PlayStepsAsHost();
+        else
+            PlayStepsAsJoiner();
+        return;
+    }
+    CLobbyProcess lobby;
+    ASSERT_TRUE(lobby.Start());
+    struct CleanUp
+    {
+        ~CleanUp() { RemoveKilledHostInstall(); }
+    } cleanUp;
+    CChildProcess alice;
+    ASSERT_TRUE(alice.Start({{kLobbyVariable, QString::fromStdString(lobby.Base())}, {kPlayerVariable, "alice"}}));
+    CChildProcess bob;
+    ASSERT_TRUE(bob.Start({{kLobbyVariable, QString::fromStdString(lobby.Base())}, {kPlayerVariable, "bob"}}));
+
+    SPlayerReport aliceSays;
+    SPlayerReport bobSays;
+    // Both pictures show the other side as it stands after the step.
+    const auto settled = [&](int nStep)
+    {
+        ReadReports(alice, "alice", aliceSays);
+        ReadReports(bob, "bob", bobSays);
+        return aliceSays.nSteps == nStep && bobSays.nSteps == nStep && aliceSays.own == bobSays.picture &&
+               bobSays.own == aliceSays.picture;
+    };
+    const auto waitSettled = [&](int nStep)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!settled(nStep))
+        {
+            if (timer.elapsed() > kSettleMs)
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(waitSettled(0)) << "the clocks never ran alike\nalice: " << aliceSays.own
+                                << "\nbob sees: " << bobSays.picture << "\nbob: " << bobSays.own
+                                << "\nalice sees: " << aliceSays.picture << "\n"
+                                << alice.Output() << bob.Output();
+    for (int nStep = 1; nStep <= kPlaySteps; ++nStep)
+    {
+        alice.WriteLine(kStepCommand);
+        bob.WriteLine(kStepCommand);
+        ASSERT_TRUE(waitSettled(nStep)) << "step " << nStep << "\nalice (" << aliceSays.nSteps
+                                        << "): " << aliceSays.own << "\nbob sees: " << bobSays.picture
+                                        << "\nbob (" << bobSays.nSteps << "): " << bobSays.own
+                                        << "\nalice sees: " << aliceSays.picture;
+        ASSERT_EQ(aliceSays.nSeconds, nStep);
+        ASSERT_EQ(bobSays.nSeconds, nStep);
+    }
+    // The kills each side made among the other's units, as both see them.
+    RecordProperty("alice_losses", CountDestroyed(aliceSays.own));
+    RecordProperty("bob_losses", CountDestroyed(bobSays.own));
+    std::printf("after five game minutes: alice lost %d, bob lost %d\n", CountDestroyed(aliceSays.own),
+                CountDestroyed(bobSays.own));
+
+    alice.Kill();
+    bob.CloseInput();
+    const CChildRun run = bob.Finish(kStepMs);
+    EXPECT_TRUE(run.Passed()) << "finished " << run.finished << ", exit code " << run.exitCode << "\n"
+                              << run.output.substr(run.output.size() > 20000 ? run.output.size() - 20000 : 0);
+    EXPECT_NE(run.output.find("bob: ended"), std::string::npos);
 }

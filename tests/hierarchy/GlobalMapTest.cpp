@@ -123,3 +123,47 @@ TEST(GlobalMap, AnEntryIsSixWordsReadBackSignExtended)
     EXPECT_EQ(fresh.m_nFirstIndex, -99);
     EXPECT_EQ(fresh.m_nKind, -99);
 }
+
+// The searches against the matching rule walked plainly, over random maps
+// whose entries repeat triples, hold unset groups and kind 0 in several
+// groups, and change behind the map's back between searches.
+TEST(GlobalMap, IndexedSearchesAnswerAsAPlainWalk)
+{
+    const auto walk = [](const CGlobalMap& map, BOOL bFirst, int nIndex, int nGroup, int nKind) -> const CGlobalIndex*
+    {
+        for (int i = 0; i < map.GetSize(); ++i)
+        {
+            const CGlobalIndex* p = map.GetAt(i);
+            if (bFirst ? p->MatchesFirst(nIndex, nGroup, nKind) : p->MatchesCurrent(nIndex, nGroup, nKind))
+                return p;
+        }
+        return nullptr;
+    };
+    unsigned seed = 12345;
+    const auto next = [&seed](int n)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+    };
+    const int groups[] = {0, 1, 2, -99, -1};
+    const auto group = [&] { return groups[next(5)]; };
+    for (int nMap = 0; nMap < 40; ++nMap)
+    {
+        CGlobalMap map;
+        const int nEntries = next(60);
+        for (int i = 0; i < nEntries; ++i)
+            map.Add(new CGlobalIndex(next(20), group(), next(3), next(20), group(), next(3)));
+        for (int nSearch = 0; nSearch < 400; ++nSearch)
+        {
+            if (nEntries > 0 && next(10) == 0)
+                map.GetAt(next(nEntries))->SetCurrent(next(20), group(), next(3));
+            const int nIndex = next(22);
+            const int nGroup = group();
+            const int nKind = next(3);
+            ASSERT_EQ(map.FindByFirst(nIndex, nGroup, nKind), walk(map, TRUE, nIndex, nGroup, nKind))
+                << nMap << ": " << nIndex << "," << nGroup << "," << nKind;
+            ASSERT_EQ(map.FindByCurrent(nIndex, nGroup, nKind), walk(map, FALSE, nIndex, nGroup, nKind))
+                << nMap << ": " << nIndex << "," << nGroup << "," << nKind;
+        }
+    }
+}

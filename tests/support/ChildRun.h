@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,7 +112,9 @@ public:
         timer.start();
         for (;;)
         {
-            m_output += m_process.readAll().toStdString();
+            const std::string more = m_process.readAll().toStdString();
+            m_output += more;
+            m_pending += more;
             if (m_output.find(text) != std::string::npos)
                 return true;
             if (timer.elapsed() > timeoutMs || m_process.state() == QProcess::NotRunning)
@@ -137,6 +140,39 @@ public:
         return run;
     }
 
+    // A line to the child's standard input.
+    void WriteLine(const std::string& line)
+    {
+        m_process.write((line + '\n').c_str());
+        m_process.waitForBytesWritten(5000);
+    }
+    // The child's standard input reaches its end.
+    void CloseInput() { m_process.closeWriteChannel(); }
+    // The child's next line of output not yet taken by this call, in the
+    // order written; false at the time-out or when the child ended without
+    // one. The output keeps every line too.
+    bool ReadLine(std::string& line, int timeoutMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (;;)
+        {
+            const std::string more = m_process.readAll().toStdString();
+            m_output += more;
+            m_pending += more;
+            if (const size_t end = m_pending.find('\n'); end != std::string::npos)
+            {
+                line = m_pending.substr(0, end);
+                m_pending.erase(0, end + 1);
+                return true;
+            }
+            const qint64 nLeft = timeoutMs - timer.elapsed();
+            if (nLeft < 0 || m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(static_cast<int>(std::min<qint64>(nLeft + 1, 50)));
+        }
+    }
+
     // SIGKILL: the child ends without a word to anyone.
     void Kill() { m_process.kill(); m_process.waitForFinished(5000); }
     const std::string& Output() const { return m_output; }
@@ -144,4 +180,5 @@ public:
 private:
     QProcess m_process;
     std::string m_output;
+    std::string m_pending;  // output not yet taken by ReadLine
 };

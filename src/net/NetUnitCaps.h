@@ -1,0 +1,58 @@
+#pragma once
+// A unit's capabilities as the units record reads them, for every unit
+// every pass: its abilities (the capability mask) and its dismount
+// capability in one walk over the members, and any other kind as its own
+// class without a dynamic_cast. Each kind is made by one class alone (only
+// CUCapDismount answers VCAP_DISMOUNT, and so on), FindCapability answers
+// only a capability of the kind asked, and a container shows the kinds it
+// holds in its flag mask.
+
+#include "platform/core/Types.h"
+#include "units/UCapKinds.h"
+#include "units/Unit.h"
+#include "units/UnitCapability.h"
+
+template <class TCap>
+TCap* UnitCapabilityOf(const CUnit& unit, DWORD dwAbilities, DWORD dwKind)
+{
+    if ((dwAbilities & dwKind) == 0)
+        return nullptr;
+    CUnitCapability* pCap = unit.FindCapability(dwKind);
+    return pCap != nullptr && pCap->GetType() == dwKind ? static_cast<TCap*>(pCap) : nullptr;
+}
+
+struct SNetUnitCaps
+{
+    DWORD dwAbilities = 0;
+    CUCapDismount* pDismount = nullptr;
+};
+
+// What CUnit::GetCapabilityMask and FindCapability(VCAP_DISMOUNT) answer,
+// found together: the first member of the kind, or a container before it
+// that holds one.
+inline SNetUnitCaps ReadNetUnitCaps(const CUnit& unit)
+{
+    SNetUnitCaps caps;
+    if (unit.m_pCapabilities == nullptr)
+        return caps;
+    const CUnitCapArray& members = *unit.m_pCapabilities;
+    CUnitCapability* pDismount = nullptr;
+    for (int i = 0; i < members.GetSize(); ++i)
+    {
+        CUnitCapability* pCap = members.GetAt(i);
+        if (pCap == nullptr)
+            continue;
+        const DWORD dwType = pCap->GetType();
+        const DWORD dwHeld = pCap->GetFlagMask();
+        caps.dwAbilities |= dwType | dwHeld;
+        if (pDismount != nullptr)
+            continue;
+        if (dwType == VCAP_DISMOUNT)
+            pDismount = pCap;
+        else if ((dwHeld & VCAP_DISMOUNT) != 0)
+            pDismount = pCap->FindCapability(VCAP_DISMOUNT);
+    }
+    if (pDismount != nullptr && pDismount->GetType() == VCAP_DISMOUNT)
+        caps.pDismount = static_cast<CUCapDismount*>(pDismount);
+    return caps;
+}
