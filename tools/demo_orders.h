@@ -493,17 +493,17 @@ inline CUOrdAIOrder* BuildHoldTheSaddle()
 
 // "Support by Fire", in the player's mission list: the platoon drives to
 // the support-by-fire position placed on the map ("Move To Position",
-// until 50 m from it), then faces and suppresses the area placed with it
-// ("Suppress"). The author's values put it at the long wood's eastern
-// edge, south of the road, firing at the road's western approach to the
-// saddle.
+// until its vehicles stand about it, their middle within 100 m), then faces and suppresses the area placed with it
+// ("Suppress"). The author's values put it just inside the long wood's
+// eastern edge, north of the road, where the trees hide it from the
+// saddle, firing at the road's western approach to the saddle.
 inline const char* const SBF_ORDER_NAME = "Support by Fire";
 inline const char* const SBF_POSITION = "SBF Position";
-constexpr float kSbfPointX = 1120.0f;
-constexpr float kSbfPointY = 1480.0f;
-constexpr float kSbfFacing = 1.2f;  // radians, east-north-east
+constexpr float kSbfPointX = 1100.0f;
+constexpr float kSbfPointY = 1780.0f;
+constexpr float kSbfFacing = 1.53f;  // radians: east, at the area
 constexpr float kSbfAreaHalf = 150.0f;
-constexpr float kSbfReachedMetres = 50.0f;
+constexpr float kSbfReachedMetres = 100.0f;
 
 inline CUOrdAIOrder* BuildSupportByFire()
 {

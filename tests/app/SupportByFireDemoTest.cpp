@@ -16,6 +16,7 @@
 #include "platform/core/Timer.h"
 #include "units/KDRUnits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -27,6 +28,7 @@ namespace
 constexpr DWORD kPassMs = 750;
 constexpr float kRate = 4.0f;  // three game seconds a pass
 constexpr int kPasses = 200;
+constexpr float kOnThePosition = 10.0f;  // metres
 
 std::string CurrentPhase(const CHierarchyPlatoon* pElement)
 {
@@ -62,7 +64,7 @@ TEST(SupportByFireDemo, ThePlatoonDrivesToItsPositionAndSuppressesTheArea)
     CKDRApp& app = shell.App();
     CKDRDoc& doc = shell.Doc();
     CKDRUnits* pUnits = doc.GetUnits();
-    CHierarchyPlatoon* pPlatoon = pUnits->FindElementByName("2nd Tank");
+    CHierarchyPlatoon* pPlatoon = pUnits->FindElementByName("1st Tank");
     ASSERT_NE(pPlatoon, nullptr);
 
     // Mission/Support by Fire on the platoon's map menu, executed as the
@@ -90,32 +92,41 @@ TEST(SupportByFireDemo, ThePlatoonDrivesToItsPositionAndSuppressesTheArea)
     int nRemainder = 0;
     int nCountdown = 0;
     BOOL bMissionOver = FALSE;
-    float fArrivedX = kUnsetFloat;
-    float fArrivedY = kUnsetFloat;
+    // The fire begins once the platoon stands about the position; its
+    // leader drives on onto it.
+    std::string phaseAtFire;
+    float fTargetX = kUnsetFloat;
+    float fTargetY = kUnsetFloat;
+    float fRange = 0.0f;
+    float fClosest = 1e9f;  // the leader's, once the fire began
     for (int i = 0; i < kPasses && !bMissionOver; ++i)
     {
         AdvanceManualTime(kPassMs);
         ASSERT_TRUE(pass.Run(dwTick, nRemainder, nCountdown, bMissionOver));
-        pPlatoon = pUnits->FindElementByName("2nd Tank");
+        pPlatoon = pUnits->FindElementByName("1st Tank");
         ASSERT_NE(pPlatoon, nullptr) << "pass " << i;
-        if (CurrentPhase(pPlatoon) != "Move To Position" && fArrivedX == kUnsetFloat)
+        const CUOrdSuppress* pSuppress = SuppressOrder(pPlatoon);
+        if (pSuppress != nullptr && fTargetX == kUnsetFloat)
         {
-            ASSERT_TRUE(pPlatoon->GetPosition(fArrivedX, fArrivedY, pUnits));
+            phaseAtFire = CurrentPhase(pPlatoon);
+            fTargetX = pSuppress->m_fTargetX;
+            fTargetY = pSuppress->m_fTargetY;
+            fRange = pSuppress->m_fRange;
         }
-        if (SuppressOrder(pPlatoon) != nullptr)
+        float fX = kUnsetFloat;
+        float fY = kUnsetFloat;
+        if (fTargetX != kUnsetFloat && pPlatoon->GetLeaderPosition(fX, fY, pUnits))
+            fClosest = std::min(fClosest, std::hypot(fX - demo_orders::kSbfPointX, fY - demo_orders::kSbfPointY));
+        if (fClosest < kOnThePosition)
             break;
     }
     app.StopClock();
     UseRealTime();
 
-    // At the position when the fire began ...
-    ASSERT_NE(fArrivedX, kUnsetFloat) << "still on its way";
-    EXPECT_LE(std::hypot(fArrivedX - demo_orders::kSbfPointX, fArrivedY - demo_orders::kSbfPointY),
-              demo_orders::kSbfReachedMetres);
-    // ... suppressing the area placed with it.
-    const CUOrdSuppress* pSuppress = SuppressOrder(pPlatoon);
-    ASSERT_NE(pSuppress, nullptr);
-    EXPECT_FLOAT_EQ(pSuppress->m_fTargetX, static_cast<float>(demo_orders::kApproachX));
-    EXPECT_FLOAT_EQ(pSuppress->m_fTargetY, static_cast<float>(demo_orders::kApproachY));
-    EXPECT_GT(pSuppress->m_fRange, 0.0f);
+    ASSERT_NE(fTargetX, kUnsetFloat) << "no suppress order";
+    EXPECT_NE(phaseAtFire, "Move To Position");
+    EXPECT_FLOAT_EQ(fTargetX, static_cast<float>(demo_orders::kApproachX));
+    EXPECT_FLOAT_EQ(fTargetY, static_cast<float>(demo_orders::kApproachY));
+    EXPECT_GT(fRange, 0.0f);
+    EXPECT_LT(fClosest, kOnThePosition) << "the leader never reached the position";
 }
