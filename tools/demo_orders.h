@@ -222,7 +222,11 @@ inline CUOrdAIOrder* BuildSeizeTheCrossing()
     pEnd->m_fPointX = static_cast<float>(kCrossingX) + kAssaultOvershoot;
     pEnd->m_fPointY = static_cast<float>(demo_terrain::kSaddleY);
     pOrder->m_pData->Add(pEnd);
-    pOrder->m_pData->Add(MakeRoute("Route", {CROSSING, "Assault Position", "Travel Formation", "Mode Of Travel"}));
+    CUOrdAIOrderDataRoute* pRoute =
+        MakeRoute("Route", {CROSSING, "Assault Position", "Travel Formation", "Mode Of Travel"});
+    // The player may keep the platoon's own path instead ("Use Current Path").
+    pRoute->m_bEditable = TRUE;
+    pOrder->m_pData->Add(pRoute);
 
     auto* pMoveOut = new CUOrdAIOrderPhase;
     pMoveOut->m_strName = "Move Out";
