@@ -260,8 +260,8 @@ inline CUOrdAIOrder* BuildSeizeTheCrossing()
 // drives to a rally point north of the friendly mine field while "Red
 // Tank" fires beyond it, then "Breach" the field through the lanes laid
 // across the author's obstacle line and drive on towards Kedravin. Worn
-// down to 30 % the company gives the mission up and falls back behind the
-// ridge. The order is current when the mission opens and never started:
+// down to four vehicles the company gives the mission up and falls back
+// behind the ridge. The order is current when the mission opens and never started:
 // "Watch" has step orders only, and the items to calculate are worked out
 // on the second pass of play.
 inline const char* const HOLD_ORDER_NAME = "Hold the Saddle";
@@ -269,7 +269,7 @@ constexpr int kApproachX = 2450;
 constexpr int kApproachY = 1830;
 constexpr int kRallyX = 3450;
 constexpr int kRallyY = 1900;
-constexpr int kFallBackPercent = 30;
+constexpr int kFallBackPercent = 25;
 
 // The breach division's groups as a hierarchy order's force type names
 // them (its encoding, UOrdAIOrder.h): 0x8 the breach force, 0x4 the support
@@ -472,8 +472,8 @@ inline void AddSaddleFallBack(CUOrdAIOrder& order)
     order.m_pData->Add(pRally);
     order.m_pData->Add(MakeFormation("Fall Back Formation", "Column"));
     order.m_pData->Add(MakeRoute("Fall Back Route", {"Rally Point", "Fall Back Formation"}));
-    // The company counts eighteen (ten vehicles, eight teams): below 30 %
-    // it is down to five.
+    // The company counts eighteen (ten vehicles, eight teams): below 25 %
+    // it is down to four.
     auto* pWorn = new CConditionForcePercentage;
     pWorn->m_nPercent = kFallBackPercent;
     order.m_pFailureConditions->Add(pWorn);

@@ -170,6 +170,8 @@ TEST(SaddleCounterattackDemo, TheSupportPlatoonFacesTheRoadAndTheLanesCrossTheMi
     if (!fs::exists(fs::path(KDR_BINARY_DIR) / "kdrdemo"))
         GTEST_SKIP() << "the demo writer is not built";
     OpenAndBeginPlay(shell);
+    if (HasFatalFailure())
+        return;
     CUOrdAIOrder* pOrder = SaddleOrder(shell.Doc());
 
     // The breach division: the platoon with the engineers breaches, the
@@ -268,6 +270,8 @@ TEST(SaddleCounterattackDemo, AGameSavedMidBreachReopensAndLaysTheLanesAgain)
     if (!fs::exists(fs::path(KDR_BINARY_DIR) / "kdrdemo"))
         GTEST_SKIP() << "the demo writer is not built";
     OpenAndBeginPlay(shell, true);
+    if (HasFatalFailure())
+        return;
     CKDRDoc& doc = shell.Doc();
     auto* pLanes = Item<CUOrdAIOrderDataBreachLane>(SaddleOrder(doc), demo_orders::BREACH_LANES);
     ASSERT_NE(pLanes, nullptr);
