@@ -165,8 +165,8 @@ TEST_F(AIOrderDemo, SeizeTheCrossingAndHoldTheSaddleRunTheSameTwice)
 
     // The platoon sets out in its wedge for the crossing, firing on the
     // move, assaults and completes the mission; the enemy watches until it
-    // enters the box west of the saddle, defends, and falls back once it is
-    // down to four vehicles.
+    // enters the box west of the saddle, defends, and once it is down to
+    // four vehicles gives its order up and falls back.
     std::vector<std::string> tank;
     std::vector<std::string> enemy;
     for (const std::string& change : first.changes)
@@ -183,7 +183,7 @@ TEST_F(AIOrderDemo, SeizeTheCrossingAndHoldTheSaddleRunTheSameTwice)
     EXPECT_EQ(tank, (std::vector<std::string>{"Move Out", "Assault", "(done)", "-"}));
     ASSERT_GE(enemy.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(enemy.begin(), enemy.begin() + 3),
-              (std::vector<std::string>{"Watch", "Defend", "Fall Back"}));
+              (std::vector<std::string>{"Watch", "Defend", "-"}));
     ASSERT_EQ(first.messages.size(), 1u);
     EXPECT_EQ(std::string(first.messages[0]).rfind("Mission Complete!", 0), 0u) << first.messages[0].GetString();
     EXPECT_NE(std::string(first.messages[0]).find("1st Tank completed the mission, Seize the Crossing"),

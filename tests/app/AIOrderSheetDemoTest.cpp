@@ -293,7 +293,7 @@ TEST(AIOrderSheetDemo, ThePlatoonSeizesTheCrossingUnderTheEnemysFire)
         if (now != enemy.back())
         {
             enemy.push_back(now);
-            if (now == "Fall Back")
+            if (now == "-")
                 nLiveAtFallBack = pEnemy->CountLiveVehicles(0, pUnits, pDoc->GetDatabase(), FALSE);
         }
         const CMessageBoxDlg* pBox = pDoc->m_pMessageBox;
@@ -309,7 +309,7 @@ TEST(AIOrderSheetDemo, ThePlatoonSeizesTheCrossingUnderTheEnemysFire)
     EXPECT_EQ(strText, "1st Tank completed the mission, Seize the Crossing");
     ASSERT_GE(enemy.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(enemy.begin(), enemy.begin() + 3),
-              (std::vector<std::string>{"Watch", "Defend", "Fall Back"}));
+              (std::vector<std::string>{"Watch", "Defend", "-"}));
     EXPECT_GE(nLiveAtFallBack, 0);
     EXPECT_LE(nLiveAtFallBack, 4) << "the company falls back at four vehicles";
 }
