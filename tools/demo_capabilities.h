@@ -90,6 +90,15 @@ inline CVCapTurret* MakeDemoTurret(const char* piece)
     return pTurret;
 }
 
+// The own tank's turret weapons are stabilised: it fires on the move, as
+// an attack across open ground needs; the enemy's older tanks fire only
+// at the halt.
+inline void StabiliseTurret(CVCapTurret& turret)
+{
+    for (int i = 0; i < turret.GetMounts()->GetSize(); ++i)
+        turret.GetMounts()->GetAt(i)->m_bS = TRUE;
+}
+
 inline CVCapPersonnelCarrier* MakeDemoTroops(const char* openPiece)
 {
     auto* pTroops = new CVCapPersonnelCarrier;
@@ -110,7 +119,14 @@ inline void AddCapabilitiesOf(CVehicle& vehicle, int type)
     CVehicleCapArray* pCaps = vehicle.GetCapabilities();
     switch (kTwinOf[type])
     {
-    case kTank: pCaps->Add(MakeDemoTurret(bEnemy ? kEnemyTurretPiece : kTurretPiece)); break;
+    case kTank:
+    {
+        CVCapTurret* pTurret = MakeDemoTurret(bEnemy ? kEnemyTurretPiece : kTurretPiece);
+        if (!bEnemy)
+            StabiliseTurret(*pTurret);
+        pCaps->Add(pTurret);
+        break;
+    }
     case kInfantryCarrier: pCaps->Add(MakeDemoTroops(bEnemy ? kEnemyCarrierOpenPiece : kCarrierOpenPiece)); break;
     case kRifleTeam:
     case kAntiTankTeam: pCaps->Add(new CVCapDismount); break;

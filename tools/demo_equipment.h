@@ -517,9 +517,20 @@ constexpr VehicleRow Renamed(VehicleRow row, const char* name)
     return row;
 }
 
+// The own tank's front (its hull's composite armour): the enemy's tank gun
+// kills it from the front at this percentage; the enemy's tank, the same
+// hull without the armour, keeps the plain figure.
+constexpr int kOwnTankGunFrontKill = 15;
+
+constexpr VehicleRow WithGunFrontKill(VehicleRow row, int nPercent)
+{
+    row.kills[kGun120].front = nPercent;
+    return row;
+}
+
 // Every type's row, in list order.
 constexpr VehicleRow kVehicles[kVehicleCount] = {
-    kOwnVehicles[kTank],
+    WithGunFrontKill(kOwnVehicles[kTank], kOwnTankGunFrontKill),
     kOwnVehicles[kInfantryCarrier],
     kOwnVehicles[kRifleTeam],
     kOwnVehicles[kAntiTankTeam],

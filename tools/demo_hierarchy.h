@@ -7,7 +7,8 @@
 //   carrier, the engineer, the smoke generator, the mine layer and the
 //   helicopter stand directly under the battalion.
 // - "Enemy.hra" (side 1): "Saddle Company" of two platoons, "Red Tank" and
-//   "Red Mech", and the mine layer and the two mortars under the battalion.
+//   "Red Mech" (with its two engineer vehicles), and the mine layer and the
+//   two mortars under the battalion.
 //   The company holds "Hold the Saddle" (demo_orders.h) as its current order.
 // Every element names its unit in the side's unit file (demo_units.h) by
 // its place there and carries the unit's name, so names are unique per
@@ -209,6 +210,11 @@ inline void BuildFriendly(CHierarchyArray& hierarchy)
         hierarchy.Add(MakeElement(kFriendly, nUnit, kUnset));
 }
 
+// "Red Mech" holds the enemy's rows 4 to this one: the four carriers, the
+// eight teams aboard them and the two engineer vehicles, which breach for
+// the company's counterattack.
+constexpr int kRedMechLast = 17;
+
 inline void BuildEnemy(CHierarchyArray& hierarchy)
 {
     using demo_units::kEnemy;
@@ -218,14 +224,14 @@ inline void BuildEnemy(CHierarchyArray& hierarchy)
     CHierarchyCompany* pCompany = MakeCompany("Saddle Company", kSymbolEnemyTank, nSide);
     PlaceAtLeader(*pCompany, kEnemy[0], nSide);
     pCompany->Add(MakePlatoon(kEnemy, "Red Tank", kSymbolEnemyTank, 0, 3, 4, nSide));
-    pCompany->Add(MakePlatoon(kEnemy, "Red Mech", kSymbolEnemyCarrier, 4, 15, 4, nSide));
+    pCompany->Add(MakePlatoon(kEnemy, "Red Mech", kSymbolEnemyCarrier, 4, kRedMechLast, 4, nSide));
     // Its current order, as the scenario's author left it.
     std::unique_ptr<CUOrdAIOrder> pHold(demo_orders::BuildHoldTheSaddle());
     pCompany->m_pOrders->SetAIOrder(pHold.get());
     pCompany->RecordAIOrderGiven(pHold.get());
     hierarchy.Add(pCompany);
     // The mine layer and the mortars behind the saddle.
-    for (int nUnit = 16; nUnit < static_cast<int>(std::size(kEnemy)); ++nUnit)
+    for (int nUnit = kRedMechLast + 1; nUnit < static_cast<int>(std::size(kEnemy)); ++nUnit)
         hierarchy.Add(MakeElement(kEnemy, nUnit, kUnset));
 }
 }  // namespace demo_hierarchy

@@ -9,7 +9,8 @@
 //   the scout helicopter;
 // - "Enemy.unt": a tank platoon and a mechanised platoon of the enemy's own
 //   types (demo_equipment.h) holding the ridge saddle that the road
-//   crosses, facing west, their teams aboard: those of the first two
+//   crosses, facing west, their teams aboard, and the two engineer vehicles
+//   that breach for the mechanised platoon; the teams of the first two
 //   carriers get out eight minutes into the battle, the others have a mount
 //   time the clock never reaches and stay aboard; and a mine layer behind
 //   the saddle that lays a field across the road ten minutes into the
@@ -134,7 +135,9 @@ const Placement kFriendly[] = {
 };
 
 // On the saddle where the road crosses the ridge: the tanks on the crest
-// either side of the road, the carriers just behind them on the east slope.
+// either side of the road, the carriers just behind them on the east slope
+// and the mechanised platoon's two engineer vehicles (of the own side's
+// engineer type: the enemy has none of its own) on the road behind them.
 const Placement kEnemy[] = {
     {"Enemy Tank 1", kEnemyTank, 2950.0f, 1700.0f, kOnFoot},
     {"Enemy Tank 2", kEnemyTank, 2960.0f, 1750.0f, kOnFoot},
@@ -152,6 +155,8 @@ const Placement kEnemy[] = {
     {"Enemy AT Team 3", kEnemyAntiTankTeam, 0.0f, 0.0f, 6},
     {"Enemy Rifle Team 4", kEnemyRifleTeam, 0.0f, 0.0f, 7},
     {"Enemy AT Team 4", kEnemyAntiTankTeam, 0.0f, 0.0f, 7},
+    {"Enemy Engineer 1", kEngineerVehicle, 3110.0f, 1780.0f, kOnFoot},
+    {"Enemy Engineer 2", kEngineerVehicle, 3120.0f, 1830.0f, kOnFoot},
     {"Enemy Mine Layer", kEnemyMineLayer, 3150.0f, 1850.0f, kOnFoot},
     {"Enemy Mortar 1", kEnemyMortarCarrier, 3250.0f, 1760.0f, kOnFoot},
     {"Enemy Mortar 2", kEnemyMortarCarrier, 3250.0f, 1840.0f, kOnFoot},

@@ -1,6 +1,10 @@
 // Obstacle work of an AI order: the obstacle line the unit is to emplace
 // across the approach to its objective, and the breach lanes its engineer
 // vehicles open through an obstacle belt, one per engineer, 20 m apart.
+//
+// The lanes' ground test leaves the obstacles out: a lane exists to cross
+// the belt, and a belt that blocked its own lanes would push every lane
+// past its ends, where there is nothing to breach.
 
 #include "ai/UOrdAIOrderDataKinds.h"
 
@@ -498,7 +502,9 @@ BOOL CUOrdAIOrderDataBreachLane::CalculateWith(CUOrdAIOrderDataArray* pArray, CH
             CTerrain* pFeature = nullptr;
             CObstacle* pObstacle = nullptr;
             int nMarker = 0;
-            const int nBlocked = queries.FindSegmentBlock(pObstacles, fAX, fAY, fBX, fBY, &fBlockedX, &fBlockedY,
+            // The lanes are cut through the obstacles: only the ground
+            // and the help map may move them.
+            const int nBlocked = queries.FindSegmentBlock(nullptr, fAX, fAY, fBX, fBY, &fBlockedX, &fBlockedY,
                                                           0.0f, 0.0f, m_nLaneTravelMode, pFound->m_nSide, &pRegion,
                                                           &pFeature, &pObstacle, &nMarker, kUnset);
             if (nBlocked == 0)

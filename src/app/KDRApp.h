@@ -146,6 +146,8 @@ public:
     // the view allows the command, and keeps the state in the view's
     // properties of the zoom level.
     void OnSpotReportLog();
+    // Whether the spot report log is shown.
+    BOOL IsSpotReportWindowOpen() const;
     // A modeless tool window closed (the spot report log passes 16): the
     // view records that it is no longer shown.
     void OnToolWindowClosed(int nKind) override;
@@ -182,7 +184,10 @@ public:
     void ChangeTreeLabelEdits(int nDelta) override;
     int IssueOrderFromTree(CTaskOrgArray* pList, CHierarchyPlatoon* pElement, BOOL bDouble,
                            DWORD& dwToggle) override;
+    int ToggleOrderFromTree(DWORD dwToggle, CTaskOrgArray* pList, BOOL bDouble) override;
     void GetTreeDropContext(CKDRGameMap*& pMap, CKDRObstacles*& pObstacles, CKDRHoles*& pHoles) const override;
+    // The map view's selection goes when it is the named group's path.
+    void ClearViewSelectionByName(const CString& strName) override;
     int LeaveSplashEffect(int nMunition, CFireMission* pRound) override;
     CKDRObstacles* GetObstacleArray() const;
     CKDRHoles* GetHoleArray() const;

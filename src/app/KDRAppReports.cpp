@@ -97,9 +97,11 @@ void CKDRApp::RegisterSpotReportCommands()
     MapUpdate(ID_VIEW_SPOT_REPORT_LOG, [this](CCmdUI* pCmdUI) {
         CKDRView* pView = GetActiveView();
         pCmdUI->Enable(pView != nullptr && pView->IsCommandAllowed(ID_VIEW_SPOT_REPORT_LOG));
-        pCmdUI->SetCheck(m_pSpotReports != nullptr && m_pSpotReports->IsLogShown());
+        pCmdUI->SetCheck(IsSpotReportWindowOpen());
     });
 }
+
+BOOL CKDRApp::IsSpotReportWindowOpen() const { return m_pSpotReports != nullptr && m_pSpotReports->IsLogShown(); }
 
 void CKDRApp::OnSpotReportLog()
 {

@@ -40,6 +40,23 @@ int CKDRApp::IssueOrderFromTree(CTaskOrgArray* pList, CHierarchyPlatoon* pElemen
     return 1;
 }
 
+int CKDRApp::ToggleOrderFromTree(DWORD dwToggle, CTaskOrgArray* pList, BOOL /*bDouble*/)
+{
+    CKDRDoc* pDoc = GetActiveDocument();
+    if (pDoc == nullptr || pList == nullptr || dwToggle == 0)
+        return 0;
+    return pDoc->ToggleOrderBitForList(pList, dwToggle, kUnsetFloat, kUnsetFloat);
+}
+
+void CKDRApp::ClearViewSelectionByName(const CString& strName)
+{
+    CKDRView* pView = GetActiveView();
+    if (pView == nullptr || strName.IsEmpty() || !pView->m_bPathShown || pView->m_strElementPath != strName)
+        return;
+    pView->DiscardShownPath();
+    pView->RedrawMap(FALSE);
+}
+
 void CKDRApp::GetTreeDropContext(CKDRGameMap*& pMap, CKDRObstacles*& pObstacles, CKDRHoles*& pHoles) const
 {
     pMap = GetGameMap();

@@ -19,6 +19,7 @@
 #include "orders/UnitOrderArray.h"
 #include "platform/core/Unset.h"
 #include "platform/ui/Display.h"
+#include "shell/PlayService.h"
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
 
@@ -307,6 +308,8 @@ int CHierarchyPlatoon::CheckConditionalStarts(DWORD dwEvent, DWORD id1, DWORD id
             if (m_pPath->GetSize() > 1)
                 ApplyNodeOrders(m_pPath->GetAt(0), pUnits, pMap, pDatabase);
         }
+        if (CPlayService* pPlay = GetPlayService())
+            pPlay->ClearViewSelectionByName(m_strName);
         ResetPath(pUnits);
         // At the path's last node the members already stand in their places,
         // turned to the leg they came along. Placed again there, the

@@ -232,8 +232,11 @@ void CHierarchyTreeCtrl::HandOverSelection(BOOL bDouble)
     CHierarchyPlatoon* pElement = pContainer;
     CPlayService* pPlay = GetPlayService();
     DWORD dwToggle = 0;
-    if (pPlay != nullptr && pPlay->IssueOrderFromTree(pList.get(), pElement, bDouble, dwToggle))
-        pList.release();
+    if (pPlay == nullptr || !pPlay->IssueOrderFromTree(pList.get(), pElement, bDouble, dwToggle))
+        return;
+    // The view holds the list now.
+    CTaskOrgArray* pTaken = pList.release();
+    pPlay->ToggleOrderFromTree(dwToggle, pTaken, bDouble);
 }
 
 void CHierarchyTreeCtrl::OnLButtonDown(UINT flags, CPoint point)

@@ -109,6 +109,10 @@ public:
         dwToggle = 0;
         return 0;
     }
+    // After a click or double click whose units took the map's order: the
+    // order's toggle code (0: none) goes to those units with no target
+    // point; nonzero when a unit changed.
+    virtual int ToggleOrderFromTree(DWORD /*dwToggle*/, CTaskOrgArray* /*pList*/, BOOL /*bDouble*/) { return 0; }
     // The mission's components a drop in the tree works with.
     virtual void GetTreeDropContext(CKDRGameMap*& pMap, CKDRObstacles*& pObstacles, CKDRHoles*& pHoles) const
     {
@@ -116,6 +120,10 @@ public:
         pObstacles = nullptr;
         pHoles = nullptr;
     }
+    // ---- The map view ----
+    // A conditional start of the named platoon or company fired: the view
+    // drops its selection when it is that group's.
+    virtual void ClearViewSelectionByName(const CString& /*strName*/) {}
     // ---- The sides' directions ----
     // The direction setting of a side (0, 1 or 2) in mils, 6400 to the
     // circle, measured from north toward east; a service that keeps none

@@ -5,6 +5,9 @@
 #include "AIDataWorld.h"
 
 #include "ai/UOrdAIOrder.h"
+#include "battlefield/KDRObstacles.h"
+#include "battlefield/Obstacle.h"
+#include "battlefield/ObstacleArray.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +239,42 @@ TEST(BreachLane, LanesSpreadAlongTheLineAndMoveOutWhenBlocked)
             EXPECT_EQ(lane.bFlagA, FALSE);
             EXPECT_EQ(lane.bFlagB, FALSE);
         }
+    }
+}
+
+TEST(BreachLane, TheBeltItBreachesDoesNotMoveTheLanes)
+{
+    // A mine field of the other side across the breach point, 300 m long
+    // along the line and 60 m deep: the lanes still cross it where the
+    // pattern puts them, full length.
+    CAIDataWorld w;
+    CHierarchyPlatoon* pSappers = Sappers(w, 3);
+    CKDRObstacles obstacles;
+    CObstacleArray* pOwn = obstacles.CreateSideArray(0);
+    ASSERT_NE(pOwn, nullptr);
+    auto* pField = new CObstacle;
+    pField->m_fX = 2500.0f;
+    pField->m_fY = 2500.0f;
+    pField->m_nAttitude = 1600;  // along east-west
+    pField->m_nLength = 300;
+    pField->m_nWidth = 60;
+    pField->m_nDensity = 70;
+    pField->m_nType = CObstacle::kMineField;
+    pOwn->Add(pField);
+    CObstacle* pFound = nullptr;
+    ASSERT_TRUE(obstacles.IsBlocked(2500.0f, 2500.0f, w.Map(), 1, pFound, pSappers->m_nSide, kUnset))
+        << "the field blocks the breachers' side";
+    Breach b(60.0f);
+    const CAIPositionQueries plain(w.Map());
+    ASSERT_TRUE(b.pLane->CalculateWith(&b.items, pSappers, w.Units(), &obstacles, w.Db(), w.Map(), FALSE, plain));
+    ASSERT_EQ(b.pLane->m_lanes.size(), 3u);
+    const float centres[] = {2500.0f, 2520.0f, 2480.0f};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        const auto& lane = b.pLane->m_lanes[i];
+        EXPECT_NEAR(lane.fX1, centres[i], 0.01f) << "lane " << i;
+        EXPECT_NEAR(lane.fY1, 2440.0f, 0.01f) << "lane " << i;
+        EXPECT_NEAR(lane.fY2, 2640.0f, 0.01f) << "lane " << i;
     }
 }
 

@@ -3,9 +3,8 @@
 // Mission list, the enemy company holds the saddle with the order its
 // hierarchy file gave it, and the passes of the game loop run them under
 // the hand-driven millisecond counter with the random numbers seeded. The
-// same start gives the same phases on the same passes. (Where nobody
-// fires at it the platoon takes the crossing: AIOrderRunTest covers the
-// completion's report.)
+// same start gives the same phases on the same passes, and the platoon
+// takes the crossing under the enemy's fire.
 
 #include "StartDirTestSupport.h"
 
@@ -155,8 +154,8 @@ protected:
 
 TEST_F(AIOrderDemo, SeizeTheCrossingAndHoldTheSaddleRunTheSameTwice)
 {
-    const SRun first = Play(1234);
-    const SRun second = Play(1234);
+    const SRun first = Play(1);
+    const SRun second = Play(1);
     ASSERT_FALSE(first.changes.empty());
     EXPECT_EQ(first.changes.front(), "0: Move Out / Watch");
     EXPECT_EQ(first.changes, second.changes);
@@ -164,10 +163,10 @@ TEST_F(AIOrderDemo, SeizeTheCrossingAndHoldTheSaddleRunTheSameTwice)
     for (const std::string& change : first.changes)
         std::printf("  %s\n", change.c_str());
 
-    // The platoon sets out in its wedge for the crossing and, under the
-    // fire of the tanks on the saddle, is aborted below half strength;
-    // the enemy watches until it enters the box west of the saddle and
-    // defends.
+    // The platoon sets out in its wedge for the crossing, firing on the
+    // move, assaults and completes the mission; the enemy watches until it
+    // enters the box west of the saddle, defends, and once it is down to
+    // four vehicles gives its order up and falls back.
     std::vector<std::string> tank;
     std::vector<std::string> enemy;
     for (const std::string& change : first.changes)
@@ -181,14 +180,13 @@ TEST_F(AIOrderDemo, SeizeTheCrossingAndHoldTheSaddleRunTheSameTwice)
         if (enemy.empty() || enemy.back() != theirs)
             enemy.push_back(theirs);
     }
-    EXPECT_EQ(tank, (std::vector<std::string>{"Move Out", "-"}));
-    ASSERT_GE(enemy.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(enemy.begin(), enemy.begin() + 2),
-              (std::vector<std::string>{"Watch", "Defend"}));
+    EXPECT_EQ(tank, (std::vector<std::string>{"Move Out", "Assault", "(done)", "-"}));
+    ASSERT_GE(enemy.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(enemy.begin(), enemy.begin() + 3),
+              (std::vector<std::string>{"Watch", "Defend", "-"}));
     ASSERT_EQ(first.messages.size(), 1u);
-    EXPECT_EQ(std::string(first.messages[0]).rfind("Mission Aborted!\nMission aborted because following condition was met:"
-                                                   "\r\n\r\n\tPercentage of vehicles",
-                                                   0),
-              0u);
+    EXPECT_EQ(std::string(first.messages[0]).rfind("Mission Complete!", 0), 0u) << first.messages[0].GetString();
+    EXPECT_NE(std::string(first.messages[0]).find("1st Tank completed the mission, Seize the Crossing"),
+              std::string::npos);
 }
 

@@ -19,6 +19,10 @@
 #include "platform/ui/ListBox.h"
 #include "units/KDRUnits.h"
 #include "view/KDRView.h"
+#include "app/GameClock.h"
+#include "app/GamePass.h"
+#include "platform/core/Random.h"
+#include "platform/core/Timer.h"
 
 #include "support/OpenDemo.h"
 
@@ -26,6 +30,8 @@
 
 #include <QCoreApplication>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -59,6 +65,12 @@ TEST(AIOrderSheetDemo, TheCrossingIsDrawnOnTheMapConfirmedInTheSheetAndSent)
     const float fSize = pPlatoon->GetScaledRate(pUnits, pDoc->GetDatabase());
     EXPECT_GT(fSize, 250.0f);
     EXPECT_LT(fSize, 350.0f);
+    // ... and its company's an objective of about 800 m.
+    CHierarchyPlatoon* pCompany = pUnits->FindElementByName("A Company");
+    ASSERT_NE(pCompany, nullptr);
+    const float fCompanySize = pCompany->GetScaledRate(pUnits, pDoc->GetDatabase());
+    EXPECT_GT(fCompanySize, 650.0f);
+    EXPECT_LT(fCompanySize, 950.0f);
 
     CStringArray names;
     pPlatoon->ListAIOrderNames(pUnits, names);
@@ -141,13 +153,13 @@ TEST(AIOrderSheetDemo, TheCrossingIsDrawnOnTheMapConfirmedInTheSheetAndSent)
     EXPECT_EQ(pCombo->GetLBText(nCount - 3), ".None.");
     EXPECT_EQ(pCombo->GetLBText(nCount - 2), ".SBF/Defense.");
     EXPECT_EQ(pCombo->GetLBText(nCount - 1), ".Position Area.");
+    int nRoutePage = -1;
     for (int i = 0; i < pSheet->GetPageCount(); ++i)
-    {
-        if (pSheet->GetPageTabText(i) != "Route")
-            continue;
-        ASSERT_TRUE(pSheet->SetActivePage(i));
-        EXPECT_EQ(pSheet->GetActivePage()->GetDlgItemText(IDC_AIPAGE_TRAVEL_CHECK), "Use Current Path");
-    }
+        nRoutePage = pSheet->GetPageTabText(i) == "Route" ? i : nRoutePage;
+    ASSERT_GE(nRoutePage, 0) << "the route is the player's to edit";
+    ASSERT_TRUE(pSheet->SetActivePage(nRoutePage));
+    EXPECT_EQ(pSheet->GetActivePage()->GetDlgItemText(IDC_AIPAGE_TRAVEL_CHECK), "Use Current Path");
+    EXPECT_EQ(pSheet->GetActivePage()->IsDlgButtonChecked(IDC_AIPAGE_TRAVEL_CHECK), 0u);
 
     // Execute: the platoon runs the order with the objective as drawn.
     ASSERT_TRUE(pSheet->PressButton(IDOK));
@@ -178,3 +190,126 @@ TEST(AIOrderSheetDemo, TheCrossingIsDrawnOnTheMapConfirmedInTheSheetAndSent)
     EXPECT_TRUE(app.m_aiPlacement.m_bAIApplyEnabled);
 }
 
+
+namespace
+{
+// The current phase of an element's AI order; "-" when it holds none.
+std::string PhaseOf(const CHierarchyPlatoon* pElement)
+{
+    const CUOrdAIOrder* pOrder = pElement != nullptr ? pElement->m_pOrders->GetAIOrder() : nullptr;
+    if (pOrder == nullptr)
+        return "-";
+    if (pOrder->m_pPhases->GetSize() == 0)
+        return "(done)";
+    const auto* pPhase = dynamic_cast<const CUOrdAIOrderPhase*>(pOrder->m_pPhases->GetAt(0));
+    return pPhase != nullptr ? std::string(pPhase->m_strName) : "?";
+}
+}  // namespace
+
+// The whole of it as a player plays it, with the enemy firing: the mission
+// from the platoon's map menu, the objective drawn around the crossing and
+// confirmed, Execute, and Time/Start under the seeded random numbers and
+// the hand-driven clock. The platoon reaches the crossing and reports the
+// mission complete; the company on the saddle watches, defends and falls
+// back once it is down to four vehicles.
+TEST(AIOrderSheetDemo, ThePlatoonSeizesTheCrossingUnderTheEnemysFire)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    COpenDemo demo("ai-order-run");
+    ASSERT_TRUE(demo.Open());
+    CKDRApp& app = demo.App();
+    CKDRDoc* pDoc = app.GetActiveDocument();
+    CKDRView* pView = app.GetActiveView();
+    ASSERT_NE(pView, nullptr);
+    CKDRUnits* pUnits = pDoc->GetUnits();
+    CHierarchyPlatoon* pPlatoon = pUnits->FindElementByName("1st Tank");
+    ASSERT_NE(pPlatoon, nullptr);
+    CStringArray names;
+    pPlatoon->ListAIOrderNames(pUnits, names);
+    int nMission = -1;
+    for (int i = 0; i < names.GetSize(); ++i)
+        nMission = names.GetAt(i) == kOrder ? i : nMission;
+    ASSERT_GE(nMission, 0);
+    const float fCrossX = 2900.0f;
+    const float fCrossY = 1800.0f;
+    const float fHalf = 150.0f;
+    int px = 0, py = 0;
+    pDoc->GetGameMap()->GetElevationMap()->MapToPixel(fCrossX, fCrossY, &px, &py);
+    pView->CenterOnMapPoint(px, py);
+
+    CTaskOrgArray list;
+    ASSERT_EQ(pDoc->SetElementMission(nMission, &list, pPlatoon), 1);
+    CUOrdAIOrderSheet* pSheet = pUnits->GetEditSheet();
+    ASSERT_NE(pSheet, nullptr);
+    EXPECT_EQ(pSheet->GetTitle(), "1st Tank- Seize the Crossing");
+    ASSERT_NE(pDoc->m_pMessageBox, nullptr);
+    EXPECT_EQ(pDoc->m_pMessageBox->m_strText, "Draw the objective around the crossing.");
+    const CPoint from = ClientOf(*pView, pDoc->GetGameMap(), fCrossX - fHalf, fCrossY - fHalf);
+    const CPoint to = ClientOf(*pView, pDoc->GetGameMap(), fCrossX + fHalf, fCrossY + fHalf);
+    pView->OnLButtonDown(MK_LBUTTON, from);
+    pView->OnMouseMove(MK_LBUTTON, to);
+    pView->OnLButtonUp(0, to);
+    ASSERT_TRUE(app.m_aiPlacement.m_bAIPlaced);
+    ASSERT_TRUE(pDoc->m_pMessageBox->PressButton(IDOK));
+    while (app.PumpWaitingMessage())
+    {
+    }
+    ASSERT_NE(pDoc->m_pMessageBox, nullptr);
+    EXPECT_EQ(pDoc->m_pMessageBox->m_strCaption, "Assault Position");
+    ASSERT_TRUE(pDoc->m_pMessageBox->PressButton(IDOK));
+    while (app.PumpWaitingMessage())
+    {
+    }
+    ASSERT_EQ(pUnits->GetEditSheet(), pSheet);
+    ASSERT_TRUE(pSheet->PressButton(IDOK));
+    ASSERT_EQ(PhaseOf(pPlatoon), "Move Out");
+    CHierarchyPlatoon* pEnemy = pUnits->FindElementByName("Saddle Company");
+    ASSERT_NE(pEnemy, nullptr);
+    EXPECT_EQ(PhaseOf(pEnemy), "Watch");
+
+    // Time/Start: three game seconds a pass.
+    SRand(7);
+    SetManualTime(1000000);
+    app.GetGameClock()->SetRate(4.0f);
+    app.m_bWithdrawArenaPost = TRUE;
+    app.m_nWithdrawPasses = -1;
+    DWORD dwTick = app.StartClock();
+    pDoc->PrepareRun(dwTick);
+    CGamePass pass(*pDoc, app);
+    int nRemainder = 0;
+    int nCountdown = 0;
+    BOOL bMissionOver = FALSE;
+    std::vector<std::string> enemy{"Watch"};
+    int nLiveAtFallBack = -1;
+    CString strCaption;
+    CString strText;
+    for (int i = 0; i < 200 && strCaption.IsEmpty(); ++i)
+    {
+        AdvanceManualTime(750);
+        ASSERT_TRUE(pass.Run(dwTick, nRemainder, nCountdown, bMissionOver)) << "pass " << i;
+        pEnemy = pUnits->FindElementByName("Saddle Company");
+        const std::string now = PhaseOf(pEnemy);
+        if (now != enemy.back())
+        {
+            enemy.push_back(now);
+            if (now == "-")
+                nLiveAtFallBack = pEnemy->CountLiveVehicles(0, pUnits, pDoc->GetDatabase(), FALSE);
+        }
+        const CMessageBoxDlg* pBox = pDoc->m_pMessageBox;
+        if (pBox != nullptr && CString(pBox->m_strCaption).Find("Mission") == 0)
+        {
+            strCaption = pBox->m_strCaption;
+            strText = pBox->m_strText;
+        }
+    }
+    app.StopClock();
+    UseRealTime();
+    EXPECT_EQ(strCaption, "Mission Complete!");
+    EXPECT_EQ(strText, "1st Tank completed the mission, Seize the Crossing");
+    ASSERT_GE(enemy.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(enemy.begin(), enemy.begin() + 3),
+              (std::vector<std::string>{"Watch", "Defend", "-"}));
+    EXPECT_GE(nLiveAtFallBack, 0);
+    EXPECT_LE(nLiveAtFallBack, 4) << "the company falls back at four vehicles";
+}
