@@ -349,6 +349,6 @@ TEST_F(OrderFileTest, DemoFilesReadAndWriteBackByteForByte)
                           ReadFailure("standing orders", cut, "Reached the end of the file while reading an object"),
                           IDOK);
         EXPECT_EQ(readOrders.LoadSOP(cut, DataDir()), 0);
-        EXPECT_EQ(readOrders.GetSize(), 1);
+        EXPECT_EQ(readOrders.GetSize(), 2);  // the two missions read before
     }
 }
