@@ -288,7 +288,8 @@ inline const char* const BREACH_RALLY = "Breach Rally";
 inline const char* const BREACH_LANES = "Breach Lanes";
 inline const char* const BREACH_ROUTE = "Breach Route";
 inline const char* const KEDRAVIN_ROAD = "Kedravin Road";
-inline const char* const ENEMY_COMPANY_TARGET = "A Company";
+// The friendly company whose losses start the counterattack, and how far.
+inline const char* const COUNTERATTACK_ON = "A Company";
 constexpr int kCounterattackPercent = 50;
 
 // The obstacle line runs along the friendly mine field north of the lake
@@ -423,7 +424,7 @@ inline CUOrdAIOrderPhase* MakeSaddleDefend()
     pDefend->m_pStartOrders->Add(HandDownTo(kSupportForceType, new CUOrdAssignPath, {SUPPORT_POSITION}));
     pDefend->m_pStartOrders->Add(HandDownTo(kSupportForceType, new CUOrdSuppress, {SUPPORT_POSITION}));
     auto* pHalf = new CConditionForcePercentage;
-    pHalf->m_strForceName = ENEMY_COMPANY_TARGET;
+    pHalf->m_strForceName = COUNTERATTACK_ON;
     pHalf->m_nPercent = kCounterattackPercent;
     pDefend->m_pConditions->Add(pHalf);
     return pDefend;

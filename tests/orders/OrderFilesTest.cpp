@@ -330,8 +330,9 @@ TEST_F(OrderFileTest, DemoFilesReadAndWriteBackByteForByte)
     EXPECT_EQ(StoreBytes(readOrders), sop);
     CStringArray missions;
     readOrders.ListAIOrders(missions, FORMATION_LEVEL_PLATOON, -1, -1);
-    ASSERT_EQ(missions.GetSize(), 1);
+    ASSERT_EQ(missions.GetSize(), 2);
     EXPECT_EQ(missions[0], demo_orders::AI_ORDER_NAME);
+    EXPECT_EQ(missions[1], demo_orders::SBF_ORDER_NAME);
     const CUOrdAIOrder* pOrder = readOrders.GetAIOrder();
     ASSERT_NE(pOrder, nullptr);
     EXPECT_EQ(pOrder->m_pData->GetSize(), 6);  // objective, two formations, mode of travel, end point, route
@@ -348,6 +349,6 @@ TEST_F(OrderFileTest, DemoFilesReadAndWriteBackByteForByte)
                           ReadFailure("standing orders", cut, "Reached the end of the file while reading an object"),
                           IDOK);
         EXPECT_EQ(readOrders.LoadSOP(cut, DataDir()), 0);
-        EXPECT_EQ(readOrders.GetSize(), 1);
+        EXPECT_EQ(readOrders.GetSize(), 2);  // the two missions read before
     }
 }

@@ -146,7 +146,9 @@ TEST(UnitDemo, TheCompanyTeamInTheWestAndTheEnemyOnTheSaddleAreBuiltAsTheFilesSa
                                                          {kSmokeGenerator, 1},
                                                          {kMineLayer, 1},
                                                          {kScoutHelicopter, 1}}));
-    EXPECT_EQ(CountByType(enemy), (std::map<int, int>{{kEnemyTank, 4},
+    // The mechanised platoon's engineers are of the own side's type.
+    EXPECT_EQ(CountByType(enemy), (std::map<int, int>{{kEngineerVehicle, 2},
+                                                      {kEnemyTank, 4},
                                                       {kEnemyCarrier, 4},
                                                       {kEnemyRifleTeam, 4},
                                                       {kEnemyAntiTankTeam, 4},
