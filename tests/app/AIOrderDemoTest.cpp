@@ -6,18 +6,16 @@
 // same start gives the same phases on the same passes, and the platoon
 // takes the crossing under the enemy's fire.
 
+#include "AIOrderPhase.h"
+#include "SeededPasses.h"
 #include "StartDirTestSupport.h"
 
 #include "../../tools/demo_orders.h"
 #include "ai/UOrdAIOrder.h"
-#include "app/GameClock.h"
-#include "app/GamePass.h"
 #include "app/KDRApp.h"
 #include "app/KDRDoc.h"
 #include "hierarchy/HierarchyPlatoon.h"
 #include "orders/UnitOrderArray.h"
-#include "platform/core/Random.h"
-#include "platform/core/Timer.h"
 #include "platform/ui/App.h"
 #include "shell/HeadlessShell.h"
 #include "units/KDRUnits.h"
@@ -34,18 +32,6 @@ namespace
 constexpr int kPasses = 200;
 constexpr DWORD kPassMs = 750;
 constexpr float kRate = 4.0f;  // three game seconds a pass
-
-// The current phase of an element's AI order; "-" when it holds none.
-std::string CurrentPhase(const CHierarchyPlatoon* pElement)
-{
-    const CUOrdAIOrder* pOrder = pElement != nullptr ? pElement->m_pOrders->GetAIOrder() : nullptr;
-    if (pOrder == nullptr)
-        return "-";
-    if (pOrder->m_pPhases->GetSize() == 0)
-        return "(done)";
-    const auto* pPhase = dynamic_cast<const CUOrdAIOrderPhase*>(pOrder->m_pPhases->GetAt(0));
-    return pPhase != nullptr ? std::string(pPhase->m_strName) : "?";
-}
 
 struct SRun
 {
@@ -95,7 +81,7 @@ protected:
         EXPECT_NE(pEnemy, nullptr);
         if (pTank == nullptr || pEnemy == nullptr)
             return run;
-        EXPECT_EQ(CurrentPhase(pEnemy), "Watch") << "the order the enemy's hierarchy file gave";
+        EXPECT_EQ(PhaseOf(pEnemy), "Watch") << "the order the enemy's hierarchy file gave";
 
         // Mission/Seize the Crossing on the platoon's map menu.
         CStringArray names;
@@ -108,45 +94,36 @@ protected:
         while (app.PumpWaitingMessage())
         {
         }
-        EXPECT_EQ(CurrentPhase(pTank), "-") << "given only once its edit is confirmed";
+        EXPECT_EQ(PhaseOf(pTank), "-") << "given only once its edit is confirmed";
         // Execute on the sheet with the author's values (the sheet and its
         // map points are AIOrderSheetDemoTest's).
         EXPECT_TRUE(pUnits->IsEditingAIOrder());
         EXPECT_EQ(pUnits->ApplyAIOrder(pTank, doc.GetGameMap(), doc.GetDatabase()), 1);
         EXPECT_FALSE(pUnits->IsEditingAIOrder());
-        EXPECT_EQ(CurrentPhase(pTank), "Move Out");
+        EXPECT_EQ(PhaseOf(pTank), "Move Out");
 
         // Time/Start: the deployment phase ends and the window opens.
-        SRand(seed);
-        SetManualTime(1000000);
-        app.GetGameClock()->SetRate(kRate);
         app.m_bWithdrawArenaPost = TRUE;
         app.m_nWithdrawPasses = -1;
-        DWORD dwTick = app.StartClock();
-        doc.PrepareRun(dwTick);
-        CGamePass pass(doc, app);
-        int nRemainder = 0;
-        int nCountdown = 0;
-        BOOL bMissionOver = FALSE;
-        std::string last;
-        for (int i = 0; i < kPasses && !bMissionOver; ++i)
         {
-            AdvanceManualTime(kPassMs);
-            if (!pass.Run(dwTick, nRemainder, nCountdown, bMissionOver))
-                break;
-            // An element wiped out is gone from the hierarchy.
-            pTank = pUnits->FindElementByName("1st Tank");
-            pEnemy = pUnits->FindElementByName("Saddle Company");
-            const std::string now = CurrentPhase(pTank) + " / " + CurrentPhase(pEnemy);
-            if (now != last)
-                run.changes.push_back(std::to_string(i) + ": " + now);
-            last = now;
-            // Both orders over: the mission's own end is another story.
-            if (CurrentPhase(pTank) == "-" && CurrentPhase(pEnemy) == "-")
-                break;
+            CSeededRun clock(app, doc, seed, kRate, kPassMs);
+            std::string last;
+            for (int i = 0; i < kPasses && !clock.MissionOver(); ++i)
+            {
+                if (!clock.Pass())
+                    break;
+                // An element wiped out is gone from the hierarchy.
+                pTank = pUnits->FindElementByName("1st Tank");
+                pEnemy = pUnits->FindElementByName("Saddle Company");
+                const std::string now = PhaseOf(pTank) + " / " + PhaseOf(pEnemy);
+                if (now != last)
+                    run.changes.push_back(std::to_string(i) + ": " + now);
+                last = now;
+                // Both orders over: the mission's own end is another story.
+                if (PhaseOf(pTank) == "-" && PhaseOf(pEnemy) == "-")
+                    break;
+            }
         }
-        app.StopClock();
-        UseRealTime();
         run.messages = shell.m_shownMessages;
         return run;
     }

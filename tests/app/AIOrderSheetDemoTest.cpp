@@ -3,6 +3,10 @@
 // platoon, the objective drawn by a drag of the mouse over the map view
 // and held within the platoon's size, the prompt confirmed, the order's
 // sheet with its pages, and Execute handing the order to the platoon.
+
+#include "AIOrderPhase.h"
+#include "SeededPasses.h"
+
 #include "ai/UOrdAIOrder.h"
 #include "ai/UOrdAIOrderDataKinds.h"
 #include "ai/UOrdAIOrderPages.h"
@@ -19,10 +23,6 @@
 #include "platform/ui/ListBox.h"
 #include "units/KDRUnits.h"
 #include "view/KDRView.h"
-#include "app/GameClock.h"
-#include "app/GamePass.h"
-#include "platform/core/Random.h"
-#include "platform/core/Timer.h"
 
 #include "support/OpenDemo.h"
 
@@ -191,21 +191,6 @@ TEST(AIOrderSheetDemo, TheCrossingIsDrawnOnTheMapConfirmedInTheSheetAndSent)
 }
 
 
-namespace
-{
-// The current phase of an element's AI order; "-" when it holds none.
-std::string PhaseOf(const CHierarchyPlatoon* pElement)
-{
-    const CUOrdAIOrder* pOrder = pElement != nullptr ? pElement->m_pOrders->GetAIOrder() : nullptr;
-    if (pOrder == nullptr)
-        return "-";
-    if (pOrder->m_pPhases->GetSize() == 0)
-        return "(done)";
-    const auto* pPhase = dynamic_cast<const CUOrdAIOrderPhase*>(pOrder->m_pPhases->GetAt(0));
-    return pPhase != nullptr ? std::string(pPhase->m_strName) : "?";
-}
-}  // namespace
-
 // The whole of it as a player plays it, with the enemy firing: the mission
 // from the platoon's map menu, the objective drawn around the crossing and
 // confirmed, Execute, and Time/Start under the seeded random numbers and
@@ -269,25 +254,16 @@ TEST(AIOrderSheetDemo, ThePlatoonSeizesTheCrossingUnderTheEnemysFire)
     EXPECT_EQ(PhaseOf(pEnemy), "Watch");
 
     // Time/Start: three game seconds a pass.
-    SRand(7);
-    SetManualTime(1000000);
-    app.GetGameClock()->SetRate(4.0f);
     app.m_bWithdrawArenaPost = TRUE;
     app.m_nWithdrawPasses = -1;
-    DWORD dwTick = app.StartClock();
-    pDoc->PrepareRun(dwTick);
-    CGamePass pass(*pDoc, app);
-    int nRemainder = 0;
-    int nCountdown = 0;
-    BOOL bMissionOver = FALSE;
+    CSeededRun clock(app, *pDoc, 7, 4.0f, 750);
     std::vector<std::string> enemy{"Watch"};
     int nLiveAtFallBack = -1;
     CString strCaption;
     CString strText;
     for (int i = 0; i < 200 && strCaption.IsEmpty(); ++i)
     {
-        AdvanceManualTime(750);
-        ASSERT_TRUE(pass.Run(dwTick, nRemainder, nCountdown, bMissionOver)) << "pass " << i;
+        ASSERT_TRUE(clock.Pass()) << "pass " << i;
         pEnemy = pUnits->FindElementByName("Saddle Company");
         const std::string now = PhaseOf(pEnemy);
         if (now != enemy.back())
@@ -303,8 +279,6 @@ TEST(AIOrderSheetDemo, ThePlatoonSeizesTheCrossingUnderTheEnemysFire)
             strText = pBox->m_strText;
         }
     }
-    app.StopClock();
-    UseRealTime();
     EXPECT_EQ(strCaption, "Mission Complete!");
     EXPECT_EQ(strText, "1st Tank completed the mission, Seize the Crossing");
     ASSERT_GE(enemy.size(), 3u);

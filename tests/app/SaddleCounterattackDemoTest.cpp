@@ -5,22 +5,20 @@
 // field holds no lanes (their record has none); reopened, the order lays
 // them again on its first pass, before its conditions look for them.
 
+#include "AIOrderPhase.h"
 #include "DocTestSupport.h"
+#include "SeededPasses.h"
 
 #include "../../tools/demo_obstacles.h"
 #include "../../tools/demo_orders.h"
 #include "ai/UOrdAIOrder.h"
 #include "ai/UOrdAIOrderDataKinds.h"
-#include "app/GameClock.h"
-#include "app/GamePass.h"
 #include "battlefield/AITerrain.h"
 #include "battlefield/AITerrainArray.h"
 #include "battlefield/KDRGameMap.h"
 #include "hierarchy/HierarchyArray.h"
 #include "hierarchy/HierarchyPlatoon.h"
 #include "orders/UnitOrderArray.h"
-#include "platform/core/Random.h"
-#include "platform/core/Timer.h"
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
 #include "units/UnitArray.h"
@@ -86,40 +84,19 @@ T* Item(CUOrdAIOrder* pOrder, const char* name)
     return pOrder != nullptr ? dynamic_cast<T*>(pOrder->m_pData->FindByName(name)) : nullptr;
 }
 
-std::string CurrentPhase(const CUOrdAIOrder* pOrder)
-{
-    if (pOrder == nullptr || pOrder->m_pPhases->GetSize() == 0)
-        return "-";
-    const auto* pPhase = dynamic_cast<const CUOrdAIOrderPhase*>(pOrder->m_pPhases->GetAt(0));
-    return pPhase != nullptr ? std::string(pPhase->m_strName) : "?";
-}
-
 // Runs passes of the game loop under the hand-driven counter until
 // `done` answers true (checked after each pass) or nPasses ran; the passes
 // run.
 int RunUntil(CKDRApp& app, CKDRDoc& doc, unsigned seed, int nPasses, const std::function<bool()>& done)
 {
-    SRand(seed);
-    SetManualTime(1000000);
-    app.GetGameClock()->SetRate(kRate);
-    DWORD dwTick = app.StartClock();
-    doc.PrepareRun(dwTick);
-    CGamePass pass(doc, app);
-    int nRemainder = 0;
-    int nCountdown = 0;
-    BOOL bMissionOver = FALSE;
+    CSeededRun clock(app, doc, seed, kRate, kPassMs);
     int nRun = 0;
-    while (nRun < nPasses && !bMissionOver)
+    while (nRun < nPasses && !clock.MissionOver() && clock.Pass())
     {
-        AdvanceManualTime(kPassMs);
-        if (!pass.Run(dwTick, nRemainder, nCountdown, bMissionOver))
-            break;
         ++nRun;
         if (done())
             break;
     }
-    app.StopClock();
-    UseRealTime();
     return nRun;
 }
 
@@ -145,7 +122,7 @@ void OpenAndBeginPlay(CDocShell& shell, bool bSeen = false)
 {
     ASSERT_TRUE(WriteDemo(shell));
     ASSERT_TRUE(shell.Open("demo.asc"));
-    ASSERT_EQ(CurrentPhase(SaddleOrder(shell.Doc())), "Watch");
+    ASSERT_EQ(PhaseOf(SaddleOrder(shell.Doc())), "Watch");
     if (bSeen)
     {
         int nArray = 0;
@@ -298,13 +275,13 @@ TEST(SaddleCounterattackDemo, AGameSavedMidBreachReopensAndLaysTheLanesAgain)
     }
     ASSERT_EQ(nLost, 12);
     RunUntil(shell.App(), doc, 53, 40,
-             [&] { return CurrentPhase(SaddleOrder(doc)) == "Counterattack"; });
-    ASSERT_EQ(CurrentPhase(SaddleOrder(doc)), "Counterattack");
+             [&] { return PhaseOf(SaddleOrder(doc)) == "Counterattack"; });
+    ASSERT_EQ(PhaseOf(SaddleOrder(doc)), "Counterattack");
 
     ASSERT_TRUE(doc.OnSaveDocument("breach.asg"));
     ASSERT_TRUE(doc.OpenSavedGame("breach.asg"));
     CUOrdAIOrder* pReopened = SaddleOrder(doc);
-    ASSERT_EQ(CurrentPhase(pReopened), "Counterattack");
+    ASSERT_EQ(PhaseOf(pReopened), "Counterattack");
     auto* pReloaded = Item<CUOrdAIOrderDataBreachLane>(pReopened, demo_orders::BREACH_LANES);
     ASSERT_NE(pReloaded, nullptr);
     EXPECT_FALSE(pReloaded->m_bCalculated) << "the record holds no lanes";

@@ -3,17 +3,15 @@
 // the platoon to the support-by-fire position placed on the map and, once
 // there, has it suppress the engagement area placed with it.
 
+#include "AIOrderPhase.h"
 #include "DocTestSupport.h"
+#include "SeededPasses.h"
 
 #include "../../tools/demo_orders.h"
 #include "ai/UOrdAIOrder.h"
-#include "app/GameClock.h"
-#include "app/GamePass.h"
 #include "hierarchy/HierarchyPlatoon.h"
 #include "orders/UnitOrderArray.h"
 #include "orders/UnitOrderKinds.h"
-#include "platform/core/Random.h"
-#include "platform/core/Timer.h"
 #include "units/KDRUnits.h"
 
 #include <algorithm>
@@ -29,17 +27,6 @@ constexpr DWORD kPassMs = 750;
 constexpr float kRate = 4.0f;  // three game seconds a pass
 constexpr int kPasses = 200;
 constexpr float kOnThePosition = 10.0f;  // metres
-
-std::string CurrentPhase(const CHierarchyPlatoon* pElement)
-{
-    const CUOrdAIOrder* pOrder = pElement != nullptr ? pElement->m_pOrders->GetAIOrder() : nullptr;
-    if (pOrder == nullptr)
-        return "-";
-    if (pOrder->m_pPhases->GetSize() == 0)
-        return "(done)";
-    const auto* pPhase = dynamic_cast<const CUOrdAIOrderPhase*>(pOrder->m_pPhases->GetAt(0));
-    return pPhase != nullptr ? std::string(pPhase->m_strName) : "?";
-}
 
 const CUOrdSuppress* SuppressOrder(const CHierarchyPlatoon* pElement)
 {
@@ -81,17 +68,9 @@ TEST(SupportByFireDemo, ThePlatoonDrivesToItsPositionAndSuppressesTheArea)
     }
     ASSERT_TRUE(pUnits->IsEditingAIOrder());
     ASSERT_EQ(pUnits->ApplyAIOrder(pPlatoon, doc.GetGameMap(), doc.GetDatabase()), 1);
-    EXPECT_EQ(CurrentPhase(pPlatoon), "Move To Position");
+    EXPECT_EQ(PhaseOf(pPlatoon), "Move To Position");
 
-    SRand(5252);
-    SetManualTime(1000000);
-    app.GetGameClock()->SetRate(kRate);
-    DWORD dwTick = app.StartClock();
-    doc.PrepareRun(dwTick);
-    CGamePass pass(doc, app);
-    int nRemainder = 0;
-    int nCountdown = 0;
-    BOOL bMissionOver = FALSE;
+    CSeededRun clock(app, doc, 5252, kRate, kPassMs);
     // The fire begins once the platoon stands about the position; its
     // leader drives on onto it.
     std::string phaseAtFire;
@@ -99,16 +78,15 @@ TEST(SupportByFireDemo, ThePlatoonDrivesToItsPositionAndSuppressesTheArea)
     float fTargetY = kUnsetFloat;
     float fRange = 0.0f;
     float fClosest = 1e9f;  // the leader's, once the fire began
-    for (int i = 0; i < kPasses && !bMissionOver; ++i)
+    for (int i = 0; i < kPasses && !clock.MissionOver(); ++i)
     {
-        AdvanceManualTime(kPassMs);
-        ASSERT_TRUE(pass.Run(dwTick, nRemainder, nCountdown, bMissionOver));
+        ASSERT_TRUE(clock.Pass());
         pPlatoon = pUnits->FindElementByName("1st Tank");
         ASSERT_NE(pPlatoon, nullptr) << "pass " << i;
         const CUOrdSuppress* pSuppress = SuppressOrder(pPlatoon);
         if (pSuppress != nullptr && fTargetX == kUnsetFloat)
         {
-            phaseAtFire = CurrentPhase(pPlatoon);
+            phaseAtFire = PhaseOf(pPlatoon);
             fTargetX = pSuppress->m_fTargetX;
             fTargetY = pSuppress->m_fTargetY;
             fRange = pSuppress->m_fRange;
@@ -120,8 +98,6 @@ TEST(SupportByFireDemo, ThePlatoonDrivesToItsPositionAndSuppressesTheArea)
         if (fClosest < kOnThePosition)
             break;
     }
-    app.StopClock();
-    UseRealTime();
 
     ASSERT_NE(fTargetX, kUnsetFloat) << "no suppress order";
     EXPECT_NE(phaseAtFire, "Move To Position");
