@@ -13,6 +13,7 @@
 #include "orders/NodeArray.h"
 #include "orders/NodeOrder.h"
 #include "shell/ReportService.h"
+#include "units/KDRUnits.h"
 #include "units/UnitCapability.h"
 #include "units/UnitMoveSupport.h"
 
@@ -31,6 +32,11 @@ BOOL CUnit::TakeArtilleryHit(CFireMission* pImpact, CKDRDatabase* pDatabase, CKD
                              int nArrayIndex, CTimeSpan tsGameTime)
 {
     if (pImpact == nullptr || m_bDestroyed || IsCarried() || pDatabase == nullptr || !pDatabase->HasVehicleList())
+        return FALSE;
+    // In a networked game the peer rolls for its own units where the round
+    // bursts on its copy and tells us; a roll of ours would be a second,
+    // different answer.
+    if (m_nSide != UNIT_KIND_OWN && unit_move::IsNetworkGame())
         return FALSE;
     const CIFAmmo* pAmmo = pDatabase->GetIFAmmo(pImpact->m_nMunitionIndex);
     CVehicle* pVehicle = pDatabase->GetVehicle(m_nVehicle);

@@ -14,6 +14,7 @@
 #include "database/Vehicle.h"
 #include "orders/NodeArray.h"
 #include "hierarchy/TaskOrg.h"
+#include "net/MultiplayerSession.h"
 #include "orders/NodeOrder.h"
 #include "platform/core/Random.h"
 #include "units/KDRUnits.h"
@@ -459,6 +460,26 @@ TEST(IndirectFire, ALandedTroopHelicopterCanDieAndAFlyingOneCannot)
     EXPECT_TRUE(pOwn->GetAt(0)->m_bDestroyed);
     EXPECT_FALSE(pOwn->GetAt(1)->TakeArtilleryHit(&burst, world.Db(), &world.Units(), 1, 0, CTimeSpan(1)));
     EXPECT_FALSE(pOwn->GetAt(1)->m_bDestroyed);
+}
+
+TEST(IndirectFire, InANetworkedGameOnlyTheOwnersCopyRollsForAUnit)
+{
+    CFireWorld world;
+    world.BeginBattle();
+    world.Vehicle(kTank)->m_nHEValue = 100;
+    world.Db()->GetIFAmmo(kMortarHE)->m_fLethality = 1.0f;
+    CFireMission burst(1000, 1000, MUNITION_HE, kMortarHE, CTime(0), CTime(0), 0, 1, 0, 0, 0, "");
+    CUnitArray* pPeers = world.AddArray(1);
+    pPeers->Add(world.NewUnit(kTank, 1, 1000, 1000));
+    CMultiplayerSession session;
+    world.Host().m_bMultiplayer = TRUE;
+    world.Host().m_pSession = &session;
+    EXPECT_FALSE(pPeers->GetAt(0)->TakeArtilleryHit(&burst, world.Db(), &world.Units(), 0, 1, CTimeSpan(1)));
+    EXPECT_FALSE(pPeers->GetAt(0)->m_bDestroyed) << "the peer's unit dies only on its owner's word";
+    world.Host().m_pSession = nullptr;
+    world.Host().m_bMultiplayer = FALSE;
+    EXPECT_TRUE(pPeers->GetAt(0)->TakeArtilleryHit(&burst, world.Db(), &world.Units(), 0, 1, CTimeSpan(1)));
+    EXPECT_TRUE(pPeers->GetAt(0)->m_bDestroyed);
 }
 
 TEST(IndirectFire, AShelledEnemyLeavesItsPositionOnlyWithMoreThanTenMinutesToWait)
