@@ -48,32 +48,6 @@ void CGlobalMap::AddUnits(int n, int nGroup, int nKind, int nCurrentGroup, int n
         Add(new CGlobalIndex(i, nGroup, nKind, i, nCurrentGroup, nCurrentKind));
 }
 
-std::uint64_t CGlobalMap::Key(int nIndex, int nGroup, int nKind)
-{
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(nIndex)) << 32) ^
-           (static_cast<std::uint64_t>(static_cast<std::uint16_t>(nGroup)) << 16) ^
-           static_cast<std::uint16_t>(nKind);
-}
-
-namespace
-{
-// Fibonacci hashing: the product's top bits spread neighbouring triples.
-constexpr std::uint64_t kHashFactor = 0x9E3779B97F4A7C15ull;
-}  // namespace
-
-int CGlobalMap::CTripleIndex::Find(std::uint64_t key) const
-{
-    if (cells.empty())
-        return -1;
-    const size_t nMask = cells.size() - 1;
-    for (size_t at = static_cast<size_t>((key * kHashFactor) >> nShift);; at = (at + 1) & nMask)
-    {
-        const CTripleSlot& slot = cells[at];
-        if (slot.nPlace < 0 || slot.key == key)
-            return slot.nPlace;
-    }
-}
-
 void CGlobalMap::CTripleIndex::Insert(std::uint64_t key, int nPlace)
 {
     const size_t nMask = cells.size() - 1;
@@ -160,16 +134,6 @@ CGlobalIndex* CGlobalMap::Find(CTripleIndex& index, BOOL bFirst, int nIndex, int
             return pEntry;
     }
     return nullptr;
-}
-
-CGlobalIndex* CGlobalMap::FindByFirst(int nIndex, int nGroup, int nKind) const
-{
-    return Find(m_byFirst, TRUE, nIndex, nGroup, nKind);
-}
-
-CGlobalIndex* CGlobalMap::FindByCurrent(int nIndex, int nGroup, int nKind) const
-{
-    return Find(m_byCurrent, FALSE, nIndex, nGroup, nKind);
 }
 
 void CGlobalMap::MoveGroup(int n, int nGroup, int nKind, int nNewGroup, int nNewKind, BOOL bByCurrent)

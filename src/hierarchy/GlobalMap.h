@@ -74,8 +74,20 @@ public:
     // currentKind) for i = 0 .. n - 1. A count below 1 adds nothing.
     void AddUnits(int n, int nGroup, int nKind, int nCurrentGroup, int nCurrentKind);
     // The first entry matching on its first (current) triple; null when none.
-    CGlobalIndex* FindByFirst(int nIndex, int nGroup, int nKind) const;
-    CGlobalIndex* FindByCurrent(int nIndex, int nGroup, int nKind) const;
+    // Inline: the indexed answer is a hash, a probe and three compares,
+    // asked for every unit of every record; anything else goes the long way.
+    CGlobalIndex* FindByFirst(int nIndex, int nGroup, int nKind) const
+    {
+        if (CGlobalIndex* pEntry = FindIndexed<true>(nIndex, nGroup, nKind))
+            return pEntry;
+        return Find(m_byFirst, TRUE, nIndex, nGroup, nKind);
+    }
+    CGlobalIndex* FindByCurrent(int nIndex, int nGroup, int nKind) const
+    {
+        if (CGlobalIndex* pEntry = FindIndexed<false>(nIndex, nGroup, nKind))
+            return pEntry;
+        return Find(m_byCurrent, FALSE, nIndex, nGroup, nKind);
+    }
     // For i = 0 .. n - 1: the first entry matching (i, group, kind) on its
     // current triple (bByCurrent) or on its first triple takes the current
     // triple (i, newGroup, newKind). Indices absent from the map are skipped.
@@ -99,11 +111,48 @@ private:
         int nShift = 64;  // 64 less the table's bits
         int nKeys = 0;    // distinct triples held
         // The place of the triple's first entry; -1 when none.
-        int Find(std::uint64_t key) const;
+        int Find(std::uint64_t key) const
+        {
+            if (cells.empty())
+                return -1;
+            const size_t nMask = cells.size() - 1;
+            for (size_t at = static_cast<size_t>((key * kHashFactor) >> nShift);; at = (at + 1) & nMask)
+            {
+                const CTripleSlot& slot = cells[at];
+                if (slot.nPlace < 0 || slot.key == key)
+                    return slot.nPlace;
+            }
+        }
         // Keeps the first place given for a triple.
         void Insert(std::uint64_t key, int nPlace);
     };
-    static std::uint64_t Key(int nIndex, int nGroup, int nKind);
+    // Fibonacci hashing: the product's top bits spread neighbouring triples.
+    static constexpr std::uint64_t kHashFactor = 0x9E3779B97F4A7C15ull;
+    static std::uint64_t Key(int nIndex, int nGroup, int nKind)
+    {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(nIndex)) << 32) ^
+               (static_cast<std::uint64_t>(static_cast<std::uint16_t>(nGroup)) << 16) ^
+               static_cast<std::uint16_t>(nKind);
+    }
+    // The entry the index holds for the exact triple when it matches and no
+    // entry of the index last built can match more than its own key (what
+    // Find answers first); null sends the search the long way.
+    template <bool bFirst>
+    CGlobalIndex* FindIndexed(int nIndex, int nGroup, int nKind) const
+    {
+        if ((nGroup < 0 && nKind != 0) || (bFirst ? m_bLooseFirst : m_bLooseCurrent))
+            return nullptr;
+        const int nPlace = (bFirst ? m_byFirst : m_byCurrent).Find(Key(nIndex, nKind == 0 ? 0 : nGroup, nKind));
+        CGlobalIndex* pEntry = GetAt(nPlace);
+        if (pEntry == nullptr)
+            return nullptr;
+        const int nHasIndex = bFirst ? pEntry->m_nFirstIndex : pEntry->m_nIndex;
+        const int nHasGroup = bFirst ? pEntry->m_nFirstGroup : pEntry->m_nGroup;
+        const int nHasKind = bFirst ? pEntry->m_nFirstKind : pEntry->m_nKind;
+        return nHasIndex == nIndex && nHasKind == nKind && (nKind == 0 || nHasGroup < 0 || nHasGroup == nGroup)
+                   ? pEntry
+                   : nullptr;
+    }
     CGlobalIndex* Find(CTripleIndex& index, BOOL bFirst, int nIndex, int nGroup, int nKind) const;
     void RebuildIndex(CTripleIndex& index, BOOL bFirst) const;
 

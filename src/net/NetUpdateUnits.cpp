@@ -203,6 +203,11 @@ int CNetUpdateUnits::Apply(CObject* pTarget, CGlobalMap* pMap)
     if (pUnits == nullptr || pMap == nullptr)
         return 0;
     int nApplied = 0;
+    // A side's units mostly lie in one array: it is looked up again only
+    // when an element names another.
+    const CUnitArray* pArray = nullptr;
+    int nArrayGroup = kUnset;
+    int nArrayKind = kUnset;
     for (int i = 0; i < m_nCount; ++i)
     {
         const CNetUpdateUnit& e = m_elements[static_cast<size_t>(i)];
@@ -210,7 +215,14 @@ int CNetUpdateUnits::Apply(CObject* pTarget, CGlobalMap* pMap)
         // The peer never moves this player's own units.
         if (pEntry == nullptr || pEntry->m_nKind == UNIT_KIND_OWN || pEntry->m_nKind == kUnset)
             continue;
-        CUnit* pUnit = pUnits->GetUnit(pEntry->m_nIndex, pEntry->m_nGroup, pEntry->m_nKind);
+        if (pEntry->m_nKind != nArrayKind || pEntry->m_nGroup != nArrayGroup)
+        {
+            nArrayKind = pEntry->m_nKind;
+            nArrayGroup = pEntry->m_nGroup;
+            int nArray = nArrayGroup;
+            pArray = pUnits->GetArrayOfKind(nArrayKind, nArray);
+        }
+        CUnit* pUnit = pArray != nullptr ? pArray->GetAt(pEntry->m_nIndex) : nullptr;
         if (pUnit == nullptr)
             continue;
         e.ApplyToUnit(*pUnit, m_pGameMap, m_pDatabase);
