@@ -7,8 +7,9 @@
 //
 // Reports the median nanoseconds of each, the round's ratio to the copy
 // (goal: at most 50) and the heap allocations per round from the second
-// pass on (goal: none), beside the machine's load average. A case short of
-// a goal is also written to standard error.
+// pass on (goal: none), beside the machine's load average; then, timed
+// apart, the median of each step of the round (capture, pack, unpack and
+// keep, apply). A case short of a goal is also written to standard error.
 #include "AllocationCount.h"
 
 #include "hierarchy/GlobalMap.h"
@@ -143,7 +144,40 @@ void BM_UnitsRecordRound(benchmark::State& state)
             rounds += kPerRound;
         }
     }
+    // Where the round's time goes: each step of it timed alone over the
+    // same passes (the steps' sum runs above the round, as every step pays
+    // for a clock read of its own).
+    std::vector<double> stepNs[4];
+    for (int r = 0; r < kRounds; ++r)
+    {
+        double step[4] = {};
+        for (int i = 0; i < kPerRound; ++i)
+        {
+            ++nPass;
+            for (int u = 0; u < kUnits; ++u)
+                sender.m_pOwnUnits->GetAt(u)->m_fX = 100.0f + 10.0f * u + static_cast<float>(nPass % 50);
+            const Clock::time_point t0 = Clock::now();
+            record.Capture(sender.m_pOwnUnits, 0, 0, 0, sender.GetGlobalMap());
+            const Clock::time_point t1 = Clock::now();
+            const BYTE* pData = record.Pack(nPacked);
+            const Clock::time_point t2 = Clock::now();
+            receiver.CaptureUnitsUpdate(pData, nPacked, nullptr, nullptr);
+            const Clock::time_point t3 = Clock::now();
+            receiver.ApplyNetUpdates(nullptr, nullptr);
+            const Clock::time_point t4 = Clock::now();
+            step[0] += std::chrono::duration<double, std::nano>(t1 - t0).count();
+            step[1] += std::chrono::duration<double, std::nano>(t2 - t1).count();
+            step[2] += std::chrono::duration<double, std::nano>(t3 - t2).count();
+            step[3] += std::chrono::duration<double, std::nano>(t4 - t3).count();
+        }
+        for (int k = 0; k < 4; ++k)
+            stepNs[k].push_back(step[k] / kPerRound);
+    }
     shell.m_pSession = nullptr;
+    state.counters["capture_ns"] = Median(stepNs[0]);
+    state.counters["pack_ns"] = Median(stepNs[1]);
+    state.counters["unpack_keep_ns"] = Median(stepNs[2]);
+    state.counters["apply_ns"] = Median(stepNs[3]);
     const double round = Median(roundNs);
     const double reference = Median(copyNs);
     const double ratio = reference > 0.0 ? round / reference : 0.0;

@@ -95,7 +95,7 @@ void CGlobalMap::RebuildIndex(CTripleIndex& index, BOOL bFirst) const
     }
 }
 
-CGlobalIndex* CGlobalMap::Find(CTripleIndex& index, BOOL bFirst, int nIndex, int nGroup, int nKind) const
+int CGlobalMap::FindPlace(CTripleIndex& index, BOOL bFirst, int nIndex, int nGroup, int nKind) const
 {
     auto matches = [&](const CGlobalIndex* pEntry)
     {
@@ -120,7 +120,7 @@ CGlobalIndex* CGlobalMap::Find(CTripleIndex& index, BOOL bFirst, int nIndex, int
                     for (int i = 0; i < nFound && !bEarlier; ++i)
                         bEarlier = matches(GetAt(i));
                 if (!bEarlier)
-                    return GetAt(nFound);
+                    return nFound;
                 break;
             }
             if (nFound < 0 && nPass == 0 && index.nKeys == GetSize())
@@ -129,11 +129,10 @@ CGlobalIndex* CGlobalMap::Find(CTripleIndex& index, BOOL bFirst, int nIndex, int
     }
     for (int i = 0; i < GetSize(); ++i)
     {
-        CGlobalIndex* pEntry = GetAt(i);
-        if (matches(pEntry))
-            return pEntry;
+        if (matches(GetAt(i)))
+            return i;
     }
-    return nullptr;
+    return -1;
 }
 
 void CGlobalMap::MoveGroup(int n, int nGroup, int nKind, int nNewGroup, int nNewKind, BOOL bByCurrent)

@@ -78,15 +78,26 @@ public:
     // asked for every unit of every record; anything else goes the long way.
     CGlobalIndex* FindByFirst(int nIndex, int nGroup, int nKind) const
     {
-        if (CGlobalIndex* pEntry = FindIndexed<true>(nIndex, nGroup, nKind))
-            return pEntry;
-        return Find(m_byFirst, TRUE, nIndex, nGroup, nKind);
+        int nPlace = -1;
+        return FindNear<true>(nPlace, nIndex, nGroup, nKind);
     }
     CGlobalIndex* FindByCurrent(int nIndex, int nGroup, int nKind) const
     {
-        if (CGlobalIndex* pEntry = FindIndexed<false>(nIndex, nGroup, nKind))
-            return pEntry;
-        return Find(m_byCurrent, FALSE, nIndex, nGroup, nKind);
+        int nPlace = -1;
+        return FindNear<false>(nPlace, nIndex, nGroup, nKind);
+    }
+    // The same searches for a caller that asks after the same objects every
+    // pass: nPlace holds where it found the triple before (-1: nowhere),
+    // and the entry there is answered when it matches while the map holds
+    // one entry per triple, without the index; nPlace is set to the place
+    // of the entry answered (-1 when none).
+    CGlobalIndex* FindByFirstNear(int& nPlace, int nIndex, int nGroup, int nKind) const
+    {
+        return FindNear<true>(nPlace, nIndex, nGroup, nKind);
+    }
+    CGlobalIndex* FindByCurrentNear(int& nPlace, int nIndex, int nGroup, int nKind) const
+    {
+        return FindNear<false>(nPlace, nIndex, nGroup, nKind);
     }
     // For i = 0 .. n - 1: the first entry matching (i, group, kind) on its
     // current triple (bByCurrent) or on its first triple takes the current
@@ -134,15 +145,11 @@ private:
                (static_cast<std::uint64_t>(static_cast<std::uint16_t>(nGroup)) << 16) ^
                static_cast<std::uint16_t>(nKind);
     }
-    // The entry the index holds for the exact triple when it matches and no
-    // entry of the index last built can match more than its own key (what
-    // Find answers first); null sends the search the long way.
+    // The entry at nPlace when it matches a search that names one group (or
+    // kind 0); null when there is none or it does not.
     template <bool bFirst>
-    CGlobalIndex* FindIndexed(int nIndex, int nGroup, int nKind) const
+    CGlobalIndex* MatchingAt(int nPlace, int nIndex, int nGroup, int nKind) const
     {
-        if ((nGroup < 0 && nKind != 0) || (bFirst ? m_bLooseFirst : m_bLooseCurrent))
-            return nullptr;
-        const int nPlace = (bFirst ? m_byFirst : m_byCurrent).Find(Key(nIndex, nKind == 0 ? 0 : nGroup, nKind));
         CGlobalIndex* pEntry = GetAt(nPlace);
         if (pEntry == nullptr)
             return nullptr;
@@ -153,7 +160,34 @@ private:
                    ? pEntry
                    : nullptr;
     }
-    CGlobalIndex* Find(CTripleIndex& index, BOOL bFirst, int nIndex, int nGroup, int nKind) const;
+    // While no entry of the index last built can match more than its own
+    // key, the entry the index holds for the exact triple is the answer when
+    // it matches (and, the index holding as many triples as the map holds
+    // entries, so is the one entry at the place given that matches). Anything
+    // else goes the long way, which may rebuild the index.
+    template <bool bFirst>
+    CGlobalIndex* FindNear(int& nPlace, int nIndex, int nGroup, int nKind) const
+    {
+        const CTripleIndex& index = bFirst ? m_byFirst : m_byCurrent;
+        if ((nGroup >= 0 || nKind == 0) && !(bFirst ? m_bLooseFirst : m_bLooseCurrent))
+        {
+            if (index.nKeys == GetSize())
+            {
+                if (CGlobalIndex* pEntry = MatchingAt<bFirst>(nPlace, nIndex, nGroup, nKind))
+                    return pEntry;
+            }
+            const int nFound = index.Find(Key(nIndex, nKind == 0 ? 0 : nGroup, nKind));
+            if (CGlobalIndex* pEntry = MatchingAt<bFirst>(nFound, nIndex, nGroup, nKind))
+            {
+                nPlace = nFound;
+                return pEntry;
+            }
+        }
+        nPlace = FindPlace(bFirst ? m_byFirst : m_byCurrent, bFirst, nIndex, nGroup, nKind);
+        return GetAt(nPlace);
+    }
+    // The place of the first entry matching; -1 when none.
+    int FindPlace(CTripleIndex& index, BOOL bFirst, int nIndex, int nGroup, int nKind) const;
     void RebuildIndex(CTripleIndex& index, BOOL bFirst) const;
 
     mutable CTripleIndex m_byFirst;

@@ -318,7 +318,10 @@ int CNetUpdateUnit::GetLength() const
 void CNetUpdateUnit::CaptureUnit(const CUnit& unit, int nIndex, int nGroup, int nKind, const CGlobalMap* pMap)
 {
     static_cast<SNetUnitFields&>(*this) = SNetUnitFields();
-    FirstOf(pMap, nIndex, nGroup, nKind, m_nFirstIndex, m_nFirstGroup, m_nFirstKind);
+    const CGlobalIndex* pEntry = pMap != nullptr ? pMap->FindByCurrentNear(m_nMapPlace, nIndex, nGroup, nKind) : nullptr;
+    m_nFirstIndex = pEntry != nullptr ? pEntry->m_nFirstIndex : nIndex;
+    m_nFirstGroup = pEntry != nullptr ? pEntry->m_nFirstGroup : nGroup;
+    m_nFirstKind = pEntry != nullptr ? pEntry->m_nFirstKind : nKind;
     // The unit's abilities once: each question below is asked only of a
     // unit that has the capability it reads, as this runs for every unit
     // every pass.

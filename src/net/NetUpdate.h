@@ -237,6 +237,10 @@ public:
     // when it does not fit.
     int UnpackFrom(const BYTE* pData, int nLeft);
     int GetLength() const;
+
+    // Where the global map held this element's unit when last looked up,
+    // the first place tried next time; not part of the element's values.
+    int m_nMapPlace = -1;
 };
 
 class CNetUpdateUnits : public CNetUpdate

@@ -210,8 +210,9 @@ int CNetUpdateUnits::Apply(CObject* pTarget, CGlobalMap* pMap)
     int nArrayKind = kUnset;
     for (int i = 0; i < m_nCount; ++i)
     {
-        const CNetUpdateUnit& e = m_elements[static_cast<size_t>(i)];
-        const CGlobalIndex* pEntry = pMap->FindByFirst(e.m_nFirstIndex, e.m_nFirstGroup, e.m_nFirstKind);
+        CNetUpdateUnit& e = m_elements[static_cast<size_t>(i)];
+        const CGlobalIndex* pEntry =
+            pMap->FindByFirstNear(e.m_nMapPlace, e.m_nFirstIndex, e.m_nFirstGroup, e.m_nFirstKind);
         // The peer never moves this player's own units.
         if (pEntry == nullptr || pEntry->m_nKind == UNIT_KIND_OWN || pEntry->m_nKind == kUnset)
             continue;
