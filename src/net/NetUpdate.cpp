@@ -306,15 +306,6 @@ int CNetUpdateObstacles::Receive(const BYTE* pData, int nLength, CKDRObstacles* 
 // ---------------------------------------------------------------------------
 // One unit
 
-int CNetUpdateUnit::GetLength() const
-{
-    if (m_wCarried == 1)
-        return NETUPDATE_UNIT_CARRIED_BYTES;
-    if (m_wOut == 1)
-        return NETUPDATE_UNIT_OUT_BYTES;
-    return NETUPDATE_UNIT_FULL_BYTES;
-}
-
 void CNetUpdateUnit::CaptureUnit(const CUnit& unit, int nIndex, int nGroup, int nKind, const CGlobalMap* pMap)
 {
     static_cast<SNetUnitFields&>(*this) = SNetUnitFields();
@@ -374,85 +365,3 @@ void CNetUpdateUnit::CaptureUnit(const CUnit& unit, int nIndex, int nGroup, int 
     m_wCarrierLoaded = (dwAbilities & VCAP_PERSONNEL_CARRIER) != 0 && unit.HasPassengers() ? 1 : 0;
 }
 
-int CNetUpdateUnit::PackInto(BYTE* p) const
-{
-    // Every byte is written, the zeros of the layout too: the packed
-    // buffer is not cleared first.
-    const int nLength = GetLength();
-    PutLong(p, 0, 0);
-    PutWord(p, 4, m_nFirstIndex);
-    PutWord(p, 6, m_nFirstGroup);
-    PutWord(p, 8, m_nFirstKind);
-    PutWord(p, 10, m_wCarried);
-    if (nLength == NETUPDATE_UNIT_CARRIED_BYTES)
-        return nLength;
-    PutFloat(p, 12, m_fX);
-    PutFloat(p, 16, m_fY);
-    PutFloat(p, 20, m_fHeading);
-    PutWord(p, 24, m_wOut);
-    if (nLength == NETUPDATE_UNIT_OUT_BYTES)
-        return nLength;
-    PutWord(p, 26, m_wState);
-    PutWord(p, 28, m_awFlag[0]);
-    PutWord(p, 30, m_awFlag[1]);
-    PutWord(p, 32, m_awFlag[2]);
-    PutWord(p, 34, m_awFlag[3]);
-    PutWord(p, 36, m_wStopped);
-    PutWord(p, 38, m_awFlag[4]);
-    PutLong(p, 40, m_nValue40);
-    PutWord(p, 44, m_awFlag[5]);
-    PutWord(p, 46, 0);
-    PutLong(p, 48, m_nValue48);
-    PutLong(p, 52, m_nIdentity);
-    PutWord(p, 56, m_wEmplaced);
-    PutWord(p, 58, m_wHeight);
-    PutWord(p, 60, m_wMineLayer);
-    PutWord(p, 62, m_wBreaching);
-    PutWord(p, 64, m_wDismounted);
-    PutWord(p, 66, m_wCarrierLoaded);
-    PutLong(p, 68, 0);
-    return nLength;
-}
-
-int CNetUpdateUnit::UnpackFrom(const BYTE* p, int nLeft)
-{
-    static_cast<SNetUnitFields&>(*this) = SNetUnitFields();
-    if (p == nullptr || nLeft < NETUPDATE_UNIT_CARRIED_BYTES || GetLong(p, 0) != 0)
-        return 0;
-    m_nFirstIndex = GetWord(p, 4);
-    m_nFirstGroup = GetWord(p, 6);
-    m_nFirstKind = GetWord(p, 8);
-    m_wCarried = GetUWord(p, 10);
-    if (m_wCarried == 1)
-        return NETUPDATE_UNIT_CARRIED_BYTES;
-    if (nLeft < NETUPDATE_UNIT_OUT_BYTES)
-        return 0;
-    m_fX = GetFloat(p, 12);
-    m_fY = GetFloat(p, 16);
-    m_fHeading = GetFloat(p, 20);
-    m_wOut = GetUWord(p, 24);
-    if (!IsSaneCoordinate(m_fX) || !IsSaneCoordinate(m_fY) || !std::isfinite(m_fHeading))
-        return 0;
-    if (m_wOut == 1)
-        return NETUPDATE_UNIT_OUT_BYTES;
-    if (nLeft < NETUPDATE_UNIT_FULL_BYTES)
-        return 0;
-    m_wState = GetUWord(p, 26);
-    m_awFlag[0] = GetUWord(p, 28);
-    m_awFlag[1] = GetUWord(p, 30);
-    m_awFlag[2] = GetUWord(p, 32);
-    m_awFlag[3] = GetUWord(p, 34);
-    m_wStopped = GetUWord(p, 36);
-    m_awFlag[4] = GetUWord(p, 38);
-    m_nValue40 = GetLong(p, 40);
-    m_awFlag[5] = GetUWord(p, 44);
-    m_nValue48 = GetLong(p, 48);
-    m_nIdentity = GetLong(p, 52);
-    m_wEmplaced = GetUWord(p, 56);
-    m_wHeight = GetUWord(p, 58);
-    m_wMineLayer = GetUWord(p, 60);
-    m_wBreaching = GetUWord(p, 62);
-    m_wDismounted = GetUWord(p, 64);
-    m_wCarrierLoaded = GetUWord(p, 66);
-    return NETUPDATE_UNIT_FULL_BYTES;
-}

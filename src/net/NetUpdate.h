@@ -433,8 +433,10 @@ public:
     int ApplyAll(CObject* pTarget, CGlobalMap* pMap);
     // Keeps the elements of a received units record: each replaces the
     // kept element of the same unit, a new unit is added. Allocates only
-    // while the kept list grows.
-    void Store(const CNetUpdateUnits& record);
+    // while the kept list grows. The record's elements may be exchanged for
+    // the kept ones it replaced wholly (its count stays): unpack it afresh
+    // before reading it again.
+    void Store(CNetUpdateUnits& record);
     // The kept units record (made on first use).
     CNetUpdateUnits& Kept();
 };

@@ -133,6 +133,101 @@ void CNetUpdateUnit::ApplyToUnit(CUnit& unit, CKDRGameMap*, CKDRDatabase*) const
     }
 }
 
+// The element's bytes sit beside the record's loops over them, so that a
+// pass packs or unpacks a side without a call per unit.
+
+int CNetUpdateUnit::GetLength() const
+{
+    if (m_wCarried == 1)
+        return NETUPDATE_UNIT_CARRIED_BYTES;
+    if (m_wOut == 1)
+        return NETUPDATE_UNIT_OUT_BYTES;
+    return NETUPDATE_UNIT_FULL_BYTES;
+}
+
+int CNetUpdateUnit::PackInto(BYTE* p) const
+{
+    // Every byte is written, the zeros of the layout too: the packed
+    // buffer is not cleared first.
+    const int nLength = GetLength();
+    PutLong(p, 0, 0);
+    PutWord(p, 4, m_nFirstIndex);
+    PutWord(p, 6, m_nFirstGroup);
+    PutWord(p, 8, m_nFirstKind);
+    PutWord(p, 10, m_wCarried);
+    if (nLength == NETUPDATE_UNIT_CARRIED_BYTES)
+        return nLength;
+    PutFloat(p, 12, m_fX);
+    PutFloat(p, 16, m_fY);
+    PutFloat(p, 20, m_fHeading);
+    PutWord(p, 24, m_wOut);
+    if (nLength == NETUPDATE_UNIT_OUT_BYTES)
+        return nLength;
+    PutWord(p, 26, m_wState);
+    PutWord(p, 28, m_awFlag[0]);
+    PutWord(p, 30, m_awFlag[1]);
+    PutWord(p, 32, m_awFlag[2]);
+    PutWord(p, 34, m_awFlag[3]);
+    PutWord(p, 36, m_wStopped);
+    PutWord(p, 38, m_awFlag[4]);
+    PutLong(p, 40, m_nValue40);
+    PutWord(p, 44, m_awFlag[5]);
+    PutWord(p, 46, 0);
+    PutLong(p, 48, m_nValue48);
+    PutLong(p, 52, m_nIdentity);
+    PutWord(p, 56, m_wEmplaced);
+    PutWord(p, 58, m_wHeight);
+    PutWord(p, 60, m_wMineLayer);
+    PutWord(p, 62, m_wBreaching);
+    PutWord(p, 64, m_wDismounted);
+    PutWord(p, 66, m_wCarrierLoaded);
+    PutLong(p, 68, 0);
+    return nLength;
+}
+
+int CNetUpdateUnit::UnpackFrom(const BYTE* p, int nLeft)
+{
+    static_cast<SNetUnitFields&>(*this) = SNetUnitFields();
+    if (p == nullptr || nLeft < NETUPDATE_UNIT_CARRIED_BYTES || GetLong(p, 0) != 0)
+        return 0;
+    m_nFirstIndex = GetWord(p, 4);
+    m_nFirstGroup = GetWord(p, 6);
+    m_nFirstKind = GetWord(p, 8);
+    m_wCarried = GetUWord(p, 10);
+    if (m_wCarried == 1)
+        return NETUPDATE_UNIT_CARRIED_BYTES;
+    if (nLeft < NETUPDATE_UNIT_OUT_BYTES)
+        return 0;
+    m_fX = GetFloat(p, 12);
+    m_fY = GetFloat(p, 16);
+    m_fHeading = GetFloat(p, 20);
+    m_wOut = GetUWord(p, 24);
+    if (!IsSaneCoordinate(m_fX) || !IsSaneCoordinate(m_fY) || !std::isfinite(m_fHeading))
+        return 0;
+    if (m_wOut == 1)
+        return NETUPDATE_UNIT_OUT_BYTES;
+    if (nLeft < NETUPDATE_UNIT_FULL_BYTES)
+        return 0;
+    m_wState = GetUWord(p, 26);
+    m_awFlag[0] = GetUWord(p, 28);
+    m_awFlag[1] = GetUWord(p, 30);
+    m_awFlag[2] = GetUWord(p, 32);
+    m_awFlag[3] = GetUWord(p, 34);
+    m_wStopped = GetUWord(p, 36);
+    m_awFlag[4] = GetUWord(p, 38);
+    m_nValue40 = GetLong(p, 40);
+    m_awFlag[5] = GetUWord(p, 44);
+    m_nValue48 = GetLong(p, 48);
+    m_nIdentity = GetLong(p, 52);
+    m_wEmplaced = GetUWord(p, 56);
+    m_wHeight = GetUWord(p, 58);
+    m_wMineLayer = GetUWord(p, 60);
+    m_wBreaching = GetUWord(p, 62);
+    m_wDismounted = GetUWord(p, 64);
+    m_wCarrierLoaded = GetUWord(p, 66);
+    return NETUPDATE_UNIT_FULL_BYTES;
+}
+
 // ---------------------------------------------------------------------------
 // A side's units
 
@@ -158,15 +253,14 @@ const BYTE* CNetUpdateUnits::PackRange(int nFirst, int nCount, int& nSize)
 {
     nFirst = std::clamp(nFirst, 0, m_nCount);
     nCount = std::clamp(nCount, 0, m_nCount - nFirst);
-    nSize = 2;
-    for (int i = 0; i < nCount; ++i)
-        nSize += m_elements[static_cast<size_t>(nFirst + i)].GetLength();
-    // Each element writes all its bytes.
-    BYTE* p = RoomUncleared(m_packed, nSize);
+    // Room for every element at full length, so one pass writes them; each
+    // element writes all its bytes.
+    BYTE* p = RoomUncleared(m_packed, 2 + nCount * NETUPDATE_UNIT_FULL_BYTES);
     PutWord(p, 0, nCount);
     int nAt = 2;
     for (int i = 0; i < nCount; ++i)
         nAt += m_elements[static_cast<size_t>(nFirst + i)].PackInto(p + nAt);
+    nSize = nAt;
     return p;
 }
 
@@ -756,9 +850,28 @@ CNetUpdateUnits& CNetUpdateArray::Kept()
     return *static_cast<CNetUpdateUnits*>(GetAt(0));
 }
 
-void CNetUpdateArray::Store(const CNetUpdateUnits& record)
+void CNetUpdateArray::Store(CNetUpdateUnits& record)
 {
     CNetUpdateUnits& kept = Kept();
+    // A side sends its units in the same order every pass: when the record
+    // names the kept units one for one, its elements are taken whole and the
+    // kept ones left to it for the next unpack, rather than copied.
+    if (record.m_nCount == kept.m_nCount && record.m_nCount > 0)
+    {
+        BOOL bSame = TRUE;
+        for (int i = 0; i < record.m_nCount && bSame; ++i)
+        {
+            const CNetUpdateUnit& e = record.m_elements[static_cast<size_t>(i)];
+            const CNetUpdateUnit& same = kept.m_elements[static_cast<size_t>(i)];
+            bSame = same.m_nFirstIndex == e.m_nFirstIndex && same.m_nFirstGroup == e.m_nFirstGroup &&
+                    same.m_nFirstKind == e.m_nFirstKind;
+        }
+        if (bSame)
+        {
+            kept.m_elements.swap(record.m_elements);
+            return;
+        }
+    }
     for (int i = 0; i < record.m_nCount; ++i)
     {
         const CNetUpdateUnit& e = record.m_elements[static_cast<size_t>(i)];
