@@ -36,7 +36,7 @@ inline SNetUnitCaps ReadNetUnitCaps(const CUnit& unit)
     if (unit.m_pCapabilities == nullptr)
         return caps;
     const CUnitCapArray& members = *unit.m_pCapabilities;
-    CUnitCapability* pDismount = nullptr;
+    BOOL bFound = FALSE;
     for (int i = 0; i < members.GetSize(); ++i)
     {
         CUnitCapability* pCap = members.GetAt(i);
@@ -45,14 +45,25 @@ inline SNetUnitCaps ReadNetUnitCaps(const CUnit& unit)
         const DWORD dwType = pCap->GetType();
         const DWORD dwHeld = pCap->GetFlagMask();
         caps.dwAbilities |= dwType | dwHeld;
-        if (pDismount != nullptr)
+        if (bFound)
             continue;
+        // A member of the kind is one already asked; one a container gives
+        // is asked its kind.
         if (dwType == VCAP_DISMOUNT)
-            pDismount = pCap;
+        {
+            caps.pDismount = static_cast<CUCapDismount*>(pCap);
+            bFound = TRUE;
+        }
         else if ((dwHeld & VCAP_DISMOUNT) != 0)
-            pDismount = pCap->FindCapability(VCAP_DISMOUNT);
+        {
+            CUnitCapability* pHeld = pCap->FindCapability(VCAP_DISMOUNT);
+            if (pHeld != nullptr)
+            {
+                bFound = TRUE;
+                if (pHeld->GetType() == VCAP_DISMOUNT)
+                    caps.pDismount = static_cast<CUCapDismount*>(pHeld);
+            }
+        }
     }
-    if (pDismount != nullptr && pDismount->GetType() == VCAP_DISMOUNT)
-        caps.pDismount = static_cast<CUCapDismount*>(pDismount);
     return caps;
 }
