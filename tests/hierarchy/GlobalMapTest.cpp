@@ -167,3 +167,49 @@ TEST(GlobalMap, IndexedSearchesAnswerAsAPlainWalk)
         }
     }
 }
+
+// A search told where it found the triple before answers as the plain
+// search does, whether the place given is right, stale or wrong, and says
+// where it found the entry.
+TEST(GlobalMap, SearchesFromARememberedPlaceAnswerAsThePlainSearch)
+{
+    CGlobalMap map;
+    map.AddUnits(4, 0, 1, 0, 2);
+    map.AddUnits(3, -99, 0, -99, 0);
+    const struct
+    {
+        int nPlace, nIndex, nGroup, nKind, nExpected;
+    } cases[] = {
+        {2, 2, 0, 1, 2},    // the right place
+        {-1, 2, 0, 1, 2},   // none yet
+        {0, 3, 0, 1, 3},    // another entry's place
+        {99, 3, 0, 1, 3},   // outside the map
+        {5, 1, 7, 0, 5},    // kind 0 ignores the group
+        {3, 3, 1, 1, -1},   // the group differs
+        {1, 9, 0, 1, -1},   // no such index
+    };
+    for (const auto& c : cases)
+    {
+        int nPlace = c.nPlace;
+        const CGlobalIndex* pExpected = c.nExpected >= 0 ? map.GetAt(c.nExpected) : nullptr;
+        EXPECT_EQ(map.FindByFirstNear(nPlace, c.nIndex, c.nGroup, c.nKind), pExpected) << c.nIndex << "," << c.nKind;
+        EXPECT_EQ(nPlace, c.nExpected);
+        EXPECT_EQ(map.FindByFirstNear(nPlace, c.nIndex, c.nGroup, c.nKind), pExpected);
+    }
+    // Current triples (kind 2 for the first four).
+    int nPlace = 3;
+    EXPECT_EQ(map.FindByCurrentNear(nPlace, 3, 0, 2), map.GetAt(3));
+    // An entry removed before the place remembered moves the answer down.
+    map.RemoveAt(1);
+    nPlace = 3;
+    EXPECT_EQ(map.FindByCurrentNear(nPlace, 3, 0, 2), map.GetAt(2));
+    EXPECT_EQ(nPlace, 2);
+    EXPECT_EQ(map.FindByCurrentNear(nPlace, 1, 0, 2), nullptr);
+    EXPECT_EQ(nPlace, -1);
+    // A triple held twice: the first entry is the answer wherever the
+    // search is told to look.
+    map.Add(new CGlobalIndex(0, 0, 1, 0, 0, 2));
+    nPlace = map.GetSize() - 1;
+    EXPECT_EQ(map.FindByCurrentNear(nPlace, 0, 0, 2), map.GetAt(0));
+    EXPECT_EQ(nPlace, 0);
+}

@@ -366,6 +366,44 @@ TEST(NetUpdate, FindRecordComparesTheGroupOnlyForKindsOtherThanZero)
     EXPECT_EQ(array.FindRecord(6, 0, 1)->m_fX, 999.0f);
 }
 
+// The kept list takes a record that names its units one for one whole;
+// a record of some of them afterwards still lands on the right units, and
+// the one taken whole reads back as sent after a fresh unpack.
+TEST(NetUpdate, KeptUnitsFollowWholeAndPartialRecords)
+{
+    CNetUpdateArray array;
+    CNetUpdateUnits record;
+    const Bytes first = UnitsRecord();
+    ASSERT_TRUE(record.Unpack(first.data(), static_cast<int>(first.size())));
+    array.Store(record);
+    Bytes moved;
+    Word(moved, 3);
+    moved = Join({moved, CarriedUnit(4), DestroyedUnit(5, 110.0f, 210.0f), FullUnit(6, 310.0f, 410.0f)});
+    ASSERT_TRUE(record.Unpack(moved.data(), static_cast<int>(moved.size())));
+    array.Store(record);
+    ASSERT_EQ(array.Kept().m_nCount, 3);
+    EXPECT_EQ(array.FindRecord(5, 0, 1)->m_fX, 110.0f);
+    EXPECT_EQ(array.FindRecord(6, 0, 1)->m_fY, 410.0f);
+    EXPECT_EQ(array.FindRecord(4, 0, 1)->m_wCarried, 1);
+    // Only the full unit, at another place in the record.
+    Bytes one;
+    Word(one, 1);
+    one = Join({one, FullUnit(6, 320.0f, 420.0f)});
+    ASSERT_TRUE(record.Unpack(one.data(), static_cast<int>(one.size())));
+    array.Store(record);
+    ASSERT_EQ(array.Kept().m_nCount, 3);
+    EXPECT_EQ(array.FindRecord(6, 0, 1)->m_fX, 320.0f);
+    EXPECT_EQ(array.FindRecord(5, 0, 1)->m_fX, 110.0f);
+    EXPECT_EQ(array.FindRecord(4, 0, 1)->m_wCarried, 1);
+    int nSize = 0;
+    CNetUpdateUnits& kept = array.Kept();
+    const BYTE* p = kept.Pack(nSize);
+    Bytes expected;
+    Word(expected, 3);
+    expected = Join({expected, CarriedUnit(4), DestroyedUnit(5, 110.0f, 210.0f), FullUnit(6, 320.0f, 420.0f)});
+    EXPECT_EQ(Bytes(p, p + nSize), expected);
+}
+
 TEST(NetUpdate, ABreachBeyondTheOwnersListAppendsOneLane)
 {
     CKDRGameMap map;
