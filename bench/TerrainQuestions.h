@@ -49,6 +49,7 @@ inline double Median(std::vector<double> values) { return Quantile(std::move(val
 // One recorded question. A support-by-fire search keeps its point in x1,
 // y1, its radius in x2 and its target in y2, width; an indirect-fire search
 // its point in x1, y1, its window in x2, y2 and its ring in width, extra.
+// A point or segment test keeps the obstacles it was asked with.
 struct Question
 {
     enum Kind
@@ -63,6 +64,15 @@ struct Question
     int flags, side, ability;
     MoverInfo mover;
     CObstacle* pCurrent;
+    CKDRObstacles* pObstacles;
+};
+
+// Whether a replay asks the point and segment tests with the obstacles
+// they were recorded with, or with none.
+enum class ReplayObstacles
+{
+    kNone,
+    kAsAsked
 };
 
 // Keeps the questions while recording, then answers as the plain queries
@@ -77,7 +87,8 @@ public:
                        int abilityMask) const override
     {
         if (m_bRecording)
-            m_questions.push_back({Question::kPoint, x, y, 0, 0, 0, 0, moverFlags, moverSide, abilityMask, {}, nullptr});
+            m_questions.push_back(
+                {Question::kPoint, x, y, 0, 0, 0, 0, moverFlags, moverSide, abilityMask, {}, nullptr, obstacles});
         return Base::IsPointBlocked(x, y, obstacles, moverFlags, moverSide, abilityMask);
     }
     int FindSegmentBlock(CKDRObstacles* obstacles, float x1, float y1, float x2, float y2, float* blockedX,
@@ -87,7 +98,7 @@ public:
     {
         if (m_bRecording)
             m_questions.push_back({Question::kSegment, x1, y1, x2, y2, width, extraLength, moverFlags, moverSide,
-                                   abilityMask, {}, nullptr});
+                                   abilityMask, {}, nullptr, obstacles});
         return Base::FindSegmentBlock(obstacles, x1, y1, x2, y2, blockedX, blockedY, width, extraLength, moverFlags,
                                       moverSide, region, feature, obstacle, marker, abilityMask);
     }
@@ -96,7 +107,7 @@ public:
                         int* pEntryIndex) const override
     {
         if (m_bRecording)
-            m_questions.push_back({Question::kMove, 0, 0, 0, 0, 0, 0, 0, 0, 0, mover, pCurrent});
+            m_questions.push_back({Question::kMove, 0, 0, 0, 0, 0, 0, 0, 0, 0, mover, pCurrent, nullptr});
         return Base::TestMoveBlocked(mover, pCurrent, crossX, crossY, ppRoute, pRouteCreated, pReverse, pEntryIndex);
     }
 
@@ -104,16 +115,20 @@ public:
     bool m_bRecording = false;
 };
 
-// The questions asked again, bare. Out of line, so that a profile of a
-// bench (callgrind --toggle-collect) can count it apart from the builds.
-[[gnu::noinline]] inline long long Replay(const std::vector<Question>& questions, CKDRGameMap& map)
+// The questions asked again, bare: the point and segment tests with no
+// obstacles, or with those they were asked with (kAsAsked). Out of line, so
+// that a profile of a bench (callgrind --toggle-collect) can count it apart
+// from the builds.
+[[gnu::noinline]] inline long long Replay(const std::vector<Question>& questions, CKDRGameMap& map,
+                                          ReplayObstacles obstacles = ReplayObstacles::kNone)
 {
     long long sink = 0;
     for (const Question& q : questions)
     {
+        CKDRObstacles* pObstacles = obstacles == ReplayObstacles::kAsAsked ? q.pObstacles : nullptr;
         switch (q.kind)
         {
-        case Question::kPoint: sink += map.IsPointBlocked(q.x1, q.y1, nullptr, q.flags, q.side, q.ability); break;
+        case Question::kPoint: sink += map.IsPointBlocked(q.x1, q.y1, pObstacles, q.flags, q.side, q.ability); break;
         case Question::kSegment:
         {
             float bx = 0.0f;
@@ -122,8 +137,8 @@ public:
             CTerrain* pFeature = nullptr;
             CObstacle* pObstacle = nullptr;
             int marker = 0;
-            sink += map.FindSegmentBlock(nullptr, q.x1, q.y1, q.x2, q.y2, &bx, &by, q.width, q.extra, q.flags, q.side,
-                                         &pRegion, &pFeature, &pObstacle, &marker, q.ability);
+            sink += map.FindSegmentBlock(pObstacles, q.x1, q.y1, q.x2, q.y2, &bx, &by, q.width, q.extra, q.flags,
+                                         q.side, &pRegion, &pFeature, &pObstacle, &marker, q.ability);
             break;
         }
         case Question::kMove:

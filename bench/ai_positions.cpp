@@ -7,16 +7,21 @@
 // A recording wrapper keeps every terrain and help-map question the
 // calculations ask; the same run replays them bare against the map (each
 // point and segment test with the obstacles the calculation gave it) and
-// times a bare plain 100 m segment test on open ground. Reported (medians
-// of the rounds):
+// times a bare plain 100 m segment test on open ground, all in this
+// thread's processor time. Reported (medians of the rounds):
 //   vs_replay       calculation time / its questions replayed bare (goal
 //                   <= 1.2: the calculations' own work stays small beside
 //                   the terrain's)
 //   segment_tests   the replayed questions in bare 100 m segment tests
 //                   (goal <= 1000 for the whole set)
 //   queries_<kind>  the questions each kind asks
+//   calc_ns_<kind>, replay_ns_<kind>
+//                   one calculation and its questions replayed, in ns
+//   allocs_<kind>   heap allocations of one calculation, from the second
+//                   round on
 //   load_1min       the machine's load average while it ran
 // A case short of a goal is also written to standard error.
+#include "AllocationCount.h"
 #include "DemoSession.h"
 #include "TerrainQuestions.h"
 
@@ -39,45 +44,26 @@ namespace
 {
 using namespace terrain_questions;
 
-constexpr int kRounds = 21;
+constexpr int kRounds = 31;
+constexpr int kRepeats = 200;
 constexpr int kVehicle = 0x1;
 constexpr int kBareSegmentRepeats = 2000;
 constexpr double kReplayGoal = 1.2;
 constexpr double kSegmentGoal = 1000.0;
 constexpr int kBreachers = 8;
 
+// The position calculations also search the help map.
 class CRecordingAIQueries : public TRecordingQueries<CAIPositionQueries>
 {
 public:
     using TRecordingQueries<CAIPositionQueries>::TRecordingQueries;
 
-    // The obstacles each point and segment question was asked with: the
-    // lanes and the line are tested against the mine field, and a replay
-    // without it would ask an easier question than the calculation did.
-    int IsPointBlocked(float x, float y, CKDRObstacles* obstacles, int moverFlags, int moverSide,
-                       int abilityMask) const override
-    {
-        Keep(obstacles);
-        return TRecordingQueries<CAIPositionQueries>::IsPointBlocked(x, y, obstacles, moverFlags, moverSide,
-                                                                     abilityMask);
-    }
-    int FindSegmentBlock(CKDRObstacles* obstacles, float x1, float y1, float x2, float y2, float* blockedX,
-                         float* blockedY, float width, float extraLength, int moverFlags, int moverSide,
-                         CAITerrainRegion** region, CTerrain** feature, CObstacle** obstacle, int* marker,
-                         int abilityMask) const override
-    {
-        Keep(obstacles);
-        return TRecordingQueries<CAIPositionQueries>::FindSegmentBlock(obstacles, x1, y1, x2, y2, blockedX, blockedY,
-                                                                       width, extraLength, moverFlags, moverSide,
-                                                                       region, feature, obstacle, marker,
-                                                                       abilityMask);
-    }
-
     CAITerrainArray* FindSBFPositionsNear(float x, float y, float radius, float targetX,
                                           float targetY) const override
     {
         if (m_bRecording)
-            m_questions.push_back({Question::kSBFNear, x, y, radius, targetX, targetY, 0, 0, 0, 0, {}, nullptr});
+            m_questions.push_back(
+                {Question::kSBFNear, x, y, radius, targetX, targetY, 0, 0, 0, 0, {}, nullptr, nullptr});
         return CAIPositionQueries::FindSBFPositionsNear(x, y, radius, targetX, targetY);
     }
     CAITerrainArray* FindIFPositions(float x, float y, float lo, float hi, float nearDistance,
@@ -85,68 +71,10 @@ public:
     {
         if (m_bRecording)
             m_questions.push_back({Question::kIFPositions, x, y, lo, hi, nearDistance, farDistance, 0, 0, 0, {},
-                                   nullptr});
+                                   nullptr, nullptr});
         return CAIPositionQueries::FindIFPositions(x, y, lo, hi, nearDistance, farDistance);
     }
-
-    // Beside each recorded question (null for the help-map searches).
-    mutable std::vector<CKDRObstacles*> m_obstacles;
-
-private:
-    // Called before the question itself is recorded: fills the kinds
-    // recorded without obstacles first.
-    void Keep(CKDRObstacles* obstacles) const
-    {
-        if (!m_bRecording)
-            return;
-        m_obstacles.resize(m_questions.size(), nullptr);
-        m_obstacles.push_back(obstacles);
-    }
 };
-
-// The recorded questions asked again bare, each point and segment test
-// with the obstacles it was asked with.
-[[gnu::noinline]] long long ReplayAsAsked(const std::vector<Question>& questions,
-                                          const std::vector<CKDRObstacles*>& obstacles, CKDRGameMap& map)
-{
-    long long sink = 0;
-    for (size_t i = 0; i < questions.size(); ++i)
-    {
-        const Question& q = questions[i];
-        CKDRObstacles* pObstacles = i < obstacles.size() ? obstacles[i] : nullptr;
-        switch (q.kind)
-        {
-        case Question::kPoint: sink += map.IsPointBlocked(q.x1, q.y1, pObstacles, q.flags, q.side, q.ability); break;
-        case Question::kSegment:
-        {
-            float bx = 0.0f;
-            float by = 0.0f;
-            CAITerrainRegion* pRegion = nullptr;
-            CTerrain* pFeature = nullptr;
-            CObstacle* pObstacle = nullptr;
-            int marker = 0;
-            sink += map.FindSegmentBlock(pObstacles, q.x1, q.y1, q.x2, q.y2, &bx, &by, q.width, q.extra, q.flags,
-                                         q.side, &pRegion, &pFeature, &pObstacle, &marker, q.ability);
-            break;
-        }
-        case Question::kSBFNear:
-        {
-            const std::unique_ptr<CAITerrainArray> found(map.FindSBFPositionsNear(q.x1, q.y1, q.x2, q.y2, q.width));
-            sink += found->GetSize();
-            break;
-        }
-        case Question::kIFPositions:
-        {
-            const std::unique_ptr<CAITerrainArray> found(
-                map.FindIFPositions(q.x1, q.y1, q.x2, q.y2, q.width, q.extra));
-            sink += found->GetSize();
-            break;
-        }
-        case Question::kMove: break;  // the position calculations move nothing
-        }
-    }
-    return sink;
-}
 
 // The demo's items of one order, as its author would set them.
 struct Order
@@ -240,8 +168,9 @@ enum Kind
 const char* const kKindNames[kKinds] = {"sbf", "if", "line", "lanes"};
 
 // One start of the order: each kind calculated afresh, the line first as
-// the lanes take it.
-bool Calculate(Order& order, CKDRDoc& doc, CHierarchyPlatoon* pCompany, CHierarchyPlatoon* pEnemy,
+// the lanes take it. Out of line, so that a profile (callgrind
+// --toggle-collect) can count the calculations apart from the setting up.
+[[gnu::noinline]] bool Calculate(Order& order, CKDRDoc& doc, CHierarchyPlatoon* pCompany, CHierarchyPlatoon* pEnemy,
                const CAIPositionQueries& queries, int nKind)
 {
     CKDRUnits* pUnits = doc.GetUnits();
@@ -281,11 +210,9 @@ void RunPositions(benchmark::State& state, CDemoSession& session)
 
     // The questions of each kind, recorded once.
     std::vector<Question> questions[kKinds];
-    std::vector<CKDRObstacles*> obstacles[kKinds];
     for (int nKind = 0; nKind < kKinds; ++nKind)
     {
         recorder.m_questions.clear();
-        recorder.m_obstacles.clear();
         recorder.m_bRecording = true;
         if (!Calculate(order, doc, pCompany, pEnemy, recorder, nKind))
         {
@@ -294,30 +221,46 @@ void RunPositions(benchmark::State& state, CDemoSession& session)
         }
         recorder.m_bRecording = false;
         questions[nKind] = recorder.m_questions;
-        obstacles[nKind] = recorder.m_obstacles;
     }
     const double bareSegment = BareSegmentNs(map, kBareSegmentRepeats, kVehicle);
 
+    // Each round calculates every kind kRepeats times over, then replays
+    // its questions as often: one calculation is a few microseconds, too
+    // short to time alone on a loaded machine.
     std::vector<double> calcTimes[kKinds];
     std::vector<double> replayTimes[kKinds];
+    long long allocations[kKinds] = {};
     long long sink = 0;
+    bool bAllCalculated = true;
+    bool bFirstRound = true;
     for (auto _ : state)
     {
         double total = 0.0;
         for (int nKind = 0; nKind < kKinds; ++nKind)
         {
-            Clock::time_point start = Clock::now();
-            sink += Calculate(order, doc, pCompany, pEnemy, plain, nKind) ? 1 : 0;
-            const double calcNs = NanosecondsSince(start);
-            start = Clock::now();
-            sink += ReplayAsAsked(questions[nKind], obstacles[nKind], map);
-            replayTimes[nKind].push_back(NanosecondsSince(start));
+            const long long before = g_allocations.load();
+            double start = ThreadNs();
+            for (int i = 0; i < kRepeats; ++i)
+                bAllCalculated = Calculate(order, doc, pCompany, pEnemy, plain, nKind) && bAllCalculated;
+            const double calcNs = (ThreadNs() - start) / kRepeats;
+            if (!bFirstRound)
+                allocations[nKind] += g_allocations.load() - before;
+            start = ThreadNs();
+            for (int i = 0; i < kRepeats; ++i)
+                sink += Replay(questions[nKind], map, ReplayObstacles::kAsAsked);
+            replayTimes[nKind].push_back((ThreadNs() - start) / kRepeats);
             calcTimes[nKind].push_back(calcNs);
             total += calcNs;
         }
+        bFirstRound = false;
         state.SetIterationTime(total * 1e-9);
     }
     benchmark::DoNotOptimize(sink);
+    if (!bAllCalculated)
+    {
+        state.SkipWithError("a calculation failed on the demo");
+        return;
+    }
 
     double load[1] = {0.0};
     getloadavg(load, 1);
@@ -331,6 +274,10 @@ void RunPositions(benchmark::State& state, CDemoSession& session)
         replaySum += replay;
         state.counters[std::string("queries_") + kKindNames[nKind]] = static_cast<double>(questions[nKind].size());
         state.counters[std::string("vs_replay_") + kKindNames[nKind]] = replay > 0.0 ? calc / replay : 0.0;
+        state.counters[std::string("calc_ns_") + kKindNames[nKind]] = calc;
+        state.counters[std::string("replay_ns_") + kKindNames[nKind]] = replay;
+        state.counters[std::string("allocs_") + kKindNames[nKind]] =
+            static_cast<double>(allocations[nKind]) / ((kRounds - 1) * kRepeats);
     }
     const double vsReplay = replaySum > 0.0 ? calcSum / replaySum : 0.0;
     const double segmentTests = replaySum / bareSegment;

@@ -11,6 +11,7 @@
 #include "battlefield/AITerrainArray.h"
 #include "battlefield/KDRGameMap.h"
 #include "hierarchy/HierarchyArray.h"
+#include "hierarchy/HierarchyLevels.h"
 #include "orders/NodeArray.h"
 #include "shell/PlayService.h"
 #include "units/KDRUnits.h"
@@ -214,32 +215,47 @@ void CUOrdAIOrderDataSBFLocation::AppendSupportingPlatoons(const CHierarchyArray
 {
     if (pGroup == nullptr || pUnits == nullptr)
         return;
+    // The group is only read, so its names serve as they are.
     struct Platoon
     {
-        CString name;
+        const CString* pName;
         int nKey;
     };
     std::vector<Platoon> platoons;
+    platoons.reserve(static_cast<size_t>(pGroup->GetSize()));
     for (int i = 0; i < pGroup->GetSize(); ++i)
     {
-        const auto* pPlatoon = dynamic_cast<const CHierarchyPlatoon*>(pGroup->GetChild(i));
+        const CHierarchyPlatoon* pPlatoon = AsContainer(pGroup->GetChild(i));
         if (pPlatoon == nullptr || pPlatoon->GetLevel() != HIERARCHY_PLATOON)
             continue;
         int nKey = kUnset;
+        float fArea = 0.0f;
         if (bIndirect)
-            nKey = pUnits->GetPlatoonOrderValue(pPlatoon->m_strName, pDatabase);
+        {
+            // The platoon's order value (CKDRUnits::GetPlatoonOrderValue)
+            // from the figures the placing takes too.
+            LookUpIndirectFigures(pPlatoon->m_strName, pUnits, pDatabase, nKey, fArea);
+            nKey = CKDRUnits::PlatoonOrderValueOf(nKey);
+        }
         else
         {
-            float fArea = 0.0f;
             DWORD dwRoles = 0;
             LookUpFigures(pPlatoon->m_strName, pUnits, pDatabase, nKey, fArea, dwRoles);
         }
-        platoons.push_back({pPlatoon->m_strName, AsWord(nKey)});
+        platoons.push_back({&pPlatoon->m_strName, AsWord(nKey)});
     }
-    std::stable_sort(platoons.begin(), platoons.end(),
-                     [](const Platoon& a, const Platoon& b) { return a.nKey < b.nKey; });
+    // A handful of platoons: a stable insertion sort, without the scratch
+    // list that std::stable_sort makes.
+    for (size_t i = 1; i < platoons.size(); ++i)
+    {
+        const Platoon platoon = platoons[i];
+        size_t j = i;
+        for (; j > 0 && platoons[j - 1].nKey > platoon.nKey; --j)
+            platoons[j] = platoons[j - 1];
+        platoons[j] = platoon;
+    }
     for (const Platoon& platoon : platoons)
-        m_astrUnitNames.Add(platoon.name);
+        m_astrUnitNames.Add(*platoon.pName);
 }
 
 void CUOrdAIOrderDataSBFLocation::LookUpFigures(const CString& strName, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
@@ -247,7 +263,7 @@ void CUOrdAIOrderDataSBFLocation::LookUpFigures(const CString& strName, CKDRUnit
 {
     for (const PlatoonFigures& figures : m_lookedUp)
     {
-        if (figures.name == strName)
+        if (!figures.bIndirect && figures.name == strName)
         {
             nRange = figures.nRange;
             fArea = figures.fArea;
@@ -259,7 +275,24 @@ void CUOrdAIOrderDataSBFLocation::LookUpFigures(const CString& strName, CKDRUnit
     int nB = 0;
     pUnits->LookupAIOrderUnit(strName, pDatabase, nRange, nA, nB, fArea, dwRoles);
     if (m_bKeepFigures)
-        m_lookedUp.push_back({strName, nRange, fArea, dwRoles});
+        m_lookedUp.push_back({strName, FALSE, nRange, fArea, dwRoles});
+}
+
+void CUOrdAIOrderDataSBFLocation::LookUpIndirectFigures(const CString& strName, CKDRUnits* pUnits,
+                                                        CKDRDatabase* pDatabase, int& nRange, float& fArea)
+{
+    for (const PlatoonFigures& figures : m_lookedUp)
+    {
+        if (figures.bIndirect && figures.name == strName)
+        {
+            nRange = figures.nRange;
+            fArea = figures.fArea;
+            return;
+        }
+    }
+    pUnits->GetIndirectFireFigures(strName, pDatabase, nRange, fArea);
+    if (m_bKeepFigures)
+        m_lookedUp.push_back({strName, TRUE, nRange, fArea, 0});
 }
 
 CUOrdAIOrderDataSBFLocation::CFiguresOfOneCalculation::CFiguresOfOneCalculation(CUOrdAIOrderDataSBFLocation& item)
@@ -693,7 +726,7 @@ BOOL CUOrdAIOrderDataIFPositionArea::CalculateWith(CUOrdAIOrderDataArray* pArray
     for (int i = 0; i < nPlatoons; ++i)
     {
         float fArea = 0.0f;
-        pUnits->GetIndirectFireFigures(m_astrUnitNames.GetAt(i), pDatabase, ranges[static_cast<size_t>(i)], fArea);
+        LookUpIndirectFigures(m_astrUnitNames.GetAt(i), pUnits, pDatabase, ranges[static_cast<size_t>(i)], fArea);
         fWidth += fArea;
     }
     const float fAreaX = bTarget ? m_fSbfTargetX : fCentreX;

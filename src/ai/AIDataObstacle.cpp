@@ -474,6 +474,13 @@ BOOL CUOrdAIOrderDataBreachLane::CalculateWith(CUOrdAIOrderDataArray* pArray, CH
     // lanes at the map's origin.
     const int nBreachers = m_astrBreacherNames.GetSize();
     m_lanes.assign(static_cast<size_t>(nBreachers), NoLane());
+    // The three directions are the same for every try.
+    const float fAlongX = std::sin(m_fLaneAngle);
+    const float fAlongY = std::cos(m_fLaneAngle);
+    const float fBackX = std::sin(fBack);
+    const float fBackY = std::cos(fBack);
+    const float fAheadX = std::sin(m_fLaneHeading);
+    const float fAheadY = std::cos(m_fLaneHeading);
     int nStep = 0;
     float fSign = 1.0f;
     for (int i = 0; i < nBreachers; ++i)
@@ -487,15 +494,12 @@ BOOL CUOrdAIOrderDataBreachLane::CalculateWith(CUOrdAIOrderDataArray* pArray, CH
             if (nStep > kLaneSteps)
                 return TRUE;
             const float fOffset = static_cast<float>(nStep) * fSign * kLaneSpacing;
-            float fCentreX = 0.0f;
-            float fCentreY = 0.0f;
-            PointAt(fTargetX, fTargetY, fOffset, m_fLaneAngle, fCentreX, fCentreY);
-            float fAX = 0.0f;
-            float fAY = 0.0f;
-            float fBX = 0.0f;
-            float fBY = 0.0f;
-            PointAt(fCentreX, fCentreY, fNear, fBack, fAX, fAY);
-            PointAt(fCentreX, fCentreY, fFar, m_fLaneHeading, fBX, fBY);
+            const float fCentreX = fTargetX + fOffset * fAlongX;
+            const float fCentreY = fTargetY + fOffset * fAlongY;
+            const float fAX = fCentreX + fNear * fBackX;
+            const float fAY = fCentreY + fNear * fBackY;
+            const float fBX = fCentreX + fFar * fAheadX;
+            const float fBY = fCentreY + fFar * fAheadY;
             float fBlockedX = kUnsetFloat;
             float fBlockedY = kUnsetFloat;
             CAITerrainRegion* pRegion = nullptr;

@@ -405,6 +405,7 @@ private:
     struct PlatoonFigures
     {
         CString name;
+        BOOL bIndirect = FALSE;  // indirect-fire figures
         int nRange = 0;
         float fArea = 0.0f;
         DWORD dwRoles = 0;
@@ -420,6 +421,9 @@ private:
     BOOL m_bKeepFigures = FALSE;  // a calculation runs
 
 protected:
+    // The same for an indirect-fire platoon (CKDRUnits::GetIndirectFireFigures).
+    void LookUpIndirectFigures(const CString& strName, CKDRUnits* pUnits, CKDRDatabase* pDatabase, int& nRange,
+                               float& fArea);
     // Empties the look-ups when a calculation starts and when it ends,
     // whichever way it returns.
     class CFiguresOfOneCalculation

@@ -13,6 +13,8 @@
 #include "database/VCapIndirectFire.h"
 #include "database/Vehicle.h"
 #include "database/VehicleCapability.h"
+#include "hierarchy/HierarchyElement.h"
+#include "hierarchy/HierarchyLevels.h"
 #include "hierarchy/HierarchySupport.h"
 #include "units/Unit.h"
 
@@ -55,12 +57,12 @@ float CHierarchyPlatoon::SumWeaponRanges(int nRoleFlags, int nWeaponKind, CKDRUn
     for (int i = 0; i < GetSize(); ++i)
     {
         CObject* pChild = GetChild(i);
-        if (const auto* pContainer = dynamic_cast<const CHierarchyPlatoon*>(pChild))
+        if (const auto* pContainer = AsContainer(pChild))
         {
             fSum += pContainer->SumWeaponRanges(nRoleFlags, nWeaponKind, pUnits, pDatabase, nCount);
             continue;
         }
-        const auto* pElement = dynamic_cast<const CHierarchyElement*>(pChild);
+        const auto* pElement = AsElement(pChild);
         if (pElement == nullptr || !pElement->IsAvailable() || !IsLiveUncarried(pElement->GetUnit(pUnits, m_nSide)))
             continue;
         float fSteps = 0.0f;
@@ -126,14 +128,14 @@ int CHierarchyPlatoon::GetBlockingClass(CKDRUnits* pUnits, CKDRDatabase* pDataba
     for (int i = 0; i < GetSize(); ++i)
     {
         CObject* pChild = GetChild(i);
-        if (const auto* pContainer = dynamic_cast<const CHierarchyPlatoon*>(pChild))
+        const auto* pElement = AsElement(pChild);
+        if (pElement == nullptr)
         {
-            const int nInner = pContainer->GetBlockingClass(pUnits, pDatabase);
-            nKinds |= nInner;
+            if (const auto* pContainer = AsContainer(pChild))
+                nKinds |= pContainer->GetBlockingClass(pUnits, pDatabase);
             continue;
         }
-        const auto* pElement = dynamic_cast<const CHierarchyElement*>(pChild);
-        if (pElement == nullptr || !pElement->IsAvailable())
+        if (!pElement->IsAvailable())
             continue;
         const CUnit* pUnit = pElement->GetUnit(pUnits, m_nSide);
         const CVehicle* pVehicle = IsLiveUncarried(pUnit) ? VehicleOf(pUnit, pDatabase) : nullptr;

@@ -24,6 +24,16 @@ using namespace hierarchy;
 
 namespace
 {
+// A turret capability, told by its run-time record: no class derives from
+// CVCapTurret, and the walks below ask this of every capability of every
+// vehicle they sum.
+const CVCapTurret* AsTurret(const CVehicleCapability* pCapability)
+{
+    return pCapability != nullptr && pCapability->GetRuntimeClass() == RUNTIME_CLASS(CVCapTurret)
+               ? static_cast<const CVCapTurret*>(pCapability)
+               : nullptr;
+}
+
 // The weapons of a vehicle type's weapon list in the list's own order
 // (falling penetration; among equals as added: the chassis's mounts, then
 // each turret's), gathered without building the list: the AI orders'
@@ -67,7 +77,7 @@ void GatherMounts(SListedMounts& listed, const CVehicleWeaponArray* pMounts, con
     }
     for (int i = 0; pCapabilities != nullptr && i < pCapabilities->GetSize() && !listed.bOverflow; ++i)
     {
-        if (const auto* pTurret = dynamic_cast<const CVCapTurret*>(pCapabilities->GetAt(i)))
+        if (const auto* pTurret = AsTurret(pCapabilities->GetAt(i)))
             GatherMounts(listed, pTurret->GetMounts(), pTurret->GetCapabilities(), pDatabase);
     }
 }

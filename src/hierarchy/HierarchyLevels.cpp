@@ -22,19 +22,28 @@ BOOL HasClassName(const CObject* pObject, const char* className)
     return pObject != nullptr && std::strcmp(pObject->GetRuntimeClass()->m_lpszClassName, className) == 0;
 }
 
+// Each class has one run-time record, so comparing records says what
+// comparing class names says, without reading the names: the hierarchy's
+// walks ask this of every child they pass.
 CHierarchyElement* AsElement(CObject* pObject)
 {
-    return HasClassName(pObject, CLASS_NAME_ELEMENT) ? static_cast<CHierarchyElement*>(pObject) : nullptr;
+    return pObject != nullptr && pObject->GetRuntimeClass() == RUNTIME_CLASS(CHierarchyElement)
+               ? static_cast<CHierarchyElement*>(pObject)
+               : nullptr;
 }
 
 CHierarchyPlatoon* AsPlatoon(CObject* pObject)
 {
-    return HasClassName(pObject, CLASS_NAME_PLATOON) ? static_cast<CHierarchyPlatoon*>(pObject) : nullptr;
+    return pObject != nullptr && pObject->GetRuntimeClass() == RUNTIME_CLASS(CHierarchyPlatoon)
+               ? static_cast<CHierarchyPlatoon*>(pObject)
+               : nullptr;
 }
 
 CHierarchyCompany* AsCompany(CObject* pObject)
 {
-    return HasClassName(pObject, CLASS_NAME_COMPANY) ? static_cast<CHierarchyCompany*>(pObject) : nullptr;
+    return pObject != nullptr && pObject->GetRuntimeClass() == RUNTIME_CLASS(CHierarchyCompany)
+               ? static_cast<CHierarchyCompany*>(pObject)
+               : nullptr;
 }
 
 CHierarchyPlatoon* AsContainer(CObject* pObject)

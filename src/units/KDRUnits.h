@@ -289,6 +289,9 @@ public:
     // platoons: the platoon's indirect-fire reach in metres, held in 16
     // bits; -99 without the platoon or a unit that fires indirectly.
     int GetPlatoonOrderValue(const CString& strName, CKDRDatabase* pDatabase);
+    // That order value from the range GetIndirectFireFigures gave, for a
+    // caller that holds the figures already.
+    static int PlatoonOrderValueOf(int nIndirectRange) { return nIndirectRange < 32767 ? nIndirectRange : 32767; }
     // The first AI order of the list with exactly that name; null.
     static CUOrdAIOrder* FindAIOrderByName(const CUnitOrderArray* pOrders, const CString& strName);
     // A mission: the order's edit, whose sheet carries it out.

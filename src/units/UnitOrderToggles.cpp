@@ -37,6 +37,16 @@ using unit_move::VehicleOf;
 
 namespace
 {
+// A turret capability, told by its run-time record: no class derives from
+// CVCapTurret, and the walks below ask this of every capability of every
+// vehicle they sum.
+const CVCapTurret* AsTurret(const CVehicleCapability* pCapability)
+{
+    return pCapability != nullptr && pCapability->GetRuntimeClass() == RUNTIME_CLASS(CVCapTurret)
+               ? static_cast<const CVCapTurret*>(pCapability)
+               : nullptr;
+}
+
 // The suppression radii of the mounts that the vehicle type's weapon list
 // holds (those whose weapon the database knows: the chassis's, then each
 // turret's and its own turrets'), summed without building the list: the
@@ -54,7 +64,7 @@ double SumSuppressionRadii(const CVehicleWeaponArray* pMounts, const CVehicleCap
     }
     for (int i = 0; pCapabilities != nullptr && i < pCapabilities->GetSize(); ++i)
     {
-        if (const auto* pTurret = dynamic_cast<const CVCapTurret*>(pCapabilities->GetAt(i)))
+        if (const auto* pTurret = AsTurret(pCapabilities->GetAt(i)))
             dSum += SumSuppressionRadii(pTurret->GetMounts(), pTurret->GetCapabilities(), pDatabase);
     }
     return dSum;

@@ -5,8 +5,6 @@
 
 #include "hierarchy/HierarchyPlatoon.h"
 
-#include <algorithm>
-
 int CKDRUnits::GetIndirectFireFigures(const CString& strName, CKDRDatabase* pDatabase, int& nRange, float& fArea)
 {
     nRange = kUnset;
@@ -23,5 +21,5 @@ int CKDRUnits::GetPlatoonOrderValue(const CString& strName, CKDRDatabase* pDatab
     float fArea = 0.0f;
     GetIndirectFireFigures(strName, pDatabase, nRange, fArea);
     // A 16-bit value: reaches beyond it order as the longest.
-    return std::min(nRange, 32767);
+    return PlatoonOrderValueOf(nRange);
 }

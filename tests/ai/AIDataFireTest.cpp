@@ -367,6 +367,38 @@ TEST(IFPositionArea, RingsWindowsAndSharedPositions)
     EXPECT_FALSE(s.Run(w, pGuns1, queries));
 }
 
+TEST(IFPositionArea, PlatoonsGoByReachLookedUpAfreshEachCalculation)
+{
+    // A platoon that fires nothing indirectly reaches nothing and goes after
+    // the guns, whatever the division's order. The figures serve one
+    // calculation: the guns gone, neither platoon reaches anything, both keep
+    // the division's order and the area narrows to nothing.
+    CAIDataWorld w;
+    CHierarchyPlatoon* pTrucks = w.AddPlatoon("Trucks", {kTruck, kTruck});
+    CHierarchyPlatoon* pGuns = w.AddPlatoon("Guns", {kHowitzer, kHowitzer});
+    auto* pIf = new CUOrdAIOrderDataIFPositionArea;
+    Support s(pIf);
+    s.Join(3, pTrucks);
+    s.Join(3, pGuns);
+    s.pRoute->m_fEndX = 500.0f;
+    s.pRoute->m_fEndY = 500.0f;
+    s.pRoute->m_pPath->AddNode(4500.0f, 4500.0f);
+    const CAIPositionQueries queries(w.Map());
+    ASSERT_TRUE(s.Run(w, pGuns, queries));
+    ASSERT_EQ(pIf->m_astrUnitNames.GetSize(), 2);
+    EXPECT_EQ(pIf->m_astrUnitNames.GetAt(0), "Guns");
+    EXPECT_EQ(pIf->m_astrUnitNames.GetAt(1), "Trucks");
+    EXPECT_FLOAT_EQ(pIf->m_afPlacedArea[2], 20.0f);
+
+    pGuns->GetElement(0)->m_bDestroyed = TRUE;
+    pGuns->GetElement(1)->m_bDestroyed = TRUE;
+    ASSERT_TRUE(s.Run(w, pGuns, queries));
+    ASSERT_EQ(pIf->m_astrUnitNames.GetSize(), 2);
+    EXPECT_EQ(pIf->m_astrUnitNames.GetAt(0), "Trucks");
+    EXPECT_EQ(pIf->m_astrUnitNames.GetAt(1), "Guns");
+    EXPECT_FLOAT_EQ(pIf->m_afPlacedArea[2], 0.0f);
+}
+
 TEST(SBFLocation, ARecordHoldsOneEntryOfEachListPerName)
 {
     CUOrdAIOrderDataSBFLocation item;
