@@ -23,6 +23,7 @@
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
 #include "units/UnitMarkers.h"
+#include "units/UnitMoveSupport.h"
 
 #include <algorithm>
 #include <vector>
@@ -176,9 +177,14 @@ BOOL CUCapPersonnelCarrier::OnPathAssigned(float, float, CKDRDatabase*, CKDRGame
     return TRUE;
 }
 
-void CUCapPersonnelCarrier::OnDestroyed(CKDRUnits* pUnits, CKDRDatabase* pDatabase, int, int, int)
+void CUCapPersonnelCarrier::OnDestroyed(CKDRUnits* pUnits, CKDRDatabase* pDatabase, int, int, int nSide)
 {
     if (pUnits == nullptr)
+        return;
+    // The peer's carrier names the teams it carried when the mission
+    // opened: its records never say who got out since. Its owner tells of
+    // every team that dies with it.
+    if (nSide != UNIT_KIND_OWN && unit_move::IsNetworkGame())
         return;
     // Copied first: a passenger's death may reach back into this list.
     std::vector<CCarriedUnit> aboard;

@@ -55,6 +55,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -754,6 +755,88 @@ std::string SideState(CKDRApp& app, int nKind)
     return state.empty() ? "none" : state;
 }
 
+// One side's units as SideState lists them, by name.
+std::map<std::string, std::string> UnitsByName(const std::string& state)
+{
+    std::map<std::string, std::string> units;
+    std::istringstream in(state);
+    std::string item;
+    while (in >> item)
+    {
+        const size_t colon = item.find(':');
+        if (colon != std::string::npos)
+            units[item.substr(0, colon)] = item.substr(colon + 1);
+    }
+    return units;
+}
+
+// One unit's SideState text read back: "carried", or place, heading and
+// "destroyed" in words a reader of a failure can take in.
+std::string DescribeUnit(const std::string& text)
+{
+    if (text.empty())
+        return "missing";
+    if (text == "C")
+        return "carried";
+    std::uint32_t bits[3] = {};
+    const bool bDestroyed = text.back() == 'D';
+    if (std::sscanf(text.c_str(), "%x,%x,%x", &bits[0], &bits[1], &bits[2]) != 3)
+        return text;
+    float values[3] = {};
+    for (int i = 0; i < 3; ++i)
+        std::memcpy(&values[i], &bits[i], 4);
+    char line[96];
+    std::snprintf(line, sizeof line, "x %.3f y %.3f heading %.5f%s", values[0], values[1], values[2],
+                  bDestroyed ? " destroyed" : "");
+    return line;
+}
+
+// The units whose picture on the viewer's copy differs from what their
+// owner holds, one line each: which unit and what each copy has.
+std::string DescribeDifferences(const std::string& owner, const std::string& own, const std::string& viewer,
+                                const std::string& picture)
+{
+    const std::map<std::string, std::string> held = UnitsByName(own);
+    const std::map<std::string, std::string> seen = UnitsByName(picture);
+    std::map<std::string, std::pair<std::string, std::string>> differing;
+    for (const auto& [name, text] : held)
+    {
+        const auto found = seen.find(name);
+        const std::string other = found != seen.end() ? found->second : std::string();
+        if (other != text)
+            differing[name] = {text, other};
+    }
+    for (const auto& [name, text] : seen)
+        if (held.find(name) == held.end())
+            differing[name] = {std::string(), text};
+    std::string lines;
+    for (const auto& [name, texts] : differing)
+        lines += "  " + owner + "'s unit " + name + ": " + owner + " has " + DescribeUnit(texts.first) + "; " +
+                 viewer + " sees " + DescribeUnit(texts.second) + "\n";
+    return lines;
+}
+
+// What a child wrote besides its state lines (failures, sanitizer
+// reports, link errors), the last lines of it.
+std::string OtherLines(const std::string& output, const std::string& name)
+{
+    std::istringstream in(output);
+    std::deque<std::string> kept;
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (line.rfind(name + " own ", 0) == 0 || line.rfind(name + " pic ", 0) == 0)
+            continue;
+        kept.push_back(line);
+        if (kept.size() > 40)
+            kept.pop_front();
+    }
+    std::string lines;
+    for (const std::string& keptLine : kept)
+        lines += "  " + keptLine + "\n";
+    return lines;
+}
+
 int CountDestroyed(const std::string& state)
 {
     int nCount = 0;
@@ -1030,10 +1113,24 @@ TEST(MultiplayerProcesses, TwoCopiesPlayFiveGameMinutesAlikeAndOneEndsCleanlyWhe
     {
         alice.WriteLine(kStepCommand);
         bob.WriteLine(kStepCommand);
-        ASSERT_TRUE(waitSettled(nStep)) << "step " << nStep << "\nalice (" << aliceSays.nSteps
-                                        << "): " << aliceSays.own << "\nbob sees: " << bobSays.picture
-                                        << "\nbob (" << bobSays.nSteps << "): " << bobSays.own
-                                        << "\nalice sees: " << aliceSays.picture;
+        if (!waitSettled(nStep))
+        {
+            // Kept in the result file too: the summary of a failed run in
+            // CI must say what happened.
+            const std::string differences =
+                DescribeDifferences("alice", aliceSays.own, "bob", bobSays.picture) +
+                DescribeDifferences("bob", bobSays.own, "alice", aliceSays.picture);
+            RecordProperty("unsettled_step", nStep);
+            RecordProperty("differences", differences);
+            FAIL() << "step " << nStep << " never settled: alice is at step " << aliceSays.nSteps << " ("
+                   << aliceSays.nSeconds << " s), bob at step " << bobSays.nSteps << " (" << bobSays.nSeconds
+                   << " s)\n"
+                   << (differences.empty() ? std::string("  the pictures match\n") : differences)
+                   << "alice's other output:\n"
+                   << OtherLines(alice.Output(), "alice") << "bob's other output:\n"
+                   << OtherLines(bob.Output(), "bob") << "alice: " << aliceSays.own << "\nbob sees: "
+                   << bobSays.picture << "\nbob: " << bobSays.own << "\nalice sees: " << aliceSays.picture;
+        }
         ASSERT_EQ(aliceSays.nSeconds, nStep);
         ASSERT_EQ(bobSays.nSeconds, nStep);
     }
