@@ -779,8 +779,10 @@ std::string DescribeUnit(const std::string& text)
     if (text == "C")
         return "carried";
     std::uint32_t bits[3] = {};
+    // "D" is a hex digit too: it goes before the numbers are read.
     const bool bDestroyed = text.back() == 'D';
-    if (std::sscanf(text.c_str(), "%x,%x,%x", &bits[0], &bits[1], &bits[2]) != 3)
+    const std::string numbers = bDestroyed ? text.substr(0, text.size() - 1) : text;
+    if (std::sscanf(numbers.c_str(), "%x,%x,%x", &bits[0], &bits[1], &bits[2]) != 3)
         return text;
     float values[3] = {};
     for (int i = 0; i < 3; ++i)
@@ -791,10 +793,59 @@ std::string DescribeUnit(const std::string& text)
     return line;
 }
 
+// The last changes of one unit in one player's reports (its own units,
+// or its picture of the other side), each with the player's step count
+// when it was reported.
+std::string UnitHistory(const std::string& output, const std::string& name, bool bOwn, const std::string& unit)
+{
+    const std::string ownPrefix = name + " own ";
+    const std::string picPrefix = name + " pic ";
+    std::istringstream in(output);
+    std::string line;
+    std::string last;
+    int nStep = 0;
+    std::deque<std::string> changes;
+    while (std::getline(in, line))
+    {
+        std::string units;
+        if (line.rfind(ownPrefix, 0) == 0)
+        {
+            std::istringstream fields(line.substr(ownPrefix.size()));
+            long long nSeconds = 0;
+            fields >> nStep >> nSeconds;
+            if (!bOwn)
+                continue;
+            std::getline(fields >> std::ws, units);
+        }
+        else if (line.rfind(picPrefix, 0) == 0 && !bOwn)
+        {
+            units = line.substr(picPrefix.size());
+        }
+        else
+        {
+            continue;
+        }
+        const std::map<std::string, std::string> named = UnitsByName(units);
+        const auto found = named.find(unit);
+        const std::string text = found != named.end() ? found->second : std::string();
+        if (text == last)
+            continue;
+        last = text;
+        changes.push_back("step " + std::to_string(nStep) + ": " + DescribeUnit(text));
+        if (changes.size() > 4)
+            changes.pop_front();
+    }
+    std::string lines;
+    for (const std::string& change : changes)
+        lines += "      " + change + "\n";
+    return lines;
+}
+
 // The units whose picture on the viewer's copy differs from what their
-// owner holds, one line each: which unit and what each copy has.
-std::string DescribeDifferences(const std::string& owner, const std::string& own, const std::string& viewer,
-                                const std::string& picture)
+// owner holds: which unit, what each copy has, and when each last changed.
+std::string DescribeDifferences(const std::string& owner, const std::string& own, const std::string& ownerOutput,
+                                const std::string& viewer, const std::string& picture,
+                                const std::string& viewerOutput)
 {
     const std::map<std::string, std::string> held = UnitsByName(own);
     const std::map<std::string, std::string> seen = UnitsByName(picture);
@@ -812,7 +863,9 @@ std::string DescribeDifferences(const std::string& owner, const std::string& own
     std::string lines;
     for (const auto& [name, texts] : differing)
         lines += "  " + owner + "'s unit " + name + ": " + owner + " has " + DescribeUnit(texts.first) + "; " +
-                 viewer + " sees " + DescribeUnit(texts.second) + "\n";
+                 viewer + " sees " + DescribeUnit(texts.second) + "\n    " + owner + "'s last changes:\n" +
+                 UnitHistory(ownerOutput, owner, true, name) + "    " + viewer + "'s picture's last changes:\n" +
+                 UnitHistory(viewerOutput, viewer, false, name);
     return lines;
 }
 
@@ -1118,8 +1171,8 @@ TEST(MultiplayerProcesses, TwoCopiesPlayFiveGameMinutesAlikeAndOneEndsCleanlyWhe
             // Kept in the result file too: the summary of a failed run in
             // CI must say what happened.
             const std::string differences =
-                DescribeDifferences("alice", aliceSays.own, "bob", bobSays.picture) +
-                DescribeDifferences("bob", bobSays.own, "alice", aliceSays.picture);
+                DescribeDifferences("alice", aliceSays.own, alice.Output(), "bob", bobSays.picture, bob.Output()) +
+                DescribeDifferences("bob", bobSays.own, bob.Output(), "alice", aliceSays.picture, alice.Output());
             RecordProperty("unsettled_step", nStep);
             RecordProperty("differences", differences);
             FAIL() << "step " << nStep << " never settled: alice is at step " << aliceSays.nSteps << " ("
