@@ -1197,6 +1197,6 @@ TEST(MultiplayerProcesses, TwoCopiesPlayFiveGameMinutesAlikeAndOneEndsCleanlyWhe
     bob.CloseInput();
     const CChildRun run = bob.Finish(kStepMs);
     EXPECT_TRUE(run.Passed()) << "finished " << run.finished << ", exit code " << run.exitCode << "\n"
-                              << run.output.substr(run.output.size() > 20000 ? run.output.size() - 20000 : 0);
+                              << OtherLines(run.output, "bob");
     EXPECT_NE(run.output.find("bob: ended"), std::string::npos);
 }
