@@ -203,6 +203,22 @@ void CUCapPersonnelCarrier::OnDestroyed(CKDRUnits* pUnits, CKDRDatabase* pDataba
     }
 }
 
+int CUCapPersonnelCarrier::OnSideChanged(int nSide)
+{
+    if (m_bMounting && m_nMountingKind != nSide)
+    {
+        m_bMounting = FALSE;
+        m_nMountingUnit = kUnset;
+    }
+    for (int i = m_pPassengers->GetSize() - 1; i >= 0; --i)
+    {
+        const CCarriedUnit* pRecord = m_pPassengers->GetAt(i);
+        if (pRecord == nullptr || pRecord->m_nKind != nSide)
+            m_pPassengers->RemoveAt(i);
+    }
+    return 1;
+}
+
 void CUCapPersonnelCarrier::OnUnitDeleted(int, int nKind, int nArray, int nUnit)
 {
     if (m_bMounting && m_nMountingUnit != kUnset && SameArray(nKind, nArray, m_nMountingKind, m_nMountingArray))

@@ -435,3 +435,41 @@ TEST(KDRUnitsMount, InANetworkedGameATeamDiesWithItsCarrierOnlyOnItsOwnersWord)
         w.App().m_bMultiplayer = FALSE;
     }
 }
+
+// The player of the opposing side takes the opposing array as its own and
+// gives its own to the other side. Each carrier of both still listed its
+// teams under the kind they had in the file: once the arrays had changed
+// sides, the player's carrier that died took the other side's units of the
+// same indices with it.
+TEST(KDRUnitsMount, ACarrierOfAnArrayThatChangesSidesNamesNoUnitOfTheOtherSide)
+{
+    CMountWorld w;
+    CKeptSession session;
+    w.App().m_bMultiplayer = TRUE;
+    w.App().m_pSession = &session;
+    w.App().m_bPlayEnemySide = TRUE;
+    for (int nKind : {0, 1})
+    {
+        const int nCarrier = w.Add(kCarrier, 500.0f, 500.0f + 100.0f * nKind, nKind);
+        const int nTeam = w.Add(kTeam, 1.0f, 1.0f, nKind);
+        w.Aboard(nTeam, nCarrier, nKind);
+    }
+    CUnit* pTheirCarrier = w.Unit(0, 0);
+    CUnit* pTheirTeam = w.Unit(1, 0);
+    CUnit* pMyCarrier = w.Unit(0, 1);
+    w.Units().FixUpAfterOpen(w.Db(), w.Map());
+    ASSERT_EQ(w.Unit(0, 0), pMyCarrier);
+    ASSERT_EQ(w.Unit(0, 1), pTheirCarrier);
+    for (CUnit* pCarrier : {pMyCarrier, pTheirCarrier})
+    {
+        for (int i = 0; i < CarrierCap(pCarrier)->m_pPassengers->GetSize(); ++i)
+            EXPECT_EQ(CarrierCap(pCarrier)->m_pPassengers->GetAt(i)->m_nKind, pCarrier->m_nSide);
+    }
+    w.StartClock();
+    pMyCarrier->Destroy(0, 0, &w.Units(), w.Db());
+    EXPECT_FALSE(pTheirCarrier->m_bDestroyed);
+    EXPECT_FALSE(pTheirTeam->m_bDestroyed);
+    w.App().m_bPlayEnemySide = FALSE;
+    w.App().m_pSession = nullptr;
+    w.App().m_bMultiplayer = FALSE;
+}
