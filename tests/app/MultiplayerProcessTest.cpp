@@ -870,23 +870,35 @@ std::string DescribeDifferences(const std::string& owner, const std::string& own
 }
 
 // What a child wrote besides its state lines (failures, sanitizer
-// reports, link errors), the last lines of it.
+// reports, link errors), the last lines of it. A line written over and
+// over (a prompt nobody scripted, asked again and again) is kept the first
+// few times and then counted, so that what came before it stays in view.
 std::string OtherLines(const std::string& output, const std::string& name)
 {
+    constexpr int kRepeatsKept = 3;
     std::istringstream in(output);
     std::deque<std::string> kept;
+    std::map<std::string, int> seen;
     std::string line;
+    int nDropped = 0;
     while (std::getline(in, line))
     {
         if (line.rfind(name + " own ", 0) == 0 || line.rfind(name + " pic ", 0) == 0)
             continue;
+        if (++seen[line] > kRepeatsKept)
+        {
+            ++nDropped;
+            continue;
+        }
         kept.push_back(line);
-        if (kept.size() > 40)
+        if (kept.size() > 60)
             kept.pop_front();
     }
     std::string lines;
     for (const std::string& keptLine : kept)
         lines += "  " + keptLine + "\n";
+    if (nDropped > 0)
+        lines += "  (" + std::to_string(nDropped) + " lines more, each a repeat of one above)\n";
     return lines;
 }
 
