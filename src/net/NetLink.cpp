@@ -144,6 +144,9 @@ int CNetLink::Poll()
         m_bReady = TRUE;
         return 1;
     }
+    // The caller learns of the loss now: the layer's notice comes first.
+    if (m_bConnected)
+        m_pSession->ShowLossNotice();
     return 0;
 }
 
@@ -215,8 +218,11 @@ BOOL CNetLink::CountLivePlayers(int* pCount)
     {
         if (pCount)
             *pCount = 0;
+        m_pSession->ShowLossNotice();
         return FALSE;
     }
+    if (nCount < 2)
+        m_pSession->ShowLossNotice();
     if (pCount)
         *pCount = nCount;
     return TRUE;

@@ -10,10 +10,11 @@ int NetShowMessage(const char* text, const char* caption, UINT type)
     return GetUiService().MessageBox(nullptr, text, caption ? CString(caption) : GetMessageBoxCaption(), type);
 }
 
-void NetPostMessage(const char* text, const char* caption, UINT type)
+void NetPostMessage(const char* text, const char* caption, UINT type, std::shared_ptr<std::atomic<bool>> pShown)
 {
-    PostToMainThread([message = CString(text), title = CString(caption), type] {
-        NetShowMessage(message, title, type);
+    PostToMainThread([message = CString(text), title = CString(caption), type, pShown = std::move(pShown)] {
+        if (pShown == nullptr || !pShown->exchange(true))
+            NetShowMessage(message, title, type);
     });
 }
 

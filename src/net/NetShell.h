@@ -7,11 +7,18 @@
 #include "platform/core/CString.h"
 #include "platform/core/Types.h"
 
+#include <atomic>
+#include <memory>
+
 // Shows a message box at once; call on the user-interface thread. A null
 // caption is the application's name.
 int NetShowMessage(const char* text, const char* caption, UINT type);
-// Shows a message box on the user-interface thread from any thread.
-void NetPostMessage(const char* text, const char* caption, UINT type);
+// Shows a message box on the user-interface thread from any thread. With a
+// flag, the box shows only when the flag was still clear as it comes to be
+// shown (it is set then): a notice the user-interface thread may show
+// first, at once, shows once.
+void NetPostMessage(const char* text, const char* caption, UINT type,
+                    std::shared_ptr<std::atomic<bool>> pShown = nullptr);
 // A profile value; the default when no application runs.
 int NetProfileInt(const char* section, const char* entry, int defaultValue);
 CString NetProfileString(const char* section, const char* entry, const char* defaultValue);

@@ -24,6 +24,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kConnectAttemptMs = 1000;
 constexpr int kConnectRetryMs = 250;
 constexpr int kAnswerTimeoutMs = 5000;
+// The notice of a session lost.
+constexpr const char* kLossText = "Opponent disconnected";
+constexpr const char* kLossCaption = "DirectPlay Error";
+constexpr UINT kLossType = MB_OK | MB_ICONSTOP;
 constexpr const char* kErrorCaption = "Error";
 
 int MillisecondsLeft(Clock::time_point deadline)
@@ -87,6 +91,7 @@ void CPlaySession::ResetState()
     m_bHadOthers = FALSE;
     m_bLostNoticed = FALSE;
     m_bReceiving = FALSE;
+    m_pLossShown = std::make_shared<std::atomic<bool>>(false);
 }
 
 int CPlaySession::GetHostPort() const { return m_nHostPort; }
@@ -442,8 +447,25 @@ void CPlaySession::NoticeLoss()
     if (m_bLost && !m_bClosing && !m_bLostNoticed)
     {
         m_bLostNoticed = TRUE;
-        NetPostMessage("Opponent disconnected", "DirectPlay Error", MB_OK | MB_ICONSTOP);
+        NetPostMessage(kLossText, kLossCaption, kLossType, m_pLossShown);
     }
+}
+
+void CPlaySession::ShowLossNotice()
+{
+    std::shared_ptr<std::atomic<bool>> pShown;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        // Told where the receive road tells it: a loss while receiving that
+        // came before our own close, or one it has already noticed.
+        if (!m_bLostNoticed && !(m_bReceiving && m_bLost && !m_bClosing))
+            return;
+        m_bLostNoticed = TRUE;
+        pShown = m_pLossShown;
+    }
+    // Outside the lock: the box waits for the user.
+    if (!pShown->exchange(true))
+        NetShowMessage(kLossText, kLossCaption, kLossType);
 }
 
 BOOL CPlaySession::SendToPlayer(const void* pData, int nSize, BOOL bToTeam, const CString& strName)

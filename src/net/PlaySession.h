@@ -95,6 +95,12 @@ public:
     BOOL CountPlayers(int* pCount);
     BOOL RemoveGhostPlayers(int* pCount);
     int Receive();
+    // On the user-interface thread, once it finds the session gone: shows
+    // "Opponent disconnected" now when the loss is one the receive road
+    // tells and it has not been shown yet. The receive thread's notice may
+    // not have been posted yet, or may wait behind the dialogs that end the
+    // game; once shown here, that notice shows nothing.
+    void ShowLossNotice();
     const BYTE* GetReceivedData() const { return m_received.data(); }
     int GetReceivedSize() const { return m_nReceivedSize; }
     BOOL SendToPlayer(const void* pData, int nSize, BOOL bToTeam, const CString& strName);
@@ -122,7 +128,8 @@ private:
     BOOL Connect(const CString& host, int port, int timeoutMs, BOOL bShowFailure);
     BOOL SayHello(int timeoutMs);
     void SendRecord(const std::vector<BYTE>& record);
-    // Posts "Opponent disconnected" once for a session we did not close (lock held).
+    // Posts "Opponent disconnected" once for a session we did not close,
+    // unless the user-interface thread has shown it first (lock held).
     void NoticeLoss();
     void OnRelayClosed();
     void TakeRoster(const CSessionRoster& roster);
@@ -160,6 +167,9 @@ private:
     BOOL m_bHadOthers = FALSE;
     BOOL m_bLostNoticed = FALSE;
     BOOL m_bReceiving = FALSE;  // a receive road runs, so a loss is told even if we close first
+    // Whether the loss notice has been shown: shared with the posted notice,
+    // which may run after this session has been reset or has gone.
+    std::shared_ptr<std::atomic<bool>> m_pLossShown = std::make_shared<std::atomic<bool>>(false);
 
     // Receive thread only.
     std::vector<BYTE> m_received;

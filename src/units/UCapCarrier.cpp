@@ -23,6 +23,7 @@
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
 #include "units/UnitMarkers.h"
+#include "units/UnitMoveSupport.h"
 
 #include <algorithm>
 #include <vector>
@@ -176,9 +177,14 @@ BOOL CUCapPersonnelCarrier::OnPathAssigned(float, float, CKDRDatabase*, CKDRGame
     return TRUE;
 }
 
-void CUCapPersonnelCarrier::OnDestroyed(CKDRUnits* pUnits, CKDRDatabase* pDatabase, int, int, int)
+void CUCapPersonnelCarrier::OnDestroyed(CKDRUnits* pUnits, CKDRDatabase* pDatabase, int, int, int nSide)
 {
     if (pUnits == nullptr)
+        return;
+    // The peer's carrier names the teams it carried when the mission
+    // opened: its records never say who got out since. Its owner tells of
+    // every team that dies with it.
+    if (nSide != UNIT_KIND_OWN && unit_move::IsNetworkGame())
         return;
     // Copied first: a passenger's death may reach back into this list.
     std::vector<CCarriedUnit> aboard;
@@ -195,6 +201,22 @@ void CUCapPersonnelCarrier::OnDestroyed(CKDRUnits* pUnits, CKDRDatabase* pDataba
         if (pPassenger != nullptr && !pPassenger->m_bDestroyed)
             pPassenger->Destroy(record.m_nUnit, record.m_nArray, pUnits, pDatabase);
     }
+}
+
+int CUCapPersonnelCarrier::OnSideChanged(int nSide)
+{
+    if (m_bMounting && m_nMountingKind != nSide)
+    {
+        m_bMounting = FALSE;
+        m_nMountingUnit = kUnset;
+    }
+    for (int i = m_pPassengers->GetSize() - 1; i >= 0; --i)
+    {
+        const CCarriedUnit* pRecord = m_pPassengers->GetAt(i);
+        if (pRecord == nullptr || pRecord->m_nKind != nSide)
+            m_pPassengers->RemoveAt(i);
+    }
+    return 1;
 }
 
 void CUCapPersonnelCarrier::OnUnitDeleted(int, int nKind, int nArray, int nUnit)

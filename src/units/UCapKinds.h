@@ -151,6 +151,10 @@ public:
     // The passengers die with the carrier, each at its own address; one
     // already destroyed is passed over.
     void OnDestroyed(CKDRUnits* pUnits, CKDRDatabase* pDatabase, int nUnit, int nArray, int nSide) override;
+    // A carrier that changes side lets go of the teams of another kind, as
+    // each of them lets go of it: a record of the old kind would name a
+    // unit of another side once whole arrays have changed sides.
+    int OnSideChanged(int nSide) override;
     void OnUnitDeleted(int nOwnSide, int nKind, int nArray, int nUnit) override;
     void Reset(float fHeading, int nValue1, int nValue2) override;
     void ResetMountState() override;

@@ -55,6 +55,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -754,6 +755,153 @@ std::string SideState(CKDRApp& app, int nKind)
     return state.empty() ? "none" : state;
 }
 
+// One side's units as SideState lists them, by name.
+std::map<std::string, std::string> UnitsByName(const std::string& state)
+{
+    std::map<std::string, std::string> units;
+    std::istringstream in(state);
+    std::string item;
+    while (in >> item)
+    {
+        const size_t colon = item.find(':');
+        if (colon != std::string::npos)
+            units[item.substr(0, colon)] = item.substr(colon + 1);
+    }
+    return units;
+}
+
+// One unit's SideState text read back: "carried", or place, heading and
+// "destroyed" in words a reader of a failure can take in.
+std::string DescribeUnit(const std::string& text)
+{
+    if (text.empty())
+        return "missing";
+    if (text == "C")
+        return "carried";
+    std::uint32_t bits[3] = {};
+    // "D" is a hex digit too: it goes before the numbers are read.
+    const bool bDestroyed = text.back() == 'D';
+    const std::string numbers = bDestroyed ? text.substr(0, text.size() - 1) : text;
+    if (std::sscanf(numbers.c_str(), "%x,%x,%x", &bits[0], &bits[1], &bits[2]) != 3)
+        return text;
+    float values[3] = {};
+    for (int i = 0; i < 3; ++i)
+        std::memcpy(&values[i], &bits[i], 4);
+    char line[96];
+    std::snprintf(line, sizeof line, "x %.3f y %.3f heading %.5f%s", values[0], values[1], values[2],
+                  bDestroyed ? " destroyed" : "");
+    return line;
+}
+
+// The last changes of one unit in one player's reports (its own units,
+// or its picture of the other side), each with the player's step count
+// when it was reported.
+std::string UnitHistory(const std::string& output, const std::string& name, bool bOwn, const std::string& unit)
+{
+    const std::string ownPrefix = name + " own ";
+    const std::string picPrefix = name + " pic ";
+    std::istringstream in(output);
+    std::string line;
+    std::string last;
+    int nStep = 0;
+    std::deque<std::string> changes;
+    while (std::getline(in, line))
+    {
+        std::string units;
+        if (line.rfind(ownPrefix, 0) == 0)
+        {
+            std::istringstream fields(line.substr(ownPrefix.size()));
+            long long nSeconds = 0;
+            fields >> nStep >> nSeconds;
+            if (!bOwn)
+                continue;
+            std::getline(fields >> std::ws, units);
+        }
+        else if (line.rfind(picPrefix, 0) == 0 && !bOwn)
+        {
+            units = line.substr(picPrefix.size());
+        }
+        else
+        {
+            continue;
+        }
+        const std::map<std::string, std::string> named = UnitsByName(units);
+        const auto found = named.find(unit);
+        const std::string text = found != named.end() ? found->second : std::string();
+        if (text == last)
+            continue;
+        last = text;
+        changes.push_back("step " + std::to_string(nStep) + ": " + DescribeUnit(text));
+        if (changes.size() > 4)
+            changes.pop_front();
+    }
+    std::string lines;
+    for (const std::string& change : changes)
+        lines += "      " + change + "\n";
+    return lines;
+}
+
+// The units whose picture on the viewer's copy differs from what their
+// owner holds: which unit, what each copy has, and when each last changed.
+std::string DescribeDifferences(const std::string& owner, const std::string& own, const std::string& ownerOutput,
+                                const std::string& viewer, const std::string& picture,
+                                const std::string& viewerOutput)
+{
+    const std::map<std::string, std::string> held = UnitsByName(own);
+    const std::map<std::string, std::string> seen = UnitsByName(picture);
+    std::map<std::string, std::pair<std::string, std::string>> differing;
+    for (const auto& [name, text] : held)
+    {
+        const auto found = seen.find(name);
+        const std::string other = found != seen.end() ? found->second : std::string();
+        if (other != text)
+            differing[name] = {text, other};
+    }
+    for (const auto& [name, text] : seen)
+        if (held.find(name) == held.end())
+            differing[name] = {std::string(), text};
+    std::string lines;
+    for (const auto& [name, texts] : differing)
+        lines += "  " + owner + "'s unit " + name + ": " + owner + " has " + DescribeUnit(texts.first) + "; " +
+                 viewer + " sees " + DescribeUnit(texts.second) + "\n    " + owner + "'s last changes:\n" +
+                 UnitHistory(ownerOutput, owner, true, name) + "    " + viewer + "'s picture's last changes:\n" +
+                 UnitHistory(viewerOutput, viewer, false, name);
+    return lines;
+}
+
+// What a child wrote besides its state lines (failures, sanitizer
+// reports, link errors), the last lines of it. A line written over and
+// over (a prompt nobody scripted, asked again and again) is kept the first
+// few times and then counted, so that what came before it stays in view.
+std::string OtherLines(const std::string& output, const std::string& name)
+{
+    constexpr int kRepeatsKept = 3;
+    std::istringstream in(output);
+    std::deque<std::string> kept;
+    std::map<std::string, int> seen;
+    std::string line;
+    int nDropped = 0;
+    while (std::getline(in, line))
+    {
+        if (line.rfind(name + " own ", 0) == 0 || line.rfind(name + " pic ", 0) == 0)
+            continue;
+        if (++seen[line] > kRepeatsKept)
+        {
+            ++nDropped;
+            continue;
+        }
+        kept.push_back(line);
+        if (kept.size() > 60)
+            kept.pop_front();
+    }
+    std::string lines;
+    for (const std::string& keptLine : kept)
+        lines += "  " + keptLine + "\n";
+    if (nDropped > 0)
+        lines += "  (" + std::to_string(nDropped) + " lines more, each a repeat of one above)\n";
+    return lines;
+}
+
 int CountDestroyed(const std::string& state)
 {
     int nCount = 0;
@@ -1030,10 +1178,24 @@ TEST(MultiplayerProcesses, TwoCopiesPlayFiveGameMinutesAlikeAndOneEndsCleanlyWhe
     {
         alice.WriteLine(kStepCommand);
         bob.WriteLine(kStepCommand);
-        ASSERT_TRUE(waitSettled(nStep)) << "step " << nStep << "\nalice (" << aliceSays.nSteps
-                                        << "): " << aliceSays.own << "\nbob sees: " << bobSays.picture
-                                        << "\nbob (" << bobSays.nSteps << "): " << bobSays.own
-                                        << "\nalice sees: " << aliceSays.picture;
+        if (!waitSettled(nStep))
+        {
+            // Kept in the result file too: the summary of a failed run in
+            // CI must say what happened.
+            const std::string differences =
+                DescribeDifferences("alice", aliceSays.own, alice.Output(), "bob", bobSays.picture, bob.Output()) +
+                DescribeDifferences("bob", bobSays.own, bob.Output(), "alice", aliceSays.picture, alice.Output());
+            RecordProperty("unsettled_step", nStep);
+            RecordProperty("differences", differences);
+            FAIL() << "step " << nStep << " never settled: alice is at step " << aliceSays.nSteps << " ("
+                   << aliceSays.nSeconds << " s), bob at step " << bobSays.nSteps << " (" << bobSays.nSeconds
+                   << " s)\n"
+                   << (differences.empty() ? std::string("  the pictures match\n") : differences)
+                   << "alice's other output:\n"
+                   << OtherLines(alice.Output(), "alice") << "bob's other output:\n"
+                   << OtherLines(bob.Output(), "bob") << "alice: " << aliceSays.own << "\nbob sees: "
+                   << bobSays.picture << "\nbob: " << bobSays.own << "\nalice sees: " << aliceSays.picture;
+        }
         ASSERT_EQ(aliceSays.nSeconds, nStep);
         ASSERT_EQ(bobSays.nSeconds, nStep);
     }
@@ -1047,6 +1209,6 @@ TEST(MultiplayerProcesses, TwoCopiesPlayFiveGameMinutesAlikeAndOneEndsCleanlyWhe
     bob.CloseInput();
     const CChildRun run = bob.Finish(kStepMs);
     EXPECT_TRUE(run.Passed()) << "finished " << run.finished << ", exit code " << run.exitCode << "\n"
-                              << run.output.substr(run.output.size() > 20000 ? run.output.size() - 20000 : 0);
+                              << OtherLines(run.output, "bob");
     EXPECT_NE(run.output.find("bob: ended"), std::string::npos);
 }

@@ -151,3 +151,62 @@ TEST(PlaySession, AHostLostBeforeTheReceiveThreadWakesIsToldOnceWhenWeHangUp)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_TRUE(ui->IsScriptDone());
 }
+
+TEST(PlaySession, ALossTheUserThreadFindsIsShownAtOnceAndOnlyOnce)
+{
+    // The user thread may find the session gone before the receive thread
+    // wakes, or while the receive thread's notice waits in the event queue
+    // behind the dialogs that end the game: the notice shows when the user
+    // thread asks, and never a second time. A session we closed first
+    // tells nothing.
+    struct Case
+    {
+        const char* name;
+        bool receiveFirst;  // the receive road notices the loss before the user thread asks
+        bool closeFirst;    // we hang up before the host goes
+    } cases[] = {
+        {"the user thread first", false, false},
+        {"the receive road first", true, false},
+        {"our own close first", false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CNetLogCapture log;
+        CPlaySession host;
+        host.PlayerName() = "Alice";
+        host.HostAddress() = ":0";
+        ASSERT_TRUE(host.HostSession(CPlaySession::kAddressMaxPlayers));
+        CPlaySession bob;
+        Join(bob, "Bob", AddressOf(host));
+        const char hello[] = "hello";
+        ASSERT_TRUE(host.SendToPlayer(hello, sizeof hello, FALSE, "Bob"));
+        ASSERT_EQ(bob.Receive(), 1);
+
+        ScopedScriptedUi ui;
+        if (c.closeFirst)
+            bob.Close();
+        else
+            ui->ExpectMessage("DirectPlay Error", "Opponent disconnected", IDOK);
+        host.Close();
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+        while (!c.closeFirst && bob.CountPlayers(nullptr) && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_FALSE(bob.CountPlayers(nullptr)) << "the relay's end never reached bob";
+        if (c.receiveFirst)
+        {
+            EXPECT_EQ(bob.Receive(), 0);
+        }
+        bob.ShowLossNotice();
+        EXPECT_TRUE(ui->IsScriptDone()) << "shown at once, with no event served";
+        if (!c.receiveFirst)
+        {
+            EXPECT_EQ(bob.Receive(), 0);
+        }
+        // Whatever was posted is served now: nothing more shows.
+        const Clock::time_point served = Clock::now() + std::chrono::milliseconds(200);
+        while (Clock::now() < served)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        bob.ShowLossNotice();
+    }
+}

@@ -4,12 +4,17 @@
 // that a save interrupts.
 #include "MountTestSupport.h"
 
+#include "hierarchy/GlobalMap.h"
+#include "net/MultiplayerSession.h"
+#include "net/NetUpdate.h"
+
 #include "../../tools/demo_units.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace mounttest;
@@ -308,4 +313,163 @@ TEST(KDRUnitsMount, ACarrierToldToDismountOnContactLetsItsTeamsOutWhenFiredOn)
         EXPECT_NEAR(std::hypot(w.Unit(nTeam)->m_fX - pCarrier->m_fX, w.Unit(nTeam)->m_fY - pCarrier->m_fY), 30.0f,
                     1e-3);
     }
+}
+
+namespace
+{
+// Keeps what would go to the peer.
+class CKeptSession : public CMultiplayerSession
+{
+public:
+    int SendGameMessage(const void* pPayload, int nLength, DWORD dwType, DWORD, const CString&) override
+    {
+        const BYTE* p = static_cast<const BYTE*>(pPayload);
+        m_sent.emplace_back(dwType, std::vector<BYTE>(p, p + nLength));
+        return 1;
+    }
+    std::vector<std::pair<DWORD, std::vector<BYTE>>> m_sent;
+};
+
+// The destroyed record naming the peer's own unit of that index.
+std::vector<BYTE> DestroyedRecord(int nIndex)
+{
+    CNetUpdateUnitDestroyed record;
+    record.m_nIndex = nIndex;
+    record.m_nKind = 0;
+    int nSize = 0;
+    const BYTE* p = record.Pack(nSize);
+    return std::vector<BYTE>(p, p + nSize);
+}
+}  // namespace
+
+// A carrier with a team that rode in it when the mission opened; the
+// carrier dies on the move. On its owner's copy the team dies with it
+// when still aboard, and the peer hears of each loss. On the peer's copy
+// the carrier still lists the team it had at the start, whatever the team
+// did since: the team lives or dies there only on its owner's word.
+TEST(KDRUnitsMount, InANetworkedGameATeamDiesWithItsCarrierOnlyOnItsOwnersWord)
+{
+    struct CCase
+    {
+        const char* name;
+        int nKind;             // of the carrier and the team on this copy
+        BOOL bTeamGotOut;      // on the owner's copy, before the carrier died
+        BOOL bTeamDiesWithIt;  // on this copy, when the carrier dies
+    } cases[] = {
+        {"own carrier, team aboard", 0, FALSE, TRUE},
+        {"peer's carrier, team out", 1, TRUE, FALSE},
+        {"peer's carrier, team aboard", 1, FALSE, FALSE},
+    };
+    for (const CCase& c : cases)
+    {
+        CMountWorld w;
+        CKeptSession session;
+        w.App().m_bMultiplayer = TRUE;
+        w.App().m_pSession = &session;
+        const int nCarrier = w.Add(kCarrier, 500.0f, 500.0f, c.nKind);
+        const int nTeam = w.Add(kTeam, 1.0f, 1.0f, c.nKind);
+        w.Aboard(nTeam, nCarrier, c.nKind);
+        w.Units().RebuildGlobalMap();
+        CGlobalMap* pMap = w.Units().GetGlobalMap();
+        if (c.nKind != 0)
+        {
+            // The peer names its units as its own (kind 0).
+            pMap->RemoveAll();
+            for (int i : {nCarrier, nTeam})
+                pMap->Add(new CGlobalIndex(i, 0, 0, i, 0, c.nKind));
+        }
+        w.StartClock();
+        CUnit* pCarrier = w.Unit(nCarrier, c.nKind);
+        CUnit* pTeam = w.Unit(nTeam, c.nKind);
+        // On the move: a halted carrier's teams are let go before it dies.
+        pCarrier->m_pPath->AddNode(500.0f, 900.0f);
+        pCarrier->ClearStop(w.Db(), TRUE);
+        ASSERT_FALSE(pCarrier->IsStoppedByOrder()) << c.name;
+
+        if (c.nKind == 0)
+        {
+            ASSERT_TRUE(pTeam->IsCarried()) << c.name;
+            pCarrier->Destroy(nCarrier, 0, &w.Units(), w.Db());
+        }
+        else
+        {
+            // The owner's picture of the two, as its records bring it.
+            CUnitArray owner;
+            CGlobalMap ownerMap;
+            for (int i : {nCarrier, nTeam})
+            {
+                auto* pUnit = new CUnit(w.Db(), i == nCarrier ? kCarrier : kTeam);
+                pUnit->m_fX = 500.0f;
+                pUnit->m_fY = i == nCarrier ? 500.0f : 530.0f;
+                pUnit->m_bStopped = FALSE;
+                owner.Add(pUnit);
+                ownerMap.Add(new CGlobalIndex(i, 0, 0, i, 0, 0));
+            }
+            if (!c.bTeamGotOut)
+                TeamCap(owner.GetAt(nTeam))->m_nCarrierUnit = nCarrier;
+            CNetUpdateUnits update;
+            update.Capture(&owner, 0, 0, 0, &ownerMap);
+            int nSize = 0;
+            const BYTE* pRecord = update.Pack(nSize);
+            ASSERT_EQ(w.Units().CaptureUnitsUpdate(pRecord, nSize, w.Map(), w.Db()), 1) << c.name;
+            w.Units().ApplyNetUpdates(w.Map(), w.Db());
+            ASSERT_EQ(pTeam->IsCarried(), !c.bTeamGotOut) << c.name;
+            ASSERT_EQ(CarrierCap(pCarrier)->m_pPassengers->GetSize(), 1) << c.name;
+            ASSERT_FALSE(pCarrier->CanMountOrDismount(w.Db(), 0, FALSE)) << c.name;
+            const std::vector<BYTE> record = DestroyedRecord(nCarrier);
+            ASSERT_EQ(w.Units().ReceiveUnitDestroyed(record.data(), static_cast<int>(record.size()), w.Map(), w.Db()),
+                      1)
+                << c.name;
+        }
+        EXPECT_TRUE(pCarrier->m_bDestroyed) << c.name;
+        EXPECT_EQ(pTeam->m_bDestroyed, c.bTeamDiesWithIt) << c.name;
+        // Only the owner tells, once for each unit it lost.
+        EXPECT_EQ(session.m_sent.size(), c.nKind == 0 ? (c.bTeamDiesWithIt ? 2u : 1u) : 0u) << c.name;
+        if (c.nKind != 0 && !c.bTeamGotOut)
+        {
+            const std::vector<BYTE> record = DestroyedRecord(nTeam);
+            w.Units().ReceiveUnitDestroyed(record.data(), static_cast<int>(record.size()), w.Map(), w.Db());
+            EXPECT_TRUE(pTeam->m_bDestroyed) << c.name;
+        }
+        w.App().m_pSession = nullptr;
+        w.App().m_bMultiplayer = FALSE;
+    }
+}
+
+// The player of the opposing side takes the opposing array as its own and
+// gives its own to the other side. Each carrier of both still listed its
+// teams under the kind they had in the file: once the arrays had changed
+// sides, the player's carrier that died took the other side's units of the
+// same indices with it.
+TEST(KDRUnitsMount, ACarrierOfAnArrayThatChangesSidesNamesNoUnitOfTheOtherSide)
+{
+    CMountWorld w;
+    CKeptSession session;
+    w.App().m_bMultiplayer = TRUE;
+    w.App().m_pSession = &session;
+    w.App().m_bPlayEnemySide = TRUE;
+    for (int nKind : {0, 1})
+    {
+        const int nCarrier = w.Add(kCarrier, 500.0f, 500.0f + 100.0f * nKind, nKind);
+        const int nTeam = w.Add(kTeam, 1.0f, 1.0f, nKind);
+        w.Aboard(nTeam, nCarrier, nKind);
+    }
+    CUnit* pTheirCarrier = w.Unit(0, 0);
+    CUnit* pTheirTeam = w.Unit(1, 0);
+    CUnit* pMyCarrier = w.Unit(0, 1);
+    w.Units().FixUpAfterOpen(w.Db(), w.Map());
+    ASSERT_EQ(w.Unit(0, 0), pMyCarrier);
+    ASSERT_EQ(w.Unit(0, 1), pTheirCarrier);
+    for (CUnit* pCarrier : {pMyCarrier, pTheirCarrier})
+    {
+        for (int i = 0; i < CarrierCap(pCarrier)->m_pPassengers->GetSize(); ++i)
+            EXPECT_EQ(CarrierCap(pCarrier)->m_pPassengers->GetAt(i)->m_nKind, pCarrier->m_nSide);
+    }
+    w.StartClock();
+    pMyCarrier->Destroy(0, 0, &w.Units(), w.Db());
+    EXPECT_FALSE(pTheirCarrier->m_bDestroyed);
+    EXPECT_FALSE(pTheirTeam->m_bDestroyed);
+    w.App().m_bPlayEnemySide = FALSE;
+    w.App().m_pSession = nullptr;
+    w.App().m_bMultiplayer = FALSE;
 }
