@@ -79,8 +79,13 @@ int CKDRGameMap::FindSegmentBlock(CKDRObstacles* obstacles, float x1, float y1, 
     const double across = direction + 1.5707963;
     const double length = std::sqrt(dx * dx + dy * dy) + extraLength;
     const int lines = std::max(1, TruncToInt(width * 0.1 + 0.5));
-    const double alongX = std::sin(direction) * length;
-    const double alongY = std::cos(direction) * length;
+    // One call for both, the same bits as sin's and cos's (the compiler
+    // pairs them so itself where it can; here it would not).
+    double sinDirection = 0.0;
+    double cosDirection = 0.0;
+    ::sincos(direction, &sinDirection, &cosDirection);
+    const double alongX = sinDirection * length;
+    const double alongY = cosDirection * length;
     // The centre line moves its start by a zero, which changes nothing but
     // the sign of a zero coordinate: a lone centre line off the axes needs
     // no sideways bearing.

@@ -20,8 +20,10 @@ struct SegmentSteps
         if (bShort)
             return;
         const double bearing = std::atan2(dx, dy);
-        dSin = std::sin(bearing);
-        dCos = std::cos(bearing);
+        const double s = std::sin(bearing);
+        const double c = std::cos(bearing);
+        dSin = s;
+        dCos = c;
         nSteps = TruncToInt(std::sqrt(dx * dx + dy * dy) * 0.1 + 0.75);
     }
 

@@ -30,7 +30,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -80,12 +79,25 @@ struct Crossing
 };
 
 // A segment test's arguments (or a point test's, the rest zero), compared
-// bit for bit: -0 and 0 give the test different headings.
+// bit for bit: -0 and 0 give the test different headings. A new question
+// is compared as it comes, never stored first and read back.
 struct SegmentAsk
 {
-    float values[6];
+    SegmentAsk() = default;
+    SegmentAsk(float x1, float y1, float x2 = 0.0f, float y2 = 0.0f, float fWidth = 0.0f, float fExtra = 0.0f)
+        : bits{Bits(x1), Bits(y1), Bits(x2), Bits(y2), Bits(fWidth), Bits(fExtra)}
+    {
+    }
 
-    bool IsSame(const SegmentAsk& other) const { return std::memcmp(values, other.values, sizeof(values)) == 0; }
+    bool Is(float x1, float y1, float x2 = 0.0f, float y2 = 0.0f, float fWidth = 0.0f, float fExtra = 0.0f) const
+    {
+        return ((bits[0] ^ Bits(x1)) | (bits[1] ^ Bits(y1)) | (bits[2] ^ Bits(x2)) | (bits[3] ^ Bits(y2)) |
+                (bits[4] ^ Bits(fWidth)) | (bits[5] ^ Bits(fExtra))) == 0;
+    }
+
+    static std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+    std::array<std::uint32_t, 6> bits{};
 };
 
 // The leg behind the walk's current node, whose heading the fan turns from.
@@ -151,10 +163,9 @@ public:
     // its end away), and nothing a build does changes the ground.
     bool EndPointBlocked(float x, float y)
     {
-        const SegmentAsk ask{x, y};
         for (const KnownPoint& known : m_ends)
         {
-            if (known.bKnown && ask.IsSame(known.ask))
+            if (known.bKnown && known.ask.Is(x, y))
                 return known.bBlocked;
         }
         const bool bBlocked = PointBlocked(x, y);
@@ -175,8 +186,7 @@ public:
     // a stride to the target, are one question asked twice.
     bool SegmentBlocked(float x1, float y1, float x2, float y2, float fWidth, float fExtra, SegmentHit* pHit = nullptr)
     {
-        const SegmentAsk ask{x1, y1, x2, y2, fWidth, fExtra};
-        if (!m_bAsked || !ask.IsSame(m_lastAsk))
+        if (!m_bAsked || !m_lastAsk.Is(x1, y1, x2, y2, fWidth, fExtra))
         {
             SegmentHit& hit = m_lastAnswer;
             hit = SegmentHit();
@@ -184,7 +194,7 @@ public:
                 m_queries.FindSegmentBlock(m_pObstacles, x1, y1, x2, y2, &hit.x, &hit.y, fWidth, fExtra, m_nMoverKinds,
                                            m_nSide, &hit.pRegion, &hit.pFeature, &hit.pObstacle, &hit.nMarker,
                                            m_nIgnoreId) != 0;
-            m_lastAsk = ask;
+            m_lastAsk = SegmentAsk(x1, y1, x2, y2, fWidth, fExtra);
             m_bAsked = true;
         }
         if (pHit != nullptr)

@@ -86,22 +86,17 @@ inline void HeadingSinCos(double h, float& fSin, float& fCos)
     const double n = (h * kTwoOverPi + kRoundShift) - kRoundShift;
     const double r = (h - n * kPiOver2Head) - n * kPiOver2Tail;
     const double z = r * r;
-    // Taylor-fitted minimax series on |r| <= pi/4 (error below 2^-58).
-    const double sinR =
-        r + r * z *
-                (-1.66666666666666324348e-01 +
-                 z * (8.33333333332248946124e-03 +
-                      z * (-1.98412698298579493134e-04 +
-                           z * (2.75573137070700676789e-06 +
-                                z * (-2.50507602534068634195e-08 + z * 1.58969099521155010221e-10)))));
-    const double cosR =
-        1.0 - 0.5 * z +
-        z * z *
-            (4.16666666666666019037e-02 +
-             z * (-1.38888888888741095749e-03 +
-                  z * (2.48015872894767294178e-05 +
-                       z * (-2.75573143513906633035e-07 +
-                            z * (2.08757232129817482790e-09 + z * -1.13596475577881948265e-11)))));
+    const double z2 = z * z;
+    // Minimax series on |r| <= pi/4 (error below 2^-58), summed in pairs so
+    // that the terms need not wait on one another.
+    const double sinSeries = (-1.66666666666666324348e-01 + 8.33333333332248946124e-03 * z) +
+                             z2 * ((-1.98412698298579493134e-04 + 2.75573137070700676789e-06 * z) +
+                                   z2 * (-2.50507602534068634195e-08 + 1.58969099521155010221e-10 * z));
+    const double cosSeries = (4.16666666666666019037e-02 + -1.38888888888741095749e-03 * z) +
+                             z2 * ((2.48015872894767294178e-05 + -2.75573143513906633035e-07 * z) +
+                                   z2 * (2.08757232129817482790e-09 + -1.13596475577881948265e-11 * z));
+    const double sinR = r + (r * z) * sinSeries;
+    const double cosR = (1.0 - 0.5 * z) + z2 * cosSeries;
     double s = 0.0;
     double c = 0.0;
     switch (static_cast<long long>(n) & 3)
