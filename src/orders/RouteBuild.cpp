@@ -150,13 +150,16 @@ public:
           m_pElement(pElement),
           m_pContext(pContext),
           m_bRouteTo(bRouteTo),
-          m_fBound(route_build::LengthBound(queries.GetMap()))
+          m_fBound(route_build::LengthBound(queries.GetMap())),
+          m_pPlainMap(queries.GetPlainMap())
     {
     }
 
     bool PointBlocked(float x, float y) const
     {
-        return m_queries.IsPointBlocked(x, y, m_pObstacles, m_nMoverKinds, m_nSide, m_nIgnoreId) != 0;
+        return (m_pPlainMap != nullptr
+                    ? m_pPlainMap->IsPointBlocked(x, y, m_pObstacles, m_nMoverKinds, m_nSide, m_nIgnoreId)
+                    : m_queries.IsPointBlocked(x, y, m_pObstacles, m_nMoverKinds, m_nSide, m_nIgnoreId)) != 0;
     }
     // The point test of a leg's end, remembered with the last one before
     // it: the next leg starts where this one ended (unless a walk thinned
@@ -191,9 +194,13 @@ public:
             SegmentHit& hit = m_lastAnswer;
             hit = SegmentHit();
             m_bLastBlocked =
-                m_queries.FindSegmentBlock(m_pObstacles, x1, y1, x2, y2, &hit.x, &hit.y, fWidth, fExtra, m_nMoverKinds,
-                                           m_nSide, &hit.pRegion, &hit.pFeature, &hit.pObstacle, &hit.nMarker,
-                                           m_nIgnoreId) != 0;
+                (m_pPlainMap != nullptr
+                     ? m_pPlainMap->FindSegmentBlock(m_pObstacles, x1, y1, x2, y2, &hit.x, &hit.y, fWidth, fExtra,
+                                                     m_nMoverKinds, m_nSide, &hit.pRegion, &hit.pFeature,
+                                                     &hit.pObstacle, &hit.nMarker, m_nIgnoreId)
+                     : m_queries.FindSegmentBlock(m_pObstacles, x1, y1, x2, y2, &hit.x, &hit.y, fWidth, fExtra,
+                                                  m_nMoverKinds, m_nSide, &hit.pRegion, &hit.pFeature, &hit.pObstacle,
+                                                  &hit.nMarker, m_nIgnoreId)) != 0;
             m_lastAsk = SegmentAsk(x1, y1, x2, y2, fWidth, fExtra);
             m_bAsked = true;
         }
@@ -297,6 +304,7 @@ private:
     void* m_pContext;
     bool m_bRouteTo;
     float m_fBound;
+    CKDRGameMap* m_pPlainMap;
     // The last segment test asked and its answer.
     bool m_bAsked = false;
     SegmentAsk m_lastAsk{};
@@ -331,8 +339,12 @@ bool CRouteWalker::FindCrossing(float x, float y, double dHeading, Crossing& cro
     Crossing found;
     CAITerrainRoute* pRoute = nullptr;
     int nCreated = 0;
-    const int nFound = m_queries.TestMoveBlocked(mover, LastBlockingObstacle(), &found.x, &found.y, &pRoute, &nCreated,
-                                                 &found.nReverse, &found.nVertex);
+    const int nFound =
+        m_pPlainMap != nullptr
+            ? m_pPlainMap->TestMoveBlocked(mover, nullptr, LastBlockingObstacle(), nullptr, FALSE, &found.x, &found.y,
+                                           &pRoute, &nCreated, &found.nReverse, &found.nVertex)
+            : m_queries.TestMoveBlocked(mover, LastBlockingObstacle(), &found.x, &found.y, &pRoute, &nCreated,
+                                        &found.nReverse, &found.nVertex);
     found.pRoute = pRoute;
     found.bOwned = nCreated != 0;
     if (!nFound || !found.IsHeld() || IsDroppedCrossing(found.x, found.y))
