@@ -19,7 +19,8 @@
 //                      tests per route
 //   segment_tests_all_routes  the same for all the case's routes together
 //                      (goal <= 2000)
-//   queries_per_route  the questions a route asks
+//   queries_per_route  the questions a route asks; point_, segment_ and
+//                      move_queries_per_route  the same by kind
 //   allocs_per_route   heap allocations of a build from the second round on
 //                      (nodes, their order lists and icons, scratch paths,
 //                      routes the movement test hands over)
@@ -51,7 +52,7 @@
 namespace
 {
 constexpr int kRoutes = 13;
-constexpr int kRounds = 41;
+constexpr int kRounds = 101;
 constexpr int kVehicle = 0x1;
 constexpr double kReplayGoal = 1.15;
 constexpr double kSegmentGoal = 2000.0;
@@ -217,6 +218,15 @@ void RunBuilder(benchmark::State& state, Builder builder)
     state.counters["segment_tests_per_route"] = segmentsPerRoute;
     state.counters["segment_tests_all_routes"] = segmentsAllRoutes;
     state.counters["queries_per_route"] = static_cast<double>(questions.size()) / nRoutes;
+    auto perRoute = [&](Question::Kind kind)
+    {
+        return static_cast<double>(std::count_if(questions.begin(), questions.end(),
+                                                 [kind](const Question& q) { return q.kind == kind; })) /
+               nRoutes;
+    };
+    state.counters["point_queries_per_route"] = perRoute(Question::kPoint);
+    state.counters["segment_queries_per_route"] = perRoute(Question::kSegment);
+    state.counters["move_queries_per_route"] = perRoute(Question::kMove);
     state.counters["allocs_per_route"] =
         counted > 0 ? static_cast<double>(allocations) / static_cast<double>(counted * nRoutes) : 0.0;
     state.counters["bare_100m_segment_ns"] = bareSegment;

@@ -32,6 +32,7 @@
 class CKDRGameMap;
 class CKDRObstacles;
 class CObstacle;
+struct SegmentSteps;
 
 class CAITerrainArray : public TypedObArray<CAITerrain>
 {
@@ -84,6 +85,11 @@ public:
     // shorter than 10 m on both axes are never blocked and leave the
     // outputs untouched.
     BOOL FindSegmentBlock(float startX, float startY, float endX, float endY, float* hitX, float* hitY,
+                          CKDRObstacles* pObstacles, const CKDRGameMap* pMap, int moverFlags, int moverSide,
+                          CAITerrainRegion** ppItem, CObstacle** ppObstacle, int* pMarker, int abilityMask) const;
+    // The same walk along steps the caller worked out for the line from
+    // (startX, startY).
+    BOOL FindSegmentBlock(const SegmentSteps& steps, float startX, float startY, float* hitX, float* hitY,
                           CKDRObstacles* pObstacles, const CKDRGameMap* pMap, int moverFlags, int moverSide,
                           CAITerrainRegion** ppItem, CObstacle** ppObstacle, int* pMarker, int abilityMask) const;
 

@@ -3,6 +3,7 @@
 
 #include "battlefield/KDRGameMap.h"
 #include "battlefield/KDRObstacles.h"
+#include "battlefield/SegmentSteps.h"
 #include "platform/core/Rounding.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ constexpr double kBackwardWindow = 2.3561945;
 constexpr double kBackwardWindowMarked = 2.0943952;
 
 // Steps of the segment walk.
-constexpr double kStep = 10.0;
+constexpr double kStep = SegmentSteps::kStepMetres;
 constexpr double kHalfStep = 5.0;
 
 constexpr float kNoBest = 99999.0f;
@@ -122,12 +123,18 @@ BOOL CAITerrainArray::FindSegmentBlock(float startX, float startY, float endX, f
 {
     if ((moverFlags & CAITerrain::kMoverUnblockable) != 0)
         return FALSE;
-    const double dx = static_cast<double>(endX) - startX;
-    const double dy = static_cast<double>(endY) - startY;
-    if (std::fabs(dx) < kStep && std::fabs(dy) < kStep)
+    return FindSegmentBlock(SegmentSteps(startX, startY, endX, endY), startX, startY, hitX, hitY, pObstacles, pMap,
+                            moverFlags, moverSide, ppItem, ppObstacle, pMarker, abilityMask);
+}
+
+BOOL CAITerrainArray::FindSegmentBlock(const SegmentSteps& steps, float startX, float startY, float* hitX,
+                                       float* hitY, CKDRObstacles* pObstacles, const CKDRGameMap* pMap, int moverFlags,
+                                       int moverSide, CAITerrainRegion** ppItem, CObstacle** ppObstacle, int* pMarker,
+                                       int abilityMask) const
+{
+    if ((moverFlags & CAITerrain::kMoverUnblockable) != 0 || steps.bShort)
         return FALSE;
 
-    const double bearing = std::atan2(dx, dy);
     auto report = [&](float x, float y, CAITerrainRegion* pRegion, CObstacle* pObstacle, int marker)
     {
         if (hitX != nullptr)
@@ -143,14 +150,13 @@ BOOL CAITerrainArray::FindSegmentBlock(float startX, float startY, float endX, f
     };
     report(kUnsetFloat, kUnsetFloat, nullptr, nullptr, 0);
 
-    const int steps = TruncToInt(std::sqrt(dx * dx + dy * dy) * 0.1 + 0.75);
-    if (steps <= 0)
+    if (steps.nSteps <= 0)
         return FALSE;
-    const double s = std::sin(bearing);
-    const double c = std::cos(bearing);
+    const double s = steps.dSin;
+    const double c = steps.dCos;
     float cx = startX;
     float cy = startY;
-    for (int i = 0; i < steps; ++i)
+    for (int i = 0; i < steps.nSteps; ++i)
     {
         const float px = static_cast<float>(cx + kStep * s);
         const float py = static_cast<float>(cy + kStep * c);

@@ -1,5 +1,6 @@
 #include "battlefield/ElevationMap.h"
 
+#include "battlefield/SegmentSteps.h"
 #include "battlefield/SightBearing.h"
 #include "battlefield/SightMarch.h"
 #include "battlefield/TerrainArray.h"
@@ -25,7 +26,7 @@ constexpr short kTallGround = 32767;
 constexpr double kSteepGradient = 0.34907;
 // Metres between two samples of a walk, and the gradient per sample
 // difference over that step (tenths of a metre over 10 m).
-constexpr double kStepMetres = 10.0;
+constexpr double kStepMetres = SegmentSteps::kStepMetres;
 constexpr double kGradientPerTenth = 0.01;
 
 int ReadSignedWord(CArchive& ar)
@@ -820,24 +821,26 @@ int CElevationMap::FindBlockedPoint(int x1, int y1, int x2, int y2, int* blocked
 int CElevationMap::FindSegmentBlock(float x1, float y1, float x2, float y2, float* blockedX, float* blockedY,
                                     CTerrain** feature, int moverFlags) const
 {
+    if ((moverFlags & 0xFF) & kMoverIgnoresTerrain)
+        return 0;
+    return FindSegmentBlock(SegmentSteps(x1, y1, x2, y2), x1, y1, blockedX, blockedY, feature, moverFlags);
+}
+
+int CElevationMap::FindSegmentBlock(const SegmentSteps& steps, float x1, float y1, float* blockedX, float* blockedY,
+                                    CTerrain** feature, int moverFlags) const
+{
     const int flags = moverFlags & 0xFF;
     if (flags & kMoverIgnoresTerrain)
         return 0;
     if (feature != nullptr)
         *feature = nullptr;
-    const double dx = static_cast<double>(x2) - x1;
-    const double dy = static_cast<double>(y2) - y1;
-    if (std::fabs(dx) < kStepMetres && std::fabs(dy) < kStepMetres)
+    if (steps.bShort || steps.nSteps <= 0)
         return 0;
-    const double direction = std::atan2(dx, dy);
-    const long long steps = static_cast<long long>(TruncToInt(std::sqrt(dy * dy + dx * dx) * 0.1 + 0.75));
-    if (steps <= 0)
-        return 0;
-    const double stepX = std::sin(direction) * kStepMetres;
-    const double stepY = std::cos(direction) * kStepMetres;
+    const double stepX = steps.dSin * kStepMetres;
+    const double stepY = steps.dCos * kStepMetres;
     double curX = x1;
     double curY = y1;
-    for (long long i = 0; i < steps; ++i)
+    for (long long i = 0; i < steps.nSteps; ++i)
     {
         const double nextX = curX + stepX;
         const double nextY = curY + stepY;

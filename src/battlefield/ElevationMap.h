@@ -32,6 +32,7 @@
 class CPen;
 class CTerrain;
 class CTerrainArray;
+struct SegmentSteps;
 
 // A ground elevation argument of the sight line that asks for the look-up.
 constexpr int kElevationLookUp = -99;
@@ -91,6 +92,10 @@ public:
     int FindBlockedPoint(int x1, int y1, int x2, int y2, int* blockedX, int* blockedY) const;
     int FindSegmentBlock(float x1, float y1, float x2, float y2, float* blockedX, float* blockedY, CTerrain** feature,
                          int moverFlags) const;
+    // The same walk along steps the caller worked out for the line from
+    // (x1, y1).
+    int FindSegmentBlock(const SegmentSteps& steps, float x1, float y1, float* blockedX, float* blockedY,
+                         CTerrain** feature, int moverFlags) const;
     int IsImpassable(float x, float y, int moverFlags) const;
 
     // --- Building a map in code (the demo mission, tests) -----------------

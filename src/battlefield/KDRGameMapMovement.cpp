@@ -7,6 +7,7 @@
 #include "battlefield/KDRGameMap.h"
 #include "battlefield/KDRObstacles.h"
 #include "battlefield/MoverInfo.h"
+#include "battlefield/SegmentSteps.h"
 #include "platform/core/Rounding.h"
 
 #include <algorithm>
@@ -78,10 +79,23 @@ int CKDRGameMap::FindSegmentBlock(CKDRObstacles* obstacles, float x1, float y1, 
     const double across = direction + 1.5707963;
     const double length = std::sqrt(dx * dx + dy * dy) + extraLength;
     const int lines = std::max(1, TruncToInt(width * 0.1 + 0.5));
-    const double alongX = std::sin(direction) * length;
-    const double alongY = std::cos(direction) * length;
-    const double acrossX = std::sin(across);
-    const double acrossY = std::cos(across);
+    // One call for both, the same bits as sin's and cos's (the compiler
+    // pairs them so itself where it can; here it would not).
+    double sinDirection = 0.0;
+    double cosDirection = 0.0;
+    ::sincos(direction, &sinDirection, &cosDirection);
+    const double alongX = sinDirection * length;
+    const double alongY = cosDirection * length;
+    // The centre line moves its start by a zero, which changes nothing but
+    // the sign of a zero coordinate: a lone centre line off the axes needs
+    // no sideways bearing.
+    double acrossX = 0.0;
+    double acrossY = 0.0;
+    if (lines > 1 || x1 == 0.0f || y1 == 0.0f)
+    {
+        acrossX = std::sin(across);
+        acrossY = std::cos(across);
+    }
     const CAITerrainArray* pHelpMap = GetHelpMap();
 
     for (int i = 0; i < lines; ++i)
@@ -95,11 +109,14 @@ int CKDRGameMap::FindSegmentBlock(CKDRObstacles* obstacles, float x1, float y1, 
             const float startY = static_cast<float>(y1 + offset * acrossY);
             const float endX = static_cast<float>(x1 + offset * acrossX + alongX);
             const float endY = static_cast<float>(y1 + offset * acrossY + alongY);
+            // Both walks step the same line alike: its bearing is worked
+            // out once.
+            const SegmentSteps steps(startX, startY, endX, endY);
             if (pHelpMap != nullptr &&
-                pHelpMap->FindSegmentBlock(startX, startY, endX, endY, blockedX, blockedY, obstacles, this, moverFlags,
+                pHelpMap->FindSegmentBlock(steps, startX, startY, blockedX, blockedY, obstacles, this, moverFlags,
                                            moverSide, region, obstacle, marker, abilityMask))
                 return 1;
-            if (pMap->FindSegmentBlock(startX, startY, endX, endY, blockedX, blockedY, feature, moverFlags))
+            if (pMap->FindSegmentBlock(steps, startX, startY, blockedX, blockedY, feature, moverFlags))
                 return 1;
         }
     }

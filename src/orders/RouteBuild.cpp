@@ -26,8 +26,10 @@
 #include "units/KDRUnits.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -76,13 +78,26 @@ struct Crossing
     }
 };
 
-// A segment test's arguments, compared bit for bit: -0 and 0 give the
-// test different headings.
+// A segment test's arguments (or a point test's, the rest zero), compared
+// bit for bit: -0 and 0 give the test different headings. A new question
+// is compared as it comes, never stored first and read back.
 struct SegmentAsk
 {
-    float values[6];
+    SegmentAsk() = default;
+    SegmentAsk(float x1, float y1, float x2 = 0.0f, float y2 = 0.0f, float fWidth = 0.0f, float fExtra = 0.0f)
+        : bits{Bits(x1), Bits(y1), Bits(x2), Bits(y2), Bits(fWidth), Bits(fExtra)}
+    {
+    }
 
-    bool IsSame(const SegmentAsk& other) const { return std::memcmp(values, other.values, sizeof(values)) == 0; }
+    bool Is(float x1, float y1, float x2 = 0.0f, float y2 = 0.0f, float fWidth = 0.0f, float fExtra = 0.0f) const
+    {
+        return ((bits[0] ^ Bits(x1)) | (bits[1] ^ Bits(y1)) | (bits[2] ^ Bits(x2)) | (bits[3] ^ Bits(y2)) |
+                (bits[4] ^ Bits(fWidth)) | (bits[5] ^ Bits(fExtra))) == 0;
+    }
+
+    static std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+    std::array<std::uint32_t, 6> bits{};
 };
 
 // The leg behind the walk's current node, whose heading the fan turns from.
@@ -135,14 +150,38 @@ public:
           m_pElement(pElement),
           m_pContext(pContext),
           m_bRouteTo(bRouteTo),
-          m_fBound(route_build::LengthBound(queries.GetMap()))
+          m_fBound(route_build::LengthBound(queries.GetMap())),
+          m_pPlainMap(queries.GetPlainMap())
     {
     }
 
     bool PointBlocked(float x, float y) const
     {
-        return m_queries.IsPointBlocked(x, y, m_pObstacles, m_nMoverKinds, m_nSide, m_nIgnoreId) != 0;
+        return (m_pPlainMap != nullptr
+                    ? m_pPlainMap->IsPointBlocked(x, y, m_pObstacles, m_nMoverKinds, m_nSide, m_nIgnoreId)
+                    : m_queries.IsPointBlocked(x, y, m_pObstacles, m_nMoverKinds, m_nSide, m_nIgnoreId)) != 0;
     }
+    // The point test of a leg's end, remembered with the last one before
+    // it: the next leg starts where this one ended (unless a walk thinned
+    // its end away), and nothing a build does changes the ground.
+    bool EndPointBlocked(float x, float y)
+    {
+        for (const KnownPoint& known : m_ends)
+        {
+            if (known.bKnown && known.ask.Is(x, y))
+                return known.bBlocked;
+        }
+        const bool bBlocked = PointBlocked(x, y);
+        RememberEnd(x, y, bBlocked);
+        return bBlocked;
+    }
+    void RememberEnd(float x, float y, bool bBlocked)
+    {
+        m_ends[m_nNextEnd] = {SegmentAsk{x, y}, bBlocked, true};
+        m_nNextEnd = 1 - m_nNextEnd;
+    }
+    // A blocked leg end moved sideways to a free point.
+    void RememberMovedEnd(float x, float y) { m_ends[1 - m_nNextEnd] = {SegmentAsk{x, y}, false, true}; }
 
     // The segment test, answered from the last one when it asked the very
     // same (bit for bit): nothing a walk does changes the ground, and with
@@ -150,23 +189,28 @@ public:
     // a stride to the target, are one question asked twice.
     bool SegmentBlocked(float x1, float y1, float x2, float y2, float fWidth, float fExtra, SegmentHit* pHit = nullptr)
     {
-        const SegmentAsk ask{x1, y1, x2, y2, fWidth, fExtra};
-        if (!m_bAsked || !ask.IsSame(m_lastAsk))
+        if (!m_bAsked || !m_lastAsk.Is(x1, y1, x2, y2, fWidth, fExtra))
         {
-            SegmentHit hit;
+            SegmentHit& hit = m_lastAnswer;
+            hit = SegmentHit();
             m_bLastBlocked =
-                m_queries.FindSegmentBlock(m_pObstacles, x1, y1, x2, y2, &hit.x, &hit.y, fWidth, fExtra, m_nMoverKinds,
-                                           m_nSide, &hit.pRegion, &hit.pFeature, &hit.pObstacle, &hit.nMarker,
-                                           m_nIgnoreId) != 0;
-            m_lastAnswer = hit;
-            m_lastAsk = ask;
+                (m_pPlainMap != nullptr
+                     ? m_pPlainMap->FindSegmentBlock(m_pObstacles, x1, y1, x2, y2, &hit.x, &hit.y, fWidth, fExtra,
+                                                     m_nMoverKinds, m_nSide, &hit.pRegion, &hit.pFeature,
+                                                     &hit.pObstacle, &hit.nMarker, m_nIgnoreId)
+                     : m_queries.FindSegmentBlock(m_pObstacles, x1, y1, x2, y2, &hit.x, &hit.y, fWidth, fExtra,
+                                                  m_nMoverKinds, m_nSide, &hit.pRegion, &hit.pFeature, &hit.pObstacle,
+                                                  &hit.nMarker, m_nIgnoreId)) != 0;
+            m_lastAsk = SegmentAsk(x1, y1, x2, y2, fWidth, fExtra);
             m_bAsked = true;
         }
-        m_lastHit = m_bLastBlocked ? m_lastAnswer : SegmentHit();
         if (pHit != nullptr)
             *pHit = m_lastAnswer;
         return m_bLastBlocked;
     }
+    // What blocked the last segment test asked (nothing when it was free).
+    CObstacle* LastBlockingObstacle() const { return m_bLastBlocked ? m_lastAnswer.pObstacle : nullptr; }
+    bool LastBlockedByFeature() const { return m_bLastBlocked && m_lastAnswer.pFeature != nullptr; }
     bool WideBlocked(float x1, float y1, float x2, float y2, SegmentHit* pHit = nullptr)
     {
         return SegmentBlocked(x1, y1, x2, y2, m_fFrontage, m_fStandoff, pHit);
@@ -189,15 +233,46 @@ private:
         }
         return -1;
     }
-    bool NodeLiesAt(float x, float y) const
+    // Whether a node of the path lies exactly at (x, y). Asked of every fan
+    // candidate, and answered no almost always: a filter of the places the
+    // path's nodes have held since the walk began answers most of those
+    // without a look at the nodes.
+    bool NodeLiesAt(float x, float y)
     {
-        for (int i = 0; i < m_path.GetSize(); ++i)
+        if (m_bPlacesStale)
         {
-            const CNode* pNode = m_path.GetAt(i);
+            m_places.fill(0);
+            for (const CObject* pObject : m_path)
+            {
+                if (pObject != nullptr)
+                    NotePlace(static_cast<const CNode*>(pObject));
+            }
+            m_bPlacesStale = false;
+        }
+        const unsigned nBit = PlaceBit(x, y);
+        if ((m_places[nBit / 64] & (std::uint64_t{1} << (nBit % 64))) == 0)
+            return false;
+        for (const CObject* pObject : m_path)
+        {
+            const auto* pNode = static_cast<const CNode*>(pObject);
             if (pNode != nullptr && pNode->m_fX == x && pNode->m_fY == y)
                 return true;
         }
         return false;
+    }
+    // Equal places (0 and -0 among them) share a bit.
+    static unsigned PlaceBit(float x, float y)
+    {
+        const std::uint64_t nX = std::bit_cast<std::uint32_t>(x + 0.0f);
+        const std::uint64_t nY = std::bit_cast<std::uint32_t>(y + 0.0f);
+        return static_cast<unsigned>(((nX << 32 | nY) * 0x9E3779B97F4A7C15ull) >> (64 - kPlaceBitsLog2));
+    }
+    void NotePlace(const CNode* pNode)
+    {
+        if (m_bPlacesStale)
+            return;
+        const unsigned nBit = PlaceBit(pNode->m_fX, pNode->m_fY);
+        m_places[nBit / 64] |= std::uint64_t{1} << (nBit % 64);
     }
     bool IsDroppedCrossing(float x, float y) const
     {
@@ -229,13 +304,26 @@ private:
     void* m_pContext;
     bool m_bRouteTo;
     float m_fBound;
-    SegmentHit m_lastHit;
+    CKDRGameMap* m_pPlainMap;
     // The last segment test asked and its answer.
     bool m_bAsked = false;
     SegmentAsk m_lastAsk{};
     bool m_bLastBlocked = false;
     SegmentHit m_lastAnswer;
     std::vector<std::pair<float, float>> m_droppedCrossings;
+    struct KnownPoint
+    {
+        SegmentAsk ask{};
+        bool bBlocked = false;
+        bool bKnown = false;
+    };
+    KnownPoint m_ends[2];
+    int m_nNextEnd = 0;
+    // The places filter: a bit for every place a node of the path has held
+    // since it was last made (stale: to be made again from the path).
+    static constexpr int kPlaceBitsLog2 = 10;
+    std::array<std::uint64_t, (1u << kPlaceBitsLog2) / 64> m_places{};
+    bool m_bPlacesStale = true;
 };
 
 bool CRouteWalker::FindCrossing(float x, float y, double dHeading, Crossing& crossing)
@@ -251,8 +339,12 @@ bool CRouteWalker::FindCrossing(float x, float y, double dHeading, Crossing& cro
     Crossing found;
     CAITerrainRoute* pRoute = nullptr;
     int nCreated = 0;
-    const int nFound = m_queries.TestMoveBlocked(mover, m_lastHit.pObstacle, &found.x, &found.y, &pRoute, &nCreated,
-                                                 &found.nReverse, &found.nVertex);
+    const int nFound =
+        m_pPlainMap != nullptr
+            ? m_pPlainMap->TestMoveBlocked(mover, nullptr, LastBlockingObstacle(), nullptr, FALSE, &found.x, &found.y,
+                                           &pRoute, &nCreated, &found.nReverse, &found.nVertex)
+            : m_queries.TestMoveBlocked(mover, LastBlockingObstacle(), &found.x, &found.y, &pRoute, &nCreated,
+                                        &found.nReverse, &found.nVertex);
     found.pRoute = pRoute;
     found.bOwned = nCreated != 0;
     if (!nFound || !found.IsHeld() || IsDroppedCrossing(found.x, found.y))
@@ -283,8 +375,11 @@ FanResult CRouteWalker::Fan(float cx, float cy, double g, float r, PreviousLeg& 
         {
             const double aLeft = dCentre - kFanAngle * k;
             const double aRight = dCentre + kFanAngle * k;
-            const float leftX = cx + r * static_cast<float>(std::sin(aLeft));
-            const float leftY = cy + r * static_cast<float>(std::cos(aLeft));
+            float sinLeft = 0.0f;
+            float cosLeft = 0.0f;
+            route_build::HeadingSinCos(aLeft, sinLeft, cosLeft);
+            const float leftX = cx + r * sinLeft;
+            const float leftY = cy + r * cosLeft;
             float candX = 0.0f;
             float candY = 0.0f;
             double dCand = 0.0;
@@ -298,8 +393,11 @@ FanResult CRouteWalker::Fan(float cx, float cy, double g, float r, PreviousLeg& 
             }
             else
             {
-                const float rightX = cx + r * static_cast<float>(std::sin(aRight));
-                const float rightY = cy + r * static_cast<float>(std::cos(aRight));
+                float sinRight = 0.0f;
+                float cosRight = 0.0f;
+                route_build::HeadingSinCos(aRight, sinRight, cosRight);
+                const float rightX = cx + r * sinRight;
+                const float rightY = cy + r * cosRight;
                 if (!SegmentBlocked(cx, cy, rightX, rightY, fWidth, fStandoff))
                 {
                     candX = rightX;
@@ -332,7 +430,7 @@ FanResult CRouteWalker::Fan(float cx, float cy, double g, float r, PreviousLeg& 
                 return FanResult::CrossingFound;
             // A terrain feature with no way across: the fan would only
             // creep along it; the detour leads round it.
-            if (m_lastHit.pFeature != nullptr)
+            if (LastBlockedByFeature())
                 return FanResult::GiveUp;
         }
     }
@@ -444,6 +542,7 @@ int CRouteWalker::WalkLeg(int nStart, CNode* pEnd, bool bEndStuck)
     int nIdleSteps = 0;
     Crossing crossing;
     m_droppedCrossings.clear();
+    m_bPlacesStale = true;
 
     for (;;)
     {
@@ -458,8 +557,11 @@ int CRouteWalker::WalkLeg(int nStart, CNode* pEnd, bool bEndStuck)
             m_bRouteTo ? std::min(d, kLongestStride) : std::clamp(d * 0.5f, kShortestStride, kLongestStride);
         const float s = std::min(d, fStep);
         const double g = route_build::Heading(cx, cy, tx, ty);
-        float px = cx + s * static_cast<float>(std::sin(g));
-        float py = cy + s * static_cast<float>(std::cos(g));
+        float sinG = 0.0f;
+        float cosG = 0.0f;
+        route_build::HeadingSinCos(g, sinG, cosG);
+        float px = cx + s * sinG;
+        float py = cy + s * cosG;
         const bool bAtTarget = s == d;
         bool bTaken = false;
         bool bPlain = false;
@@ -534,6 +636,7 @@ int CRouteWalker::WalkLeg(int nStart, CNode* pEnd, bool bEndStuck)
             {
                 int nLast = nCurrent;
                 const int nLaid = FollowRoute(crossing, nCurrent, nLast);
+                m_bPlacesStale = true;
                 if (nLaid <= 0)
                 {
                     // A route that lays nothing would be found again at once.
@@ -566,6 +669,7 @@ int CRouteWalker::WalkLeg(int nStart, CNode* pEnd, bool bEndStuck)
                 if (m_bDropped || bPlain)
                     m_marks.Restore(pNode);
                 m_path.InsertAt(++nCurrent, pNode);
+                NotePlace(pNode);
                 ++nInserted;
                 cx = px;
                 cy = py;
@@ -654,13 +758,12 @@ int CNodeArray::BuildRoute(int, float fFrontage, float fStandoff, float* pOutX, 
             pOnly->SetStartTime(nSide != 0, CTimeSpan(START_TIME_HOLD_REQUEST));
         return 1;
     }
-    const CNode* pFirst = GetAt(0);
-    if (pFirst == nullptr || !route_build::IsWorkablePoint(pFirst->m_fX, pFirst->m_fY, queries.GetMap()) ||
-        queries.IsPointBlocked(pFirst->m_fX, pFirst->m_fY, pObstacles, nMoverKinds, nSide, nIgnoreId))
-        return 1;
-
     CRouteWalker walker(*this, queries, pObstacles, nSide, nMoverKinds, nIgnoreId, fFrontage, fStandoff, marks,
                         pFormationNames, pUnits, pElement, pContext, false);
+    const CNode* pFirst = GetAt(0);
+    if (pFirst == nullptr || !route_build::IsWorkablePoint(pFirst->m_fX, pFirst->m_fY, queries.GetMap()) ||
+        walker.EndPointBlocked(pFirst->m_fX, pFirst->m_fY))
+        return 1;
     const float fBound = route_build::LengthBound(queries.GetMap());
     for (int i = 0; i < GetSize() - (bKeepLast ? 1 : 0) - 1; ++i)
     {
@@ -681,7 +784,7 @@ int CNodeArray::BuildRoute(int, float fFrontage, float fStandoff, float* pOutX, 
             continue;
 
         bool bEndStuck = false;
-        if (walker.PointBlocked(pB->m_fX, pB->m_fY))
+        if (walker.EndPointBlocked(pB->m_fX, pB->m_fY))
         {
             double p = route_build::Heading(pA->m_fX, pA->m_fY, pB->m_fX, pB->m_fY) + kPi / 2.0;
             while (p > kPi)
@@ -699,6 +802,7 @@ int CNodeArray::BuildRoute(int, float fFrontage, float fStandoff, float* pOutX, 
                 {
                     if (!walker.PointBlocked(c[0], c[1]))
                     {
+                        walker.RememberMovedEnd(c[0], c[1]);
                         pB->m_fX = c[0];
                         pB->m_fY = c[1];
                         bEndStuck = false;
@@ -722,7 +826,7 @@ int CNodeArray::BuildRoute(int, float fFrontage, float fStandoff, float* pOutX, 
             walker.m_bDropped = true;
             continue;
         }
-        if (walker.PointBlocked(pA->m_fX, pA->m_fY))
+        if (walker.EndPointBlocked(pA->m_fX, pA->m_fY))
             continue;
         const int nNext = walker.WalkLeg(i, pB, bEndStuck);
         i = std::max(i, nNext - 1);
@@ -760,7 +864,7 @@ void CNodeArray::BuildRouteTo(int, float fFrontage, float fStandoff, float fStar
     // AI routes pass no ability to cross obstacles.
     CRouteWalker walker(*this, queries, pObstacles, nSide, nMoverKinds, kUnset, fFrontage, fStandoff, marks,
                         pFormationNames, pUnits, pElement, nullptr, true);
-    if (walker.PointBlocked(fEndX, fEndY))
+    if (walker.EndPointBlocked(fEndX, fEndY))
     {
         // The way into a blocked end is tried from just below and left of
         // it; when even that is shut, the walk aims for the approach point.
@@ -786,7 +890,7 @@ void CNodeArray::BuildRouteTo(int, float fFrontage, float fStandoff, float fStar
         }
         else
         {
-            walker.WalkLeg(0, pEnd, walker.PointBlocked(fEndX, fEndY));
+            walker.WalkLeg(0, pEnd, walker.EndPointBlocked(fEndX, fEndY));
         }
     }
     const CNode* pLast = GetAt(GetSize() - 1);

@@ -56,4 +56,66 @@ bool IsWorkablePoint(float x, float y, const CKDRGameMap* pMap);
 // degrees; the difference folded once past pi). kUnsetFloat as the previous
 // heading: nothing to turn from.
 bool IsTurnRefused(double dPrevious, double dCandidate);
+
+// The sine and cosine of a heading rounded to floats, bit for bit what
+// static_cast<float>(std::sin(h)) and static_cast<float>(std::cos(h)) give:
+// the walk turns every trial heading into a float step this way, thousands
+// of times a build, and the library's double routines are slow beside the
+// float the walk keeps. A short series answers within 1e-15 of the true
+// value; wherever a float rounding boundary lies that close (or the heading
+// is far out, or no number), the library answers instead.
+inline void HeadingSinCos(double h, float& fSin, float& fCos)
+{
+    // pi/2 in two parts: the first with its low 20 bits zero, so that a
+    // quadrant count below 2^20 times it is exact.
+    constexpr double kTwoOverPi = 6.36619772367581382433e-01;
+    constexpr double kPiOver2Head = 1.57079632673412561417e+00;
+    constexpr double kPiOver2Tail = 6.07710050650619224932e-11;
+    constexpr double kRoundShift = 6755399441055744.0;  // 1.5 * 2^52
+    constexpr double kMargin = 1e-15;
+    auto library = [&]
+    {
+        fSin = static_cast<float>(std::sin(h));
+        fCos = static_cast<float>(std::cos(h));
+    };
+    if (!(std::fabs(h) < 1e5))
+    {
+        library();
+        return;
+    }
+    const double n = (h * kTwoOverPi + kRoundShift) - kRoundShift;
+    const double r = (h - n * kPiOver2Head) - n * kPiOver2Tail;
+    const double z = r * r;
+    const double z2 = z * z;
+    // Minimax series on |r| <= pi/4 (error below 2^-58), summed in pairs so
+    // that the terms need not wait on one another.
+    const double sinSeries = (-1.66666666666666324348e-01 + 8.33333333332248946124e-03 * z) +
+                             z2 * ((-1.98412698298579493134e-04 + 2.75573137070700676789e-06 * z) +
+                                   z2 * (-2.50507602534068634195e-08 + 1.58969099521155010221e-10 * z));
+    const double cosSeries = (4.16666666666666019037e-02 + -1.38888888888741095749e-03 * z) +
+                             z2 * ((2.48015872894767294178e-05 + -2.75573143513906633035e-07 * z) +
+                                   z2 * (2.08757232129817482790e-09 + -1.13596475577881948265e-11 * z));
+    const double sinR = r + (r * z) * sinSeries;
+    const double cosR = (1.0 - 0.5 * z) + z2 * cosSeries;
+    double s = 0.0;
+    double c = 0.0;
+    switch (static_cast<long long>(n) & 3)
+    {
+    case 0: s = sinR; c = cosR; break;
+    case 1: s = cosR; c = -sinR; break;
+    case 2: s = -sinR; c = -cosR; break;
+    default: s = -cosR; c = sinR; break;
+    }
+    // Rounding is monotonic: when both ends of the margin round alike, so
+    // does every value between them, the library's among them.
+    const float sLow = static_cast<float>(s - kMargin);
+    const float cLow = static_cast<float>(c - kMargin);
+    if (sLow != static_cast<float>(s + kMargin) || cLow != static_cast<float>(c + kMargin))
+    {
+        library();
+        return;
+    }
+    fSin = sLow;
+    fCos = cLow;
+}
 }  // namespace route_build

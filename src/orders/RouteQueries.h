@@ -7,6 +7,8 @@
 
 #include "platform/core/Types.h"
 
+#include <typeinfo>
+
 class CAITerrainRegion;
 class CAITerrainRoute;
 class CKDRGameMap;
@@ -22,6 +24,10 @@ public:
     virtual ~CRouteQueries() = default;
 
     CKDRGameMap* GetMap() const { return m_pMap; }
+    // The game map when these are the plain queries, which a builder may
+    // then ask directly (one call fewer for each of its thousands of
+    // questions); null for a wrapper, which must see every question.
+    CKDRGameMap* GetPlainMap() const { return typeid(*this) == typeid(CRouteQueries) ? m_pMap : nullptr; }
 
     virtual int IsPointBlocked(float x, float y, CKDRObstacles* obstacles, int moverFlags, int moverSide,
                                int abilityMask) const;
