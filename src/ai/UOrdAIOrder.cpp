@@ -45,7 +45,7 @@ bool KeepsFinishedOrders()
     return pPlay != nullptr && (pPlay->IsDeploymentPhase() || pPlay->IsStartOfPlayWindow());
 }
 
-// The conditions of a set that fired in mode 0 (their descriptions); all
+// The conditions of a set that fired in mode 0 (counted, not described); all
 // of them fired when that is at least the number the set holds after the
 // test (conditions that remove themselves when they fire no longer count).
 bool AllConditionsFired(CConditionArray* pConditions, CUOrdAIOrderDataArray* pData, CHierarchyPlatoon* pElement,
@@ -53,9 +53,8 @@ bool AllConditionsFired(CConditionArray* pConditions, CUOrdAIOrderDataArray* pDa
 {
     if (pConditions == nullptr)
         return true;
-    CStringArray fired;
-    pConditions->TestOrderConditions(pData, pElement, pUnits, pObstacles, pDatabase, pMap, &fired, FALSE);
-    return fired.GetSize() >= pConditions->GetSize();
+    const int nFired = pConditions->CountFiredOrderConditions(pData, pElement, pUnits, pObstacles, pDatabase, pMap);
+    return nFired >= pConditions->GetSize();
 }
 
 // Whether the library order's masks let the target receive it. A mask of

@@ -62,7 +62,10 @@ void CTaskOrg::LoadMarker(BOOL bNato)
     delete m_pMarker;
     m_pMarker = nullptr;
     m_bMarkerLoaded = FALSE;
-    m_pMarker = LoadCatalogueSprite(bNato ? NATO_MARKER_PICTURE : MARKER_PICTURE);
+    // Every entry of every selection asks: the names are made once.
+    static const CString s_marker(MARKER_PICTURE);
+    static const CString s_natoMarker(NATO_MARKER_PICTURE);
+    m_pMarker = LoadCatalogueSprite(bNato ? s_natoMarker : s_marker);
     if (m_pMarker == nullptr)
         return;
     m_bMarkerLoaded = TRUE;

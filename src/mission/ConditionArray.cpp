@@ -19,6 +19,34 @@ const char* const ORDER_TYPE_NAMES[] = {
 const char* const MISSION_TYPE_NAMES[] = {"Objective Ellipse", "Enemy Numbers", "Friendly Numbers",
                                           "Prevent Penetration Box", "Time Limit"};
 
+// The arrays' name lists never change: every array shares one of each.
+template <size_t N>
+CStringArray ListOf(const char* const (&names)[N])
+{
+    CStringArray list;
+    for (const char* pszName : names)
+        list.Add(pszName);
+    return list;
+}
+
+const CStringArray& OrderTypeNames()
+{
+    static const CStringArray s_names = ListOf(ORDER_TYPE_NAMES);
+    return s_names;
+}
+
+const CStringArray& MissionTypeNames()
+{
+    static const CStringArray s_names = ListOf(MISSION_TYPE_NAMES);
+    return s_names;
+}
+
+const CStringArray& NoNames()
+{
+    static const CStringArray s_empty;
+    return s_empty;
+}
+
 const char* const LINE_START = "<FONT FACE=\"Arial,Helvetica,Monaco\"><FONT SIZE=\"2\">";
 const char* const LINE_END = "</FONT></FONT><BR>\r\n";
 
@@ -159,11 +187,8 @@ CCondition* CCondition::CopyCondition(const CCondition* pSource)
 // CConditionArray
 
 CConditionArray::CConditionArray()
+    : m_astrOrderTypeNames(OrderTypeNames()), m_astrMissionTypeNames(MissionTypeNames()), m_astrOtherNames(NoNames())
 {
-    for (const char* pszName : ORDER_TYPE_NAMES)
-        m_astrOrderTypeNames.Add(pszName);
-    for (const char* pszName : MISSION_TYPE_NAMES)
-        m_astrMissionTypeNames.Add(pszName);
 }
 
 CConditionArray::CConditionArray(const CConditionArray& other) : CConditionArray()
@@ -202,6 +227,23 @@ DWORD CConditionArray::TestOrderConditions(CUOrdAIOrderDataArray* pItems, CHiera
                                            CKDRUnits* pUnits, CKDRObstacles* pObstacles, CKDRDatabase* pDatabase,
                                            CKDRGameMap* pMap, CStringArray* pDescriptions, BOOL bDescribeUnfired)
 {
+    int nFired = 0;
+    return RunOrderTest(pItems, pElement, pUnits, pObstacles, pDatabase, pMap, pDescriptions, bDescribeUnfired, nFired);
+}
+
+int CConditionArray::CountFiredOrderConditions(CUOrdAIOrderDataArray* pItems, CHierarchyPlatoon* pElement,
+                                               CKDRUnits* pUnits, CKDRObstacles* pObstacles, CKDRDatabase* pDatabase,
+                                               CKDRGameMap* pMap)
+{
+    int nFired = 0;
+    RunOrderTest(pItems, pElement, pUnits, pObstacles, pDatabase, pMap, nullptr, FALSE, nFired);
+    return nFired;
+}
+
+DWORD CConditionArray::RunOrderTest(CUOrdAIOrderDataArray* pItems, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                                    CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap,
+                                    CStringArray* pDescriptions, BOOL bDescribeUnfired, int& nFired)
+{
     if (pDescriptions != nullptr)
         pDescriptions->RemoveAll();
     DWORD dwFired = 0;
@@ -212,7 +254,10 @@ DWORD CConditionArray::TestOrderConditions(CUOrdAIOrderDataArray* pItems, CHiera
             continue;
         const BOOL bFired = pCondition->Evaluate(pItems, this, pElement, pUnits, pObstacles, pDatabase, pMap) != 0;
         if (bFired)
+        {
             dwFired |= pCondition->GetType();
+            ++nFired;
+        }
         if (pDescriptions != nullptr && (bFired != bDescribeUnfired))
         {
             CString text;

@@ -110,6 +110,10 @@ public:
     DWORD TestOrderConditions(CUOrdAIOrderDataArray* pItems, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
                               CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap,
                               CStringArray* pDescriptions, BOOL bDescribeUnfired);
+    // The order test in mode 0 without its descriptions: how many of the
+    // conditions fired (one-shot conditions that fired are deleted).
+    int CountFiredOrderConditions(CUOrdAIOrderDataArray* pItems, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                                  CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap);
     BOOL AnyUnitEventMet(DWORD dwMask, DWORD e1, DWORD e2, DWORD e3, DWORD e4, DWORD e5, DWORD e6);
     int UpdateAll(CUOrdAIOrderDataArray* pItems, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
                   CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap);
@@ -123,7 +127,16 @@ public:
     // The first Event Box condition of that area name; null.
     CCondition* FindEventBox(const CString& name) const;
 
-    CStringArray m_astrOrderTypeNames;
-    CStringArray m_astrMissionTypeNames;
-    CStringArray m_astrOtherNames;
+private:
+    // The order test; nFired counts the conditions that fired.
+    DWORD RunOrderTest(CUOrdAIOrderDataArray* pItems, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
+                       CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap,
+                       CStringArray* pDescriptions, BOOL bDescribeUnfired, int& nFired);
+
+public:
+    // The kinds' names and a third list left empty; they never change, so
+    // every array shares one of each (an order's copy copies no names).
+    const CStringArray& m_astrOrderTypeNames;
+    const CStringArray& m_astrMissionTypeNames;
+    const CStringArray& m_astrOtherNames;
 };

@@ -244,21 +244,28 @@ BOOL IsSet(float fX, float fY) { return fX > 0.0f && fY > 0.0f; }
 
 // The platoons and companies an order acts on: the element itself, or each
 // child of a battalion-level element found again by its name (the battalion
-// may be a grouping whose copies hold no orders).
-std::vector<CHierarchyPlatoon*> TargetsOf(CHierarchyPlatoon* pElement, CKDRUnits* pUnits)
+// may be a grouping whose copies hold no orders). The orders run every pass
+// act on each as it is found: what they do changes no name or child.
+template <class Act>
+void ForEachTarget(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, Act&& act)
 {
-    std::vector<CHierarchyPlatoon*> targets;
     if (pElement->GetLevel() != HIERARCHY_BATTALION)
     {
-        targets.push_back(pElement);
-        return targets;
+        act(pElement);
+        return;
     }
     for (int i = 0; i < pElement->GetSize(); ++i)
     {
         const auto* pChild = dynamic_cast<const CHierarchyPlatoon*>(pElement->GetChild(i));
         if (CHierarchyPlatoon* pFound = pChild != nullptr ? pUnits->FindElementByName(pChild->m_strName) : nullptr)
-            targets.push_back(pFound);
+            act(pFound);
     }
+}
+
+std::vector<CHierarchyPlatoon*> TargetsOf(CHierarchyPlatoon* pElement, CKDRUnits* pUnits)
+{
+    std::vector<CHierarchyPlatoon*> targets;
+    ForEachTarget(pElement, pUnits, [&targets](CHierarchyPlatoon* pTarget) { targets.push_back(pTarget); });
     return targets;
 }
 
@@ -328,12 +335,14 @@ int CUOrdOrientDirection::Execute(CUOrdAIOrderDataArray*, CHierarchyPlatoon* pEl
 {
     if (pElement == nullptr || pUnits == nullptr)
         return 0;
-    for (CHierarchyPlatoon* pTarget : TargetsOf(pElement, pUnits))
-    {
-        // A set holding this very order would delete it in the replacement.
-        if (pTarget->m_pOrders != nullptr && pTarget->m_pOrders->FindOrder(this) < 0)
-            pTarget->m_pOrders->AddOrder(new CUOrdOrientDirection(*this));
-    }
+    ForEachTarget(pElement, pUnits,
+                  [this](CHierarchyPlatoon* pTarget)
+                  {
+                      // A set holding this very order would delete it in the
+                      // replacement.
+                      if (pTarget->m_pOrders != nullptr && pTarget->m_pOrders->FindOrder(this) < 0)
+                          pTarget->m_pOrders->AddOrder(new CUOrdOrientDirection(*this));
+                  });
     return 1;
 }
 
@@ -554,25 +563,26 @@ int CUOrdSuppress::Execute(CUOrdAIOrderDataArray*, CHierarchyPlatoon* pElement, 
         return 1;
     if (pElement == nullptr || pUnits == nullptr)
         return 0;
-    for (CHierarchyPlatoon* pTarget : TargetsOf(pElement, pUnits))
-    {
-        float fX = m_fTargetX;
-        float fY = m_fTargetY;
-        float fRange = m_fRange;
-        const int nEntry = m_pLocation != nullptr ? EntryOf(*m_pLocation, *pTarget) : -1;
-        if (nEntry >= 0)
-        {
-            const CUOrdAIOrderDataSBFLocation::UnitPosition& area = m_pLocation->m_positions[nEntry];
-            fX = area.fPosX;
-            fY = area.fPosY;
-            fRange = area.fPosZ;
-        }
-        if (!IsSet(fX, fY) || !(fRange > 0.0f))
-            continue;
-        CTaskOrgArray reached;
-        pUnits->ApplyOrderBitToElement(UNIT_ORDER_SUPPRESS, &reached, pTarget, pDatabase, pMap, pObstacles, pHoles, 1,
-                                       1, fX, fY, fRange);
-    }
+    ForEachTarget(pElement, pUnits,
+                  [&](CHierarchyPlatoon* pTarget)
+                  {
+                      float fX = m_fTargetX;
+                      float fY = m_fTargetY;
+                      float fRange = m_fRange;
+                      const int nEntry = m_pLocation != nullptr ? EntryOf(*m_pLocation, *pTarget) : -1;
+                      if (nEntry >= 0)
+                      {
+                          const CUOrdAIOrderDataSBFLocation::UnitPosition& area = m_pLocation->m_positions[nEntry];
+                          fX = area.fPosX;
+                          fY = area.fPosY;
+                          fRange = area.fPosZ;
+                      }
+                      if (!IsSet(fX, fY) || !(fRange > 0.0f))
+                          return;
+                      CTaskOrgArray reached;
+                      pUnits->ApplyOrderBitToElement(UNIT_ORDER_SUPPRESS, &reached, pTarget, pDatabase, pMap,
+                                                     pObstacles, pHoles, 1, 1, fX, fY, fRange);
+                  });
     return 1;
 }
 

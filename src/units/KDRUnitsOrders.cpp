@@ -22,6 +22,7 @@
 #include "database/Vehicle.h"
 #include "hierarchy/HierarchyArray.h"
 #include "hierarchy/HierarchyDlg.h"
+#include "hierarchy/HierarchyLevels.h"
 #include "orders/NodeArray.h"
 #include "orders/UnitOrderArray.h"
 #include "orders/UnitOrderKinds.h"
@@ -74,6 +75,35 @@ std::vector<CHierarchyPlatoon*> TargetsOf(CHierarchyPlatoon* pElement, const CKD
     return targets;
 }
 
+// Whether the units a road of an order put in its fresh list are exactly
+// those under its targets: the element itself, or a battalion whose
+// children are all platoons or companies that its look-up by name found
+// again as themselves (a child found as another element of the same name
+// leaves units under no target), each target once, and each a platoon or
+// company standing directly under the side's hierarchy, which itself holds
+// no suppress order (that one reaches every unit of the side).
+bool TargetsHoldSelection(const CHierarchyPlatoon& element, const std::vector<CHierarchyPlatoon*>& targets,
+                          const CHierarchyArray& side)
+{
+    if (element.GetLevel() == HIERARCHY_BATTALION)
+    {
+        for (int i = 0; i < element.GetSize(); ++i)
+        {
+            const CHierarchyPlatoon* pChild = AsContainer(element.GetChild(i));
+            if (pChild == nullptr || std::find(targets.begin(), targets.end(), pChild) == targets.end())
+                return false;
+        }
+    }
+    for (auto it = targets.begin(); it != targets.end(); ++it)
+    {
+        CHierarchyPlatoon* pTarget = *it;
+        if (std::find(targets.begin(), it, pTarget) != it ||
+            (AsPlatoon(pTarget) == nullptr && AsCompany(pTarget) == nullptr) || side.Find(pTarget) < 0)
+            return false;
+    }
+    return true;
+}
+
 BOOL HoldsOrder(const CHierarchyPlatoon& container, DWORD dwType)
 {
     const CUnitOrderArray* pOrders = container.m_pOrders;
@@ -99,6 +129,7 @@ int CKDRUnits::ApplyOrderBitToElement(DWORD dwBit, CTaskOrgArray* pList, CHierar
     if (dwBit == ORDER_DO_NOT_EMPLACE)
         dwBit = UNIT_DO_NOT_EMPLACE;
     const std::vector<CHierarchyPlatoon*> targets = TargetsOf(pElement, *this);
+    const bool bFreshList = pList->GetSize() == 0;
     pElement->FillUnitList(pList, FALSE);
     const BOOL bDeployment = IsDeployment();
     int nState = nApplyState != 0 ? nOn : 1;
@@ -183,7 +214,18 @@ int CKDRUnits::ApplyOrderBitToElement(DWORD dwBit, CTaskOrgArray* pList, CHierar
     }
     if (dwBit == UNIT_ORDER_SUPPRESS && nState != 0 && !(fX > 0.0f && fY > 0.0f))
         return 0;
-    const int nResult = ToggleOrderForSelection(pList, dwBit, pDatabase, pMap, TRUE, nState, fX, fY, fZ);
+    const int nResult = ToggleOrderForUnits(pList, dwBit, pDatabase, pMap, TRUE, nState, fX, fY, fZ);
+    if (nResult != 0 && (dwBit == UNIT_ORDER_DISMOUNT || dwBit == UNIT_ORDER_SUPPRESS))
+    {
+        CHierarchyArray* pSide = GetPresentHierarchy(pList->m_nSide);
+        // Dismounting changes the teams of other platoons too: their
+        // suppress orders must see it at once.
+        if (pSide != nullptr && dwBit == UNIT_ORDER_SUPPRESS && bFreshList && !HoldsOrder(*pSide, UORD_SUPPRESS) &&
+            TargetsHoldSelection(*pElement, targets, *pSide))
+            UpdateTargetsToggleOrders(targets, pMap, pDatabase);
+        else if (pSide != nullptr)
+            pSide->UpdateToggleOrder(this, pMap, pDatabase, nullptr, nullptr);
+    }
     if (dwBit == UNIT_ORDER_DISMOUNT && nState != 0 && bDeployment && nResult != 0)
     {
         for (CHierarchyPlatoon* pTarget : targets)
@@ -235,6 +277,40 @@ float CKDRUnits::GetSlowestSpeed(const CTaskOrgArray* pList, CKDRDatabase* pData
 
 int CKDRUnits::ToggleOrderForSelection(const CTaskOrgArray* pList, DWORD dwBit, CKDRDatabase* pDatabase,
                                        CKDRGameMap* pMap, BOOL bExplicit, int nValue, float fA, float fB, float fC)
+{
+    if (ToggleOrderForUnits(pList, dwBit, pDatabase, pMap, bExplicit, nValue, fA, fB, fC) == 0)
+        return 0;
+    // The units may belong to any of the side's platoons and companies.
+    if (dwBit == UNIT_ORDER_DISMOUNT || dwBit == UNIT_ORDER_SUPPRESS)
+    {
+        if (CHierarchyArray* pHierarchy = GetPresentHierarchy(pList->m_nSide))
+            pHierarchy->UpdateToggleOrder(this, pMap, pDatabase, nullptr, nullptr);
+    }
+    return 1;
+}
+
+void CKDRUnits::UpdateTargetsToggleOrders(const std::vector<CHierarchyPlatoon*>& targets, CKDRGameMap* pMap,
+                                          CKDRDatabase* pDatabase)
+{
+    // The side's own walk, less the platoons and companies that hold none
+    // of the units the bit just reached: a suppress order reads and sets
+    // only the units under its holder, so theirs would only repeat what
+    // their own per-tick update does. The side's platoons first, then its
+    // companies (the side's own order comes between them, and there is none).
+    for (CHierarchyPlatoon* pTarget : targets)
+    {
+        if (AsPlatoon(pTarget) != nullptr)
+            pTarget->UpdateToggleOrder(this, pMap, pDatabase, nullptr, nullptr);
+    }
+    for (CHierarchyPlatoon* pTarget : targets)
+    {
+        if (AsCompany(pTarget) != nullptr)
+            pTarget->UpdateToggleOrder(this, pMap, pDatabase, nullptr, nullptr);
+    }
+}
+
+int CKDRUnits::ToggleOrderForUnits(const CTaskOrgArray* pList, DWORD dwBit, CKDRDatabase* pDatabase, CKDRGameMap* pMap,
+                                   BOOL bExplicit, int nValue, float fA, float fB, float fC)
 {
     if (pList == nullptr || pList->GetSize() == 0 || !VehiclesLoaded(pDatabase))
         return 0;
@@ -290,11 +366,6 @@ int CKDRUnits::ToggleOrderForSelection(const CTaskOrgArray* pList, DWORD dwBit, 
                 return 0;
             break;
         }
-    }
-    if (dwBit == UNIT_ORDER_DISMOUNT || dwBit == UNIT_ORDER_SUPPRESS)
-    {
-        if (CHierarchyArray* pHierarchy = GetPresentHierarchy(pList->m_nSide))
-            pHierarchy->UpdateToggleOrder(this, pMap, pDatabase, nullptr, nullptr);
     }
     return 1;
 }

@@ -207,6 +207,59 @@ TEST(OrderRoad, SuppressOnACompanyCopiesToItsPlatoonsAndNeedsAPoint)
     EXPECT_EQ(CountOfType(p.pFirst, UORD_SUPPRESS), 1);
 }
 
+// After a platoon's units take the suppress area, the suppress orders over
+// them run again in the side's order: the battalion's platoons, the
+// battalion's own (over every unit), then each company's platoons and the
+// company's own. An order above a platoon thus has the last word over the
+// platoon's units, except the battalion's over a company's platoons.
+TEST(OrderRoad, SuppressOnAPlatoonLeavesItsUnitsToTheOrdersAboveThem)
+{
+    constexpr float kOwnX = 700.0f;
+    constexpr float kAboveX = 800.0f;
+    struct Case
+    {
+        const char* what;
+        bool bCompanyOrder;
+        bool bBattalionOrder;
+        bool bFirst;  // the platoon under the company, else the one beside it
+        float fExpectedX;
+    };
+    const Case cases[] = {
+        {"alone under the battalion", false, false, false, kOwnX},
+        {"under a company with its own order", true, false, true, kAboveX},
+        {"beside a company with its own order", true, false, false, kOwnX},
+        {"under a battalion with its own order", false, true, false, kAboveX},
+        // The battalion's order runs before its companies and their platoons.
+        {"in a company under a battalion with its own order", false, true, true, kOwnX},
+    };
+    for (const Case& c : cases)
+    {
+        CPlatoonWorld p;
+        auto above = []
+        {
+            auto* pOrder = new CUOrdSuppress;
+            pOrder->m_fTargetX = kAboveX;
+            pOrder->m_fTargetY = 800.0f;
+            pOrder->m_fRange = 50.0f;
+            return pOrder;
+        };
+        if (c.bCompanyOrder)
+            p.pCompany->m_pOrders->AddOrder(above());
+        if (c.bBattalionOrder)
+            p.pBattalion->m_pOrders->AddOrder(above());
+        CHierarchyPlatoon* pPlatoon = c.bFirst ? p.pFirst : p.pSecond;
+        ASSERT_EQ(p.Apply(kSuppress, pPlatoon, 1, 1, kOwnX, 600.0f, 50.0f), 1) << c.what;
+        const CUnit* pUnit = p.w.Unit(c.bFirst ? 0 : 2);
+        EXPECT_TRUE(pUnit->m_bSuppressArea) << c.what;
+        EXPECT_EQ(pUnit->m_fSuppressX, c.fExpectedX) << c.what;
+        // The platoon's own order has its range from its units' weapons.
+        ASSERT_EQ(CountOfType(pPlatoon, UORD_SUPPRESS), 1) << c.what;
+        const auto* pOrder = dynamic_cast<const CUOrdSuppress*>(pPlatoon->m_pOrders->GetAt(0));
+        ASSERT_NE(pOrder, nullptr) << c.what;
+        EXPECT_EQ(pOrder->m_fRange, pPlatoon->GetEngagementRange(&p.Units(), p.w.Db(), kOwnX, 600.0f)) << c.what;
+    }
+}
+
 TEST(OrderRoad, DismountInDeploymentUnloadsAndAddsNoOrder)
 {
     CMountWorld w;
