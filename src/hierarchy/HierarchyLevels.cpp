@@ -22,19 +22,54 @@ BOOL HasClassName(const CObject* pObject, const char* className)
     return pObject != nullptr && std::strcmp(pObject->GetRuntimeClass()->m_lpszClassName, className) == 0;
 }
 
+namespace
+{
+// Every lookup of a unit's element walks the children of a whole side
+// through these tests, and a kill asks several times: an object of one
+// of the four levels answers by its class record alone, and only a class
+// from elsewhere has its name compared.
+struct SLevelRecords
+{
+    const CRuntimeClass* pElement = RUNTIME_CLASS(CHierarchyElement);
+    const CRuntimeClass* pPlatoon = RUNTIME_CLASS(CHierarchyPlatoon);
+    const CRuntimeClass* pCompany = RUNTIME_CLASS(CHierarchyCompany);
+    const CRuntimeClass* pBattalion = RUNTIME_CLASS(CHierarchyArray);
+};
+
+const SLevelRecords& LevelRecords()
+{
+    static const SLevelRecords s_records;
+    return s_records;
+}
+
+BOOL IsOfLevel(const CObject* pObject, const CRuntimeClass* pLevel)
+{
+    if (pObject == nullptr)
+        return FALSE;
+    const CRuntimeClass* pClass = pObject->GetRuntimeClass();
+    if (pClass == pLevel)
+        return TRUE;
+    const SLevelRecords& records = LevelRecords();
+    if (pClass == records.pElement || pClass == records.pPlatoon || pClass == records.pCompany ||
+        pClass == records.pBattalion)
+        return FALSE;
+    return std::strcmp(pClass->m_lpszClassName, pLevel->m_lpszClassName) == 0;
+}
+}  // namespace
+
 CHierarchyElement* AsElement(CObject* pObject)
 {
-    return HasClassName(pObject, CLASS_NAME_ELEMENT) ? static_cast<CHierarchyElement*>(pObject) : nullptr;
+    return IsOfLevel(pObject, LevelRecords().pElement) ? static_cast<CHierarchyElement*>(pObject) : nullptr;
 }
 
 CHierarchyPlatoon* AsPlatoon(CObject* pObject)
 {
-    return HasClassName(pObject, CLASS_NAME_PLATOON) ? static_cast<CHierarchyPlatoon*>(pObject) : nullptr;
+    return IsOfLevel(pObject, LevelRecords().pPlatoon) ? static_cast<CHierarchyPlatoon*>(pObject) : nullptr;
 }
 
 CHierarchyCompany* AsCompany(CObject* pObject)
 {
-    return HasClassName(pObject, CLASS_NAME_COMPANY) ? static_cast<CHierarchyCompany*>(pObject) : nullptr;
+    return IsOfLevel(pObject, LevelRecords().pCompany) ? static_cast<CHierarchyCompany*>(pObject) : nullptr;
 }
 
 CHierarchyPlatoon* AsContainer(CObject* pObject)
