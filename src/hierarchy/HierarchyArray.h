@@ -281,7 +281,8 @@ private:
     // the shot itself. A remembered place is trusted only while the same
     // objects still stand at it and the element still bears that unit or
     // name; otherwise the walk answers and, when it finds the element, the
-    // places are taken afresh.
+    // places are taken afresh. A side holds each unit and each name once;
+    // one held twice when the places are taken is always walked for.
     const CHierarchyPlatoon* ContainerAt(const SElementPlace& place) const;
     int FindRememberedElement(int nUnit, int nArray, int& nPlatoon, int& nCompany) const;
     int WalkForElement(int nUnit, int nArray, int& nPlatoon, int& nCompany) const;
