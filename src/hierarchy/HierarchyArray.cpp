@@ -89,6 +89,10 @@ void CHierarchyArray::SwapContents(CHierarchyArray& other)
     std::swap(m_nHeldKind, other.m_nHeldKind);
     std::swap(m_bHeld, other.m_bHeld);
     std::swap(m_pHeld, other.m_pHeld);
+    m_unitPlaces.clear();
+    other.m_unitPlaces.clear();
+    m_namePlaces.clear();
+    other.m_namePlaces.clear();
 }
 
 CHierarchyCompany* CHierarchyArray::GetCompany(int i) const { return AsCompany(GetChild(i)); }
@@ -101,6 +105,19 @@ int CHierarchyArray::FindElementIndex(int nUnit, int nArray, int& nPlatoon, int&
     // The own side has one unit array: its array index says nothing.
     if (m_nSide == 0)
         nArray = 0;
+    const int nRemembered = FindRememberedElement(nUnit, nArray, nPlatoon, nCompany);
+    if (nRemembered != kUnset)
+        return nRemembered;
+    const int nIndex = WalkForElement(nUnit, nArray, nPlatoon, nCompany);
+    // Found where nothing was remembered: the side has changed since the
+    // places were taken. A unit without an element takes nothing afresh.
+    if (nIndex != kUnset)
+        RememberElementPlaces();
+    return nIndex;
+}
+
+int CHierarchyArray::WalkForElement(int nUnit, int nArray, int& nPlatoon, int& nCompany) const
+{
     for (int i = 0; i < GetSize(); ++i)
     {
         if (const CHierarchyCompany* pCompany = GetCompany(i))
@@ -128,6 +145,89 @@ int CHierarchyArray::FindElementIndex(int nUnit, int nArray, int& nPlatoon, int&
     nPlatoon = kUnset;
     nCompany = kUnset;
     return FindTaskOrg(nUnit, nArray);
+}
+
+long long CHierarchyArray::PlaceKey(int nUnit, int nArray)
+{
+    return (static_cast<long long>(nArray) << 32) | static_cast<unsigned int>(nUnit);
+}
+
+const CHierarchyPlatoon* CHierarchyArray::ContainerAt(const SElementPlace& place) const
+{
+    // Each object is checked to stand where it stood, and to be of the
+    // level it was, before anything inside it is read.
+    if (place.bShared)
+        return nullptr;
+    if (place.nCompany != kUnset)
+    {
+        const CHierarchyCompany* pCompany = GetCompany(place.nCompany);
+        if (pCompany == nullptr || pCompany != place.pCompany)
+            return nullptr;
+        if (place.nPlatoon == kUnset)
+            return pCompany;
+        const CHierarchyPlatoon* pPlatoon = pCompany->GetPlatoon(place.nPlatoon);
+        return pPlatoon != nullptr && pPlatoon == place.pPlatoon ? pPlatoon : nullptr;
+    }
+    if (place.nPlatoon != kUnset)
+    {
+        const CHierarchyPlatoon* pPlatoon = GetPlatoon(place.nPlatoon);
+        return pPlatoon != nullptr && pPlatoon == place.pPlatoon ? pPlatoon : nullptr;
+    }
+    return this;
+}
+
+int CHierarchyArray::FindRememberedElement(int nUnit, int nArray, int& nPlatoon, int& nCompany) const
+{
+    const auto found = m_unitPlaces.find(PlaceKey(nUnit, nArray));
+    if (found == m_unitPlaces.end())
+        return kUnset;
+    const SElementPlace& place = found->second;
+    const CHierarchyPlatoon* pContainer = ContainerAt(place);
+    const CHierarchyElement* pElement = pContainer != nullptr ? pContainer->GetElement(place.nIndex) : nullptr;
+    if (pElement == nullptr || pElement != place.pElement || pElement->m_nUnit != nUnit ||
+        pElement->m_nArray != nArray)
+        return kUnset;
+    nCompany = place.nCompany;
+    nPlatoon = place.nPlatoon;
+    return place.nIndex;
+}
+
+void CHierarchyArray::RememberElementPlaces()
+{
+    m_unitPlaces.clear();
+    // The walk's own order: a unit held twice keeps its first place and is
+    // marked, so that its look-ups walk as before.
+    auto remember = [&places = m_unitPlaces](const CHierarchyPlatoon& container, int nCompany, int nPlatoon, const CObject* pCompany,
+                           const CObject* pPlatoon) {
+        for (int i = 0; i < container.GetSize(); ++i)
+        {
+            const CHierarchyElement* pElement = container.GetElement(i);
+            if (pElement == nullptr)
+                continue;
+            const auto [entry, bNew] = places.try_emplace(
+                PlaceKey(pElement->m_nUnit, pElement->m_nArray),
+                SElementPlace{nCompany, nPlatoon, i, pCompany, pPlatoon, pElement, FALSE});
+            if (!bNew)
+                entry->second.bShared = TRUE;
+        }
+    };
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        if (const CHierarchyCompany* pCompany = GetCompany(i))
+        {
+            for (int k = 0; k < pCompany->GetSize(); ++k)
+            {
+                if (const CHierarchyPlatoon* pPlatoon = pCompany->GetPlatoon(k))
+                    remember(*pPlatoon, i, k, pCompany, pPlatoon);
+            }
+            remember(*pCompany, i, kUnset, pCompany, nullptr);
+        }
+        else if (const CHierarchyPlatoon* pPlatoon = GetPlatoon(i))
+        {
+            remember(*pPlatoon, kUnset, i, nullptr, pPlatoon);
+        }
+    }
+    remember(*this, kUnset, kUnset, nullptr, nullptr);
 }
 
 CHierarchyElement* CHierarchyArray::FindElementOfUnit(int nUnit, int nArray, int nSide, int& nLevel)
@@ -401,6 +501,26 @@ void CHierarchyArray::RenumberAfterRemoval(int nUnit, int nArray, int nSide)
 
 CHierarchyPlatoon* CHierarchyArray::FindPlatoonOfElement(const CString& strName, int& nIndex)
 {
+    const auto found = m_namePlaces.find(std::string_view(strName.GetString(), strName.GetLength()));
+    if (found != m_namePlaces.end())
+    {
+        const SElementPlace& place = found->second;
+        const CHierarchyPlatoon* pContainer = ContainerAt(place);
+        const CHierarchyElement* pElement = pContainer != nullptr ? pContainer->GetElement(place.nIndex) : nullptr;
+        if (pElement != nullptr && pElement == place.pElement && pElement->m_strName == strName)
+        {
+            nIndex = place.nIndex;
+            return const_cast<CHierarchyPlatoon*>(pContainer);
+        }
+    }
+    CHierarchyPlatoon* pFound = WalkForNamedElement(strName, nIndex);
+    if (pFound != nullptr)
+        RememberNamePlaces();
+    return pFound;
+}
+
+CHierarchyPlatoon* CHierarchyArray::WalkForNamedElement(const CString& strName, int& nIndex)
+{
     if (CHierarchyPlatoon* pFound = CHierarchyCompany::FindPlatoonOfElement(strName, nIndex))
         return pFound;
     for (int i = 0; i < GetSize(); ++i)
@@ -412,6 +532,45 @@ CHierarchyPlatoon* CHierarchyArray::FindPlatoonOfElement(const CString& strName,
     }
     nIndex = kUnset;
     return nullptr;
+}
+
+void CHierarchyArray::RememberNamePlaces()
+{
+    m_namePlaces.clear();
+    // The walk's own order: the battalion's elements, its platoons', then
+    // each company's own and its platoons'.
+    auto remember = [&places = m_namePlaces](const CHierarchyPlatoon& container, int nCompany, int nPlatoon,
+                                             const CObject* pCompany, const CObject* pPlatoon) {
+        for (int i = 0; i < container.GetSize(); ++i)
+        {
+            const CHierarchyElement* pElement = container.GetElement(i);
+            if (pElement == nullptr)
+                continue;
+            const auto [entry, bNew] =
+                places.try_emplace(std::string(pElement->m_strName.GetString(), pElement->m_strName.GetLength()),
+                                   SElementPlace{nCompany, nPlatoon, i, pCompany, pPlatoon, pElement, FALSE});
+            if (!bNew)
+                entry->second.bShared = TRUE;
+        }
+    };
+    remember(*this, kUnset, kUnset, nullptr, nullptr);
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        if (const CHierarchyPlatoon* pPlatoon = GetPlatoon(i))
+            remember(*pPlatoon, kUnset, i, nullptr, pPlatoon);
+    }
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        const CHierarchyCompany* pCompany = GetCompany(i);
+        if (pCompany == nullptr)
+            continue;
+        remember(*pCompany, i, kUnset, pCompany, nullptr);
+        for (int k = 0; k < pCompany->GetSize(); ++k)
+        {
+            if (const CHierarchyPlatoon* pPlatoon = pCompany->GetPlatoon(k))
+                remember(*pPlatoon, i, k, pCompany, pPlatoon);
+        }
+    }
 }
 
 int CHierarchyArray::CollectTaskOrgNames(CStringArray& names, CDWordArray& counts, int nPosition, int& nInsert,

@@ -23,6 +23,11 @@
 
 #include "hierarchy/HierarchyCompany.h"
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 class CHierarchyDlg;
 class CImageList;
 class CPieceArray;
@@ -257,4 +262,41 @@ private:
     // The children, fields and held item exchanged with the other's; the
     // dialogs stay where they are.
     void SwapContents(CHierarchyArray& other);
+
+    // Where a unit's element stood when the side was last walked: company
+    // and platoon indices (kUnset when not inside one), the index in its
+    // container and the objects found there. Derived, never saved.
+    struct SElementPlace
+    {
+        int nCompany;
+        int nPlatoon;
+        int nIndex;
+        const CObject* pCompany;
+        const CObject* pPlatoon;
+        const CObject* pElement;
+        BOOL bShared;  // another element holds the same unit: always walk
+    };
+    // A kill asks for the unit's element several times, by unit and then
+    // by name, and a walk through every child of a side costs more than
+    // the shot itself. A remembered place is trusted only while the same
+    // objects still stand at it and the element still bears that unit or
+    // name; otherwise the walk answers and, when it finds the element, the
+    // places are taken afresh. A side holds each unit and each name once;
+    // one held twice when the places are taken is always walked for.
+    const CHierarchyPlatoon* ContainerAt(const SElementPlace& place) const;
+    int FindRememberedElement(int nUnit, int nArray, int& nPlatoon, int& nCompany) const;
+    int WalkForElement(int nUnit, int nArray, int& nPlatoon, int& nCompany) const;
+    void RememberElementPlaces();
+    CHierarchyPlatoon* WalkForNamedElement(const CString& strName, int& nIndex);
+    void RememberNamePlaces();
+    static long long PlaceKey(int nUnit, int nArray);
+
+    // Names are looked up by view, without a copy.
+    struct SNameHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<long long, SElementPlace> m_unitPlaces;
+    std::unordered_map<std::string, SElementPlace, SNameHash, std::equal_to<>> m_namePlaces;
 };

@@ -120,6 +120,86 @@ TEST(HierarchyLevels, AUnitsElementIsFoundWithTheLevelOfItsContainer)
     EXPECT_EQ(pOwn->FindElementByName("Tank 11", FALSE)->m_nUnit, 1);
 }
 
+// Look-ups remember where they found an element; each step below changes
+// the side after the places were taken, and the answers must be the ones a
+// fresh walk gives.
+TEST(HierarchyLevels, AnElementIsFoundWhereItStandsAfterTheSideChangesAroundIt)
+{
+    std::unique_ptr<CHierarchyArray> pOwn(OwnSide());
+    struct Expect
+    {
+        int nUnit;
+        const char* name;  // null: none
+        const char* container;
+        int nLevel;
+    };
+    auto check = [&pOwn](const char* step, std::initializer_list<Expect> expects) {
+        for (const Expect& e : expects)
+        {
+            SCOPED_TRACE(std::string(step) + ", unit " + std::to_string(e.nUnit));
+            int nLevel = -1;
+            const CHierarchyElement* pElement = pOwn->FindElementOfUnit(e.nUnit, 0, 0, nLevel);
+            if (e.name == nullptr)
+            {
+                EXPECT_EQ(pElement, nullptr);
+                continue;
+            }
+            ASSERT_NE(pElement, nullptr);
+            EXPECT_EQ(pElement->m_strName, e.name);
+            EXPECT_EQ(nLevel, e.nLevel);
+            int nIndex = kUnset;
+            const CHierarchyPlatoon* pContainer = pOwn->FindPlatoonOfElement(e.name, nIndex);
+            ASSERT_NE(pContainer, nullptr);
+            EXPECT_EQ(pContainer->m_strName, e.container);
+            EXPECT_EQ(pContainer->GetElement(nIndex), pElement);
+        }
+    };
+    pOwn->m_strName = "Battalion";
+    check("as built", {{0, "Commander", "A Company", HIERARCHY_COMPANY},
+                       {2, "Tank 12", "1st Tank", HIERARCHY_PLATOON},
+                       {3, "Tank 21", "2nd Tank", HIERARCHY_PLATOON},
+                       {4, "Mortar", "Battalion", HIERARCHY_BATTALION}});
+
+    // Tank 12 moves to the 2nd Tank; Tank 11 slides into nothing new.
+    CHierarchyPlatoon* pFirst = pOwn->GetCompany(0)->GetPlatoon(1);
+    CObject* pMoved = pFirst->GetChild(1);
+    pFirst->RemoveAtNoDelete(1);
+    pOwn->GetPlatoon(1)->Add(pMoved);
+    check("moved", {{2, "Tank 12", "2nd Tank", HIERARCHY_PLATOON}, {1, "Tank 11", "1st Tank", HIERARCHY_PLATOON}});
+
+    // The company goes, deleted with what it held; the 2nd Tank now stands
+    // first.
+    pOwn->RemoveAt(0);
+    check("company gone", {{0, nullptr, nullptr, 0},
+                           {1, nullptr, nullptr, 0},
+                           {3, "Tank 21", "2nd Tank", HIERARCHY_PLATOON},
+                           {2, "Tank 12", "2nd Tank", HIERARCHY_PLATOON}});
+
+    // The Mortar's unit is renumbered and the element renamed in place.
+    CHierarchyElement* pMortar = pOwn->GetElement(1);
+    pMortar->m_nUnit = 9;
+    pMortar->m_strName = "Heavy Mortar";
+    check("renumbered", {{4, nullptr, nullptr, 0}, {9, "Heavy Mortar", "Battalion", HIERARCHY_BATTALION}});
+    int nIndex = 0;
+    EXPECT_EQ(pOwn->FindPlatoonOfElement("Mortar", nIndex), nullptr);
+
+    // A unit or a name held twice when the places are taken keeps the
+    // walk's answer: the first holder in the walk's order, which for names
+    // starts with the battalion's own elements.
+    std::unique_ptr<CHierarchyArray> pTwice(OwnSide());
+    pTwice->GetPlatoon(1)->Add(Element("Tank 12 again", 2, 0, 1, TRUE));
+    pTwice->Add(Element("Tank 21", 5));
+    for (int nPass = 0; nPass < 2; ++nPass)
+    {
+        int nLevel = -1;
+        const CHierarchyElement* pElement = pTwice->FindElementOfUnit(2, 0, 0, nLevel);
+        ASSERT_NE(pElement, nullptr);
+        EXPECT_EQ(pElement->m_strName, "Tank 12");
+        EXPECT_EQ(pTwice->FindPlatoonOfElement("Tank 21", nIndex), pTwice.get());
+        EXPECT_EQ(nIndex, 3);
+    }
+}
+
 TEST(HierarchyLevels, LeadersArePickedByIndexAndPickedAgainOnlyWhenALeaderIsLost)
 {
     CHierarchyArray hierarchy;
