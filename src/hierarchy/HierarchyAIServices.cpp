@@ -36,10 +36,11 @@ constexpr int kClassFixedWing = 0x8;
 // 0 when it holds none.
 float LongestMunitionReach(const CVehicle* pVehicle, CKDRDatabase* pDatabase)
 {
-    const auto* pCap =
-        dynamic_cast<const CVCapIndirectFire*>(pVehicle->GetCapabilities()->FindByType(VCAP_INDIRECT_FIRE));
-    if (pCap == nullptr)
+    // Told by its run-time record: no class derives from CVCapIndirectFire.
+    const CVehicleCapability* pFound = pVehicle->GetCapabilities()->FindByType(VCAP_INDIRECT_FIRE);
+    if (pFound == nullptr || pFound->GetRuntimeClass() != RUNTIME_CLASS(CVCapIndirectFire))
         return 0.0f;
+    const auto* pCap = static_cast<const CVCapIndirectFire*>(pFound);
     int nLongest = 0;
     for (const CAmmoEntry& entry : pCap->m_ammo)
     {
@@ -133,6 +134,9 @@ int CHierarchyPlatoon::GetBlockingClass(CKDRUnits* pUnits, CKDRDatabase* pDataba
         {
             if (const auto* pContainer = AsContainer(pChild))
                 nKinds |= pContainer->GetBlockingClass(pUnits, pDatabase);
+            // Ground vehicles are the most bound: no other can change the answer.
+            if ((nKinds & kClassGround) != 0)
+                return kClassGround;
             continue;
         }
         if (!pElement->IsAvailable())
@@ -149,7 +153,7 @@ int CHierarchyPlatoon::GetBlockingClass(CKDRUnits* pUnits, CKDRDatabase* pDataba
         else if ((nRoles & ROLE_DISMOUNT) != 0)
             nKinds |= kClassDismount;
         else
-            nKinds |= kClassGround;
+            return kClassGround;
     }
     // The most bound kind present is what blocks the element as a whole.
     for (int nClass : {kClassGround, kClassDismount, kClassRotary, kClassFixedWing})

@@ -81,6 +81,33 @@ void GatherMounts(SListedMounts& listed, const CVehicleWeaponArray* pMounts, con
             GatherMounts(listed, pTurret->GetMounts(), pTurret->GetCapabilities(), pDatabase);
     }
 }
+
+// Every mount's weapon range (penetration at least nMinPenetration) and
+// suppression radius, in mount order. The ranges are whole tens of metres,
+// exact in a float whatever the order they are added in.
+void SumMounts(const CVehicleWeaponArray* pMounts, const CVehicleCapArray* pCapabilities, int nMinPenetration,
+               CKDRDatabase* pDatabase, float& fSum, int& nCount, double& dRadii, int& nMounts)
+{
+    for (int i = 0; pMounts != nullptr && i < pMounts->GetSize(); ++i)
+    {
+        const CVehicleWeapon* pMount = pMounts->GetAt(i);
+        const CWeapon* pWeapon = pMount != nullptr ? pMount->GetWeapon(pDatabase, nullptr) : nullptr;
+        if (pWeapon == nullptr)
+            continue;
+        ++nMounts;
+        dRadii += pMount->m_nSuppressionRadius;
+        if (pWeapon->m_nPenetration < nMinPenetration)
+            continue;
+        fSum += static_cast<float>(pWeapon->m_nRange);
+        ++nCount;
+    }
+    for (int i = 0; pCapabilities != nullptr && i < pCapabilities->GetSize(); ++i)
+    {
+        if (const auto* pTurret = AsTurret(pCapabilities->GetAt(i)))
+            SumMounts(pTurret->GetMounts(), pTurret->GetCapabilities(), nMinPenetration, pDatabase, fSum, nCount,
+                      dRadii, nMounts);
+    }
+}
 }  // namespace
 
 CHierarchyElement::CHierarchyElement()
@@ -358,6 +385,29 @@ int CHierarchyElement::SumWeaponValue(int nRoleMask, int nMinPenetration, int nS
         add(pMount != nullptr ? pMount->GetWeapon(pDatabase, nullptr) : nullptr);
     }
     return 1;
+}
+
+BOOL CHierarchyElement::SumMountFigures(const CVehicle* pVehicle, int nMinPenetration, CKDRDatabase* pDatabase,
+                                         float& fSum, int& nCount, double& dRadii)
+{
+    if (pVehicle == nullptr || pDatabase == nullptr)
+        return FALSE;
+    const CWeaponArray* pWeapons = pDatabase->GetWeaponArray();
+    if (pWeapons == nullptr || pWeapons->GetSize() == 0)
+        return FALSE;
+    float fRanges = 0.0f;
+    int nRanged = 0;
+    double dSum = 0.0;
+    int nMounts = 0;
+    SumMounts(pVehicle->GetChassisMounts(), pVehicle->GetCapabilities(), nMinPenetration, pDatabase, fRanges, nRanged,
+              dSum, nMounts);
+    // SumWeaponValue lists more mounts than its walk holds another way.
+    if (nMounts > SListedMounts::kMost)
+        return FALSE;
+    fSum += fRanges;
+    nCount += nRanged;
+    dRadii += dSum;
+    return TRUE;
 }
 
 int CHierarchyElement::GetVehicleRoleFlags(CKDRUnits* pUnits, CKDRDatabase* pDatabase, int nSide) const

@@ -82,6 +82,13 @@ public:
     // missing or empty, else 1.
     int SumWeaponValue(int nRoleMask, int nMinPenetration, int nSide, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
                        float& fSum, int& nCount) const;
+    // One walk of a vehicle type's mounts: what SumWeaponValue adds for it
+    // (any role) and the sum of the mounts' suppression radii that
+    // CUnit::GetDefaultSuppressRadius scales. FALSE, with nothing added,
+    // when the database holds no weapons or the type more than 32 armed
+    // mounts: the caller then asks the two services apart.
+    static BOOL SumMountFigures(const CVehicle* pVehicle, int nMinPenetration, CKDRDatabase* pDatabase, float& fSum,
+                                int& nCount, double& dRadii);
     // The role flags of the unit's vehicle type; 0 when any part is missing.
     int GetVehicleRoleFlags(CKDRUnits* pUnits, CKDRDatabase* pDatabase, int nSide) const;
 

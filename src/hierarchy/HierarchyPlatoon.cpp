@@ -623,29 +623,55 @@ int CHierarchyPlatoon::GetWeaponSummary(CKDRUnits* pUnits, CKDRDatabase* pDataba
     float fValuesA = 0.0f;
     float fValuesB = 0.0f;
     int nCounted = 0;
+    // The suppression radii of this container's own units, summed in the
+    // order SumDefaultSuppressRadius takes them, on the walk that reads
+    // their weapon ranges.
+    float fRadii = 0.0f;
+    BOOL bNested = FALSE;
     for (int i = 0; i < GetSize(); ++i)
     {
         const CHierarchyElement* pElement = GetElement(i);
-        if (pElement == nullptr || !pElement->IsAvailable())
+        if (pElement == nullptr)
+        {
+            bNested = TRUE;
+            continue;
+        }
+        if (!pElement->IsAvailable())
             continue;
         const CUnit* pUnit = pElement->GetUnit(pUnits, m_nSide);
-        const CVehicle* pVehicle = IsLiveUncarried(pUnit) ? VehicleOf(pUnit, pDatabase) : nullptr;
-        if (pVehicle == nullptr)
+        if (pUnit == nullptr)
             continue;
+        const CVehicle* pType = VehicleOf(pUnit, pDatabase);
+        const BOOL bLive = IsLiveUncarried(pUnit) && pType != nullptr;
         float fSum = 0.0f;
         int nWeapons = 0;
-        pElement->SumWeaponValue(0, 5, m_nSide, pUnits, pDatabase, fSum, nWeapons);
+        double dRadii = 0.0;
+        if (pType != nullptr && CHierarchyElement::SumMountFigures(pType, 5, pDatabase, fSum, nWeapons, dRadii))
+        {
+            fRadii += static_cast<float>(dRadii * 0.1);
+        }
+        else
+        {
+            fRadii += pUnit->GetDefaultSuppressRadius(pDatabase);
+            fSum = 0.0f;
+            nWeapons = 0;
+            if (bLive)
+                pElement->SumWeaponValue(0, 5, m_nSide, pUnits, pDatabase, fSum, nWeapons);
+        }
+        if (!bLive)
+            continue;
         if (nWeapons > 0)
         {
             fRanges += fSum / static_cast<float>(nWeapons);
             ++nRanged;
         }
-        fValuesA += static_cast<float>(pVehicle->m_nTargetValue);
-        fValuesB += static_cast<float>(pVehicle->m_nThreatValue);
-        dwRoles |= static_cast<DWORD>(pVehicle->m_nRoleMask);
+        fValuesA += static_cast<float>(pType->m_nTargetValue);
+        fValuesB += static_cast<float>(pType->m_nThreatValue);
+        dwRoles |= static_cast<DWORD>(pType->m_nRoleMask);
         ++nCounted;
     }
-    fWeaponValue = SumDefaultSuppressRadius(pUnits, pDatabase, kUnsetFloat, kUnsetFloat);
+    // Subordinate platoons add theirs through the container's own sum.
+    fWeaponValue = bNested ? SumDefaultSuppressRadius(pUnits, pDatabase, kUnsetFloat, kUnsetFloat) : fRadii;
     if (nRanged > 0)
         nRange = static_cast<int>(fRanges / static_cast<float>(nRanged) + 0.5f);
     if (nCounted > 0)

@@ -4,10 +4,13 @@
 
 #include "AIDataWorld.h"
 
+#include "database/VCapTurret.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 using namespace aiworld;
 
@@ -142,6 +145,65 @@ TEST(SBFLocation, TheEngagementAreaLiesAtTheSumOfTheRangesOrRoundTheTarget)
         EXPECT_EQ(fZ, 100.0f) << c.what;
         EXPECT_EQ(s.pSbf->m_nSbfTravelMode, 1) << c.what;
     }
+}
+
+TEST(SBFLocation, APlatoonsFiguresCountEveryMountAndEveryUnitThatSuppresses)
+{
+    // Tanks gain a turret holding the short gun (radius 70) and a rifle
+    // that pierces too little to range (radius 15): a tank ranges
+    // (1500 + 500) / 2 m and suppresses (250 + 70 + 15) / 10 m. A dead
+    // tank still adds its radius but no range, nor does the unarmed truck.
+    CAIDataWorld w;
+    w.Db()->GetWeaponArray()->Add(MakeWeapon("Rifle", 2, 30));
+    auto* pTurret = new CVCapTurret;
+    for (auto [nWeapon, nRadius] : {std::pair{1, 70}, std::pair{2, 15}})
+    {
+        CVehicleWeapon* pMount = MakeMount(nWeapon, 40);
+        pMount->m_nSuppressionRadius = nRadius;
+        pTurret->GetMounts()->Add(pMount);
+    }
+    w.Db()->GetVehicle(aiworld::kTank)->GetCapabilities()->Add(pTurret);
+    CHierarchyPlatoon* pMixed =
+        w.AddPlatoon("Mixed", {aiworld::kTank, aiworld::kEngineer, aiworld::kTruck, aiworld::kTank});
+    w.Units()->GetUnitArray(0, aiworld::kSide)->GetAt(3)->m_bDestroyed = TRUE;
+    CHierarchyCompany* pCompany = w.AddCompany("Coy");
+    w.AddPlatoon("Inner", {aiworld::kTank}, 2000.0f, 1000.0f, pCompany);
+    w.AddPlatoon("Engineers", {aiworld::kEngineer}, 3000.0f, 1000.0f, pCompany);
+
+    struct Case
+    {
+        const char* name;
+        int nRange;  // metres
+        float fArea;
+        DWORD dwRoles;
+    } cases[] = {
+        // Ranges (100 + 50) / 2 tens of metres; areas 33.5 + 5 + 0 + 33.5;
+        // the live truck adds its roles.
+        {"Mixed", 750, 72.0f, 0xC01},
+        // The company has no units of its own: no range, its platoons' areas.
+        {"Coy", kUnset, 38.5f, 0},
+        {"Inner", 1000, 33.5f, 0x1},
+    };
+    for (const Case& c : cases)
+    {
+        int nRange = 0;
+        int nA = 0;
+        int nB = 0;
+        float fArea = 0.0f;
+        DWORD dwRoles = 0;
+        w.Units()->LookupAIOrderUnit(c.name, w.Db(), nRange, nA, nB, fArea, dwRoles);
+        EXPECT_EQ(nRange, c.nRange) << c.name;
+        EXPECT_FLOAT_EQ(fArea, c.fArea) << c.name;
+        EXPECT_EQ(dwRoles, c.dwRoles) << c.name;
+    }
+    // The area is the platoon's own suppression sum, to the last bit.
+    int nRange = 0;
+    int nA = 0;
+    int nB = 0;
+    float fArea = 0.0f;
+    DWORD dwRoles = 0;
+    w.Units()->LookupAIOrderUnit("Mixed", w.Db(), nRange, nA, nB, fArea, dwRoles);
+    EXPECT_EQ(fArea, pMixed->SumDefaultSuppressRadius(w.Units(), w.Db(), kUnsetFloat, kUnsetFloat));
 }
 
 TEST(SBFLocation, EachCalculationLooksThePlatoonsUpAfresh)

@@ -173,6 +173,49 @@ TEST(ObstacleLine, LiesAcrossTheApproachOnFreeGround)
     }
 }
 
+TEST(ObstacleLine, TheMostBoundLiveVehicleGivesTheBlockingClass)
+{
+    // Types: tank ground, engineer dismounted, howitzer rotary wing, truck
+    // fixed wing. Classes: ground 1, dismounted 2, rotary 4, fixed wing 8.
+    struct Case
+    {
+        const char* what;
+        std::vector<int> inner;  // a second platoon of the company
+        std::vector<int> own;    // the first
+        bool bOwnFirstDead;
+        int nClass;
+    } cases[] = {
+        {"fixed wing alone", {}, {aiworld::kTruck}, false, 8},
+        {"rotary over fixed wing", {}, {aiworld::kTruck, aiworld::kHowitzer}, false, 4},
+        {"dismounted over both", {}, {aiworld::kHowitzer, aiworld::kEngineer, aiworld::kTruck}, false, 2},
+        {"ground over all, found last", {}, {aiworld::kTruck, aiworld::kEngineer, aiworld::kTank}, false, 1},
+        {"a dead ground vehicle counts nothing", {}, {aiworld::kTank, aiworld::kHowitzer}, true, 4},
+        {"ground in a platoon below", {aiworld::kTank}, {aiworld::kHowitzer}, false, 1},
+        {"dismounted below, rotary above", {aiworld::kEngineer}, {aiworld::kHowitzer}, false, 2},
+        {"nothing live", {}, {aiworld::kTank}, true, 0},
+    };
+    for (const Case& c : cases)
+    {
+        CAIDataWorld w;
+        w.Db()->GetVehicle(aiworld::kEngineer)->m_nRoleMask = ROLE_DISMOUNT;
+        w.Db()->GetVehicle(aiworld::kHowitzer)->m_nRoleMask = ROLE_ROTARY_WING;
+        w.Db()->GetVehicle(aiworld::kTruck)->m_nRoleMask = ROLE_FIXED_WING;
+        CHierarchyCompany* pCompany = w.AddCompany("Coy");
+        CHierarchyPlatoon* pOwn = w.AddPlatoon("Own", {}, 1000.0f, 1000.0f, pCompany);
+        for (int nType : c.own)
+            w.AddPlatoon("One", {nType})->MoveAllElementsTo(*pOwn);
+        if (c.bOwnFirstDead)
+            w.Units()->GetUnitArray(0, aiworld::kSide)->GetAt(0)->m_bDestroyed = TRUE;
+        if (!c.inner.empty())
+            w.AddPlatoon("Inner", {}, 2000.0f, 1000.0f, pCompany);
+        for (int nType : c.inner)
+            w.AddPlatoon("Two", {nType})->MoveAllElementsTo(*pCompany->GetPlatoon(1));
+        // A platoon answers alone; a company for its platoons together.
+        const CHierarchyPlatoon* pAsked = c.inner.empty() ? pOwn : pCompany;
+        EXPECT_EQ(pAsked->GetBlockingClass(w.Units(), w.Db()), c.nClass) << c.what;
+    }
+}
+
 TEST(BreachLane, NearAndFarLengthsFollowTheStart)
 {
     struct Case
