@@ -705,6 +705,11 @@ constexpr int kPlaySteps = 300;
 constexpr DWORD kPlayStepMs = 1000;
 constexpr const char* kStepCommand = "step";
 constexpr int kSettleMs = 30000;
+// The set-up before the first step: each player writes its demo install,
+// starts, and meets the other through the lobby, each phase within the
+// children's own time-outs (kStepMs). Under load the writing alone can
+// take most of kSettleMs, which is the settling's budget, not the set-up's.
+constexpr int kSetUpMs = 4 * kStepMs;
 
 // The units of one kind of this copy, each named by its first triple (the
 // group only where the kind has groups), in that order: "C" for one riding
@@ -1170,6 +1175,15 @@ TEST(MultiplayerProcesses, TwoCopiesPlayFiveGameMinutesAlikeAndOneEndsCleanlyWhe
         }
         return true;
     };
+    // Both clocks run once each player has reported its own units.
+    QElapsedTimer setUp;
+    setUp.start();
+    while (aliceSays.nSteps < 0 || bobSays.nSteps < 0)
+    {
+        ASSERT_LT(setUp.elapsed(), kSetUpMs) << "the clocks never ran\n" << alice.Output() << bob.Output();
+        ReadReports(alice, "alice", aliceSays);
+        ReadReports(bob, "bob", bobSays);
+    }
     ASSERT_TRUE(waitSettled(0)) << "the clocks never ran alike\nalice: " << aliceSays.own
                                 << "\nbob sees: " << bobSays.picture << "\nbob: " << bobSays.own
                                 << "\nalice sees: " << aliceSays.picture << "\n"
