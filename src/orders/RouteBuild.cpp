@@ -38,6 +38,7 @@ namespace
 constexpr double kPi = 3.14159265358979;
 constexpr double kFanAngle = 0.17453292;  // ten degrees
 constexpr int kFanSteps = 18;
+static_assert(kFanSteps <= route_build::CFanTurns::kMaxSteps);
 constexpr float kDefaultSpacing = 100.0f;
 constexpr float kSidewaysStep = 10.0f;
 constexpr float kLongestStride = 100.0f;
@@ -369,6 +370,7 @@ FanResult CRouteWalker::Fan(float cx, float cy, double g, float r, PreviousLeg& 
         const float fWidth = nPass == 2 ? 0.0f : m_fFrontage;
         const float fStandoff = nPass == 2 ? 0.0f : m_fStandoff;
         double dCentre = g;
+        route_build::CFanTurns turns(dCentre, kFanAngle);
         float lastX = px;
         float lastY = py;
         for (int k = 1; k <= kFanSteps; ++k)
@@ -377,7 +379,7 @@ FanResult CRouteWalker::Fan(float cx, float cy, double g, float r, PreviousLeg& 
             const double aRight = dCentre + kFanAngle * k;
             float sinLeft = 0.0f;
             float cosLeft = 0.0f;
-            route_build::HeadingSinCos(aLeft, sinLeft, cosLeft);
+            turns.Ray(aLeft, k, true, sinLeft, cosLeft);
             const float leftX = cx + r * sinLeft;
             const float leftY = cy + r * cosLeft;
             float candX = 0.0f;
@@ -395,7 +397,7 @@ FanResult CRouteWalker::Fan(float cx, float cy, double g, float r, PreviousLeg& 
             {
                 float sinRight = 0.0f;
                 float cosRight = 0.0f;
-                route_build::HeadingSinCos(aRight, sinRight, cosRight);
+                turns.Ray(aRight, k, false, sinRight, cosRight);
                 const float rightX = cx + r * sinRight;
                 const float rightY = cy + r * cosRight;
                 if (!SegmentBlocked(cx, cy, rightX, rightY, fWidth, fStandoff))
@@ -410,6 +412,7 @@ FanResult CRouteWalker::Fan(float cx, float cy, double g, float r, PreviousLeg& 
             {
                 // The fan turns to every candidate it meets, taken or not.
                 dCentre = dCand;
+                turns = route_build::CFanTurns(dCentre, kFanAngle);
                 lastX = candX;
                 lastY = candY;
                 if (route_build::IsTurnRefused(previous.Heading(), dCand) || NodeLiesAt(candX, candY))

@@ -57,14 +57,9 @@ bool IsWorkablePoint(float x, float y, const CKDRGameMap* pMap);
 // heading: nothing to turn from.
 bool IsTurnRefused(double dPrevious, double dCandidate);
 
-// The sine and cosine of a heading rounded to floats, bit for bit what
-// static_cast<float>(std::sin(h)) and static_cast<float>(std::cos(h)) give:
-// the walk turns every trial heading into a float step this way, thousands
-// of times a build, and the library's double routines are slow beside the
-// float the walk keeps. A short series answers within 1e-15 of the true
-// value; wherever a float rounding boundary lies that close (or the heading
-// is far out, or no number), the library answers instead.
-inline void HeadingSinCos(double h, float& fSin, float& fCos)
+// The sine and cosine of a heading within 2e-16 of the true values, from
+// a short series; only for |h| < 1e5.
+inline void SeriesSinCos(double h, double& s, double& c)
 {
     // pi/2 in two parts: the first with its low 20 bits zero, so that a
     // quadrant count below 2^20 times it is exact.
@@ -72,17 +67,6 @@ inline void HeadingSinCos(double h, float& fSin, float& fCos)
     constexpr double kPiOver2Head = 1.57079632673412561417e+00;
     constexpr double kPiOver2Tail = 6.07710050650619224932e-11;
     constexpr double kRoundShift = 6755399441055744.0;  // 1.5 * 2^52
-    constexpr double kMargin = 1e-15;
-    auto library = [&]
-    {
-        fSin = static_cast<float>(std::sin(h));
-        fCos = static_cast<float>(std::cos(h));
-    };
-    if (!(std::fabs(h) < 1e5))
-    {
-        library();
-        return;
-    }
     const double n = (h * kTwoOverPi + kRoundShift) - kRoundShift;
     const double r = (h - n * kPiOver2Head) - n * kPiOver2Tail;
     const double z = r * r;
@@ -97,8 +81,6 @@ inline void HeadingSinCos(double h, float& fSin, float& fCos)
                                    z2 * (2.08757232129817482790e-09 + -1.13596475577881948265e-11 * z));
     const double sinR = r + (r * z) * sinSeries;
     const double cosR = (1.0 - 0.5 * z) + z2 * cosSeries;
-    double s = 0.0;
-    double c = 0.0;
     switch (static_cast<long long>(n) & 3)
     {
     case 0: s = sinR; c = cosR; break;
@@ -106,16 +88,105 @@ inline void HeadingSinCos(double h, float& fSin, float& fCos)
     case 2: s = -sinR; c = -cosR; break;
     default: s = -cosR; c = sinR; break;
     }
-    // Rounding is monotonic: when both ends of the margin round alike, so
-    // does every value between them, the library's among them.
-    const float sLow = static_cast<float>(s - kMargin);
-    const float cLow = static_cast<float>(c - kMargin);
-    if (sLow != static_cast<float>(s + kMargin) || cLow != static_cast<float>(c + kMargin))
-    {
-        library();
-        return;
-    }
-    fSin = sLow;
-    fCos = cLow;
 }
+
+// The float that every value within the margin of a close answer rounds
+// to, when there is one: rounding is monotonic, so when both ends of the
+// margin round alike, every value between them does, the library's among
+// them. False where a float rounding boundary lies that close.
+inline bool RoundsAlike(double value, double margin, float& f)
+{
+    const float low = static_cast<float>(value - margin);
+    if (low != static_cast<float>(value + margin))
+        return false;
+    f = low;
+    return true;
+}
+
+// The sine and cosine of a heading rounded to floats, bit for bit what
+// static_cast<float>(std::sin(h)) and static_cast<float>(std::cos(h)) give:
+// the walk turns every trial heading into a float step this way, thousands
+// of times a build, and the library's double routines are slow beside the
+// float the walk keeps. The series answers within 1e-15 of the true value;
+// wherever a float rounding boundary lies that close (or the heading is far
+// out, or no number), the library answers instead.
+inline void HeadingSinCos(double h, float& fSin, float& fCos)
+{
+    constexpr double kMargin = 1e-15;
+    if (std::fabs(h) < 1e5)
+    {
+        double s = 0.0;
+        double c = 0.0;
+        SeriesSinCos(h, s, c);
+        if (RoundsAlike(s, kMargin, fSin) && RoundsAlike(c, kMargin, fCos))
+            return;
+    }
+    fSin = static_cast<float>(std::sin(h));
+    fCos = static_cast<float>(std::cos(h));
+}
+
+// The float sines and cosines of a fan's rays, turned k steps either way
+// from its centre heading, bit for bit as HeadingSinCos gives them: from
+// the centre's sine and cosine and the step's (taken once) by the angle
+// sum, within 4e-15 of the true values, and from the library wherever that
+// is not close enough to decide the float.
+class CFanTurns
+{
+public:
+    static constexpr int kMaxSteps = 18;
+
+    // dStep: the fan's step in radians; a ray k steps off is at
+    // dCentre -/+ dStep * k, the angle the caller computes.
+    CFanTurns(double dCentre, double dStep) : m_bUsable(std::fabs(dCentre) < 1e5), m_dStep(dStep)
+    {
+        if (m_bUsable)
+            SeriesSinCos(dCentre, m_dSin, m_dCos);
+    }
+
+    // The ray at heading a = centre - step * k (bLeft) or + step * k.
+    void Ray(double a, int k, bool bLeft, float& fSin, float& fCos) const
+    {
+        constexpr double kMargin = 4e-15;
+        if (m_bUsable && k >= 1 && k <= kMaxSteps)
+        {
+            const StepTable& steps = Steps(m_dStep);
+            const double sinK = bLeft ? -steps.sinStep[k] : steps.sinStep[k];
+            const double cosK = steps.cosStep[k];
+            const double s = m_dSin * cosK + m_dCos * sinK;
+            const double c = m_dCos * cosK - m_dSin * sinK;
+            if (RoundsAlike(s, kMargin, fSin) && RoundsAlike(c, kMargin, fCos))
+                return;
+        }
+        HeadingSinCos(a, fSin, fCos);
+    }
+
+private:
+    struct StepTable
+    {
+        double dStep = 0.0;
+        double sinStep[kMaxSteps + 1] = {};
+        double cosStep[kMaxSteps + 1] = {};
+    };
+    // The step's multiples as the caller forms them (step * k), taken by
+    // the library once.
+    static const StepTable& Steps(double dStep)
+    {
+        thread_local StepTable table;
+        if (table.dStep != dStep)
+        {
+            table.dStep = dStep;
+            for (int k = 0; k <= kMaxSteps; ++k)
+            {
+                table.sinStep[k] = std::sin(dStep * k);
+                table.cosStep[k] = std::cos(dStep * k);
+            }
+        }
+        return table;
+    }
+
+    bool m_bUsable;
+    double m_dStep;
+    double m_dSin = 0.0;
+    double m_dCos = 0.0;
+};
 }  // namespace route_build

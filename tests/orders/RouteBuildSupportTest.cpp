@@ -1,5 +1,6 @@
 // The shared geometry of the path builders: the float sine and cosine of a
-// heading, a fast series checked against the library bit for bit.
+// heading and of a fan's rays, fast forms checked against the library bit
+// for bit.
 
 #include "orders/RouteBuildSupport.h"
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -59,5 +61,42 @@ TEST(HeadingSinCos, GivesTheLibrarysFloatsOverTheFanSweep)
         ExpectSameAsLibrary(static_cast<double>(i % 9 - 4) * kHalfPi + nudge(draws));
         if (HasFailure())
             break;
+    }
+}
+
+TEST(FanTurns, GiveTheLibrarysFloatsForEveryRayOfAFan)
+{
+    // Fans round centres anywhere on the circle, on the quarter turns, and
+    // far out or at no number (where the library answers every ray).
+    constexpr double kFanAngle = 0.17453292;
+    constexpr double kHalfPi = 1.5707963267948966;
+    std::mt19937_64 draws(20261213u);
+    std::uniform_real_distribution<double> circle(-3.2, 3.2);
+    std::vector<double> centres = {0.0, -0.0, kHalfPi, -kHalfPi, 2.0 * kHalfPi, 1e6, -1e300,
+                                   std::numeric_limits<double>::quiet_NaN()};
+    for (int i = 0; i < 20000; ++i)
+    {
+        centres.push_back(circle(draws));
+        centres.push_back(static_cast<double>(i % 8 - 4) * kHalfPi + circle(draws) * 1e-12);
+    }
+    for (double centre : centres)
+    {
+        const route_build::CFanTurns turns(centre, kFanAngle);
+        for (int k = 1; k <= route_build::CFanTurns::kMaxSteps; ++k)
+        {
+            for (bool bLeft : {true, false})
+            {
+                const double a = bLeft ? centre - kFanAngle * k : centre + kFanAngle * k;
+                float fSin = 0.0f;
+                float fCos = 0.0f;
+                turns.Ray(a, k, bLeft, fSin, fCos);
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(fSin),
+                          std::bit_cast<std::uint32_t>(static_cast<float>(std::sin(a))))
+                    << "sin, centre " << centre << ", " << k << (bLeft ? " left" : " right");
+                ASSERT_EQ(std::bit_cast<std::uint32_t>(fCos),
+                          std::bit_cast<std::uint32_t>(static_cast<float>(std::cos(a))))
+                    << "cos, centre " << centre << ", " << k << (bLeft ? " left" : " right");
+            }
+        }
     }
 }
