@@ -882,11 +882,6 @@ private:
     // ToggleOrderForSelection without the side's toggle-order update.
     int ToggleOrderForUnits(const CTaskOrgArray* pList, DWORD dwBit, CKDRDatabase* pDatabase, CKDRGameMap* pMap,
                             BOOL bExplicit, int nValue, float fA, float fB, float fC);
-    // The side's toggle-order update for a road of an order whose units
-    // are all under its targets, each a platoon or company directly under
-    // a side that holds no suppress order itself: those targets only.
-    void UpdateTargetsToggleOrders(const std::vector<CHierarchyPlatoon*>& targets, CKDRGameMap* pMap,
-                                   CKDRDatabase* pDatabase);
     // SerializeState's halves.
     void StoreState(CArchive& ar);
     void LoadState(CArchive& ar);

@@ -54,14 +54,44 @@ BOOL VehiclesLoaded(const CKDRDatabase* pDatabase)
     return pDatabase != nullptr && pDatabase->GetVehicleArray() != nullptr;
 }
 
+// The targets of a road of an order: one platoon or company, or the few
+// children of a battalion, held in place (the AI orders take this road for
+// every platoon on every pass).
+class CTargets
+{
+public:
+    void Add(CHierarchyPlatoon* pTarget)
+    {
+        if (m_more.empty() && m_nInPlace < IN_PLACE)
+        {
+            m_inPlace[m_nInPlace++] = pTarget;
+            return;
+        }
+        if (m_more.empty())
+            m_more.assign(m_inPlace, m_inPlace + m_nInPlace);
+        m_more.push_back(pTarget);
+    }
+    CHierarchyPlatoon* const* begin() const { return m_more.empty() ? m_inPlace : m_more.data(); }
+    CHierarchyPlatoon* const* end() const
+    {
+        return m_more.empty() ? m_inPlace + m_nInPlace : m_more.data() + m_more.size();
+    }
+
+private:
+    static constexpr int IN_PLACE = 8;
+    CHierarchyPlatoon* m_inPlace[IN_PLACE] = {};
+    int m_nInPlace = 0;
+    std::vector<CHierarchyPlatoon*> m_more;
+};
+
 // The platoon and company children of a battalion, each found again by its
 // name (the battalion may be a grouping whose copies hold no orders).
-std::vector<CHierarchyPlatoon*> TargetsOf(CHierarchyPlatoon* pElement, const CKDRUnits& units)
+CTargets TargetsOf(CHierarchyPlatoon* pElement, const CKDRUnits& units)
 {
-    std::vector<CHierarchyPlatoon*> targets;
+    CTargets targets;
     if (pElement->GetLevel() != HIERARCHY_BATTALION)
     {
-        targets.push_back(pElement);
+        targets.Add(pElement);
         return targets;
     }
     for (int i = 0; i < pElement->GetSize(); ++i)
@@ -70,7 +100,7 @@ std::vector<CHierarchyPlatoon*> TargetsOf(CHierarchyPlatoon* pElement, const CKD
         if (pChild == nullptr)
             continue;
         if (CHierarchyPlatoon* pFound = units.FindElementByName(pChild->m_strName))
-            targets.push_back(pFound);
+            targets.Add(pFound);
     }
     return targets;
 }
@@ -82,8 +112,7 @@ std::vector<CHierarchyPlatoon*> TargetsOf(CHierarchyPlatoon* pElement, const CKD
 // leaves units under no target), each target once, and each a platoon or
 // company standing directly under the side's hierarchy, which itself holds
 // no suppress order (that one reaches every unit of the side).
-bool TargetsHoldSelection(const CHierarchyPlatoon& element, const std::vector<CHierarchyPlatoon*>& targets,
-                          const CHierarchyArray& side)
+bool TargetsHoldSelection(const CHierarchyPlatoon& element, const CTargets& targets, const CHierarchyArray& side)
 {
     if (element.GetLevel() == HIERARCHY_BATTALION)
     {
@@ -94,7 +123,7 @@ bool TargetsHoldSelection(const CHierarchyPlatoon& element, const std::vector<CH
                 return false;
         }
     }
-    for (auto it = targets.begin(); it != targets.end(); ++it)
+    for (CHierarchyPlatoon* const* it = targets.begin(); it != targets.end(); ++it)
     {
         CHierarchyPlatoon* pTarget = *it;
         if (std::find(targets.begin(), it, pTarget) != it ||
@@ -102,6 +131,27 @@ bool TargetsHoldSelection(const CHierarchyPlatoon& element, const std::vector<CH
             return false;
     }
     return true;
+}
+
+// The side's toggle-order update for a road of an order whose units are
+// all under its targets (TargetsHoldSelection): those targets only.
+void UpdateTargetsToggleOrders(CKDRUnits& units, const CTargets& targets, CKDRGameMap* pMap, CKDRDatabase* pDatabase)
+{
+    // The side's own walk, less the platoons and companies that hold none
+    // of the units the bit just reached: a suppress order reads and sets
+    // only the units under its holder, so theirs would only repeat what
+    // their own per-tick update does. The side's platoons first, then its
+    // companies (the side's own order comes between them, and there is none).
+    for (CHierarchyPlatoon* pTarget : targets)
+    {
+        if (AsPlatoon(pTarget) != nullptr)
+            pTarget->UpdateToggleOrder(&units, pMap, pDatabase, nullptr, nullptr);
+    }
+    for (CHierarchyPlatoon* pTarget : targets)
+    {
+        if (AsCompany(pTarget) != nullptr)
+            pTarget->UpdateToggleOrder(&units, pMap, pDatabase, nullptr, nullptr);
+    }
 }
 
 BOOL HoldsOrder(const CHierarchyPlatoon& container, DWORD dwType)
@@ -128,9 +178,19 @@ int CKDRUnits::ApplyOrderBitToElement(DWORD dwBit, CTaskOrgArray* pList, CHierar
     // Toggle orders carry Do Not Emplace in their own encoding.
     if (dwBit == ORDER_DO_NOT_EMPLACE)
         dwBit = UNIT_DO_NOT_EMPLACE;
-    const std::vector<CHierarchyPlatoon*> targets = TargetsOf(pElement, *this);
+    const CTargets targets = TargetsOf(pElement, *this);
     const bool bFreshList = pList->GetSize() == 0;
     pElement->FillUnitList(pList, FALSE);
+    CHierarchyArray* pSide = GetPresentHierarchy(pList->m_nSide);
+    // Dismounting changes the teams of other platoons too: their suppress
+    // orders must see it at once.
+    const bool bTargetsOnly = dwBit == UNIT_ORDER_SUPPRESS && bFreshList && pSide != nullptr &&
+                              !HoldsOrder(*pSide, UORD_SUPPRESS) && TargetsHoldSelection(*pElement, targets, *pSide);
+    // Then a platoon's suppress order runs again before anything reads it
+    // (the units take the area whenever the list holds units and the
+    // vehicles are loaded): it takes its range from its units' weapons or
+    // is dropped, so the least radius it is first given is never read.
+    const bool bRangeRedone = bTargetsOnly && pList->GetSize() > 0 && VehiclesLoaded(pDatabase);
     const BOOL bDeployment = IsDeployment();
     int nState = nApplyState != 0 ? nOn : 1;
     for (CHierarchyPlatoon* pTarget : targets)
@@ -188,7 +248,9 @@ int CKDRUnits::ApplyOrderBitToElement(DWORD dwBit, CTaskOrgArray* pList, CHierar
             if (!(fX > 0.0f && fY > 0.0f))
                 return 0;
             const float fRadius =
-                std::max(fZ, pTarget->SumDefaultSuppressRadius(this, pDatabase, kUnsetFloat, kUnsetFloat));
+                bRangeRedone && AsPlatoon(pTarget) != nullptr
+                    ? fZ
+                    : std::max(fZ, pTarget->SumDefaultSuppressRadius(this, pDatabase, kUnsetFloat, kUnsetFloat));
             CUOrdSuppress* pOrder = nullptr;
             for (int i = 0; i < pTarget->m_pOrders->GetSize() && pOrder == nullptr; ++i)
                 pOrder = dynamic_cast<CUOrdSuppress*>(pTarget->m_pOrders->GetAt(i));
@@ -217,12 +279,8 @@ int CKDRUnits::ApplyOrderBitToElement(DWORD dwBit, CTaskOrgArray* pList, CHierar
     const int nResult = ToggleOrderForUnits(pList, dwBit, pDatabase, pMap, TRUE, nState, fX, fY, fZ);
     if (nResult != 0 && (dwBit == UNIT_ORDER_DISMOUNT || dwBit == UNIT_ORDER_SUPPRESS))
     {
-        CHierarchyArray* pSide = GetPresentHierarchy(pList->m_nSide);
-        // Dismounting changes the teams of other platoons too: their
-        // suppress orders must see it at once.
-        if (pSide != nullptr && dwBit == UNIT_ORDER_SUPPRESS && bFreshList && !HoldsOrder(*pSide, UORD_SUPPRESS) &&
-            TargetsHoldSelection(*pElement, targets, *pSide))
-            UpdateTargetsToggleOrders(targets, pMap, pDatabase);
+        if (bTargetsOnly)
+            UpdateTargetsToggleOrders(*this, targets, pMap, pDatabase);
         else if (pSide != nullptr)
             pSide->UpdateToggleOrder(this, pMap, pDatabase, nullptr, nullptr);
     }
@@ -287,26 +345,6 @@ int CKDRUnits::ToggleOrderForSelection(const CTaskOrgArray* pList, DWORD dwBit, 
             pHierarchy->UpdateToggleOrder(this, pMap, pDatabase, nullptr, nullptr);
     }
     return 1;
-}
-
-void CKDRUnits::UpdateTargetsToggleOrders(const std::vector<CHierarchyPlatoon*>& targets, CKDRGameMap* pMap,
-                                          CKDRDatabase* pDatabase)
-{
-    // The side's own walk, less the platoons and companies that hold none
-    // of the units the bit just reached: a suppress order reads and sets
-    // only the units under its holder, so theirs would only repeat what
-    // their own per-tick update does. The side's platoons first, then its
-    // companies (the side's own order comes between them, and there is none).
-    for (CHierarchyPlatoon* pTarget : targets)
-    {
-        if (AsPlatoon(pTarget) != nullptr)
-            pTarget->UpdateToggleOrder(this, pMap, pDatabase, nullptr, nullptr);
-    }
-    for (CHierarchyPlatoon* pTarget : targets)
-    {
-        if (AsCompany(pTarget) != nullptr)
-            pTarget->UpdateToggleOrder(this, pMap, pDatabase, nullptr, nullptr);
-    }
 }
 
 int CKDRUnits::ToggleOrderForUnits(const CTaskOrgArray* pList, DWORD dwBit, CKDRDatabase* pDatabase, CKDRGameMap* pMap,
