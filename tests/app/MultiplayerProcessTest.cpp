@@ -1088,6 +1088,9 @@ void PlayStepsAsJoiner()
     constexpr const char* kBroken = "Your connection has been broken!\r\nThe game will be terminated.";
     bob.Unordered().Tolerate("DirectPlay Error", "Opponent disconnected");
     bob.Unordered().Tolerate("Disconnected!", kBroken);
+    // A record bob sends after alice has gone, but before his link has
+    // heard of it, is refused and lost, and the message layer says so.
+    bob.Unordered().Tolerate(GetMessageBoxCaption(), "You are not connected!");
     ui.ExpectMessage("Warning!", kDeploymentWarning, IDYES);
     ui.ExpectDialog(IDD_MISSION_RESULTS, IDOK);
     ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
