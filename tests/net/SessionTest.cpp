@@ -23,6 +23,19 @@ void Join(CPlaySession& session, const char* name, const CString& address)
     session.SetHost(FALSE);
     ASSERT_TRUE(session.ConnectByAddress()) << name;
 }
+
+// Alice hosts by address and Bob joins; a first message reaches him, so
+// his receive road is running before the test ends the session.
+void HostAndJoinTalking(CPlaySession& host, CPlaySession& bob)
+{
+    host.PlayerName() = "Alice";
+    host.HostAddress() = ":0";
+    ASSERT_TRUE(host.HostSession(CPlaySession::kAddressMaxPlayers));
+    Join(bob, "Bob", AddressOf(host));
+    const char hello[] = "hello";
+    ASSERT_TRUE(host.SendToPlayer(hello, sizeof hello, FALSE, "Bob"));
+    ASSERT_EQ(bob.Receive(), 1);
+}
 }  // namespace
 
 TEST(PlaySession, TheOwnGroupIsTheTargetAlsoWhenBothGroupsExist)
@@ -129,14 +142,8 @@ TEST(PlaySession, AHostLostBeforeTheReceiveThreadWakesIsToldOnceWhenWeHangUp)
     // the blocked receive wakes; the loss is still told, once.
     CNetLogCapture log;
     CPlaySession host;
-    host.PlayerName() = "Alice";
-    host.HostAddress() = ":0";
-    ASSERT_TRUE(host.HostSession(CPlaySession::kAddressMaxPlayers));
     CPlaySession bob;
-    Join(bob, "Bob", AddressOf(host));
-    const char hello[] = "hello";
-    ASSERT_TRUE(host.SendToPlayer(hello, sizeof hello, FALSE, "Bob"));
-    ASSERT_EQ(bob.Receive(), 1);
+    ASSERT_NO_FATAL_FAILURE(HostAndJoinTalking(host, bob));
 
     ScopedScriptedUi ui;
     ui->ExpectMessage("DirectPlay Error", "Opponent disconnected", IDOK);
@@ -174,14 +181,8 @@ TEST(PlaySession, ALossTheUserThreadFindsIsShownAtOnceAndOnlyOnce)
         SCOPED_TRACE(c.name);
         CNetLogCapture log;
         CPlaySession host;
-        host.PlayerName() = "Alice";
-        host.HostAddress() = ":0";
-        ASSERT_TRUE(host.HostSession(CPlaySession::kAddressMaxPlayers));
         CPlaySession bob;
-        Join(bob, "Bob", AddressOf(host));
-        const char hello[] = "hello";
-        ASSERT_TRUE(host.SendToPlayer(hello, sizeof hello, FALSE, "Bob"));
-        ASSERT_EQ(bob.Receive(), 1);
+        ASSERT_NO_FATAL_FAILURE(HostAndJoinTalking(host, bob));
 
         ScopedScriptedUi ui;
         if (c.closeFirst)
