@@ -584,10 +584,10 @@ void RemoveKilledHostInstall()
             std::filesystem::remove_all(entry.path(), ignored);
 }
 
-void PlayKilledHost()
+// alice, in a child the referee will kill: hosts a game and concurs with
+// bob's start, which opens the mission.
+void HostUntilBobStarts(CPlayer& alice)
 {
-    CPlayer alice("alice", qEnvironmentVariable(kLobbyVariable).toStdString(),
-                  KilledHostTag(static_cast<long>(::getppid())));
     ASSERT_TRUE(alice.Start());
     CScriptedUi& ui = alice.Ui();
     ExpectMultiplayerMenu(ui, IDC_MENU_CREATE);
@@ -596,6 +596,14 @@ void PlayKilledHost()
                     [](CDialog& setup) { EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })); });
     ui.ExpectMessage(GetMessageBoxCaption(), "bob requested to start the game.\nDo you concur?", IDYES);
     ASSERT_EQ(RunStartMenu(alice.App()), 1);
+}
+
+void PlayKilledHost()
+{
+    CPlayer alice("alice", qEnvironmentVariable(kLobbyVariable).toStdString(),
+                  KilledHostTag(static_cast<long>(::getppid())));
+    ASSERT_NO_FATAL_FAILURE(HostUntilBobStarts(alice));
+    CScriptedUi& ui = alice.Ui();
     Say("alice: in the mission");
     ui.ExpectMessage("KDR Start", "bob requested to start the game.\nDo you concur?", IDYES);
     CKDRApp& app = alice.App();
@@ -1039,14 +1047,8 @@ void PlayStepsAsHost()
 {
     CPlayer alice("alice", qEnvironmentVariable(kLobbyVariable).toStdString(),
                   KilledHostTag(static_cast<long>(::getppid())));
-    ASSERT_TRUE(alice.Start());
+    ASSERT_NO_FATAL_FAILURE(HostUntilBobStarts(alice));
     CScriptedUi& ui = alice.Ui();
-    ExpectMultiplayerMenu(ui, IDC_MENU_CREATE);
-    ui.ExpectDialog(IDD_CREATE_GAME, IDOK);
-    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
-                    [](CDialog& setup) { EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })); });
-    ui.ExpectMessage(GetMessageBoxCaption(), "bob requested to start the game.\nDo you concur?", IDYES);
-    ASSERT_EQ(RunStartMenu(alice.App()), 1);
     CKDRApp& app = alice.App();
     // No game millisecond passes but on the referee's word.
     SetManualTime(timeGetTime());
