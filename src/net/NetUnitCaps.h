@@ -1,8 +1,9 @@
 #pragma once
 // A unit's capabilities as the units record reads them, for every unit
 // every pass: its abilities (the capability mask) and its dismount
-// capability in one walk over the members, and any other kind as its own
-// class without a dynamic_cast. Each kind is made by one class alone (only
+// capability in one walk over the members, kept in the unit until a
+// capability array changes, and any other kind as its own class without a
+// dynamic_cast. Each kind is made by one class alone (only
 // CUCapDismount answers VCAP_DISMOUNT, and so on), FindCapability answers
 // only a capability of the kind asked, and a container shows the kinds it
 // holds in its flag mask.
@@ -11,6 +12,8 @@
 #include "units/UCapKinds.h"
 #include "units/Unit.h"
 #include "units/UnitCapability.h"
+
+#include <cstdint>
 
 template <class TCap>
 TCap* UnitCapabilityOf(const CUnit& unit, DWORD dwAbilities, DWORD dwKind)
@@ -28,9 +31,9 @@ struct SNetUnitCaps
 };
 
 // What CUnit::GetCapabilityMask and FindCapability(VCAP_DISMOUNT) answer,
-// found together: the first member of the kind, or a container before it
-// that holds one.
-inline SNetUnitCaps ReadNetUnitCaps(const CUnit& unit)
+// found together by walking the members: the first member of the kind, or a
+// container before it that holds one.
+inline SNetUnitCaps ReadNetUnitCapsPlain(const CUnit& unit)
 {
     SNetUnitCaps caps;
     if (unit.m_pCapabilities == nullptr)
@@ -65,5 +68,27 @@ inline SNetUnitCaps ReadNetUnitCaps(const CUnit& unit)
             }
         }
     }
+    return caps;
+}
+
+// The same answer, kept in the unit while no capability array of the
+// program changes: the members (and their classes, which fix their kinds)
+// are then those the walk saw, so is its answer.
+inline SNetUnitCaps ReadNetUnitCaps(const CUnit& unit)
+{
+    SUnitCapsSeen& seen = unit.m_capsSeen;
+    const std::uint64_t nChanges = CUnitCapArray::GetChangeCount();
+    if (seen.pArray == nullptr || seen.pArray != unit.m_pCapabilities || seen.nChanges != nChanges)
+    {
+        const SNetUnitCaps caps = ReadNetUnitCapsPlain(unit);
+        seen.pArray = unit.m_pCapabilities;
+        seen.nChanges = nChanges;
+        seen.dwAbilities = caps.dwAbilities;
+        seen.pDismount = caps.pDismount;
+        return caps;
+    }
+    SNetUnitCaps caps;
+    caps.dwAbilities = seen.dwAbilities;
+    caps.pDismount = static_cast<CUCapDismount*>(seen.pDismount);
     return caps;
 }

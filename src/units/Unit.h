@@ -99,6 +99,18 @@ constexpr DWORD UNIT_EVENT_BLOCKED = 0x400;  // impassable ahead; the bypass was
 constexpr DWORD UNIT_EVENT_OBSTACLE = 0x800;
 constexpr DWORD UNIT_EVENT_BREACH = 0x4000;
 
+// What the units record last read of a unit's capabilities: the array, the
+// program-wide change count of capability arrays then
+// (CUnitCapArray::GetChangeCount), the unit's abilities (its capability
+// mask) and its dismount capability (null: none). Good while both stand.
+struct SUnitCapsSeen
+{
+    const CUnitCapArray* pArray = nullptr;  // null: never read
+    std::uint64_t nChanges = 0;
+    DWORD dwAbilities = 0;
+    CUnitCapability* pDismount = nullptr;
+};
+
 // The statuses MeetsStatus tests, as the hierarchy selects and counts by them.
 constexpr int UNIT_STATUS_MOUNTED = 1;
 constexpr int UNIT_STATUS_DISMOUNTED = 2;
@@ -754,6 +766,9 @@ public:
     CUnitRefArray* m_pContacts;       // owned; targets this unit has detected
     float m_fPrevX = 0.0f;            // position before the last move step
     float m_fPrevY = 0.0f;
+    // Kept by the units record (net/NetUnitCaps.h) beside the fields it
+    // reads every pass; not stored.
+    mutable SUnitCapsSeen m_capsSeen;
     CSprite* m_pSprite;      // owned; the vehicle piece once attached, none after a failed attach
     int m_moveLastTick = 0;  // the unit's own clock for movement
     int m_moveRemainderMs = 0;

@@ -126,12 +126,100 @@ CVehicleCapArray* GetTurretCapabilities(CVehicle* pVehicle)
 }
 }  // namespace
 
-CUnitCapArray::CUnitCapArray() { FillTypeNames(); }
+std::atomic<std::uint64_t> CUnitCapArray::s_nChanges{1};
+
+CUnitCapArray::CUnitCapArray()
+{
+    FillTypeNames();
+    Changed();
+}
 
 CUnitCapArray::CUnitCapArray(CVehicleCapArray* pVehicleCaps, CKDRDatabase* pDatabase)
 {
     FillTypeNames();
     Build(pVehicleCaps, pDatabase);
+    Changed();
+}
+
+// A new array may take this one's place, and its members go with it.
+CUnitCapArray::~CUnitCapArray() { Changed(); }
+
+int CUnitCapArray::Add(CUnitCapability* pCap)
+{
+    const int nAt = TypedObArray<CUnitCapability>::Add(pCap);
+    Changed();
+    return nAt;
+}
+
+void CUnitCapArray::InsertAt(int index, CUnitCapability* pCap, int count)
+{
+    TypedObArray<CUnitCapability>::InsertAt(index, pCap, count);
+    Changed();
+}
+
+void CUnitCapArray::SetAt(int index, CUnitCapability* pCap)
+{
+    TypedObArray<CUnitCapability>::SetAt(index, pCap);
+    Changed();
+}
+
+void CUnitCapArray::SetSize(int newSize)
+{
+    TypedObArray<CUnitCapability>::SetSize(newSize);
+    Changed();
+}
+
+void CUnitCapArray::RemoveAt(int index, int count)
+{
+    TypedObArray<CUnitCapability>::RemoveAt(index, count);
+    Changed();
+}
+
+void CUnitCapArray::RemoveAll()
+{
+    TypedObArray<CUnitCapability>::RemoveAll();
+    Changed();
+}
+
+CUnitCapability* CUnitCapArray::Detach(int index)
+{
+    CUnitCapability* pCap = TypedObArray<CUnitCapability>::Detach(index);
+    Changed();
+    return pCap;
+}
+
+void CUnitCapArray::RemoveAtNoDelete(int index, int count)
+{
+    TypedObArray<CUnitCapability>::RemoveAtNoDelete(index, count);
+    Changed();
+}
+
+void CUnitCapArray::RemoveAllNoDelete()
+{
+    TypedObArray<CUnitCapability>::RemoveAllNoDelete();
+    Changed();
+}
+
+void CUnitCapArray::Swap(CObArray& other)
+{
+    TypedObArray<CUnitCapability>::Swap(other);
+    Changed();
+}
+
+// A load replaces the members, and one cut short leaves some: either way
+// they changed.
+void CUnitCapArray::Serialize(CArchive& ar)
+{
+    try
+    {
+        TypedObArray<CUnitCapability>::Serialize(ar);
+    }
+    catch (...)
+    {
+        Changed();
+        throw;
+    }
+    Changed();
 }
 
 void CUnitCapArray::FillTypeNames()

@@ -17,6 +17,13 @@
 // (a count, then each member class-tagged with its own fields); its list of
 // kind names is built, not stored. A file may hold empty slots: every
 // operation of the array skips them.
+//
+// Every change to the members of any capability array (an array made,
+// loaded, grown, cut, given or relieved of a member, or destroyed) moves one
+// program-wide change count on. A caller that reads the same units' kinds
+// every pass (the units record) keeps what it read while the count stands,
+// rather than walking the members and asking each its kind again: a kind is
+// fixed by a member's class, and a container's contents are an array too.
 
 #include "database/VehicleCapability.h"
 #include "platform/core/CString.h"
@@ -25,6 +32,9 @@
 #include "platform/core/Time.h"
 #include "platform/core/Types.h"
 #include "platform/core/Unset.h"
+
+#include <atomic>
+#include <cstdint>
 
 class CBreach;
 class CBreachArray;
@@ -198,8 +208,27 @@ public:
     // its vehicle capability (a full load, idle state); a null or unknown
     // vehicle capability gives a plain CUnitCapability.
     CUnitCapArray(CVehicleCapArray* pVehicleCaps, CKDRDatabase* pDatabase);
+    ~CUnitCapArray() override;
     CUnitCapArray(const CUnitCapArray&) = delete;
     CUnitCapArray& operator=(const CUnitCapArray&) = delete;
+
+    // The members change only through these, each of which moves the
+    // change count on (they hide the object array's own).
+    int Add(CUnitCapability* pCap);
+    void InsertAt(int index, CUnitCapability* pCap, int count = 1);
+    void SetAt(int index, CUnitCapability* pCap);
+    void SetSize(int newSize);
+    void RemoveAt(int index, int count = 1);
+    void RemoveAll();
+    CUnitCapability* Detach(int index);
+    void RemoveAtNoDelete(int index, int count = 1);
+    void RemoveAllNoDelete();
+    void Swap(CObArray& other);
+    void Serialize(CArchive& ar) override;
+
+    // The program-wide change count: equal answers mean that no capability
+    // array's members changed in between. Never 0.
+    static std::uint64_t GetChangeCount() { return s_nChanges.load(std::memory_order_relaxed); }
 
     // The same build in place, from a vehicle type's capabilities (replacing
     // the members); FALSE without a vehicle type.
@@ -279,4 +308,7 @@ public:
 private:
     void FillTypeNames();
     void Build(CVehicleCapArray* pVehicleCaps, CKDRDatabase* pDatabase);
+    static void Changed() { s_nChanges.fetch_add(1, std::memory_order_relaxed); }
+
+    static std::atomic<std::uint64_t> s_nChanges;
 };
