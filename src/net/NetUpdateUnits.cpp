@@ -59,6 +59,84 @@ int OwnSideWord()
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// One unit from its sender's copy
+
+// Beside the side's loop, which it is written into: a field is set once on
+// every way out rather than all cleared first.
+void CNetUpdateUnit::CaptureUnit(const CUnit& unit, int nIndex, int nGroup, int nKind, const CGlobalMap* pMap)
+{
+    const CGlobalIndex* pEntry = pMap != nullptr ? pMap->FindByCurrentNear(m_nMapPlace, nIndex, nGroup, nKind) : nullptr;
+    const int nFirstIndex = pEntry != nullptr ? pEntry->m_nFirstIndex : nIndex;
+    const int nFirstGroup = pEntry != nullptr ? pEntry->m_nFirstGroup : nGroup;
+    const int nFirstKind = pEntry != nullptr ? pEntry->m_nFirstKind : nKind;
+    // The unit's abilities once: each question below is asked only of a
+    // unit that has the capability it reads, as this runs for every unit
+    // every pass.
+    const SNetUnitCaps caps = ReadNetUnitCaps(unit);
+    const DWORD dwAbilities = caps.dwAbilities;
+    // IsCarried and HasDismounted in one look at the dismount capability.
+    const CUCapDismount* pDismount = caps.pDismount;
+    const BOOL bAssigned = pDismount != nullptr && pDismount->m_nCarrierUnit != kUnset;
+    const BOOL bCarried = bAssigned && !pDismount->m_bDismounted;
+    if (bCarried || unit.m_bDestroyed)
+    {
+        // The short elements: what they do not carry stays 0.
+        static_cast<SNetUnitFields&>(*this) = SNetUnitFields();
+        m_nFirstIndex = nFirstIndex;
+        m_nFirstGroup = nFirstGroup;
+        m_nFirstKind = nFirstKind;
+        if (bCarried)
+        {
+            m_wCarried = 1;
+            return;
+        }
+        m_fX = unit.m_fX;
+        m_fY = unit.m_fY;
+        m_fHeading = unit.m_fHeading;
+        m_wOut = 1;
+        return;
+    }
+    m_nFirstIndex = nFirstIndex;
+    m_nFirstGroup = nFirstGroup;
+    m_nFirstKind = nFirstKind;
+    m_wCarried = 0;
+    m_fX = unit.m_fX;
+    m_fY = unit.m_fY;
+    m_fHeading = unit.m_fHeading;
+    m_wOut = 0;
+    m_wState = static_cast<WORD>(std::clamp(unit.m_nSuppression, 0, 0x7FFF));
+    m_awFlag[0] = unit.m_bDefilade ? 1 : 0;
+    m_awFlag[1] = unit.m_bDugIn ? 1 : 0;
+    m_awFlag[2] = unit.m_bSuppressArea && unit.m_fSuppressRadius > 0.0f && unit.m_fSuppressX > 0.0f &&
+                          unit.m_fSuppressY > 0.0f
+                      ? 1
+                      : 0;
+    m_awFlag[3] = unit.m_bSprint ? 1 : 0;
+    m_awFlag[4] = unit.m_bHoldFire ? 1 : 0;
+    m_awFlag[5] = unit.m_bMaxRange ? 1 : 0;
+    // Only a stopped unit's path is looked at.
+    m_wStopped = unit.m_bStopped && unit.IsStoppedByOrder() ? 1 : 0;
+    m_nValue40 = unit.m_nDefiladeTime;
+    m_nValue48 = unit.m_bMaxRange ? unit.m_nMaxRange : 0;
+    m_nIdentity = 0;
+    m_wEmplaced = (dwAbilities & VCAP_EMPLACE) != 0 && unit.IsEmplaced(FALSE) ? 1 : 0;
+    m_wHeight = 0;
+    if ((dwAbilities & (VCAP_FIXED_WING | VCAP_ROTARY_WING)) != 0)
+    {
+        int nHeight = 0, nAltitude = 0;
+        unit.GetFlightValues(nHeight, nAltitude);
+        m_wHeight = static_cast<WORD>(std::clamp(nHeight, 0, 0x7FFF));
+    }
+    m_wMineLayer = (dwAbilities & VCAP_MINE_LAYER) != 0 && unit.IsLayingMines() ? 1 : 0;
+    m_wBreaching = (dwAbilities & (VCAP_BREACHER | VCAP_ENGINEER)) != 0 && unit.IsBreaching() ? 1 : 0;
+    m_wDismounted = (bAssigned && pDismount->m_bDismounted) ||
+                            ((dwAbilities & VCAP_PERSONNEL_CARRIER) != 0 && unit.IsDisembarking())
+                        ? 1
+                        : 0;
+    m_wCarrierLoaded = (dwAbilities & VCAP_PERSONNEL_CARRIER) != 0 && unit.HasPassengers() ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
 // One unit onto its receiver's copy
 
 void CNetUpdateUnit::ApplyToUnit(CUnit& unit, CKDRGameMap*, CKDRDatabase*) const
@@ -187,6 +265,45 @@ int CNetUpdateUnit::PackInto(BYTE* p) const
 
 int CNetUpdateUnit::UnpackFrom(const BYTE* p, int nLeft)
 {
+    // Most elements are whole ones that check out: those set every field
+    // once. Anything else takes the step-by-step way below, which leaves
+    // what it does not read at 0.
+    if (p != nullptr && nLeft >= NETUPDATE_UNIT_FULL_BYTES && GetLong(p, 0) == 0 && GetUWord(p, 10) != 1 &&
+        GetUWord(p, 24) != 1)
+    {
+        const float fX = GetFloat(p, 12);
+        const float fY = GetFloat(p, 16);
+        const float fHeading = GetFloat(p, 20);
+        if (IsSaneCoordinate(fX) && IsSaneCoordinate(fY) && std::isfinite(fHeading))
+        {
+            m_nFirstIndex = GetWord(p, 4);
+            m_nFirstGroup = GetWord(p, 6);
+            m_nFirstKind = GetWord(p, 8);
+            m_wCarried = GetUWord(p, 10);
+            m_fX = fX;
+            m_fY = fY;
+            m_fHeading = fHeading;
+            m_wOut = GetUWord(p, 24);
+            m_wState = GetUWord(p, 26);
+            m_awFlag[0] = GetUWord(p, 28);
+            m_awFlag[1] = GetUWord(p, 30);
+            m_awFlag[2] = GetUWord(p, 32);
+            m_awFlag[3] = GetUWord(p, 34);
+            m_wStopped = GetUWord(p, 36);
+            m_awFlag[4] = GetUWord(p, 38);
+            m_nValue40 = GetLong(p, 40);
+            m_awFlag[5] = GetUWord(p, 44);
+            m_nValue48 = GetLong(p, 48);
+            m_nIdentity = GetLong(p, 52);
+            m_wEmplaced = GetUWord(p, 56);
+            m_wHeight = GetUWord(p, 58);
+            m_wMineLayer = GetUWord(p, 60);
+            m_wBreaching = GetUWord(p, 62);
+            m_wDismounted = GetUWord(p, 64);
+            m_wCarrierLoaded = GetUWord(p, 66);
+            return NETUPDATE_UNIT_FULL_BYTES;
+        }
+    }
     static_cast<SNetUnitFields&>(*this) = SNetUnitFields();
     if (p == nullptr || nLeft < NETUPDATE_UNIT_CARRIED_BYTES || GetLong(p, 0) != 0)
         return 0;

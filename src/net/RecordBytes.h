@@ -94,7 +94,8 @@ inline float GetFloat(const BYTE* p, int nOffset)
 
 // A float fit to place an object: finite, and not so wild that what is
 // worked out from it overflows.
-inline BOOL IsSaneCoordinate(float f) { return std::isfinite(f) && std::fabs(f) < 1.0e7f; }
+// (A NaN or an infinity fails the comparison.)
+inline BOOL IsSaneCoordinate(float f) { return std::fabs(f) < 1.0e7f; }
 
 // The buffer grown to nSize bytes (never shrunk) and zeroed that far.
 inline BYTE* Room(std::vector<BYTE>& buffer, int nSize)
