@@ -190,20 +190,29 @@ public:
 
 // The values of one unit's element, kept apart from the record machinery
 // so that the record sent every pass clears and copies them as plain bytes.
+// They lie as the element lies in a payload (the widths and offsets of the
+// layout above, no padding), so that on a little-endian machine an element
+// packs and unpacks as one copy of its length: the short elements are the
+// first 12 and 26 bytes of the whole one. The tag and the two zero fields
+// stay 0.
 struct SNetUnitFields
 {
-    int m_nFirstIndex = 0;
-    int m_nFirstGroup = 0;
-    int m_nFirstKind = 0;
+    LONG m_nTag = 0;
+    short m_nFirstIndex = 0;
+    short m_nFirstGroup = 0;
+    short m_nFirstKind = 0;
     WORD m_wCarried = 0;
     float m_fX = 0.0f;
     float m_fY = 0.0f;
     float m_fHeading = 0.0f;
     WORD m_wOut = 0;
     WORD m_wState = 0;
-    WORD m_awFlag[6] = {};  // A to F
+    WORD m_awFlag[4] = {};  // A to D
     WORD m_wStopped = 0;
+    WORD m_wFlagE = 0;
     LONG m_nValue40 = 0;
+    WORD m_wFlagF = 0;
+    WORD m_wZero46 = 0;
     LONG m_nValue48 = 0;
     LONG m_nIdentity = 0;
     WORD m_wEmplaced = 0;
@@ -212,6 +221,7 @@ struct SNetUnitFields
     WORD m_wBreaching = 0;
     WORD m_wDismounted = 0;
     WORD m_wCarrierLoaded = 0;
+    LONG m_nZero68 = 0;
 };
 
 // One unit's element: its length tells how much of it is there.
@@ -236,6 +246,10 @@ public:
     // Reads one element at pData with nLeft bytes left; its length, or 0
     // when it does not fit.
     int UnpackFrom(const BYTE* pData, int nLeft);
+    // The same field by field, as a machine of the other byte order does;
+    // the plain reference of the copies above.
+    int PackIntoByFields(BYTE* pOut) const;
+    int UnpackFromByFields(const BYTE* pData, int nLeft);
     int GetLength() const;
 
     // Where the global map held this element's unit when last looked up,

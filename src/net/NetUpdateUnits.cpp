@@ -30,9 +30,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <numbers>
+#include <type_traits>
 
 using namespace record_bytes;
 
@@ -66,9 +68,10 @@ int OwnSideWord()
 void CNetUpdateUnit::CaptureUnit(const CUnit& unit, int nIndex, int nGroup, int nKind, const CGlobalMap* pMap)
 {
     const CGlobalIndex* pEntry = pMap != nullptr ? pMap->FindByCurrentNear(m_nMapPlace, nIndex, nGroup, nKind) : nullptr;
-    const int nFirstIndex = pEntry != nullptr ? pEntry->m_nFirstIndex : nIndex;
-    const int nFirstGroup = pEntry != nullptr ? pEntry->m_nFirstGroup : nGroup;
-    const int nFirstKind = pEntry != nullptr ? pEntry->m_nFirstKind : nKind;
+    // Words, as they go.
+    const auto nFirstIndex = static_cast<short>(pEntry != nullptr ? pEntry->m_nFirstIndex : nIndex);
+    const auto nFirstGroup = static_cast<short>(pEntry != nullptr ? pEntry->m_nFirstGroup : nGroup);
+    const auto nFirstKind = static_cast<short>(pEntry != nullptr ? pEntry->m_nFirstKind : nKind);
     // The unit's abilities once: each question below is asked only of a
     // unit that has the capability it reads, as this runs for every unit
     // every pass.
@@ -112,8 +115,8 @@ void CNetUpdateUnit::CaptureUnit(const CUnit& unit, int nIndex, int nGroup, int 
                       ? 1
                       : 0;
     m_awFlag[3] = unit.m_bSprint ? 1 : 0;
-    m_awFlag[4] = unit.m_bHoldFire ? 1 : 0;
-    m_awFlag[5] = unit.m_bMaxRange ? 1 : 0;
+    m_wFlagE = unit.m_bHoldFire ? 1 : 0;
+    m_wFlagF = unit.m_bMaxRange ? 1 : 0;
     // Only a stopped unit's path is looked at.
     m_wStopped = unit.m_bStopped && unit.IsStoppedByOrder() ? 1 : 0;
     m_nValue40 = unit.m_nDefiladeTime;
@@ -177,9 +180,9 @@ void CNetUpdateUnit::ApplyToUnit(CUnit& unit, CKDRGameMap*, CKDRDatabase*) const
         unit.m_fSuppressRadius = std::max(unit.m_fSuppressRadius, 1.0f);
     }
     unit.m_bSprint = m_awFlag[3] != 0;
-    unit.m_bHoldFire = m_awFlag[4] != 0;
+    unit.m_bHoldFire = m_wFlagE != 0;
     unit.m_nDefiladeTime = m_nValue40;
-    unit.m_bMaxRange = m_awFlag[5] != 0;
+    unit.m_bMaxRange = m_wFlagF != 0;
     if (unit.m_bMaxRange)
         unit.m_nMaxRange = m_nValue48;
     // The path is looked at only when the stop changes: a unit that is not
@@ -214,6 +217,23 @@ void CNetUpdateUnit::ApplyToUnit(CUnit& unit, CKDRGameMap*, CKDRDatabase*) const
 // The element's bytes sit beside the record's loops over them, so that a
 // pass packs or unpacks a side without a call per unit.
 
+// The fields lie where the layout puts them.
+static_assert(std::is_trivially_copyable_v<SNetUnitFields> && std::is_standard_layout_v<SNetUnitFields>);
+static_assert(sizeof(SNetUnitFields) == NETUPDATE_UNIT_FULL_BYTES);
+static_assert(offsetof(SNetUnitFields, m_nFirstIndex) == 4 && offsetof(SNetUnitFields, m_nFirstGroup) == 6 &&
+              offsetof(SNetUnitFields, m_nFirstKind) == 8 && offsetof(SNetUnitFields, m_wCarried) == 10);
+static_assert(offsetof(SNetUnitFields, m_fX) == 12 && offsetof(SNetUnitFields, m_fY) == 16 &&
+              offsetof(SNetUnitFields, m_fHeading) == 20 && offsetof(SNetUnitFields, m_wOut) == 24);
+static_assert(offsetof(SNetUnitFields, m_wState) == 26 && offsetof(SNetUnitFields, m_awFlag) == 28 &&
+              offsetof(SNetUnitFields, m_wStopped) == 36 && offsetof(SNetUnitFields, m_wFlagE) == 38 &&
+              offsetof(SNetUnitFields, m_nValue40) == 40 && offsetof(SNetUnitFields, m_wFlagF) == 44 &&
+              offsetof(SNetUnitFields, m_wZero46) == 46);
+static_assert(offsetof(SNetUnitFields, m_nValue48) == 48 && offsetof(SNetUnitFields, m_nIdentity) == 52 &&
+              offsetof(SNetUnitFields, m_wEmplaced) == 56 && offsetof(SNetUnitFields, m_wHeight) == 58 &&
+              offsetof(SNetUnitFields, m_wMineLayer) == 60 && offsetof(SNetUnitFields, m_wBreaching) == 62 &&
+              offsetof(SNetUnitFields, m_wDismounted) == 64 && offsetof(SNetUnitFields, m_wCarrierLoaded) == 66 &&
+              offsetof(SNetUnitFields, m_nZero68) == 68);
+
 int CNetUpdateUnit::GetLength() const
 {
     if (m_wCarried == 1)
@@ -224,6 +244,33 @@ int CNetUpdateUnit::GetLength() const
 }
 
 int CNetUpdateUnit::PackInto(BYTE* p) const
+{
+    if constexpr (!kRecordOrderIsNative)
+        return PackIntoByFields(p);
+    // One copy of a constant length, and the zeros of the layout written
+    // over it whatever the fields hold: the packed buffer is not cleared
+    // first.
+    const SNetUnitFields& fields = *this;
+    if (m_wCarried == 1)
+    {
+        std::memcpy(p, &fields, NETUPDATE_UNIT_CARRIED_BYTES);
+        PutLong(p, 0, 0);
+        return NETUPDATE_UNIT_CARRIED_BYTES;
+    }
+    if (m_wOut == 1)
+    {
+        std::memcpy(p, &fields, NETUPDATE_UNIT_OUT_BYTES);
+        PutLong(p, 0, 0);
+        return NETUPDATE_UNIT_OUT_BYTES;
+    }
+    std::memcpy(p, &fields, NETUPDATE_UNIT_FULL_BYTES);
+    PutLong(p, 0, 0);
+    PutWord(p, 46, 0);
+    PutLong(p, 68, 0);
+    return NETUPDATE_UNIT_FULL_BYTES;
+}
+
+int CNetUpdateUnit::PackIntoByFields(BYTE* p) const
 {
     // Every byte is written, the zeros of the layout too: the packed
     // buffer is not cleared first.
@@ -247,9 +294,9 @@ int CNetUpdateUnit::PackInto(BYTE* p) const
     PutWord(p, 32, m_awFlag[2]);
     PutWord(p, 34, m_awFlag[3]);
     PutWord(p, 36, m_wStopped);
-    PutWord(p, 38, m_awFlag[4]);
+    PutWord(p, 38, m_wFlagE);
     PutLong(p, 40, m_nValue40);
-    PutWord(p, 44, m_awFlag[5]);
+    PutWord(p, 44, m_wFlagF);
     PutWord(p, 46, 0);
     PutLong(p, 48, m_nValue48);
     PutLong(p, 52, m_nIdentity);
@@ -265,51 +312,33 @@ int CNetUpdateUnit::PackInto(BYTE* p) const
 
 int CNetUpdateUnit::UnpackFrom(const BYTE* p, int nLeft)
 {
-    // Most elements are whole ones that check out: those set every field
-    // once. Anything else takes the step-by-step way below, which leaves
-    // what it does not read at 0.
-    if (p != nullptr && nLeft >= NETUPDATE_UNIT_FULL_BYTES && GetLong(p, 0) == 0 && GetUWord(p, 10) != 1 &&
-        GetUWord(p, 24) != 1)
+    // Most elements are whole ones that check out: those are one copy,
+    // the layout's zeros kept 0. Anything else goes field by field, which
+    // leaves what it does not read at 0.
+    if constexpr (kRecordOrderIsNative)
     {
-        const float fX = GetFloat(p, 12);
-        const float fY = GetFloat(p, 16);
-        const float fHeading = GetFloat(p, 20);
-        if (IsSaneCoordinate(fX) && IsSaneCoordinate(fY) && std::isfinite(fHeading))
+        if (p != nullptr && nLeft >= NETUPDATE_UNIT_FULL_BYTES && GetLong(p, 0) == 0 && GetUWord(p, 10) != 1 &&
+            GetUWord(p, 24) != 1 && IsSaneCoordinate(GetFloat(p, 12)) && IsSaneCoordinate(GetFloat(p, 16)) &&
+            std::isfinite(GetFloat(p, 20)))
         {
-            m_nFirstIndex = GetWord(p, 4);
-            m_nFirstGroup = GetWord(p, 6);
-            m_nFirstKind = GetWord(p, 8);
-            m_wCarried = GetUWord(p, 10);
-            m_fX = fX;
-            m_fY = fY;
-            m_fHeading = fHeading;
-            m_wOut = GetUWord(p, 24);
-            m_wState = GetUWord(p, 26);
-            m_awFlag[0] = GetUWord(p, 28);
-            m_awFlag[1] = GetUWord(p, 30);
-            m_awFlag[2] = GetUWord(p, 32);
-            m_awFlag[3] = GetUWord(p, 34);
-            m_wStopped = GetUWord(p, 36);
-            m_awFlag[4] = GetUWord(p, 38);
-            m_nValue40 = GetLong(p, 40);
-            m_awFlag[5] = GetUWord(p, 44);
-            m_nValue48 = GetLong(p, 48);
-            m_nIdentity = GetLong(p, 52);
-            m_wEmplaced = GetUWord(p, 56);
-            m_wHeight = GetUWord(p, 58);
-            m_wMineLayer = GetUWord(p, 60);
-            m_wBreaching = GetUWord(p, 62);
-            m_wDismounted = GetUWord(p, 64);
-            m_wCarrierLoaded = GetUWord(p, 66);
+            SNetUnitFields& fields = *this;
+            std::memcpy(&fields, p, NETUPDATE_UNIT_FULL_BYTES);
+            m_wZero46 = 0;
+            m_nZero68 = 0;
             return NETUPDATE_UNIT_FULL_BYTES;
         }
     }
+    return UnpackFromByFields(p, nLeft);
+}
+
+int CNetUpdateUnit::UnpackFromByFields(const BYTE* p, int nLeft)
+{
     static_cast<SNetUnitFields&>(*this) = SNetUnitFields();
     if (p == nullptr || nLeft < NETUPDATE_UNIT_CARRIED_BYTES || GetLong(p, 0) != 0)
         return 0;
-    m_nFirstIndex = GetWord(p, 4);
-    m_nFirstGroup = GetWord(p, 6);
-    m_nFirstKind = GetWord(p, 8);
+    m_nFirstIndex = static_cast<short>(GetWord(p, 4));
+    m_nFirstGroup = static_cast<short>(GetWord(p, 6));
+    m_nFirstKind = static_cast<short>(GetWord(p, 8));
     m_wCarried = GetUWord(p, 10);
     if (m_wCarried == 1)
         return NETUPDATE_UNIT_CARRIED_BYTES;
@@ -331,9 +360,9 @@ int CNetUpdateUnit::UnpackFrom(const BYTE* p, int nLeft)
     m_awFlag[2] = GetUWord(p, 32);
     m_awFlag[3] = GetUWord(p, 34);
     m_wStopped = GetUWord(p, 36);
-    m_awFlag[4] = GetUWord(p, 38);
+    m_wFlagE = GetUWord(p, 38);
     m_nValue40 = GetLong(p, 40);
-    m_awFlag[5] = GetUWord(p, 44);
+    m_wFlagF = GetUWord(p, 44);
     m_nValue48 = GetLong(p, 48);
     m_nIdentity = GetLong(p, 52);
     m_wEmplaced = GetUWord(p, 56);

@@ -14,9 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace
@@ -317,6 +321,74 @@ TEST(NetUpdate, UnitElementsUnpackAtTheirOwnLengthsAndStayAligned)
     lying[1] = 0x7F;
     EXPECT_FALSE(record.Unpack(lying.data(), static_cast<int>(lying.size())));
     EXPECT_EQ(record.m_nCount, 0);
+}
+
+// The whole-element copies against the field-by-field reading and writing
+// of the layout, over random elements of every length, short buffers,
+// stray tags, and coordinates that are not sane.
+TEST(NetUpdate, AUnitElementCopiedPacksAndUnpacksAsFieldByField)
+{
+    std::mt19937 rng(56);
+    auto word = [&] { return static_cast<WORD>(rng() & 0xFFFF); };
+    auto oneOf = [&](std::initializer_list<WORD> values) { return values.begin()[rng() % values.size()]; };
+    auto coordinate = [&]
+    {
+        switch (rng() % 8)
+        {
+        case 0: return std::numeric_limits<float>::quiet_NaN();
+        case 1: return -std::numeric_limits<float>::infinity();
+        case 2: return 2.0e7f;
+        default: return static_cast<float>(static_cast<int>(rng() % 200000) - 100000) / 8.0f;
+        }
+    };
+    for (int nCase = 0; nCase < 4000; ++nCase)
+    {
+        CNetUpdateUnit e;
+        e.m_nFirstIndex = static_cast<short>(word());
+        e.m_nFirstGroup = static_cast<short>(word());
+        e.m_nFirstKind = static_cast<short>(word());
+        e.m_wCarried = oneOf({0, 0, 0, 1, 2, 0xFFFF});
+        e.m_fX = coordinate();
+        e.m_fY = coordinate();
+        e.m_fHeading = coordinate();
+        e.m_wOut = oneOf({0, 0, 0, 1, 3});
+        e.m_wState = word();
+        for (WORD& w : e.m_awFlag)
+            w = word();
+        e.m_wStopped = word();
+        e.m_wFlagE = word();
+        e.m_nValue40 = static_cast<LONG>(rng());
+        e.m_wFlagF = word();
+        e.m_nValue48 = static_cast<LONG>(rng());
+        e.m_nIdentity = static_cast<LONG>(rng());
+        e.m_wEmplaced = word();
+        e.m_wHeight = word();
+        e.m_wMineLayer = word();
+        e.m_wBreaching = word();
+        e.m_wDismounted = word();
+        e.m_wCarrierLoaded = word();
+        Bytes copied(80, 0xA5);
+        Bytes byFields(80, 0x5A);
+        const int nLength = e.PackInto(copied.data());
+        ASSERT_EQ(e.PackIntoByFields(byFields.data()), nLength) << nCase;
+        ASSERT_TRUE(std::equal(copied.begin(), copied.begin() + nLength, byFields.begin())) << nCase;
+
+        // Read back from the bytes, now and then spoilt or cut short, into
+        // elements holding something else.
+        Bytes bytes(copied.begin(), copied.begin() + nLength);
+        bytes.resize(NETUPDATE_UNIT_FULL_BYTES + 4, static_cast<BYTE>(rng()));
+        if (rng() % 4 == 0)
+            bytes[rng() % bytes.size()] ^= static_cast<BYTE>(1 + rng() % 255);
+        const int nLeft = static_cast<int>(rng() % (bytes.size() + 1));
+        CNetUpdateUnit read = e;
+        CNetUpdateUnit readByFields;
+        readByFields.m_wState = 7;
+        const int nRead = read.UnpackFrom(bytes.data(), nLeft);
+        ASSERT_EQ(readByFields.UnpackFromByFields(bytes.data(), nLeft), nRead) << nCase;
+        const SNetUnitFields& got = read;
+        const SNetUnitFields& want = readByFields;
+        ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << nCase;
+    }
 }
 
 TEST(NetUpdate, AnEmptySideIsACountOfZero)
