@@ -63,11 +63,16 @@ int OwnSideWord()
 // ---------------------------------------------------------------------------
 // One unit from its sender's copy
 
-// Beside the side's loop, which it is written into: a field is set once on
-// every way out rather than all cleared first.
-void CNetUpdateUnit::CaptureUnit(const CUnit& unit, int nIndex, int nGroup, int nKind, const CGlobalMap* pMap)
+namespace
 {
-    const CGlobalIndex* pEntry = pMap != nullptr ? pMap->FindByCurrentNear(m_nMapPlace, nIndex, nGroup, nKind) : nullptr;
+// A field is set once on every way out rather than all cleared first. The
+// side's loop runs this for every unit every pass: it is built into the
+// loop, without a call.
+[[gnu::always_inline]] inline void CaptureUnitInto(CNetUpdateUnit& e, const CUnit& unit, int nIndex, int nGroup,
+                                                   int nKind, const CGlobalMap* pMap)
+{
+    const CGlobalIndex* pEntry =
+        pMap != nullptr ? pMap->FindByCurrentNear(e.m_nMapPlace, nIndex, nGroup, nKind) : nullptr;
     // Words, as they go.
     const auto nFirstIndex = static_cast<short>(pEntry != nullptr ? pEntry->m_nFirstIndex : nIndex);
     const auto nFirstGroup = static_cast<short>(pEntry != nullptr ? pEntry->m_nFirstGroup : nGroup);
@@ -84,65 +89,75 @@ void CNetUpdateUnit::CaptureUnit(const CUnit& unit, int nIndex, int nGroup, int 
     if (bCarried || unit.m_bDestroyed)
     {
         // The short elements: what they do not carry stays 0.
-        static_cast<SNetUnitFields&>(*this) = SNetUnitFields();
-        m_nFirstIndex = nFirstIndex;
-        m_nFirstGroup = nFirstGroup;
-        m_nFirstKind = nFirstKind;
+        static_cast<SNetUnitFields&>(e) = SNetUnitFields();
+        e.m_nFirstIndex = nFirstIndex;
+        e.m_nFirstGroup = nFirstGroup;
+        e.m_nFirstKind = nFirstKind;
         if (bCarried)
         {
-            m_wCarried = 1;
+            e.m_wCarried = 1;
             return;
         }
-        m_fX = unit.m_fX;
-        m_fY = unit.m_fY;
-        m_fHeading = unit.m_fHeading;
-        m_wOut = 1;
+        e.m_fX = unit.m_fX;
+        e.m_fY = unit.m_fY;
+        e.m_fHeading = unit.m_fHeading;
+        e.m_wOut = 1;
         return;
     }
-    m_nFirstIndex = nFirstIndex;
-    m_nFirstGroup = nFirstGroup;
-    m_nFirstKind = nFirstKind;
-    m_wCarried = 0;
-    m_fX = unit.m_fX;
-    m_fY = unit.m_fY;
-    m_fHeading = unit.m_fHeading;
-    m_wOut = 0;
-    m_wState = static_cast<WORD>(std::clamp(unit.m_nSuppression, 0, 0x7FFF));
-    m_awFlag[0] = unit.m_bDefilade ? 1 : 0;
-    m_awFlag[1] = unit.m_bDugIn ? 1 : 0;
-    m_awFlag[2] = unit.m_bSuppressArea && unit.m_fSuppressRadius > 0.0f && unit.m_fSuppressX > 0.0f &&
-                          unit.m_fSuppressY > 0.0f
-                      ? 1
-                      : 0;
-    m_awFlag[3] = unit.m_bSprint ? 1 : 0;
-    m_wFlagE = unit.m_bHoldFire ? 1 : 0;
-    m_wFlagF = unit.m_bMaxRange ? 1 : 0;
+    e.m_nFirstIndex = nFirstIndex;
+    e.m_nFirstGroup = nFirstGroup;
+    e.m_nFirstKind = nFirstKind;
+    e.m_wCarried = 0;
+    e.m_fX = unit.m_fX;
+    e.m_fY = unit.m_fY;
+    e.m_fHeading = unit.m_fHeading;
+    e.m_wOut = 0;
+    e.m_wState = static_cast<WORD>(std::clamp(unit.m_nSuppression, 0, 0x7FFF));
+    e.m_awFlag[0] = unit.m_bDefilade ? 1 : 0;
+    e.m_awFlag[1] = unit.m_bDugIn ? 1 : 0;
+    e.m_awFlag[2] =
+        unit.m_bSuppressArea && unit.m_fSuppressRadius > 0.0f && unit.m_fSuppressX > 0.0f && unit.m_fSuppressY > 0.0f
+            ? 1
+            : 0;
+    e.m_awFlag[3] = unit.m_bSprint ? 1 : 0;
+    e.m_wFlagE = unit.m_bHoldFire ? 1 : 0;
+    e.m_wFlagF = unit.m_bMaxRange ? 1 : 0;
     // Only a stopped unit's path is looked at.
-    m_wStopped = unit.m_bStopped && unit.IsStoppedByOrder() ? 1 : 0;
-    m_nValue40 = unit.m_nDefiladeTime;
-    m_nValue48 = unit.m_bMaxRange ? unit.m_nMaxRange : 0;
-    m_nIdentity = 0;
-    m_wEmplaced = (dwAbilities & VCAP_EMPLACE) != 0 && unit.IsEmplaced(FALSE) ? 1 : 0;
-    m_wHeight = 0;
+    e.m_wStopped = unit.m_bStopped && unit.IsStoppedByOrder() ? 1 : 0;
+    e.m_nValue40 = unit.m_nDefiladeTime;
+    e.m_nValue48 = unit.m_bMaxRange ? unit.m_nMaxRange : 0;
+    e.m_nIdentity = 0;
+    e.m_wEmplaced = (dwAbilities & VCAP_EMPLACE) != 0 && unit.IsEmplaced(FALSE) ? 1 : 0;
+    e.m_wHeight = 0;
     if ((dwAbilities & (VCAP_FIXED_WING | VCAP_ROTARY_WING)) != 0)
     {
         int nHeight = 0, nAltitude = 0;
         unit.GetFlightValues(nHeight, nAltitude);
-        m_wHeight = static_cast<WORD>(std::clamp(nHeight, 0, 0x7FFF));
+        e.m_wHeight = static_cast<WORD>(std::clamp(nHeight, 0, 0x7FFF));
     }
-    m_wMineLayer = (dwAbilities & VCAP_MINE_LAYER) != 0 && unit.IsLayingMines() ? 1 : 0;
-    m_wBreaching = (dwAbilities & (VCAP_BREACHER | VCAP_ENGINEER)) != 0 && unit.IsBreaching() ? 1 : 0;
-    m_wDismounted = (bAssigned && pDismount->m_bDismounted) ||
-                            ((dwAbilities & VCAP_PERSONNEL_CARRIER) != 0 && unit.IsDisembarking())
-                        ? 1
-                        : 0;
-    m_wCarrierLoaded = (dwAbilities & VCAP_PERSONNEL_CARRIER) != 0 && unit.HasPassengers() ? 1 : 0;
+    e.m_wMineLayer = (dwAbilities & VCAP_MINE_LAYER) != 0 && unit.IsLayingMines() ? 1 : 0;
+    e.m_wBreaching = (dwAbilities & (VCAP_BREACHER | VCAP_ENGINEER)) != 0 && unit.IsBreaching() ? 1 : 0;
+    e.m_wDismounted = (bAssigned && pDismount->m_bDismounted) ||
+                              ((dwAbilities & VCAP_PERSONNEL_CARRIER) != 0 && unit.IsDisembarking())
+                          ? 1
+                          : 0;
+    e.m_wCarrierLoaded = (dwAbilities & VCAP_PERSONNEL_CARRIER) != 0 && unit.HasPassengers() ? 1 : 0;
+}
+}  // namespace
+
+void CNetUpdateUnit::CaptureUnit(const CUnit& unit, int nIndex, int nGroup, int nKind, const CGlobalMap* pMap)
+{
+    CaptureUnitInto(*this, unit, nIndex, nGroup, nKind, pMap);
 }
 
 // ---------------------------------------------------------------------------
 // One unit onto its receiver's copy
 
-void CNetUpdateUnit::ApplyToUnit(CUnit& unit, CKDRGameMap*, CKDRDatabase*) const
+namespace
+{
+// The side's loop runs this for every element every pass: it is built
+// into the loop, without a call.
+[[gnu::always_inline]] inline void ApplyUnitFrom(const CNetUpdateUnit& e, CUnit& unit)
 {
     // Only the capabilities the unit has are looked for.
     const SNetUnitCaps caps = ReadNetUnitCaps(unit);
@@ -150,69 +165,72 @@ void CNetUpdateUnit::ApplyToUnit(CUnit& unit, CKDRGameMap*, CKDRDatabase*) const
     CUCapDismount* pDismount = caps.pDismount;
     if (pDismount != nullptr)
     {
-        const int nValue = m_wCarried == 1 ? REMOTE_CARRIER_VALUE : kUnset;
+        const int nValue = e.m_wCarried == 1 ? REMOTE_CARRIER_VALUE : kUnset;
         pDismount->m_nCarrierUnit = nValue;
         pDismount->m_nCarrierArray = nValue;
         pDismount->m_nCarrierKind = nValue;
         pDismount->m_bDismounted = FALSE;
         pDismount->m_timeMount = CTimeSpan(REMOTE_MOUNT_NEVER_SECONDS);
     }
-    if (m_wCarried == 1)
+    if (e.m_wCarried == 1)
         return;
     unit.m_fPrevX = unit.m_fX;
     unit.m_fPrevY = unit.m_fY;
-    unit.m_fX = m_fX;
-    unit.m_fY = m_fY;
-    unit.m_fHeading = m_fHeading;
-    if (m_wOut == 1)
+    unit.m_fX = e.m_fX;
+    unit.m_fY = e.m_fY;
+    unit.m_fHeading = e.m_fHeading;
+    if (e.m_wOut == 1)
     {
         unit.m_bDestroyed = TRUE;
         return;
     }
-    unit.m_nSuppression = m_wState;
-    unit.m_bDefilade = m_awFlag[0] != 0;
-    unit.m_bDugIn = m_awFlag[1] != 0;
-    unit.m_bSuppressArea = m_awFlag[2] != 0;
+    unit.m_nSuppression = e.m_wState;
+    unit.m_bDefilade = e.m_awFlag[0] != 0;
+    unit.m_bDugIn = e.m_awFlag[1] != 0;
+    unit.m_bSuppressArea = e.m_awFlag[2] != 0;
     if (unit.m_bSuppressArea)
     {
         unit.m_fSuppressX = std::max(unit.m_fSuppressX, 1.0f);
         unit.m_fSuppressY = std::max(unit.m_fSuppressY, 1.0f);
         unit.m_fSuppressRadius = std::max(unit.m_fSuppressRadius, 1.0f);
     }
-    unit.m_bSprint = m_awFlag[3] != 0;
-    unit.m_bHoldFire = m_wFlagE != 0;
-    unit.m_nDefiladeTime = m_nValue40;
-    unit.m_bMaxRange = m_wFlagF != 0;
+    unit.m_bSprint = e.m_awFlag[3] != 0;
+    unit.m_bHoldFire = e.m_wFlagE != 0;
+    unit.m_nDefiladeTime = e.m_nValue40;
+    unit.m_bMaxRange = e.m_wFlagF != 0;
     if (unit.m_bMaxRange)
-        unit.m_nMaxRange = m_nValue48;
+        unit.m_nMaxRange = e.m_nValue48;
     // The path is looked at only when the stop changes: a unit that is not
     // stopped has no stop of an order.
     const BOOL bStoppedByOrder = unit.m_bStopped && unit.IsStoppedByOrder();
-    if ((m_wStopped != 0) != (bStoppedByOrder != FALSE))
+    if ((e.m_wStopped != 0) != (bStoppedByOrder != FALSE))
     {
         CNode* pFirst =
             unit.m_pPath != nullptr && unit.m_pPath->GetSize() > 0 ? unit.m_pPath->GetAt(0) : nullptr;
-        unit.m_bStopped = m_wStopped != 0;
-        if (m_wStopped != 0)
+        unit.m_bStopped = e.m_wStopped != 0;
+        if (e.m_wStopped != 0)
             unit.m_fSpeed = 0.0f;
-        if (pFirst != nullptr && m_wStopped != 0)
+        if (pFirst != nullptr && e.m_wStopped != 0)
             pFirst->SetStartTime(TRUE, CTimeSpan(REMOTE_STOP_SECONDS));
         else if (pFirst != nullptr)
             pFirst->ClearStopAndStartTime();
     }
     if (auto* pEmplace = UnitCapabilityOf<CUCapEmplace>(unit, dwAbilities, VCAP_EMPLACE))
-        pEmplace->m_bEmplaced = m_wEmplaced != 0;
+        pEmplace->m_bEmplaced = e.m_wEmplaced != 0;
     // The mine layer acts on a change only: the peer's laying shows while
     // it lasts, and ends once.
     auto* pMineLayer = UnitCapabilityOf<CUCapMineLayer>(unit, dwAbilities, VCAP_MINE_LAYER);
     if (pMineLayer != nullptr)
     {
-        if (m_wMineLayer != 0 && !pMineLayer->m_bDeploying)
+        if (e.m_wMineLayer != 0 && !pMineLayer->m_bDeploying)
             pMineLayer->m_bDeploying = TRUE;
-        else if (m_wMineLayer == 0 && pMineLayer->m_bDeploying)
+        else if (e.m_wMineLayer == 0 && pMineLayer->m_bDeploying)
             pMineLayer->StopDeploying();
     }
 }
+}  // namespace
+
+void CNetUpdateUnit::ApplyToUnit(CUnit& unit, CKDRGameMap*, CKDRDatabase*) const { ApplyUnitFrom(*this, unit); }
 
 // The element's bytes sit beside the record's loops over them, so that a
 // pass packs or unpacks a side without a call per unit.
@@ -391,7 +409,7 @@ void CNetUpdateUnits::Capture(CObject* pSource, int, int, int nKind, CGlobalMap*
         const CUnit* pUnit = pArray->GetAt(i);
         if (pUnit == nullptr)
             continue;
-        m_elements[static_cast<size_t>(m_nCount++)].CaptureUnit(*pUnit, i, 0, nKind, pMap);
+        CaptureUnitInto(m_elements[static_cast<size_t>(m_nCount++)], *pUnit, i, 0, nKind, pMap);
     }
 }
 
@@ -466,7 +484,7 @@ int CNetUpdateUnits::Apply(CObject* pTarget, CGlobalMap* pMap)
         CUnit* pUnit = pArray != nullptr ? pArray->GetAt(pEntry->m_nIndex) : nullptr;
         if (pUnit == nullptr)
             continue;
-        e.ApplyToUnit(*pUnit, m_pGameMap, m_pDatabase);
+        ApplyUnitFrom(e, *pUnit);
         ++nApplied;
     }
     return nApplied > 0 ? 1 : 0;
