@@ -534,6 +534,9 @@ public:
     // Every available, live, uncarried unit suppresses the circle of
     // fRange round x, y (its suppress area); the number of units given it.
     int SuppressArea(CKDRUnits* pUnits, float fX, float fY, float fRange);
+    // GetEngagementRange, then, when that is not 0.0, SuppressArea with it,
+    // in one walk where it can (the suppress order's every pass); the range.
+    float SuppressInReach(CKDRUnits* pUnits, CKDRDatabase* pDatabase, float fX, float fY);
     // Detaches up to nCount available elements other than the leader,
     // from the last one back; with bDismountsOnly only dismount teams are
     // taken. The number detached (0 for a count of 0 or less).

@@ -256,7 +256,7 @@ void ForEachTarget(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, Act&& act)
     }
     for (int i = 0; i < pElement->GetSize(); ++i)
     {
-        const auto* pChild = dynamic_cast<const CHierarchyPlatoon*>(pElement->GetChild(i));
+        const CHierarchyPlatoon* pChild = AsContainer(pElement->GetChild(i));
         if (CHierarchyPlatoon* pFound = pChild != nullptr ? pUnits->FindElementByName(pChild->m_strName) : nullptr)
             act(pFound);
     }
@@ -548,11 +548,12 @@ int CUOrdSuppress::Update(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRGa
 {
     if (pElement == nullptr || pUnits == nullptr || pDatabase == nullptr)
         return 0;
-    const float fRange = pElement->GetEngagementRange(pUnits, pDatabase, m_fTargetX, m_fTargetY);
+    // The engagement range, and the area suppressed with it when it is not
+    // 0.0 (SuppressArea reads nothing of the order).
+    const float fRange = pElement->SuppressInReach(pUnits, pDatabase, m_fTargetX, m_fTargetY);
     if (fRange == 0.0f)
         return 0;
     m_fRange = fRange;
-    pElement->SuppressArea(pUnits, m_fTargetX, m_fTargetY, fRange);
     return 1;
 }
 
