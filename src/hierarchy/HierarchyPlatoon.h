@@ -449,6 +449,12 @@ public:
     // An element's unit of a known vehicle type that is alive and rides in
     // no carrier.
     BOOL HasLiveVehicle(CKDRUnits* pUnits, CKDRDatabase* pDatabase) const;
+    // Whether the platoon or company (with a live vehicle) of this name
+    // still takes passengers aboard: its carriers are not halted yet.
+    BOOL PassengersBoarding(CKDRUnits* pUnits, CKDRDatabase* pDatabase) const;
+    // Whether TestCount's tally for the status is the stopped tally it
+    // takes first (a platoon's own scan of the stopped states).
+    BOOL RepeatsStoppedTally(DWORD dwStatus) const;
     BOOL HasAvailableElement() const;
     // The first element with the leader flag that is neither destroyed nor
     // detached (one met on the way loses the flag); at platoon and company
