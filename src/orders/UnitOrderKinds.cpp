@@ -580,9 +580,33 @@ int CUOrdSuppress::Execute(CUOrdAIOrderDataArray*, CHierarchyPlatoon* pElement, 
                       }
                       if (!IsSet(fX, fY) || !(fRange > 0.0f))
                           return;
-                      CTaskOrgArray reached;
-                      pUnits->ApplyOrderBitToElement(UNIT_ORDER_SUPPRESS, &reached, pTarget, pDatabase, pMap,
-                                                     pObstacles, pHoles, 1, 1, fX, fY, fRange);
+                      auto apply = [&](CTaskOrgArray& reached)
+                      {
+                          pUnits->ApplyOrderBitToElement(UNIT_ORDER_SUPPRESS, &reached, pTarget, pDatabase, pMap,
+                                                         pObstacles, pHoles, 1, 1, fX, fY, fRange);
+                      };
+                      // The bit's road starts from an empty list, as a new
+                      // one is; an order reached again on that road (never
+                      // seen) takes a list of its own.
+                      if (m_bReachedInUse)
+                      {
+                          CTaskOrgArray reached;
+                          apply(reached);
+                          return;
+                      }
+                      struct SInUse
+                      {
+                          CUOrdSuppress& order;
+                          explicit SInUse(CUOrdSuppress& o) : order(o) { order.m_bReachedInUse = TRUE; }
+                          ~SInUse()
+                          {
+                              order.m_reached.RecycleAll();
+                              order.m_bReachedInUse = FALSE;
+                          }
+                          SInUse(const SInUse&) = delete;
+                          SInUse& operator=(const SInUse&) = delete;
+                      } inUse(*this);
+                      apply(m_reached);
                   });
     return 1;
 }
