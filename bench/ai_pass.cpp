@@ -205,6 +205,27 @@ public:
                              : 0.0;
     }
 
+    // The contacts the last detection sweep listed (the sweep really
+    // detects) and the units suppressing an area (the scripts really hand
+    // their suppress order down); both counted after the timing.
+    int Contacts() const
+    {
+        int n = 0;
+        for (const CUnitRefArray* pList : m_units.m_pContacts)
+            n += pList != nullptr ? pList->GetSize() : 0;
+        return n;
+    }
+    int SuppressingUnits() const
+    {
+        int n = 0;
+        for (const CUnitArray* pArray : {m_units.m_pOwnUnits, m_units.m_pOpposingArrays->GetAt(0)})
+        {
+            for (int i = 0; i < pArray->GetSize(); ++i)
+                n += pArray->GetAt(i) != nullptr && pArray->GetAt(i)->m_bSuppressArea ? 1 : 0;
+        }
+        return n;
+    }
+
     // The platoons still running their script (none may have dropped it).
     int RunningScripts() const
     {
@@ -290,6 +311,8 @@ void BM_AIOrderPass(benchmark::State& state)
     state.counters["ai_over_detect"] = detectPerPass > 0.0 ? aiPerPass / detectPerPass : 0.0;
     state.counters["allocs_per_pass"] = battle.AllocationsPerPass();
     state.counters["running_scripts"] = static_cast<double>(battle.RunningScripts());
+    state.counters["contacts"] = static_cast<double>(battle.Contacts());
+    state.counters["suppressing_units"] = static_cast<double>(battle.SuppressingUnits());
     double load[1] = {0.0};
     state.counters["load_average_1min"] = getloadavg(load, 1) == 1 ? load[0] : -1.0;
 }

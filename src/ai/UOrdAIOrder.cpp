@@ -682,7 +682,9 @@ int CUOrdAIHierarchyOrder::Execute(CUOrdAIOrderDataArray* pData, CHierarchyPlato
             pItem->Calculate(pData, pElement, pUnits, pObstacles, pDatabase, pMap, FALSE);
         if (pItem->m_bCalculated || (dwCode & UORD_RECALCULATE) != 0)
             m_pContained->AddData(pItem, pData, pElement, pUnits, pDatabase, pMap);
-        if (pItem->m_bCalculated && (dwCode & UORD_MOUNT) == 0)
+        // The kind is asked before the cast: this runs for every item on
+        // every pass, and only a Specified Force item answers its kind.
+        if (pItem->m_bCalculated && (dwCode & UORD_MOUNT) == 0 && pItem->GetType() == AIDATA_SPECIFIED_FORCE)
         {
             if (const auto* pForce = dynamic_cast<const CUOrdAIOrderDataSpecifiedForce*>(pItem))
             {
@@ -715,8 +717,12 @@ int CUOrdAIHierarchyOrder::Execute(CUOrdAIOrderDataArray* pData, CHierarchyPlato
         m_pContained->Execute(pData, m_pGroup, pOwner, pUnits, pObstacles, pHoles, pDatabase, pMap);
     // Whatever way the contained order returned, the items lent to it go
     // back: next pass lends them again.
-    if (auto* pOrder = dynamic_cast<CUOrdAIOrder*>(m_pContained))
-        pOrder->ReleaseBorrowedData();
+    // (Only an AI order answers its code; the cast is asked of no other.)
+    if ((m_pContained->GetOrderType() & UORD_AI_ORDER) != 0)
+    {
+        if (auto* pOrder = dynamic_cast<CUOrdAIOrder*>(m_pContained))
+            pOrder->ReleaseBorrowedData();
+    }
     return nResult;
 }
 

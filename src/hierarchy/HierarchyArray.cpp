@@ -263,17 +263,36 @@ CHierarchyElement* CHierarchyArray::FindElementOfUnit(int nUnit, int nArray, int
 
 CHierarchyPlatoon* CHierarchyArray::FindContainerByName(const CString& strName) const
 {
+    // The AI orders find their targets again by name, several times for
+    // every platoon on every pass: this walk is theirs, kept to the
+    // children's class records (as AsPlatoon and AsCompany tell them) and
+    // the names' bytes.
+    const std::string& name = strName.str();
+    // Names that differ mostly differ in their last letter (the platoon's
+    // number): that letter is compared before the rest.
+    auto bears = [&name](const CHierarchyPlatoon& container)
+    {
+        const std::string& own = container.m_strName.str();
+        return own.size() == name.size() && (name.empty() || own.back() == name.back()) && own == name;
+    };
+    const CRuntimeClass* pPlatoonClass = RUNTIME_CLASS(CHierarchyPlatoon);
+    const CRuntimeClass* pCompanyClass = RUNTIME_CLASS(CHierarchyCompany);
     for (int i = 0; i < GetSize(); ++i)
     {
         CObject* pChild = GetChild(i);
-        if (CHierarchyPlatoon* pPlatoon = AsPlatoon(pChild))
+        if (pChild == nullptr)
+            continue;
+        const CRuntimeClass* pClass = pChild->GetRuntimeClass();
+        if (pClass == pPlatoonClass)
         {
-            if (pPlatoon->m_strName == strName)
+            auto* pPlatoon = static_cast<CHierarchyPlatoon*>(pChild);
+            if (bears(*pPlatoon))
                 return pPlatoon;
         }
-        else if (CHierarchyCompany* pCompany = AsCompany(pChild))
+        else if (pClass == pCompanyClass)
         {
-            if (pCompany->m_strName == strName)
+            auto* pCompany = static_cast<CHierarchyCompany*>(pChild);
+            if (bears(*pCompany))
                 return pCompany;
             if (CHierarchyPlatoon* pInside = pCompany->FindPlatoonByName(strName))
                 return pInside;

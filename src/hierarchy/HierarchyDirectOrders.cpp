@@ -34,17 +34,22 @@ namespace
 constexpr float kMetresPerRangeUnit = 10.0f;
 
 // Calls visit(element) for every element child of the container and of the
-// containers below it, in child order.
+// containers below it, in child order. The children are told apart by
+// their class records (what a dynamic cast would tell, without its cost:
+// the suppress order walks its platoon twice a pass).
 template <class Visit>
 void ForEachElement(const CHierarchyPlatoon& container, Visit&& visit)
 {
     for (int i = 0; i < container.GetSize(); ++i)
     {
         CObject* pChild = container.GetChild(i);
-        if (auto* pElement = dynamic_cast<CHierarchyElement*>(pChild))
-            visit(*pElement);
-        else if (const auto* pLevel = dynamic_cast<const CHierarchyPlatoon*>(pChild))
-            ForEachElement(*pLevel, visit);
+        if (pChild == nullptr)
+            continue;
+        const CRuntimeClass* pClass = pChild->GetRuntimeClass();
+        if (pClass->IsDerivedFrom(RUNTIME_CLASS(CHierarchyElement)))
+            visit(*static_cast<CHierarchyElement*>(pChild));
+        else if (pClass->IsDerivedFrom(RUNTIME_CLASS(CHierarchyPlatoon)))
+            ForEachElement(*static_cast<const CHierarchyPlatoon*>(pChild), visit);
     }
 }
 
@@ -65,8 +70,10 @@ void ForEachMount(const CVehicle& vehicle, Visit&& visit)
     const CVehicleCapArray* pCapabilities = vehicle.GetCapabilities();
     for (int i = 0; pCapabilities != nullptr && i < pCapabilities->GetSize(); ++i)
     {
-        if (const auto* pTurret = dynamic_cast<const CVCapTurret*>(pCapabilities->GetAt(i)))
-            visitArray(pTurret->GetMounts());
+        // A turret told by its class record, as a dynamic cast would.
+        const CVehicleCapability* pCapability = pCapabilities->GetAt(i);
+        if (pCapability != nullptr && pCapability->IsKindOf(RUNTIME_CLASS(CVCapTurret)))
+            visitArray(static_cast<const CVCapTurret*>(pCapability)->GetMounts());
     }
 }
 
@@ -80,6 +87,27 @@ CUnit* AvailableUnit(const CHierarchyElement& element, CKDRUnits* pUnits, int nS
 }
 }  // namespace
 
+namespace
+{
+// Widens fRange to the reach of each of the unit's weapons that reach x, y.
+void WidenToReach(const CUnit& unit, CKDRDatabase* pDatabase, float fX, float fY, float& fRange)
+{
+    const CVehicle* pVehicle = VehicleOf(&unit, pDatabase);
+    if (pVehicle == nullptr)
+        return;
+    const float fDistance = std::hypot(unit.m_fX - fX, unit.m_fY - fY);
+    ForEachMount(*pVehicle,
+                 [&](const CVehicleWeapon& mount)
+                 {
+                     const CWeapon* pWeapon = pDatabase->GetWeapon(mount.m_nWeapon);
+                     const float fReach =
+                         pWeapon != nullptr ? static_cast<float>(pWeapon->m_nRange) * kMetresPerRangeUnit : 0.0f;
+                     if (fReach >= fDistance)
+                         fRange = std::max(fRange, fReach);
+                 });
+}
+}  // namespace
+
 float CHierarchyPlatoon::GetEngagementRange(CKDRUnits* pUnits, CKDRDatabase* pDatabase, float fX, float fY)
 {
     if (pUnits == nullptr || pDatabase == nullptr || !(fX > 0.0f) || !(fY > 0.0f))
@@ -88,22 +116,8 @@ float CHierarchyPlatoon::GetEngagementRange(CKDRUnits* pUnits, CKDRDatabase* pDa
     ForEachElement(*this,
                    [&](const CHierarchyElement& element)
                    {
-                       const CUnit* pUnit = AvailableUnit(element, pUnits, m_nSide);
-                       const CVehicle* pVehicle = VehicleOf(pUnit, pDatabase);
-                       if (pVehicle == nullptr)
-                           return;
-                       const float fDistance = std::hypot(pUnit->m_fX - fX, pUnit->m_fY - fY);
-                       ForEachMount(*pVehicle,
-                                    [&](const CVehicleWeapon& mount)
-                                    {
-                                        const CWeapon* pWeapon = pDatabase->GetWeapon(mount.m_nWeapon);
-                                        const float fReach = pWeapon != nullptr
-                                                                 ? static_cast<float>(pWeapon->m_nRange) *
-                                                                       kMetresPerRangeUnit
-                                                                 : 0.0f;
-                                        if (fReach >= fDistance)
-                                            fRange = std::max(fRange, fReach);
-                                    });
+                       if (const CUnit* pUnit = AvailableUnit(element, pUnits, m_nSide))
+                           WidenToReach(*pUnit, pDatabase, fX, fY, fRange);
                    });
     return fRange;
 }
@@ -123,6 +137,42 @@ int CHierarchyPlatoon::SuppressArea(CKDRUnits* pUnits, float fX, float fY, float
                        }
                    });
     return nGiven;
+}
+
+float CHierarchyPlatoon::SuppressInReach(CKDRUnits* pUnits, CKDRDatabase* pDatabase, float fX, float fY)
+{
+    if (pUnits == nullptr || pDatabase == nullptr || !(fX > 0.0f) || !(fY > 0.0f))
+        return 0.0f;
+    // The units the range walk finds available are the ones SuppressArea's
+    // walk would find: finding the range changes nothing it reads. A
+    // company's or battalion's many units are walked for again.
+    constexpr int kHeld = 16;
+    CUnit* apHeld[kHeld] = {};
+    int nHeld = 0;
+    bool bAllHeld = true;
+    float fRange = 0.0f;
+    ForEachElement(*this,
+                   [&](const CHierarchyElement& element)
+                   {
+                       CUnit* pUnit = AvailableUnit(element, pUnits, m_nSide);
+                       if (pUnit == nullptr)
+                           return;
+                       if (nHeld < kHeld)
+                           apHeld[nHeld++] = pUnit;
+                       else
+                           bAllHeld = false;
+                       WidenToReach(*pUnit, pDatabase, fX, fY, fRange);
+                   });
+    if (fRange == 0.0f)
+        return 0.0f;
+    if (!bAllHeld)
+    {
+        SuppressArea(pUnits, fX, fY, fRange);
+        return fRange;
+    }
+    for (int i = 0; i < nHeld; ++i)
+        apHeld[i]->SetSuppressArea(nullptr, fX, fY, fRange);
+    return fRange;
 }
 
 int CHierarchyPlatoon::DetachUnits(CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRObstacles*, CKDRHoles*,

@@ -185,9 +185,9 @@ int CHierarchyElement::AddToTaskOrg(CTaskOrgArray* pList) const
 {
     if (pList == nullptr)
         return 0;
-    auto* pEntry = new CTaskOrg(m_nUnit, m_nArray);
+    CTaskOrg* pEntry = pList->NewEntry(m_nUnit, m_nArray);
     if (pList->AddUnique(pEntry) == kUnset)
-        delete pEntry;
+        pList->Recycle(pEntry);
     return 1;
 }
 

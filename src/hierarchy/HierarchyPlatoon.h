@@ -449,6 +449,12 @@ public:
     // An element's unit of a known vehicle type that is alive and rides in
     // no carrier.
     BOOL HasLiveVehicle(CKDRUnits* pUnits, CKDRDatabase* pDatabase) const;
+    // Whether the platoon or company (with a live vehicle) of this name
+    // still takes passengers aboard: its carriers are not halted yet.
+    BOOL PassengersBoarding(CKDRUnits* pUnits, CKDRDatabase* pDatabase) const;
+    // Whether TestCount's tally for the status is the stopped tally it
+    // takes first (a platoon's own scan of the stopped states).
+    BOOL RepeatsStoppedTally(DWORD dwStatus) const;
     BOOL HasAvailableElement() const;
     // The first element with the leader flag that is neither destroyed nor
     // detached (one met on the way loses the flag); at platoon and company
@@ -534,6 +540,9 @@ public:
     // Every available, live, uncarried unit suppresses the circle of
     // fRange round x, y (its suppress area); the number of units given it.
     int SuppressArea(CKDRUnits* pUnits, float fX, float fY, float fRange);
+    // GetEngagementRange, then, when that is not 0.0, SuppressArea with it,
+    // in one walk where it can (the suppress order's every pass); the range.
+    float SuppressInReach(CKDRUnits* pUnits, CKDRDatabase* pDatabase, float fX, float fY);
     // Detaches up to nCount available elements other than the leader,
     // from the last one back; with bDismountsOnly only dismount teams are
     // taken. The number detached (0 for a count of 0 or less).

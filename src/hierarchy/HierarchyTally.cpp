@@ -110,6 +110,24 @@ BOOL Qualifies(const TallyQuery& q, const CHierarchyElement& element, const CUni
     }
 }
 
+// Whether Qualifies or Meets reads the unit's capability mask for the
+// status: the mask is a walk of the unit's capabilities, and the orders
+// test halted and stopped units on every pass.
+BOOL ReadsCapabilities(DWORD dwStatus)
+{
+    switch (dwStatus)
+    {
+    case HSTATUS_MOUNTED:
+    case HSTATUS_NOT_MOUNTED:
+    case HSTATUS_NOT_BREACHING:
+    case HSTATUS_BREACHING:
+    case HSTATUS_TERRAIN_BLOCKED:
+    case HSTATUS_OBSTACLE_BLOCKED:
+    case HSTATUS_DISEMBARKING: return TRUE;
+    default: return FALSE;
+    }
+}
+
 BOOL Meets(const TallyQuery& q, const CUnit& unit, DWORD dwCaps)
 {
     switch (q.dwStatus)
@@ -151,6 +169,14 @@ BOOL CHierarchyPlatoon::HasLiveVehicle(CKDRUnits* pUnits, CKDRDatabase* pDatabas
     return FALSE;
 }
 
+BOOL CHierarchyPlatoon::PassengersBoarding(CKDRUnits* pUnits, CKDRDatabase* pDatabase) const
+{
+    if (GetLevel() == HIERARCHY_BATTALION || !HasLiveVehicle(pUnits, pDatabase))
+        return FALSE;
+    const CHierarchyPlatoon* pNamed = pUnits->FindElementByName(m_strName);
+    return pNamed != nullptr && HoldsOrderOfType(pNamed, UORD_MOUNT);
+}
+
 int CHierarchyPlatoon::TestInArea(DWORD dwStatus, BOOL bStopAtFirstMet, BOOL bStopWhenShort, CKDRUnits* pUnits,
                                   CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap, int& nCounted,
                                   float fRadius, float fX, float fY, const CRect& area, BOOL bElliptic)
@@ -171,15 +197,11 @@ int CHierarchyPlatoon::TestInArea(DWORD dwStatus, BOOL bStopAtFirstMet, BOOL bSt
         ++nCounted;
         return HoldsOrderOfType(pNamed, UORD_AI_ORDER) ? 0 : 1;
     }
-    if (dwStatus == HSTATUS_CARRIERS_HALTED && GetLevel() != HIERARCHY_BATTALION && HasLiveVehicle(pUnits, pDatabase))
+    if (dwStatus == HSTATUS_CARRIERS_HALTED && PassengersBoarding(pUnits, pDatabase))
     {
         // Passengers still boarding: the carriers are not done.
-        const CHierarchyPlatoon* pNamed = pUnits->FindElementByName(m_strName);
-        if (pNamed != nullptr && HoldsOrderOfType(pNamed, UORD_MOUNT))
-        {
-            ++nCounted;
-            return 0;
-        }
+        ++nCounted;
+        return 0;
     }
     TallyQuery query{dwStatus, m_nSide, pObstacles, pMap, nullptr, fRadius, fX, fY, &area, bElliptic};
     if (dwStatus == HSTATUS_TERRAIN_BLOCKED)
@@ -191,6 +213,7 @@ int CHierarchyPlatoon::TestInArea(DWORD dwStatus, BOOL bStopAtFirstMet, BOOL bSt
     if (dwStatus == HSTATUS_OBSTACLE_BLOCKED && pObstacles == nullptr)
         return 0;
 
+    const BOOL bReadsCapabilities = ReadsCapabilities(dwStatus);
     int nTally = 0;
     int nOwnCounted = 0;
     for (int i = 0; i < GetSize(); ++i)
@@ -199,7 +222,7 @@ int CHierarchyPlatoon::TestInArea(DWORD dwStatus, BOOL bStopAtFirstMet, BOOL bSt
         const CUnit* pUnit = pElement != nullptr ? pElement->GetUnit(pUnits, m_nSide) : nullptr;
         if (pUnit == nullptr || VehicleOf(pUnit, pDatabase) == nullptr)
             continue;
-        const DWORD dwCaps = pUnit->GetCapabilityMask();
+        const DWORD dwCaps = bReadsCapabilities ? pUnit->GetCapabilityMask() : 0;
         if (!Qualifies(query, *pElement, *pUnit, dwCaps))
             continue;
         ++nOwnCounted;
@@ -215,6 +238,16 @@ int CHierarchyPlatoon::TestInArea(DWORD dwStatus, BOOL bStopAtFirstMet, BOOL bSt
     return nTally;
 }
 
+BOOL CHierarchyPlatoon::RepeatsStoppedTally(DWORD dwStatus) const
+{
+    // Only a platoon's own scan: a company's or battalion's adds its
+    // platoons' scans, each with a boarding test of its own. These three
+    // states take and meet the same vehicles as the stopped state.
+    const bool bSameScan =
+        dwStatus == HSTATUS_STOPPED || dwStatus == HSTATUS_STOPPED_8 || dwStatus == HSTATUS_CARRIERS_HALTED;
+    return bSameScan && GetRuntimeClass() == RUNTIME_CLASS(CHierarchyPlatoon);
+}
+
 int CHierarchyPlatoon::TestCount(DWORD dwStatus, CKDRUnits* pUnits, CKDRObstacles* pObstacles, CKDRDatabase* pDatabase,
                                  CKDRGameMap* pMap, int nNumber, int nPercent, float fRadius, float fX, float fY)
 {
@@ -226,8 +259,8 @@ int CHierarchyPlatoon::TestCount(DWORD dwStatus, CKDRUnits* pUnits, CKDRObstacle
     // carrier is not one, or "all carriers halted" could never hold while
     // teams are aboard and a dismount order would wait for ever.
     int nTotal = 0;
-    TestInArea(HSTATUS_STOPPED, FALSE, FALSE, pUnits, pObstacles, pDatabase, pMap, nTotal, kUnsetFloat, kUnsetFloat,
-               kUnsetFloat, CRect(), FALSE);
+    const int nStopped = TestInArea(HSTATUS_STOPPED, FALSE, FALSE, pUnits, pObstacles, pDatabase, pMap, nTotal,
+                                    kUnsetFloat, kUnsetFloat, kUnsetFloat, CRect(), FALSE);
     // A platoon waiting on a conditional start has not stopped for good;
     // one that waits on none has no halted carriers to wait for.
     const BOOL bWaiting = HoldsOrderOfType(this, UORD_CONDITIONAL_START);
@@ -238,7 +271,15 @@ int CHierarchyPlatoon::TestCount(DWORD dwStatus, CKDRUnits* pUnits, CKDRObstacle
     const BOOL bAll = bPercentage && nPercent >= 100;
     const BOOL bZero = bPercentage ? nPercent == 0 : nNumber <= 0;
     int nTally = 0;
-    if (!bTakenAsZero)
+    if (!bTakenAsZero && RepeatsStoppedTally(dwStatus))
+    {
+        // A platoon's own tally of halted carriers (or stopped vehicles)
+        // is the stopped tally just taken, scanned to the end: what the
+        // scan's early ends would leave decides the same answers below (a
+        // first vehicle met: any met; a first one short: not all met).
+        nTally = dwStatus == HSTATUS_CARRIERS_HALTED && PassengersBoarding(pUnits, pDatabase) ? 0 : nStopped;
+    }
+    else if (!bTakenAsZero)
     {
         int nCounted = 0;
         nTally = TestInArea(dwStatus, bZero, bAll, pUnits, pObstacles, pDatabase, pMap, nCounted, fRadius, fX, fY,

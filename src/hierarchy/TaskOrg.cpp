@@ -8,6 +8,8 @@
 #include "platform/ui/Display.h"
 #include "platform/ui/Rgn.h"
 
+#include <typeinfo>
+
 IMPLEMENT_SERIAL(CTaskOrg, CObject, 1)
 IMPLEMENT_SERIAL(CHierarchyTaskOrg, CTaskOrg, 1)
 IMPLEMENT_SERIAL(CTaskOrgArray, CObArray, 1)
@@ -56,6 +58,17 @@ CTaskOrg::CTaskOrg(int nUnit, int nArray)
 CTaskOrg::CTaskOrg(const CTaskOrg& other) : CTaskOrg(other.m_nUnit, other.m_nArray) {}
 
 CTaskOrg::~CTaskOrg() { delete m_pMarker; }
+
+void CTaskOrg::Renew(int nUnit, int nArray)
+{
+    m_nUnit = nUnit;
+    m_nArray = nArray;
+    delete m_pMarker;
+    m_pMarker = nullptr;
+    m_bMarkerLoaded = FALSE;
+    m_bNatoMarker = FALSE;
+    LoadMarker(FALSE);
+}
 
 void CTaskOrg::LoadMarker(BOOL bNato)
 {
@@ -147,6 +160,40 @@ CTaskOrgArray::CTaskOrgArray(const CTaskOrgArray& other)
 }
 
 CTaskOrgArray::~CTaskOrgArray() = default;
+
+CTaskOrg* CTaskOrgArray::NewEntry(int nUnit, int nArray)
+{
+    if (m_spare.empty())
+        return new CTaskOrg(nUnit, nArray);
+    CTaskOrg* pEntry = m_spare.back().release();
+    m_spare.pop_back();
+    pEntry->Renew(nUnit, nArray);
+    return pEntry;
+}
+
+void CTaskOrgArray::Recycle(CTaskOrg* pEntry)
+{
+    if (pEntry == nullptr)
+        return;
+    // Only the plain kind is handed out again (a named entry, or a class
+    // made from the plain one, is not what NewEntry makes).
+    if (pEntry->GetRuntimeClass() != RUNTIME_CLASS(CTaskOrg) || typeid(*pEntry) != typeid(CTaskOrg))
+    {
+        delete pEntry;
+        return;
+    }
+    m_spare.emplace_back(pEntry);
+}
+
+void CTaskOrgArray::RecycleAll()
+{
+    // An entry looks at no list when it is kept or deleted.
+    for (int i = 0; i < GetSize(); ++i)
+        Recycle(GetAt(i));
+    RemoveAllNoDelete();
+    m_nId = TASKORG_NO_GROUP;
+    m_nSide = 0;
+}
 
 int CTaskOrgArray::FindTaskOrg(int nUnit, int nArray) const
 {

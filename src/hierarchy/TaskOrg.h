@@ -32,6 +32,8 @@
 #include "platform/core/Object.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 class CKDRGameMap;
 class CSprite;
@@ -70,6 +72,11 @@ public:
     int m_nArray;
 
 private:
+    friend class CTaskOrgArray;
+    // Makes a plain entry what CTaskOrg(nUnit, nArray) makes, for a list
+    // that hands out the entries it let go of.
+    void Renew(int nUnit, int nArray);
+
     CSprite* m_pMarker;  // owned
     BOOL m_bMarkerLoaded;
     BOOL m_bNatoMarker;
@@ -108,11 +115,25 @@ public:
     int AddUnique(CTaskOrg* pEntry);
     // Copies of the source's entries, each added with AddUnique.
     void AppendCopies(const CTaskOrgArray& source);
+    // A plain entry for the unit, as new CTaskOrg(nUnit, nArray) makes it:
+    // one the list let go of through Recycle or RecycleAll when it keeps
+    // one, else a new one. The caller adds it (or recycles it).
+    CTaskOrg* NewEntry(int nUnit, int nArray);
+    // Keeps a plain entry that is in no list for NewEntry; deletes any
+    // other kind.
+    void Recycle(CTaskOrg* pEntry);
+    // Empties the list into what a new one is (group id and side too),
+    // keeping its plain entries for NewEntry: a list filled afresh for an
+    // order on every pass allocates its entries once.
+    void RecycleAll();
 
     void Serialize(CArchive& ar) override;
 
     int m_nId;    // 0..9 for a keyboard group, TASKORG_NO_GROUP otherwise
     int m_nSide;  // side of every unit in the list
+
+private:
+    std::vector<std::unique_ptr<CTaskOrg>> m_spare;  // let go of, for NewEntry; not stored, not copied
 };
 
 // A new list naming, as (index, 0), every item of an array whose map point

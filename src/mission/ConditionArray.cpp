@@ -99,10 +99,12 @@ void CCondition::BindDataItems(CUOrdAIOrderDataArray* pItems, CHierarchyPlatoon*
     const CStringArray* pNames = pItems != nullptr ? GetBindingNames() : nullptr;
     if (pNames == nullptr)
         return;
-    // A copy: taking values may not change the list being walked.
-    const CStringArray names(*pNames);
-    for (const CString& name : names)
+    // Walked in place: no condition's SetFromDataItem changes its own names
+    // (the conditions bind on every pass, and a copy would cost each one
+    // its names).
+    for (int i = 0; i < pNames->GetSize(); ++i)
     {
+        const CString& name = pNames->GetAt(i);
         if (name.IsEmpty())
             continue;
         CUOrdAIOrderData* pItem = pItems->FindByName(name);

@@ -132,13 +132,18 @@ void SumPositions(const CHierarchyPlatoon& container, CKDRUnits* pUnits, double&
 {
     for (int i = 0; i < container.GetSize(); ++i)
     {
+        // Told apart by class record, as a dynamic cast would: the
+        // conditions ask this of every platoon on every pass.
         CObject* pChild = container.GetChild(i);
-        if (const auto* pInner = dynamic_cast<const CHierarchyPlatoon*>(pChild))
+        const CRuntimeClass* pClass = pChild != nullptr ? pChild->GetRuntimeClass() : nullptr;
+        if (pClass != nullptr && pClass->IsDerivedFrom(RUNTIME_CLASS(CHierarchyPlatoon)))
         {
-            SumPositions(*pInner, pUnits, dX, dY, nCount);
+            SumPositions(*static_cast<const CHierarchyPlatoon*>(pChild), pUnits, dX, dY, nCount);
             continue;
         }
-        const auto* pElement = dynamic_cast<const CHierarchyElement*>(pChild);
+        const auto* pElement = pClass != nullptr && pClass->IsDerivedFrom(RUNTIME_CLASS(CHierarchyElement))
+                                   ? static_cast<const CHierarchyElement*>(pChild)
+                                   : nullptr;
         const CUnit* pUnit = pElement != nullptr ? pElement->GetUnit(pUnits, container.m_nSide) : nullptr;
         if (pUnit == nullptr || pUnit->m_bDestroyed || pUnit->IsCarried())
             continue;

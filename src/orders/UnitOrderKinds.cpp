@@ -256,7 +256,7 @@ void ForEachTarget(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, Act&& act)
     }
     for (int i = 0; i < pElement->GetSize(); ++i)
     {
-        const auto* pChild = dynamic_cast<const CHierarchyPlatoon*>(pElement->GetChild(i));
+        const CHierarchyPlatoon* pChild = AsContainer(pElement->GetChild(i));
         if (CHierarchyPlatoon* pFound = pChild != nullptr ? pUnits->FindElementByName(pChild->m_strName) : nullptr)
             act(pFound);
     }
@@ -548,11 +548,12 @@ int CUOrdSuppress::Update(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRGa
 {
     if (pElement == nullptr || pUnits == nullptr || pDatabase == nullptr)
         return 0;
-    const float fRange = pElement->GetEngagementRange(pUnits, pDatabase, m_fTargetX, m_fTargetY);
+    // The engagement range, and the area suppressed with it when it is not
+    // 0.0 (SuppressArea reads nothing of the order).
+    const float fRange = pElement->SuppressInReach(pUnits, pDatabase, m_fTargetX, m_fTargetY);
     if (fRange == 0.0f)
         return 0;
     m_fRange = fRange;
-    pElement->SuppressArea(pUnits, m_fTargetX, m_fTargetY, fRange);
     return 1;
 }
 
@@ -579,9 +580,33 @@ int CUOrdSuppress::Execute(CUOrdAIOrderDataArray*, CHierarchyPlatoon* pElement, 
                       }
                       if (!IsSet(fX, fY) || !(fRange > 0.0f))
                           return;
-                      CTaskOrgArray reached;
-                      pUnits->ApplyOrderBitToElement(UNIT_ORDER_SUPPRESS, &reached, pTarget, pDatabase, pMap,
-                                                     pObstacles, pHoles, 1, 1, fX, fY, fRange);
+                      auto apply = [&](CTaskOrgArray& reached)
+                      {
+                          pUnits->ApplyOrderBitToElement(UNIT_ORDER_SUPPRESS, &reached, pTarget, pDatabase, pMap,
+                                                         pObstacles, pHoles, 1, 1, fX, fY, fRange);
+                      };
+                      // The bit's road starts from an empty list, as a new
+                      // one is; an order reached again on that road (never
+                      // seen) takes a list of its own.
+                      if (m_bReachedInUse)
+                      {
+                          CTaskOrgArray reached;
+                          apply(reached);
+                          return;
+                      }
+                      struct SInUse
+                      {
+                          CUOrdSuppress& order;
+                          explicit SInUse(CUOrdSuppress& o) : order(o) { order.m_bReachedInUse = TRUE; }
+                          ~SInUse()
+                          {
+                              order.m_reached.RecycleAll();
+                              order.m_bReachedInUse = FALSE;
+                          }
+                          SInUse(const SInUse&) = delete;
+                          SInUse& operator=(const SInUse&) = delete;
+                      } inUse(*this);
+                      apply(m_reached);
                   });
     return 1;
 }

@@ -10,6 +10,7 @@
 //
 // A record holding a unit group writes it through CHierarchyArray::Serialize.
 
+#include "hierarchy/TaskOrg.h"
 #include "orders/UnitOrder.h"
 
 class CHierarchyArray;
@@ -236,6 +237,13 @@ public:
     float m_fRange = kUnsetFloat;
     CUOrdAIOrderDataSBFLocation* m_pLocation = nullptr;
     BOOL m_bOwnsLocation = FALSE;
+
+private:
+    // The units each platoon's suppress bit reached, emptied after each
+    // one: its entries serve again on the next pass (not stored, not
+    // copied). In use while a platoon is given the bit.
+    CTaskOrgArray m_reached;
+    BOOL m_bReachedInUse = FALSE;
 };
 
 // Deep copy of a unit group through its own record; null for null.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,56 @@ TEST(TaskOrg, CopiesAreFreshEntriesInOrderWithoutDuplicates)
     target.AddUnique(new CTaskOrg(8, 0));
     target.AppendCopies(source);
     EXPECT_EQ(Describe(target), (std::vector<std::string>{"0:8:0", "0:3:1", "1:0:0:Recon"}));
+}
+
+// A list emptied with RecycleAll is what a new list is, and the plain
+// entries it hands out again through NewEntry are what new entries are:
+// the same words, kinds and markers, in the same order, refused duplicates
+// included. Named entries and elements are not handed out again.
+TEST(TaskOrg, RecycledEntriesAreWhatNewEntriesAre)
+{
+    const std::vector<std::pair<int, int>> rounds[] = {
+        {{3, 1}, {4, 0}, {3, 1}, {9, 2}},
+        {{5, 0}, {6, 0}, {7, 0}, {8, 0}, {5, 0}, {9, 9}},
+        {{1, 1}},
+    };
+    CTaskOrgArray recycled;
+    std::vector<const CTaskOrg*> handedOut;
+    size_t nReused = 0;
+    for (const auto& round : rounds)
+    {
+        CTaskOrgArray fresh;
+        for (const auto& [nUnit, nArray] : round)
+        {
+            auto* pNew = new CTaskOrg(nUnit, nArray);
+            if (fresh.AddUnique(pNew) == kUnset)
+                delete pNew;
+            CTaskOrg* pEntry = recycled.NewEntry(nUnit, nArray);
+            nReused += std::count(handedOut.begin(), handedOut.end(), pEntry) > 0 ? 1 : 0;
+            handedOut.push_back(pEntry);
+            if (recycled.AddUnique(pEntry) == kUnset)
+                recycled.Recycle(pEntry);
+        }
+        recycled.AddUnique(Named("Recon"));
+        fresh.AddUnique(Named("Recon"));
+        EXPECT_EQ(Describe(recycled), Describe(fresh));
+        for (int i = 0; i < fresh.GetSize(); ++i)
+        {
+            EXPECT_EQ(recycled.GetAt(i)->GetType(), fresh.GetAt(i)->GetType());
+            EXPECT_EQ(recycled.GetAt(i)->IsMarkerLoaded(), fresh.GetAt(i)->IsMarkerLoaded());
+            EXPECT_EQ(recycled.GetAt(i)->IsNatoMarker(), fresh.GetAt(i)->IsNatoMarker());
+        }
+        auto* pElement = new CHierarchyElement;
+        pElement->m_nUnit = 77;
+        recycled.Add(pElement);
+        recycled.m_nId = 3;
+        recycled.m_nSide = 2;
+        recycled.RecycleAll();
+        EXPECT_EQ(recycled.GetSize(), 0);
+        EXPECT_EQ(recycled.m_nId, CTaskOrgArray().m_nId);
+        EXPECT_EQ(recycled.m_nSide, CTaskOrgArray().m_nSide);
+    }
+    EXPECT_GT(nReused, 0u) << "entries let go of serve again";
 }
 
 TEST(TaskOrg, GroupStoreReplacesByIdAndFindsByIdWithUnset)

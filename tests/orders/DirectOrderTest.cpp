@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <tuple>
+#include <vector>
 
 using namespace mounttest;
 
@@ -174,6 +176,72 @@ TEST(SuppressOrder, SuppressesWhileItsUnitsReachTheTargetAndEndsAtRangeZero)
                 EXPECT_FLOAT_EQ(pUnit->m_fSuppressRadius, c.fRange);
             }
         }
+    }
+}
+
+// The suppress order's one walk (SuppressInReach) against its plain form:
+// the engagement range, then, when it is not 0.0, the area suppressed with
+// it. Each case is set up twice, once for each form, and every unit's
+// suppress area compared; more units than the walk holds take the plain
+// second walk.
+TEST(SuppressOrder, TheOneWalkFindsTheRangeAndSuppressesAsTheRangeThenTheAreaDo)
+{
+    struct Case
+    {
+        const char* what;
+        int nUnits;
+        int nDestroyedEvery;  // every n-th unit destroyed; 0: none
+        int nUnavailableEvery;  // every n-th element detached; 0: none
+        float fTargetX, fTargetY;
+        bool bReaches;  // the range is above 0.0
+    };
+    const Case cases[] = {
+        {"two within reach", 2, 0, 0, 1500.0f, 100.0f, true},
+        {"beyond every gun", 2, 0, 0, 1990.0f, 1990.0f, false},
+        {"some destroyed, some detached", 7, 3, 4, 900.0f, 700.0f, true},
+        {"all destroyed", 3, 1, 0, 900.0f, 700.0f, false},
+        {"more units than are held", 20, 5, 7, 1200.0f, 300.0f, true},
+        {"more units, none in reach", 20, 0, 0, 1990.0f, 1990.0f, false},
+        {"unset target", 2, 0, 0, kUnsetFloat, 100.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        float afRange[2] = {};
+        std::vector<std::tuple<BOOL, float, float, float>> areas[2];
+        for (int nForm = 0; nForm < 2; ++nForm)
+        {
+            CMountWorld w;
+            for (int i = 0; i < c.nUnits; ++i)
+                w.Add(kTank, 100.0f + 40.0f * static_cast<float>(i % 5), 100.0f + 150.0f * static_cast<float>(i / 5));
+            CHierarchyPlatoon* pPlatoon = LedPlatoon(w);
+            for (int i = 0; i < c.nUnits; ++i)
+            {
+                if (c.nDestroyedEvery > 0 && i % c.nDestroyedEvery == 0)
+                    w.Unit(i)->m_bDestroyed = TRUE;
+                if (c.nUnavailableEvery > 0 && i % c.nUnavailableEvery == 1)
+                    pPlatoon->GetElement(i)->m_bDetached = TRUE;
+            }
+            if (nForm == 0)
+            {
+                afRange[0] = pPlatoon->GetEngagementRange(&w.Units(), w.Db(), c.fTargetX, c.fTargetY);
+                if (afRange[0] != 0.0f)
+                    pPlatoon->SuppressArea(&w.Units(), c.fTargetX, c.fTargetY, afRange[0]);
+            }
+            else
+            {
+                afRange[1] = pPlatoon->SuppressInReach(&w.Units(), w.Db(), c.fTargetX, c.fTargetY);
+            }
+            for (int i = 0; i < c.nUnits; ++i)
+            {
+                const CUnit* pUnit = w.Unit(i);
+                areas[nForm].emplace_back(pUnit->m_bSuppressArea, pUnit->m_fSuppressX, pUnit->m_fSuppressY,
+                                          pUnit->m_fSuppressRadius);
+            }
+        }
+        EXPECT_EQ(afRange[0] > 0.0f, c.bReaches);
+        EXPECT_EQ(afRange[1], afRange[0]);
+        EXPECT_EQ(areas[1], areas[0]);
     }
 }
 

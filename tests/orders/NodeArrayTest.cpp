@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -92,6 +93,26 @@ TEST(Node, SetStartTimeStoresTheHoldSentinelForNineNineNine)
         EXPECT_EQ(StartTimeOf(node), c.nStored);
     }
     EXPECT_EQ(START_TIME_HOLD, ((999 * 24 + 9) * 60 + 9) * 60 + 9);
+}
+
+// A node has a stop when the union of its orders' types holds the stop bit,
+// whichever orders it holds and in whatever order.
+TEST(Node, HasStopAnswersAsTheUnionOfItsOrderTypes)
+{
+    const std::vector<std::vector<UINT>> orderSets = {
+        {}, {NORD_STOP}, {NORD_START_TIME}, {NORD_FORMATION}, {NORD_FORMATION, NORD_STOP},
+        {NORD_START_TIME, NORD_FORMATION}, {NORD_FORMATION, NORD_START_TIME, NORD_STOP},
+    };
+    for (const std::vector<UINT>& types : orderSets)
+    {
+        CNode node(5.0f, 5.0f);
+        node.m_pOrders->RemoveAll();
+        for (UINT nType : types)
+            node.AddOrder(nType);
+        SCOPED_TRACE(testing::Message() << "orders " << node.m_pOrders->GetSize() << " types "
+                                        << node.m_pOrders->GetTypes());
+        EXPECT_EQ(node.HasStop(), (node.m_pOrders->GetTypes() & NORD_STOP) != 0 ? TRUE : FALSE);
+    }
 }
 
 TEST(NodeArray, StartTimeHoldsUntilReachedThenReleasesNodeZero)

@@ -6,6 +6,7 @@
 
 #include "hierarchy/HierarchyArray.h"
 #include "hierarchy/HierarchyPlatoon.h"
+#include "orders/FormationOrder.h"
 #include "orders/NodeOrder.h"
 #include "orders/UnitOrderArray.h"
 #include "orders/UnitOrderKinds.h"
@@ -148,6 +149,102 @@ TEST(HierarchyTally, CarriersHaltedWaitOnBoardingAndTerrainNeedsAMap)
     // Obstacles need their component.
     EXPECT_EQ(Tally(w, pPlatoon, HSTATUS_OBSTACLE_BLOCKED, nStopped), 0);
     EXPECT_EQ(nStopped, 0);
+}
+
+namespace
+{
+// The count test as a plain scan: the stopped tally for the total, then the
+// status's own scan, cut short as the number and percent ask.
+int PlainTestCount(CHierarchyPlatoon& platoon, CMountWorld& w, DWORD dwStatus, int nNumber, int nPercent)
+{
+    int nTotal = 0;
+    platoon.TestInArea(HSTATUS_STOPPED, FALSE, FALSE, &w.Units(), nullptr, w.Db(), w.Map(), nTotal, kUnsetFloat,
+                       kUnsetFloat, kUnsetFloat, CRect(), FALSE);
+    BOOL bWaiting = FALSE;
+    for (int i = 0; i < platoon.m_pOrders->GetSize(); ++i)
+        bWaiting |= platoon.m_pOrders->GetAt(i)->GetOrderType() == UORD_CONDITIONAL_START;
+    const BOOL bTakenAsZero =
+        (dwStatus == HSTATUS_CARRIERS_HALTED && bWaiting) || (dwStatus == HSTATUS_STOPPED && !bWaiting);
+    const BOOL bPercentage = nNumber > nTotal && nPercent >= 0 && nPercent <= 100;
+    const BOOL bAll = bPercentage && nPercent >= 100;
+    const BOOL bZero = bPercentage ? nPercent == 0 : nNumber <= 0;
+    int nTally = 0;
+    if (!bTakenAsZero)
+    {
+        int nCounted = 0;
+        nTally = platoon.TestInArea(dwStatus, bZero, bAll, &w.Units(), nullptr, w.Db(), w.Map(), nCounted,
+                                    kUnsetFloat, kUnsetFloat, kUnsetFloat, CRect(), FALSE);
+    }
+    if (bZero)
+        return nTally != 0 ? 1 : 0;
+    if (bAll)
+        return nTally >= nTotal ? 1 : 0;
+    if (bPercentage)
+    {
+        const float fShare = nTotal > 0 ? static_cast<float>(nTally) / static_cast<float>(nTotal) * 100.0f : 0.0f;
+        return fShare >= static_cast<float>(nPercent) ? 1 : 0;
+    }
+    return nTally >= nNumber ? 1 : 0;
+}
+}  // namespace
+
+// A platoon's count of halted or stopped vehicles takes the stopped tally
+// it has just scanned instead of scanning again: the same answer as the
+// plain scan for every number and percent, halted, moving, destroyed and
+// detached vehicles, a boarding order and a conditional start.
+TEST(HierarchyTally, TheStoppedStatesCountAsThePlainScanDoes)
+{
+    const DWORD statuses[] = {HSTATUS_STOPPED, HSTATUS_STOPPED_8, HSTATUS_CARRIERS_HALTED};
+    const std::pair<int, int> asked[] = {{99999, 100}, {99999, 0}, {99999, 50}, {99999, 67}, {99999, -1},
+                                         {0, 100},     {1, -1},    {2, 100},    {3, 50},     {5, 0}};
+    // Which of four carriers is halted by order (bit 0 the first), which is
+    // destroyed and which detached; a boarding order; a conditional start.
+    struct Case
+    {
+        int nHalted, nDestroyed, nDetached;
+        bool bBoarding, bWaiting;
+    };
+    const Case cases[] = {
+        {0xF, 0, 0, false, false}, {0xF, 0, 0, true, false}, {0xF, 0, 0, false, true}, {0x0, 0, 0, false, false},
+        {0x5, 0, 0, false, false}, {0x5, 0x2, 0, false, true}, {0x7, 0x8, 0x2, false, false},
+        {0xE, 0, 0x1, true, true}, {0xF, 0xF, 0, false, false}, {0x1, 0, 0xE, false, false},
+    };
+    int nChecked = 0;
+    for (const Case& c : cases)
+    {
+        CMountWorld w;
+        for (int i = 0; i < 4; ++i)
+            w.Add(kCarrier, 500.0f + 20.0f * static_cast<float>(i), 500.0f);
+        CHierarchyPlatoon* pPlatoon = FirstPlatoon(w.MakeHierarchy());
+        for (int i = 0; i < 4; ++i)
+        {
+            if ((c.nHalted & (1 << i)) != 0)
+                HaltByOrder(w.Unit(i));
+            else
+                w.Unit(i)->m_bStopped = FALSE;
+            w.Unit(i)->m_bDestroyed = (c.nDestroyed & (1 << i)) != 0;
+            pPlatoon->GetElement(i)->m_bDetached = (c.nDetached & (1 << i)) != 0;
+        }
+        if (c.bBoarding)
+            pPlatoon->m_pOrders->AddOrder(new CUOrdMount);
+        if (c.bWaiting)
+            pPlatoon->m_pOrders->Add(new CUOrdConditionalStart);
+        for (DWORD dwStatus : statuses)
+        {
+            for (const auto& [nNumber, nPercent] : asked)
+            {
+                SCOPED_TRACE(testing::Message() << "halted " << c.nHalted << " destroyed " << c.nDestroyed
+                                                << " detached " << c.nDetached << " boarding " << c.bBoarding
+                                                << " waiting " << c.bWaiting << " status " << dwStatus << " asked "
+                                                << nNumber << "/" << nPercent);
+                EXPECT_EQ(pPlatoon->TestCount(dwStatus, &w.Units(), nullptr, w.Db(), w.Map(), nNumber, nPercent,
+                                              kUnsetFloat, kUnsetFloat, kUnsetFloat),
+                          PlainTestCount(*pPlatoon, w, dwStatus, nNumber, nPercent));
+                ++nChecked;
+            }
+        }
+    }
+    EXPECT_EQ(nChecked, 10 * 3 * 10);
 }
 
 TEST(HierarchyTally, InsideTheAreaOrItsEllipse)
