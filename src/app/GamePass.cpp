@@ -78,7 +78,7 @@ BOOL CGamePass::Run(DWORD& dwLoopTick, int& nLoopRemainder, int& nEndTestCountdo
         if (!pSession->IsOpponentConnected())
         {
             m_play.StopClock();
-            pSession->m_bConnectionBroken = TRUE;
+            pSession->ReportLinkLost();
             bMissionOver = TRUE;
             return FALSE;
         }

@@ -163,6 +163,11 @@ public:
     void DeleteArenaTalk();
     // FALSE when the link is lost.
     virtual BOOL ProcessMessages();
+    // The link to the other players is gone, found by the dispatch pass or
+    // by the game loop's count of the players: "Disconnected!" is shown
+    // once, whichever road finds it first, and the layer goes. Without a
+    // layer there is nothing left to tell.
+    void ReportLinkLost();
     virtual int LeaveGame();
     BOOL HasOpponentSurrendered() const;
     BOOL ListTeamMates();

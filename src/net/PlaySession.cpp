@@ -70,7 +70,14 @@ CPlaySession& CPlaySession::Default()
 // The network thread must outlive every session, the process-wide one too.
 CPlaySession::CPlaySession() { StartNetThread(); }
 
-CPlaySession::~CPlaySession() { Close(); }
+// A notice of this session's loss that is still on its way goes with the
+// session: whoever serves the event loop next would be told of a session
+// that no longer exists.
+CPlaySession::~CPlaySession()
+{
+    Close();
+    m_pLossShown->store(true);
+}
 
 void CPlaySession::Fail(const char* text) { NetShowMessage(text, kErrorCaption, MB_OK | MB_ICONSTOP); }
 

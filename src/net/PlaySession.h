@@ -13,7 +13,8 @@
 // other players have all gone (their connections ended): a blocked Receive
 // then answers 0 after "Opponent disconnected" has been posted to the
 // user-interface thread, once per session. Closing the session ourselves
-// shows nothing.
+// shows nothing; a notice still on its way when the session is destroyed
+// is dropped.
 //
 // Failures are shown in a message box with the caption "Error" and the call
 // answers failure. A join ends at its time-out or when CancelJoin is called.

@@ -54,14 +54,7 @@ BOOL CMultiplayerSession::ProcessMessages()
         return !m_bLinkLost;
     if (!m_pLink->IsConnected())
     {
-        // Said once: the layer goes, and later passes answer 0 quietly.
-        m_bLinkLost = TRUE;
-        m_bConnectionBroken = TRUE;
-        CloseWaitDialog();
-        m_bWaiting = FALSE;
-        ShowMessage(kConnectionBroken, "Disconnected!", MB_OK | MB_ICONEXCLAMATION);
-        DeleteArenaTalk();
-        DeleteMessageLayer();
+        ReportLinkLost();
         return FALSE;
     }
     while (m_pLink != nullptr && m_pLink->CountMessages(FALSE) > 0)
@@ -74,6 +67,22 @@ BOOL CMultiplayerSession::ProcessMessages()
             break;
     }
     return TRUE;
+}
+
+void CMultiplayerSession::ReportLinkLost()
+{
+    m_bConnectionBroken = TRUE;
+    // Said once: the layer goes, and later passes answer 0 quietly. The
+    // game loop's count of the players may find the opponent gone before
+    // this pass does; the player is told all the same.
+    if (m_pLink == nullptr || m_bLinkLost)
+        return;
+    m_bLinkLost = TRUE;
+    CloseWaitDialog();
+    m_bWaiting = FALSE;
+    ShowMessage(kConnectionBroken, "Disconnected!", MB_OK | MB_ICONEXCLAMATION);
+    DeleteArenaTalk();
+    DeleteMessageLayer();
 }
 
 BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int nLength)

@@ -57,6 +57,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -78,6 +79,9 @@ constexpr const char* kDeploymentWarning =
     "or dug positions.\r\nDo you wish to continue?";
 constexpr const char* kDemoLobby = "http://127.0.0.1:28780";
 constexpr int kStepMs = 20000;
+// The exit code of a child whose program showed a prompt its script did not
+// foresee.
+constexpr int kScriptLeftExit = 3;
 
 void Say(const std::string& line)
 {
@@ -193,8 +197,20 @@ public:
     CPlayer(const char* name, const std::string& lobby, const std::string& tag = std::string())
         : m_install(tag.empty() ? name : tag.c_str()), m_name(name), m_lobby(lobby), m_service(m_ui)
     {
-        m_ui.SetFailureHandler([name](const CString& message)
-                               { ADD_FAILURE() << name << ": " << message.GetString(); });
+        m_ui.SetFailureHandler(
+            [name](const CString& message)
+            {
+                ADD_FAILURE() << name << ": " << message.GetString();
+                // A child's script is its only user: once a prompt leaves
+                // it, nobody will answer what follows (the start menu an
+                // unanswered prompt brings back would come back for ever).
+                // The child ends at once, its failure in its output.
+                if (IsTestChild())
+                {
+                    std::fflush(stdout);
+                    std::_Exit(kScriptLeftExit);
+                }
+            });
     }
     ~CPlayer()
     {

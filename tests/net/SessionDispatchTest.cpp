@@ -86,6 +86,15 @@ protected:
         }
         alice.m_strScreenName = "alice";
         bob.m_strScreenName = "bob";
+        Link();
+        alice.SetVersionText("KDR 1.0");
+        bob.SetVersionText("KDR 1.0");
+    }
+    void TearDown() override { std::system(("rm -rf '" + std::string(m_strDir.GetString()) + "'").c_str()); }
+
+    // A fresh pair of layers between the two, joined.
+    void Link()
+    {
         auto a = std::make_unique<CLoopbackLink>();
         auto b = std::make_unique<CLoopbackLink>();
         CLoopbackLink::Join(*a, *b);
@@ -94,10 +103,7 @@ protected:
                                  CMultiplayerSession::kDirectConnection);
         bob.AttachMessageLayer(CMessage::Create(std::move(b), CMessage::kSessionLink),
                                CMultiplayerSession::kDirectConnection);
-        alice.SetVersionText("KDR 1.0");
-        bob.SetVersionText("KDR 1.0");
     }
-    void TearDown() override { std::system(("rm -rf '" + std::string(m_strDir.GetString()) + "'").c_str()); }
 
     // Sends a raw message from one session to the other.
     static void Send(CMultiplayerSession& from, DWORD type, const std::string& payload)
@@ -415,16 +421,37 @@ TEST_F(SessionPair, MalformedPayloadsAreDroppedWithALogLine)
     EXPECT_EQ(std::vector<std::string>{"stop clock: Clock Stopped by alice."}, bobHost.calls);
 }
 
+// Whichever road finds the link gone first, the dispatch pass or the game
+// loop's count of the players, the player is told once.
 TEST_F(SessionPair, ALostLinkIsReportedOnceThenTheLayerIsGone)
 {
-    ScopedScriptedUi ui;
-    aliceLink->Hangup();
-    ui->ExpectMessage("Disconnected!", "Your connection has been broken!\r\nThe game will be terminated.", IDOK);
-    EXPECT_FALSE(bob.ProcessMessages());
-    EXPECT_FALSE(bob.ProcessMessages());
-    EXPECT_EQ(nullptr, bob.GetMessageLayer());
-    EXPECT_TRUE(bob.m_bConnectionBroken);
-    EXPECT_FALSE(bob.IsOpponentConnected());
+    const struct
+    {
+        const char* road;
+        bool bCountFirst;
+    } cases[] = {{"the dispatch pass first", false}, {"the count of the players first", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.road);
+        Link();
+        bob.m_bConnectionBroken = FALSE;
+        ScopedScriptedUi ui;
+        aliceLink->Hangup();
+        ui->ExpectMessage("Disconnected!", "Your connection has been broken!\r\nThe game will be terminated.",
+                          IDOK);
+        if (c.bCountFirst)
+        {
+            EXPECT_FALSE(bob.IsOpponentConnected());
+            bob.ReportLinkLost();
+            bob.ReportLinkLost();
+        }
+        EXPECT_FALSE(bob.ProcessMessages());
+        EXPECT_FALSE(bob.ProcessMessages());
+        EXPECT_EQ(nullptr, bob.GetMessageLayer());
+        EXPECT_TRUE(bob.m_bConnectionBroken);
+        EXPECT_FALSE(bob.IsOpponentConnected());
+        bob.ReportLinkLost();
+    }
 }
 
 TEST(SessionPayload, NamesEndAtTheirZeroOrThePayloadsEnd)

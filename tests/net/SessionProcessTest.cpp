@@ -161,6 +161,14 @@ TEST(NetProcesses, ThreePlayersListEachOtherAndSendsReachOnlyTheirTargets)
     const CChildRun carolRun = carol.Finish(20000);
     EXPECT_TRUE(bobRun.Passed()) << bobRun.output;
     EXPECT_TRUE(carolRun.Passed()) << carolRun.output;
+
+    // Both have gone: the host, who was receiving, is told once, here and
+    // not in whatever runs after this test.
+    ASSERT_TRUE(WaitFor([&] { return Players(host) == 1; }, 10000)) << Players(host);
+    ScopedScriptedUi ui;
+    ui->ExpectMessage("DirectPlay Error", "Opponent disconnected", IDOK);
+    host.Close();
+    EXPECT_TRUE(WaitFor([&] { return ui->IsScriptDone(); }, 5000));
 }
 
 namespace

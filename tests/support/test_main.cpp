@@ -7,23 +7,44 @@
 // starts the application behaves alike with and without a sound server; the
 // sound tests choose the server's output themselves (ScopedSoundServer) and
 // skip where none runs.
+#include "platform/core/ThreadExit.h"
+#include "platform/net/NetThread.h"
 #include "platform/ui/Audio.h"
 #include "platform/ui/Profile.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
+
+namespace
+{
+// Threads end in milliseconds once told; a thread still there after this
+// is named, and the program ends all the same.
+constexpr int kThreadsGoneMs = 5000;
+}  // namespace
 
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
     CAudioOutput::SetDefaultKind(AudioOutputKind::Silent);
-    QApplication app(argc, argv);
-    QTemporaryDir profile;
-    if (!profile.isValid())
-        return 1;
-    CProfile::SetStorageDirectory(profile.path().toUtf8().constData());
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        QTemporaryDir profile;
+        if (!profile.isValid())
+            return 1;
+        CProfile::SetStorageDirectory(profile.path().toUtf8().constData());
+        result = RUN_ALL_TESTS();
+    }
+    // The leak check at the exit stops every thread of the process to read
+    // its memory, and must not meet one still ending: Qt's pooled threads
+    // have only been told to end with the application. The network thread
+    // goes last, and waits for itself.
+    if (!WaitForOtherThreadsGone({kNetThreadName}, kThreadsGoneMs))
+        for (const std::string& name : ListOtherThreads({kNetThreadName}))
+            std::fprintf(stderr, "a thread is still running at the exit: %s\n", name.c_str());
+    return result;
 }

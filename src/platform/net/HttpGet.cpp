@@ -1,14 +1,18 @@
 #include "platform/net/HttpGet.h"
 
 #include "platform/net/NetLog.h"
+#include "platform/net/NetThread.h"
 #include "platform/net/TcpSocket.h"
 
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 BOOL ParseHttpUrl(const CString& url, CString& host, int& port, CString& pathAndQuery)
 {
@@ -157,28 +161,78 @@ BOOL HttpGet(const CString& url, CString& body, int timeoutMs)
 
 namespace
 {
-std::mutex g_workerLock;
-std::condition_variable g_workersDone;
-int g_nWorkers = 0;
+// The workers of UrlRequestThreadProc. Each is joined, not left to end on
+// its own: once it has answered (the next request joins those) or when the
+// program ends, so that no worker is still ending while the program goes.
+// The holder is made after the network thread, on which the workers'
+// requests run, so it goes before that thread.
+class CUrlWorkers
+{
+public:
+    CUrlWorkers() { StartNetThread(); }
+    ~CUrlWorkers() { JoinAll(); }
+    CUrlWorkers(const CUrlWorkers&) = delete;
+    CUrlWorkers& operator=(const CUrlWorkers&) = delete;
+
+    void Start(const CString& url)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        JoinAnswered();
+        auto pAnswered = std::make_shared<std::atomic<bool>>(false);
+        m_workers.push_back({std::thread(
+                                 [copy = CString(url), pAnswered]
+                                 {
+                                     CString ignored;
+                                     HttpGet(copy, ignored);
+                                     *pAnswered = true;
+                                 }),
+                             pAnswered});
+    }
+
+    void JoinAll()
+    {
+        std::vector<Worker> workers;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            workers.swap(m_workers);
+        }
+        for (Worker& worker : workers)
+            worker.thread.join();
+    }
+
+private:
+    struct Worker
+    {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> pAnswered;
+    };
+
+    // Those past their request have only their return left.
+    void JoinAnswered()
+    {
+        for (auto it = m_workers.begin(); it != m_workers.end();)
+        {
+            if (!*it->pAnswered)
+            {
+                ++it;
+                continue;
+            }
+            it->thread.join();
+            it = m_workers.erase(it);
+        }
+    }
+
+    std::mutex m_lock;
+    std::vector<Worker> m_workers;
+};
+
+CUrlWorkers& UrlWorkers()
+{
+    static CUrlWorkers workers;
+    return workers;
+}
 }  // namespace
 
-void UrlRequestThreadProc(const CString& url)
-{
-    {
-        std::lock_guard<std::mutex> guard(g_workerLock);
-        ++g_nWorkers;
-    }
-    std::thread([copy = CString(url)] {
-        CString ignored;
-        HttpGet(copy, ignored);
-        std::lock_guard<std::mutex> guard(g_workerLock);
-        --g_nWorkers;
-        g_workersDone.notify_all();
-    }).detach();
-}
+void UrlRequestThreadProc(const CString& url) { UrlWorkers().Start(url); }
 
-void WaitForUrlWorkers()
-{
-    std::unique_lock<std::mutex> guard(g_workerLock);
-    g_workersDone.wait(guard, [] { return g_nWorkers == 0; });
-}
+void WaitForUrlWorkers() { UrlWorkers().JoinAll(); }

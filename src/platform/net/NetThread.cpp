@@ -1,5 +1,6 @@
 #include "platform/net/NetThread.h"
 
+#include "platform/core/ThreadExit.h"
 #include "platform/net/NetLog.h"
 
 #include <QCoreApplication>
@@ -7,10 +8,34 @@
 #include <QObject>
 #include <QThread>
 
+#include <atomic>
 #include <mutex>
 
 namespace
 {
+// How long the end of the program waits for the thread to be gone once its
+// loop has stopped; it takes a few milliseconds.
+constexpr int kGoneTimeoutMs = 10000;
+
+// A Qt thread that tells its kernel id, so that the end can wait for it to
+// be gone: a Qt thread's wait returns when its loop has finished, before
+// the thread has ended.
+class CIdentifiedThread : public QThread
+{
+public:
+    long Id() const { return m_nId.load(); }
+
+protected:
+    void run() override
+    {
+        m_nId = CurrentThreadId();
+        exec();
+    }
+
+private:
+    std::atomic<long> m_nId{0};
+};
+
 class CNetThread
 {
 public:
@@ -18,7 +43,7 @@ public:
     {
         // Moved before the start: a thread that ends at once (no
         // application to run its loop) must not race the move.
-        m_thread.setObjectName(QStringLiteral("kdr-net"));
+        m_thread.setObjectName(QString::fromLatin1(kNetThreadName));
         m_context.moveToThread(&m_thread);
         m_thread.start();
     }
@@ -30,12 +55,16 @@ public:
                 &m_context, [this] { qDeleteAll(m_context.children()); }, Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
+        // This runs among the last things the program does: the thread is
+        // gone before anything after it looks at the process's threads.
+        if (m_thread.Id() != 0 && !WaitForThreadGone(m_thread.Id(), kGoneTimeoutMs))
+            NetLog("the network thread has not ended");
     }
     QObject* Context() { return &m_context; }
     QThread* Thread() { return &m_thread; }
 
 private:
-    QThread m_thread;
+    CIdentifiedThread m_thread;
     QObject m_context;
 };
 

@@ -10,6 +10,9 @@
 
 #include <functional>
 
+// The network thread's name among the process's threads.
+inline constexpr const char* kNetThreadName = "kdr-net";
+
 // Runs the work on the network thread and returns at once.
 void RunOnNetThread(std::function<void()> work);
 // Runs the work on the network thread and returns when it has run; runs it
