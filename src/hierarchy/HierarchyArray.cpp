@@ -263,17 +263,28 @@ CHierarchyElement* CHierarchyArray::FindElementOfUnit(int nUnit, int nArray, int
 
 CHierarchyPlatoon* CHierarchyArray::FindContainerByName(const CString& strName) const
 {
+    // The AI orders look every supporting platoon up by name: each child's
+    // class record is read once, and names of another length are passed
+    // without comparing them.
+    const CRuntimeClass* pPlatoonClass = RUNTIME_CLASS(CHierarchyPlatoon);
+    const CRuntimeClass* pCompanyClass = RUNTIME_CLASS(CHierarchyCompany);
+    const int nLength = strName.GetLength();
     for (int i = 0; i < GetSize(); ++i)
     {
         CObject* pChild = GetChild(i);
-        if (CHierarchyPlatoon* pPlatoon = AsPlatoon(pChild))
+        if (pChild == nullptr)
+            continue;
+        const CRuntimeClass* pClass = pChild->GetRuntimeClass();
+        if (pClass == pPlatoonClass)
         {
-            if (pPlatoon->m_strName == strName)
+            auto* pPlatoon = static_cast<CHierarchyPlatoon*>(pChild);
+            if (pPlatoon->m_strName.GetLength() == nLength && pPlatoon->m_strName == strName)
                 return pPlatoon;
         }
-        else if (CHierarchyCompany* pCompany = AsCompany(pChild))
+        else if (pClass == pCompanyClass)
         {
-            if (pCompany->m_strName == strName)
+            auto* pCompany = static_cast<CHierarchyCompany*>(pChild);
+            if (pCompany->m_strName.GetLength() == nLength && pCompany->m_strName == strName)
                 return pCompany;
             if (CHierarchyPlatoon* pInside = pCompany->FindPlatoonByName(strName))
                 return pInside;
