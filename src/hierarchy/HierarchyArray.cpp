@@ -286,8 +286,16 @@ CHierarchyPlatoon* CHierarchyArray::FindContainerByName(const CString& strName) 
             auto* pCompany = static_cast<CHierarchyCompany*>(pChild);
             if (pCompany->m_strName.GetLength() == nLength && pCompany->m_strName == strName)
                 return pCompany;
-            if (CHierarchyPlatoon* pInside = pCompany->FindPlatoonByName(strName))
-                return pInside;
+            // Its platoons as CHierarchyCompany::FindPlatoonByName takes them.
+            for (int k = 0; k < pCompany->GetSize(); ++k)
+            {
+                CObject* pInside = pCompany->GetChild(k);
+                if (pInside == nullptr || pInside->GetRuntimeClass() != pPlatoonClass)
+                    continue;
+                auto* pPlatoon = static_cast<CHierarchyPlatoon*>(pInside);
+                if (pPlatoon->m_strName.GetLength() == nLength && pPlatoon->m_strName == strName)
+                    return pPlatoon;
+            }
         }
     }
     return nullptr;
