@@ -170,8 +170,8 @@ TEST(SBFLocation, APlatoonsFiguresCountEveryMountAndEveryUnitThatSuppresses)
     w.AddPlatoon("Inner", {aiworld::kTank}, 2000.0f, 1000.0f, pCompany);
     w.AddPlatoon("Engineers", {aiworld::kEngineer}, 3000.0f, 1000.0f, pCompany);
     // Types in runs and back again: each vehicle counts its own type's mounts.
-    CHierarchyPlatoon* pRuns = w.AddPlatoon(
-        "Runs", {aiworld::kTank, aiworld::kTank, aiworld::kTruck, aiworld::kTank, aiworld::kEngineer});
+    CHierarchyPlatoon* pRuns =
+        w.AddPlatoon("Runs", {aiworld::kTank, aiworld::kTank, aiworld::kTruck, aiworld::kTank, aiworld::kEngineer});
 
     struct Case
     {

@@ -128,10 +128,10 @@ TEST(HierarchyLevels, AContainerIsFoundByNameAsAPlainWalkFindsIt)
     CHierarchyArray side;
     side.m_nSide = 0;
     side.Add(Element("Tank 31", 5));
-    side.Add(Holding<CHierarchyCompany>(
-        "B Coy", 0,
-        {Element("Tank 41", 6), Holding<CHierarchyPlatoon>("4th Tank", 0, {Element("Tank 42", 7)}),
-         Holding<CHierarchyPlatoon>("5th Tank", 0, {})}));
+    side.Add(Holding<CHierarchyCompany>("B Coy", 0,
+                                        {Element("Tank 41", 6),
+                                         Holding<CHierarchyPlatoon>("4th Tank", 0, {Element("Tank 42", 7)}),
+                                         Holding<CHierarchyPlatoon>("5th Tank", 0, {})}));
     side.Add(Holding<CHierarchyPlatoon>("B Coy", 0, {}));
     side.Add(Holding<CHierarchyPlatoon>("4th Tank", 0, {}));
     side.Add(Holding<CHierarchyPlatoon>("6th Tank", 0, {}));
@@ -159,8 +159,8 @@ TEST(HierarchyLevels, AContainerIsFoundByNameAsAPlainWalkFindsIt)
         }
         return nullptr;
     };
-    for (const char* name : {"B Coy", "4th Tank", "5th Tank", "6th Tank", "7th Tank", "Tank 31", "Tank 41", "4th",
-                             "4th Tanks", ""})
+    for (const char* name :
+         {"B Coy", "4th Tank", "5th Tank", "6th Tank", "7th Tank", "Tank 31", "Tank 41", "4th", "4th Tanks", ""})
         EXPECT_EQ(side.FindContainerByName(name), plain(name)) << name;
     EXPECT_EQ(side.FindContainerByName("4th Tank"), side.GetCompany(1)->GetPlatoon(1));
     EXPECT_EQ(side.FindContainerByName("6th Tank"), AsPlatoon(side.GetChild(4)));
