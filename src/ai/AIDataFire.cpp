@@ -215,96 +215,88 @@ void CUOrdAIOrderDataSBFLocation::AppendSupportingPlatoons(const CHierarchyArray
 {
     if (pGroup == nullptr || pUnits == nullptr)
         return;
-    // The group is only read, so its names serve as they are.
-    struct Platoon
-    {
-        const CString* pName;
-        int nKey;
-    };
-    std::vector<Platoon> platoons;
-    platoons.reserve(static_cast<size_t>(pGroup->GetSize()));
+    // While a calculation runs, the figures stay beside the names for the
+    // placing; the group is only read, so its names serve as they are
+    // while the platoons are put in order.
+    std::vector<PlatoonFigures> scratch;
+    const BOOL bKeep = m_bKeepFigures && m_unitFigures.size() == static_cast<size_t>(m_astrUnitNames.GetSize());
+    std::vector<PlatoonFigures>& platoons = bKeep ? m_unitFigures : scratch;
+    const size_t nFirst = platoons.size();
     for (int i = 0; i < pGroup->GetSize(); ++i)
     {
         const CHierarchyPlatoon* pPlatoon = AsContainer(pGroup->GetChild(i));
         if (pPlatoon == nullptr || pPlatoon->GetLevel() != HIERARCHY_PLATOON)
             continue;
-        int nKey = kUnset;
-        float fArea = 0.0f;
+        PlatoonFigures figures;
+        figures.pName = &pPlatoon->m_strName;
+        figures.nRange = kUnset;
         if (bIndirect)
         {
+            pUnits->GetIndirectFireFigures(pPlatoon->m_strName, pDatabase, figures.nRange, figures.fArea);
             // The platoon's order value (CKDRUnits::GetPlatoonOrderValue)
             // from the figures the placing takes too.
-            LookUpIndirectFigures(pPlatoon->m_strName, pUnits, pDatabase, nKey, fArea);
-            nKey = CKDRUnits::PlatoonOrderValueOf(nKey);
+            figures.nKey = AsWord(CKDRUnits::PlatoonOrderValueOf(figures.nRange));
         }
         else
         {
-            DWORD dwRoles = 0;
-            LookUpFigures(pPlatoon->m_strName, pUnits, pDatabase, nKey, fArea, dwRoles);
+            int nA = 0;
+            int nB = 0;
+            pUnits->LookupAIOrderUnit(pPlatoon->m_strName, pDatabase, figures.nRange, nA, nB, figures.fArea,
+                                      figures.dwRoles);
+            figures.nKey = AsWord(figures.nRange);
         }
-        platoons.push_back({&pPlatoon->m_strName, AsWord(nKey)});
+        platoons.push_back(figures);
     }
     // A handful of platoons: a stable insertion sort, without the scratch
     // list that std::stable_sort makes.
-    for (size_t i = 1; i < platoons.size(); ++i)
+    for (size_t i = nFirst + 1; i < platoons.size(); ++i)
     {
-        const Platoon platoon = platoons[i];
+        const PlatoonFigures platoon = platoons[i];
         size_t j = i;
-        for (; j > 0 && platoons[j - 1].nKey > platoon.nKey; --j)
+        for (; j > nFirst && platoons[j - 1].nKey > platoon.nKey; --j)
             platoons[j] = platoons[j - 1];
         platoons[j] = platoon;
     }
-    for (const Platoon& platoon : platoons)
-        m_astrUnitNames.Add(*platoon.pName);
+    for (size_t i = nFirst; i < platoons.size(); ++i)
+    {
+        m_astrUnitNames.Add(*platoons[i].pName);
+        platoons[i].pName = nullptr;
+    }
 }
 
-void CUOrdAIOrderDataSBFLocation::LookUpFigures(const CString& strName, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
-                                                int& nRange, float& fArea, DWORD& dwRoles)
+void CUOrdAIOrderDataSBFLocation::EnsureUnitFigures(CKDRUnits* pUnits, CKDRDatabase* pDatabase, BOOL bIndirect)
 {
-    for (const PlatoonFigures& figures : m_lookedUp)
+    const int nNames = m_astrUnitNames.GetSize();
+    if (m_bKeepFigures && m_unitFigures.size() == static_cast<size_t>(nNames))
+        return;
+    m_unitFigures.clear();
+    for (int i = 0; i < nNames; ++i)
     {
-        if (!figures.bIndirect && figures.name == strName)
+        PlatoonFigures figures;
+        figures.nRange = kUnset;
+        if (bIndirect)
+            pUnits->GetIndirectFireFigures(m_astrUnitNames.GetAt(i), pDatabase, figures.nRange, figures.fArea);
+        else
         {
-            nRange = figures.nRange;
-            fArea = figures.fArea;
-            dwRoles = figures.dwRoles;
-            return;
+            int nA = 0;
+            int nB = 0;
+            pUnits->LookupAIOrderUnit(m_astrUnitNames.GetAt(i), pDatabase, figures.nRange, nA, nB, figures.fArea,
+                                      figures.dwRoles);
         }
+        m_unitFigures.push_back(figures);
     }
-    int nA = 0;
-    int nB = 0;
-    pUnits->LookupAIOrderUnit(strName, pDatabase, nRange, nA, nB, fArea, dwRoles);
-    if (m_bKeepFigures)
-        m_lookedUp.push_back({strName, FALSE, nRange, fArea, dwRoles});
-}
-
-void CUOrdAIOrderDataSBFLocation::LookUpIndirectFigures(const CString& strName, CKDRUnits* pUnits,
-                                                        CKDRDatabase* pDatabase, int& nRange, float& fArea)
-{
-    for (const PlatoonFigures& figures : m_lookedUp)
-    {
-        if (figures.bIndirect && figures.name == strName)
-        {
-            nRange = figures.nRange;
-            fArea = figures.fArea;
-            return;
-        }
-    }
-    pUnits->GetIndirectFireFigures(strName, pDatabase, nRange, fArea);
-    if (m_bKeepFigures)
-        m_lookedUp.push_back({strName, TRUE, nRange, fArea, 0});
 }
 
 CUOrdAIOrderDataSBFLocation::CFiguresOfOneCalculation::CFiguresOfOneCalculation(CUOrdAIOrderDataSBFLocation& item)
     : m_item(item), m_bKeptBefore(item.m_bKeepFigures)
 {
-    m_item.m_lookedUp.clear();
+    m_item.m_unitFigures.clear();
     m_item.m_bKeepFigures = TRUE;
 }
 
 CUOrdAIOrderDataSBFLocation::CFiguresOfOneCalculation::~CFiguresOfOneCalculation()
 {
-    m_item.m_lookedUp.clear();
+    m_item.m_unitFigures.clear();
     m_item.m_bKeepFigures = m_bKeptBefore;
 }
 
@@ -445,24 +437,16 @@ BOOL CUOrdAIOrderDataSBFLocation::CalculateWith(CUOrdAIOrderDataArray* pArray, C
         fBack -= kTwoPi;
 
     // Each platoon's range, area and roles.
-    struct Figures
-    {
-        int nRange;
-        float fArea;
-        DWORD dwRoles;
-    };
     const int nPlatoons = m_astrUnitNames.GetSize();
-    std::vector<Figures> figures(static_cast<size_t>(nPlatoons));
+    EnsureUnitFigures(pUnits, pDatabase, FALSE);
     int nShortest = 99999;
     int nLongest = 0;
     float fWidth = 0.0f;
     for (int i = 0; i < nPlatoons; ++i)
     {
-        Figures& f = figures[static_cast<size_t>(i)];
-        LookUpFigures(m_astrUnitNames.GetAt(i), pUnits, pDatabase, f.nRange, f.fArea, f.dwRoles);
-        nShortest = std::min(nShortest, f.nRange);
-        nLongest = std::max(nLongest, f.nRange);
-        fWidth += f.fArea;
+        nShortest = std::min(nShortest, UnitRange(i));
+        nLongest = std::max(nLongest, UnitRange(i));
+        fWidth += UnitArea(i);
     }
 
     // The engagement area: far enough for every platoon's weapons, and
@@ -506,14 +490,13 @@ BOOL CUOrdAIOrderDataSBFLocation::CalculateWith(CUOrdAIOrderDataArray* pArray, C
     int nOwn = 0;
     for (int i = 0; i < nPlatoons; ++i)
     {
-        const Figures& f = figures[static_cast<size_t>(i)];
-        const float fRange = static_cast<float>(AsWord(f.nRange));
+        const float fRange = static_cast<float>(AsWord(UnitRange(i)));
         UnitPosition& p = m_positions[static_cast<size_t>(i)];
         p.fPosX = fCentreX;
         p.fPosY = fCentreY;
         p.fPosZ = fWidth;
         float fBest = kNoBest;
-        const int nBest = NearestSBFItem(*candidates, fCentreX, fCentreY, TRUE, f.dwRoles, fBest);
+        const int nBest = NearestSBFItem(*candidates, fCentreX, fCentreY, TRUE, UnitRoles(i), fBest);
         if (nBest >= 0 && fBest <= fRange)
         {
             // Each help-map position serves one platoon.
@@ -536,7 +519,7 @@ BOOL CUOrdAIOrderDataSBFLocation::CalculateWith(CUOrdAIOrderDataArray* pArray, C
         while (fFacing <= -kPi)
             fFacing += kTwoPi;
         p.fFireFacing = fFacing;
-        m_astrSecondNames.Add("");
+        m_astrSecondNames.Add(CString());
         ++nOwn;
         const int nSteps = std::max(1, static_cast<int>(fReach * 0.1f + 0.5f));
         MoveOffBlockedGround(p.fFireX, p.fFireY, SideOf(fBearing), nSteps, queries, pObstacles, m_nSbfTravelMode,
@@ -587,7 +570,7 @@ BOOL CUOrdAIOrderDataSBFLocation::TakeFromParent(CUOrdAIOrderDataArray* pArray, 
     else
     {
         m_astrUnitNames.Add("");
-        m_astrSecondNames.Add("");
+        m_astrSecondNames.Add(CString());
         m_positions.push_back(UnitPosition{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
     }
     return TRUE;
@@ -721,14 +704,10 @@ BOOL CUOrdAIOrderDataIFPositionArea::CalculateWith(CUOrdAIOrderDataArray* pArray
     const float fStartGap = Distance(m_fSbfStartX, m_fSbfStartY, fCentreX, fCentreY);
 
     const int nPlatoons = m_astrUnitNames.GetSize();
-    std::vector<int> ranges(static_cast<size_t>(nPlatoons));
+    EnsureUnitFigures(pUnits, pDatabase, TRUE);
     float fWidth = 0.0f;
     for (int i = 0; i < nPlatoons; ++i)
-    {
-        float fArea = 0.0f;
-        LookUpIndirectFigures(m_astrUnitNames.GetAt(i), pUnits, pDatabase, ranges[static_cast<size_t>(i)], fArea);
-        fWidth += fArea;
-    }
+        fWidth += UnitArea(i);
     const float fAreaX = bTarget ? m_fSbfTargetX : fCentreX;
     const float fAreaY = bTarget ? m_fSbfTargetY : fCentreY;
     m_afPlacedArea[0] = fAreaX;
@@ -741,7 +720,7 @@ BOOL CUOrdAIOrderDataIFPositionArea::CalculateWith(CUOrdAIOrderDataArray* pArray
     for (int i = 0; i < nPlatoons; ++i)
     {
         // The ring in which the platoon reaches the target area.
-        const float fRange = static_cast<float>(AsWord(ranges[static_cast<size_t>(i)]));
+        const float fRange = static_cast<float>(AsWord(UnitRange(i)));
         float fNear = 0.5f * fRange - fTargetGap;
         float fFar = 0.8f * fRange - fTargetGap;
         if (fNear < 0.0f)
@@ -782,7 +761,7 @@ BOOL CUOrdAIOrderDataIFPositionArea::CalculateWith(CUOrdAIOrderDataArray* pArray
                 fSign = -fSign;
             const float fBearing = fSign < 0.0f ? fLo : fHi;
             PointAt(fCentreX, fCentreY, (fNear + fFar) * 0.5f, fBearing, p.fFireX, p.fFireY);
-            m_astrSecondNames.Add("");
+            m_astrSecondNames.Add(CString());
             ++nOwn;
             MoveOffBlockedGround(p.fFireX, p.fFireY, SideOf(fBearing), kIFSideSteps + 1, queries, pObstacles,
                                  m_nSbfTravelMode, pElement->m_nSide);

@@ -106,25 +106,39 @@ BOOL CUOrdAIOrderDataObstacleLine::ApplyReference(CUOrdAIOrderData* pReferenced,
         return TRUE;
     if (pElement == nullptr)
         return FALSE;
-    if (const auto* pObjective = dynamic_cast<const CUOrdAIOrderDataObjective*>(pReferenced))
+    if (pReferenced == nullptr)
+        return TRUE;
+    // None of the three kinds has a kind derived from it: the kind tells
+    // the class.
+    switch (pReferenced->GetType())
     {
+    case AIDATA_OBJECTIVE:
+    {
+        const auto* pObjective = static_cast<const CUOrdAIOrderDataObjective*>(pReferenced);
         const CRect area(pObjective->m_nLeft, pObjective->m_nTop, pObjective->m_nRight, pObjective->m_nBottom);
         pElement->GetObjectivePoint(area, m_nRangeValue, pUnits, pDatabase, m_fObjectiveX, m_fObjectiveY);
+        break;
     }
-    else if (const auto* pOrp = dynamic_cast<const CUOrdAIOrderDataORP*>(pReferenced))
+    case AIDATA_ORP:
     {
+        const auto* pOrp = static_cast<const CUOrdAIOrderDataORP*>(pReferenced);
         m_fOrpX = pOrp->m_fPointX;
         m_fOrpY = pOrp->m_fPointY;
+        break;
     }
-    else if (const auto* pRange = dynamic_cast<const CUOrdAIOrderDataCommonWeaponRange*>(pReferenced))
+    case AIDATA_COMMON_WEAPON_RANGE:
     {
         // A force without weapon ranges leaves the line at its default
         // distance rather than on the objective itself.
+        const auto* pRange = static_cast<const CUOrdAIOrderDataCommonWeaponRange*>(pReferenced);
         if (pRange->m_fCommonRange > 0.0f)
         {
             m_fLineRange = pRange->m_fCommonRange;
             m_nRangeValue = RoundCoordinate(pRange->m_fCommonRange);
         }
+        break;
+    }
+    default: break;
     }
     return TRUE;
 }

@@ -84,9 +84,11 @@ BOOL CUOrdAIOrderData::Calculate(CUOrdAIOrderDataArray* pArray, CHierarchyPlatoo
     if (pArray == nullptr)
         return FALSE;
     m_bCalculating = TRUE;
-    const CStringArray names(m_astrReferencedNames);
-    for (const CString& name : names)
+    // Read in place: neither the referenced items' calculations nor the
+    // references they apply change this item's list of names.
+    for (int i = 0; i < m_astrReferencedNames.GetSize(); ++i)
     {
+        const CString& name = m_astrReferencedNames.GetAt(i);
         if (name.IsEmpty())
             continue;
         CUOrdAIOrderData* pItem = pArray->FindByName(name);
@@ -181,10 +183,14 @@ CUOrdAIOrderDataArray::CUOrdAIOrderDataArray(const CUOrdAIOrderDataArray& other)
 
 CUOrdAIOrderData* CUOrdAIOrderDataArray::FindByName(const CString& name) const
 {
+    // The lengths first: most names differ in them, and the look-up runs
+    // for every reference of every calculation.
+    const int nLength = name.GetLength();
     for (int i = 0; i < GetSize(); ++i)
     {
-        if (GetAt(i) != nullptr && GetAt(i)->m_strName == name)
-            return GetAt(i);
+        CUOrdAIOrderData* pItem = GetAt(i);
+        if (pItem != nullptr && pItem->m_strName.GetLength() == nLength && pItem->m_strName == name)
+            return pItem;
     }
     return nullptr;
 }

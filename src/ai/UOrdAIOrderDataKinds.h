@@ -404,26 +404,28 @@ private:
     // calculation: ordering the platoons and placing them both need them.
     struct PlatoonFigures
     {
-        CString name;
-        BOOL bIndirect = FALSE;  // indirect-fire figures
+        const CString* pName = nullptr;  // the group's name, only while ordering
+        int nKey = 0;                    // the 16-bit ordering value
         int nRange = 0;
         float fArea = 0.0f;
         DWORD dwRoles = 0;
     };
-    // The figures of the named platoon (CKDRUnits::LookupAIOrderUnit), from
-    // this calculation's look-ups when it made one.
-    void LookUpFigures(const CString& strName, CKDRUnits* pUnits, CKDRDatabase* pDatabase, int& nRange,
-                       float& fArea, DWORD& dwRoles);
-    // Kept only while a calculation runs (the hierarchy may change between
-    // two); not stored, not copied. Outside a calculation every look-up is
-    // made afresh.
-    std::vector<PlatoonFigures> m_lookedUp;
+    // While a calculation runs, the figures of each unit name it appended,
+    // index for index with the names; kept only then (the hierarchy may
+    // change between two calculations), not stored, not copied. The list
+    // keeps its room from one calculation to the next.
+    std::vector<PlatoonFigures> m_unitFigures;
     BOOL m_bKeepFigures = FALSE;  // a calculation runs
 
 protected:
-    // The same for an indirect-fire platoon (CKDRUnits::GetIndirectFireFigures).
-    void LookUpIndirectFigures(const CString& strName, CKDRUnits* pUnits, CKDRDatabase* pDatabase, int& nRange,
-                               float& fArea);
+    // The figures of every unit name (CKDRUnits::LookupAIOrderUnit, or with
+    // bIndirect CKDRUnits::GetIndirectFireFigures): those the names came
+    // with in this calculation, else each looked up by name.
+    void EnsureUnitFigures(CKDRUnits* pUnits, CKDRDatabase* pDatabase, BOOL bIndirect);
+    // Unit i's figures, after EnsureUnitFigures.
+    int UnitRange(int i) const { return m_unitFigures[static_cast<size_t>(i)].nRange; }
+    float UnitArea(int i) const { return m_unitFigures[static_cast<size_t>(i)].fArea; }
+    DWORD UnitRoles(int i) const { return m_unitFigures[static_cast<size_t>(i)].dwRoles; }
     // Empties the look-ups when a calculation starts and when it ends,
     // whichever way it returns.
     class CFiguresOfOneCalculation

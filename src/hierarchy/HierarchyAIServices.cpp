@@ -90,6 +90,10 @@ int CHierarchyPlatoon::GetAverageIndirectFireRange(CKDRUnits* pUnits, CKDRDataba
     fArea = 0.0f;
     double dReach = 0.0;
     int nFiring = 0;
+    // A type's reach depends on the type alone, and a platoon's vehicles
+    // are mostly of one type: the last type's is kept.
+    const CVehicle* pLastType = nullptr;
+    float fLastReach = 0.0f;
     for (int i = 0; i < GetSize(); ++i)
     {
         const CHierarchyElement* pElement = GetElement(i);
@@ -99,7 +103,12 @@ int CHierarchyPlatoon::GetAverageIndirectFireRange(CKDRUnits* pUnits, CKDRDataba
         const CVehicle* pVehicle = IsLiveUncarried(pUnit) ? VehicleOf(pUnit, pDatabase) : nullptr;
         if (pVehicle == nullptr)
             continue;
-        const float fReach = LongestMunitionReach(pVehicle, pDatabase);
+        if (pVehicle != pLastType)
+        {
+            pLastType = pVehicle;
+            fLastReach = LongestMunitionReach(pVehicle, pDatabase);
+        }
+        const float fReach = fLastReach;
         if (!(fReach > 0.0f))
             continue;
         dReach += fReach;

@@ -294,8 +294,16 @@ CHierarchyPlatoon* CHierarchyArray::FindContainerByName(const CString& strName) 
             auto* pCompany = static_cast<CHierarchyCompany*>(pChild);
             if (bears(*pCompany))
                 return pCompany;
-            if (CHierarchyPlatoon* pInside = pCompany->FindPlatoonByName(strName))
-                return pInside;
+            // Its platoons as CHierarchyCompany::FindPlatoonByName takes them.
+            for (int k = 0; k < pCompany->GetSize(); ++k)
+            {
+                CObject* pInside = pCompany->GetChild(k);
+                if (pInside == nullptr || pInside->GetRuntimeClass() != pPlatoonClass)
+                    continue;
+                auto* pPlatoon = static_cast<CHierarchyPlatoon*>(pInside);
+                if (bears(*pPlatoon))
+                    return pPlatoon;
+            }
         }
     }
     return nullptr;

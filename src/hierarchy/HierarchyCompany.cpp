@@ -880,10 +880,11 @@ CHierarchyPlatoon* CHierarchyCompany::TakePlatoonByName(const CString& strName, 
 
 CHierarchyPlatoon* CHierarchyCompany::FindPlatoonByName(const CString& strName) const
 {
+    const int nLength = strName.GetLength();
     for (int i = 0; i < GetSize(); ++i)
     {
         CHierarchyPlatoon* pPlatoon = GetPlatoon(i);
-        if (pPlatoon != nullptr && pPlatoon->m_strName == strName)
+        if (pPlatoon != nullptr && pPlatoon->m_strName.GetLength() == nLength && pPlatoon->m_strName == strName)
             return pPlatoon;
     }
     return nullptr;

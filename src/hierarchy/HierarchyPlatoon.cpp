@@ -628,6 +628,16 @@ int CHierarchyPlatoon::GetWeaponSummary(CKDRUnits* pUnits, CKDRDatabase* pDataba
     // their weapon ranges.
     float fRadii = 0.0f;
     BOOL bNested = FALSE;
+    // A platoon's vehicles are mostly of one type, and a type's mount
+    // figures depend on the type alone: the last type's are kept.
+    struct MountFigures
+    {
+        const CVehicle* pType = nullptr;
+        BOOL bSummed = FALSE;
+        float fSum = 0.0f;
+        int nWeapons = 0;
+        double dRadii = 0.0;
+    } last;
     for (int i = 0; i < GetSize(); ++i)
     {
         const CHierarchyElement* pElement = GetElement(i);
@@ -643,10 +653,16 @@ int CHierarchyPlatoon::GetWeaponSummary(CKDRUnits* pUnits, CKDRDatabase* pDataba
             continue;
         const CVehicle* pType = VehicleOf(pUnit, pDatabase);
         const BOOL bLive = IsLiveUncarried(pUnit) && pType != nullptr;
-        float fSum = 0.0f;
-        int nWeapons = 0;
-        double dRadii = 0.0;
-        if (pType != nullptr && CHierarchyElement::SumMountFigures(pType, 5, pDatabase, fSum, nWeapons, dRadii))
+        if (pType != nullptr && pType != last.pType)
+        {
+            last = MountFigures{pType, FALSE, 0.0f, 0, 0.0};
+            last.bSummed =
+                CHierarchyElement::SumMountFigures(pType, 5, pDatabase, last.fSum, last.nWeapons, last.dRadii);
+        }
+        float fSum = last.fSum;
+        int nWeapons = last.nWeapons;
+        double dRadii = last.dRadii;
+        if (pType != nullptr && last.bSummed)
         {
             fRadii += static_cast<float>(dRadii * 0.1);
         }

@@ -169,6 +169,9 @@ TEST(SBFLocation, APlatoonsFiguresCountEveryMountAndEveryUnitThatSuppresses)
     CHierarchyCompany* pCompany = w.AddCompany("Coy");
     w.AddPlatoon("Inner", {aiworld::kTank}, 2000.0f, 1000.0f, pCompany);
     w.AddPlatoon("Engineers", {aiworld::kEngineer}, 3000.0f, 1000.0f, pCompany);
+    // Types in runs and back again: each vehicle counts its own type's mounts.
+    CHierarchyPlatoon* pRuns =
+        w.AddPlatoon("Runs", {aiworld::kTank, aiworld::kTank, aiworld::kTruck, aiworld::kTank, aiworld::kEngineer});
 
     struct Case
     {
@@ -183,6 +186,9 @@ TEST(SBFLocation, APlatoonsFiguresCountEveryMountAndEveryUnitThatSuppresses)
         // The company has no units of its own: no range, its platoons' areas.
         {"Coy", kUnset, 38.5f, 0},
         {"Inner", 1000, 33.5f, 0x1},
+        // (3 x 100 + 50) / 4 = 87.5 tens of metres, rounded half up;
+        // 3 x 33.5 + 0 + 5.
+        {"Runs", 880, 105.5f, 0xC01},
     };
     for (const Case& c : cases)
     {
@@ -204,6 +210,34 @@ TEST(SBFLocation, APlatoonsFiguresCountEveryMountAndEveryUnitThatSuppresses)
     DWORD dwRoles = 0;
     w.Units()->LookupAIOrderUnit("Mixed", w.Db(), nRange, nA, nB, fArea, dwRoles);
     EXPECT_EQ(fArea, pMixed->SumDefaultSuppressRadius(w.Units(), w.Db(), kUnsetFloat, kUnsetFloat));
+    w.Units()->LookupAIOrderUnit("Runs", w.Db(), nRange, nA, nB, fArea, dwRoles);
+    EXPECT_EQ(fArea, pRuns->SumDefaultSuppressRadius(w.Units(), w.Db(), kUnsetFloat, kUnsetFloat));
+}
+
+TEST(IFPositionArea, APlatoonReachesAsItsLiveGunsDo)
+{
+    // Guns in runs among vehicles that fire nothing indirectly, one of them
+    // gone: the reach is the live guns' mean and the area their radii.
+    CAIDataWorld w;
+    w.AddPlatoon("Battery", {kHowitzer, kHowitzer, kTruck, kHowitzer, kTank, kHowitzer});
+    w.Units()->GetUnitArray(0, aiworld::kSide)->GetAt(5)->m_bDestroyed = TRUE;
+    struct Case
+    {
+        const char* name;
+        int nRange;
+        float fArea;
+    } cases[] = {
+        {"Battery", kHowitzerReach, 30.0f},
+        {"nobody", kUnset, kUnsetFloat},
+    };
+    for (const Case& c : cases)
+    {
+        int nRange = 0;
+        float fArea = 0.0f;
+        w.Units()->GetIndirectFireFigures(c.name, w.Db(), nRange, fArea);
+        EXPECT_EQ(nRange, c.nRange) << c.name;
+        EXPECT_FLOAT_EQ(fArea, c.fArea) << c.name;
+    }
 }
 
 TEST(SBFLocation, EachCalculationLooksThePlatoonsUpAfresh)

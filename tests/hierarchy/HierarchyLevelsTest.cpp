@@ -120,6 +120,52 @@ TEST(HierarchyLevels, AUnitsElementIsFoundWithTheLevelOfItsContainer)
     EXPECT_EQ(pOwn->FindElementByName("Tank 11", FALSE)->m_nUnit, 1);
 }
 
+TEST(HierarchyLevels, AContainerIsFoundByNameAsAPlainWalkFindsIt)
+{
+    // Names of one length, a platoon named as a company, the same platoon
+    // name at two places and an element among the platoons: the look-up
+    // answers what the plain walk over the children does.
+    CHierarchyArray side;
+    side.m_nSide = 0;
+    side.Add(Element("Tank 31", 5));
+    side.Add(Holding<CHierarchyCompany>("B Coy", 0,
+                                        {Element("Tank 41", 6),
+                                         Holding<CHierarchyPlatoon>("4th Tank", 0, {Element("Tank 42", 7)}),
+                                         Holding<CHierarchyPlatoon>("5th Tank", 0, {})}));
+    side.Add(Holding<CHierarchyPlatoon>("B Coy", 0, {}));
+    side.Add(Holding<CHierarchyPlatoon>("4th Tank", 0, {}));
+    side.Add(Holding<CHierarchyPlatoon>("6th Tank", 0, {}));
+    auto plain = [&](const CString& name) -> CHierarchyPlatoon*
+    {
+        for (int i = 0; i < side.GetSize(); ++i)
+        {
+            CObject* pChild = side.GetChild(i);
+            if (CHierarchyPlatoon* pPlatoon = AsPlatoon(pChild))
+            {
+                if (pPlatoon->m_strName == name)
+                    return pPlatoon;
+            }
+            else if (CHierarchyCompany* pCompany = AsCompany(pChild))
+            {
+                if (pCompany->m_strName == name)
+                    return pCompany;
+                for (int k = 0; k < pCompany->GetSize(); ++k)
+                {
+                    CHierarchyPlatoon* pInside = pCompany->GetPlatoon(k);
+                    if (pInside != nullptr && pInside->m_strName == name)
+                        return pInside;
+                }
+            }
+        }
+        return nullptr;
+    };
+    for (const char* name :
+         {"B Coy", "4th Tank", "5th Tank", "6th Tank", "7th Tank", "Tank 31", "Tank 41", "4th", "4th Tanks", ""})
+        EXPECT_EQ(side.FindContainerByName(name), plain(name)) << name;
+    EXPECT_EQ(side.FindContainerByName("4th Tank"), side.GetCompany(1)->GetPlatoon(1));
+    EXPECT_EQ(side.FindContainerByName("6th Tank"), AsPlatoon(side.GetChild(4)));
+}
+
 // Look-ups remember where they found an element; each step below changes
 // the side after the places were taken, and the answers must be the ones a
 // fresh walk gives.
