@@ -23,6 +23,7 @@ namespace
 // Threads end in milliseconds once told; a thread still there after this
 // is named, and the program ends all the same.
 constexpr int kThreadsGoneMs = 5000;
+constexpr const char* kDBusThreadName = "QDBusConnection";
 }  // namespace
 
 int main(int argc, char** argv)
@@ -42,9 +43,11 @@ int main(int argc, char** argv)
     // The leak check at the exit stops every thread of the process to read
     // its memory, and must not meet one still ending: Qt's pooled threads
     // have only been told to end with the application. The network thread
-    // goes last, and waits for itself.
-    if (!WaitForOtherThreadsGone({kNetThreadName}, kThreadsGoneMs))
-        for (const std::string& name : ListOtherThreads({kNetThreadName}))
+    // goes last, and waits for itself. Qt's D-Bus thread lives until the
+    // library's own exit and is no thread half gone.
+    const std::vector<std::string> kept = {kNetThreadName, kDBusThreadName};
+    if (!WaitForOtherThreadsGone(kept, kThreadsGoneMs))
+        for (const std::string& name : ListOtherThreads(kept))
             std::fprintf(stderr, "a thread is still running at the exit: %s\n", name.c_str());
     return result;
 }
