@@ -1,7 +1,8 @@
 // The units record's kept reading of a unit's capabilities against the
 // plain walk of its members, and against the unit's own answers, as the
 // members change between passes: added, removed, replaced, loaded, or
-// changed inside a turret.
+// changed inside a turret; and CUnit::IsCarried, which answers from the
+// kept dismount capability, against the plain look-up.
 
 #include "net/NetUnitCaps.h"
 
@@ -35,11 +36,52 @@ void LoadCapabilities(CUnitCapArray& caps, const std::vector<BYTE>& bytes)
     ar.Close();
 }
 
+// Whether the unit rides, from its dismount capability looked up afresh.
+BOOL IsCarriedPlain(const CUnit& unit)
+{
+    const auto* pDismount = dynamic_cast<const CUCapDismount*>(unit.FindCapability(VCAP_DISMOUNT));
+    return pDismount != nullptr && pDismount->m_nCarrierUnit != kUnset && !pDismount->m_bDismounted;
+}
+
+// CUnit::IsCarried, which answers from the kept dismount capability, as the
+// plain look-up in each riding state (free, mounting, carried) of the
+// dismount the unit has now.
+void ExpectIsCarriedIsPlain(const CUnit& unit)
+{
+    EXPECT_EQ(unit.IsCarried(), IsCarriedPlain(unit));
+    auto* pDismount = dynamic_cast<CUCapDismount*>(unit.FindCapability(VCAP_DISMOUNT));
+    if (pDismount == nullptr)
+    {
+        EXPECT_FALSE(unit.IsCarried());
+        return;
+    }
+    const int nCarrier = pDismount->m_nCarrierUnit;
+    const BOOL bDismounted = pDismount->m_bDismounted;
+    struct SRiding
+    {
+        int nCarrier;
+        BOOL bDismounted;
+        BOOL bCarried;
+    };
+    for (const SRiding& riding : {SRiding{kUnset, FALSE, FALSE}, SRiding{kUnset, TRUE, FALSE},
+                                  SRiding{3, TRUE, FALSE}, SRiding{3, FALSE, TRUE}})
+    {
+        pDismount->m_nCarrierUnit = riding.nCarrier;
+        pDismount->m_bDismounted = riding.bDismounted;
+        EXPECT_EQ(unit.IsCarried(), riding.bCarried) << "carrier " << riding.nCarrier;
+        EXPECT_EQ(unit.IsCarried(), IsCarriedPlain(unit)) << "carrier " << riding.nCarrier;
+    }
+    pDismount->m_nCarrierUnit = nCarrier;
+    pDismount->m_bDismounted = bDismounted;
+}
+
 // The kept answer, asked twice (the second from what the first kept), is
-// the walk's and the unit's own.
+// the walk's and the unit's own; so is IsCarried, asked both before the
+// kept answer is read anew and after.
 void ExpectKeptIsPlain(const CUnit& unit, const char* step)
 {
     SCOPED_TRACE(step);
+    ExpectIsCarriedIsPlain(unit);
     const SNetUnitCaps plain = ReadNetUnitCapsPlain(unit);
     EXPECT_EQ(plain.dwAbilities, unit.GetCapabilityMask());
     EXPECT_EQ(plain.pDismount, unit.FindCapability(VCAP_DISMOUNT));
@@ -49,6 +91,7 @@ void ExpectKeptIsPlain(const CUnit& unit, const char* step)
         EXPECT_EQ(kept.dwAbilities, plain.dwAbilities);
         EXPECT_EQ(kept.pDismount, plain.pDismount);
     }
+    ExpectIsCarriedIsPlain(unit);
 }
 }  // namespace
 
