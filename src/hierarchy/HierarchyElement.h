@@ -123,3 +123,13 @@ private:
     void DetachOnce(CHierarchyArray* pHierarchy, CKDRUnits* pUnits, CKDRDatabase* pDatabase, BOOL bMarkStates,
                     std::vector<const CHierarchyElement*>& walked);
 };
+
+// Each class has one run-time record, so comparing records says what
+// comparing class names says, without reading the names. In line: the
+// hierarchy's walks ask it of every child they pass.
+inline CHierarchyElement* AsElement(CObject* pObject)
+{
+    return pObject != nullptr && pObject->GetRuntimeClass() == RUNTIME_CLASS(CHierarchyElement)
+               ? static_cast<CHierarchyElement*>(pObject)
+               : nullptr;
+}

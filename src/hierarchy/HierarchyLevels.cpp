@@ -22,16 +22,6 @@ BOOL HasClassName(const CObject* pObject, const char* className)
     return pObject != nullptr && std::strcmp(pObject->GetRuntimeClass()->m_lpszClassName, className) == 0;
 }
 
-// Each class has one run-time record, so comparing records says what
-// comparing class names says, without reading the names: the hierarchy's
-// walks ask this of every child they pass.
-CHierarchyElement* AsElement(CObject* pObject)
-{
-    return pObject != nullptr && pObject->GetRuntimeClass() == RUNTIME_CLASS(CHierarchyElement)
-               ? static_cast<CHierarchyElement*>(pObject)
-               : nullptr;
-}
-
 CHierarchyPlatoon* AsPlatoon(CObject* pObject)
 {
     return pObject != nullptr && pObject->GetRuntimeClass() == RUNTIME_CLASS(CHierarchyPlatoon)

@@ -47,7 +47,8 @@ class CHierarchyCompany;
 
 // The object when its run-time class name is exactly that one, else null.
 BOOL HasClassName(const CObject* pObject, const char* className);
-CHierarchyElement* AsElement(CObject* pObject);
+// AsElement, asked of every child the walks pass, is in line in
+// HierarchyElement.h.
 CHierarchyPlatoon* AsPlatoon(CObject* pObject);
 CHierarchyCompany* AsCompany(CObject* pObject);
 // A platoon, company or battalion (any container level), else null.
