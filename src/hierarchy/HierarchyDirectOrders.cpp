@@ -85,10 +85,7 @@ CUnit* AvailableUnit(const CHierarchyElement& element, CKDRUnits* pUnits, int nS
     CUnit* pUnit = element.GetUnit(pUnits, nSide);
     return IsLiveUncarried(pUnit) ? pUnit : nullptr;
 }
-}  // namespace
 
-namespace
-{
 // Widens fRange to the reach of each of the unit's weapons that reach x, y.
 void WidenToReach(const CUnit& unit, CKDRDatabase* pDatabase, float fX, float fY, float& fRange)
 {

@@ -175,9 +175,9 @@ void CTaskOrgArray::Recycle(CTaskOrg* pEntry)
 {
     if (pEntry == nullptr)
         return;
-    // Only the plain kind is handed out again (a named entry, or a class
+    // Only the plain kind is handed out again (a named entry, or any class
     // made from the plain one, is not what NewEntry makes).
-    if (pEntry->GetRuntimeClass() != RUNTIME_CLASS(CTaskOrg) || typeid(*pEntry) != typeid(CTaskOrg))
+    if (typeid(*pEntry) != typeid(CTaskOrg))
     {
         delete pEntry;
         return;

@@ -14,7 +14,7 @@
 #include "database/VehicleCapability.h"
 #include "hierarchy/GlobalMap.h"
 #include "net/MultiplayerSession.h"
-#include "net/NetUnitCaps.h"
+#include "units/UnitCapsRead.h"
 #include "net/RecordBytes.h"
 #include "platform/core/Unset.h"
 #include "platform/net/NetLog.h"

@@ -17,7 +17,7 @@
 #include "hierarchy/TaskOrg.h"
 #include "net/Message.h"
 #include "net/MultiplayerSession.h"
-#include "net/NetUnitCaps.h"
+#include "units/UnitCapsRead.h"
 #include "net/PeerArchive.h"
 #include "net/RecordBytes.h"
 #include "orders/NodeArray.h"
@@ -80,7 +80,7 @@ namespace
     // The unit's abilities once: each question below is asked only of a
     // unit that has the capability it reads, as this runs for every unit
     // every pass.
-    const SNetUnitCaps caps = ReadNetUnitCaps(unit);
+    const SUnitCaps caps = ReadUnitCaps(unit);
     const DWORD dwAbilities = caps.dwAbilities;
     // IsCarried and HasDismounted in one look at the dismount capability.
     const CUCapDismount* pDismount = caps.pDismount;
@@ -160,7 +160,7 @@ namespace
 [[gnu::always_inline]] inline void ApplyUnitFrom(const CNetUpdateUnit& e, CUnit& unit)
 {
     // Only the capabilities the unit has are looked for.
-    const SNetUnitCaps caps = ReadNetUnitCaps(unit);
+    const SUnitCaps caps = ReadUnitCaps(unit);
     const DWORD dwAbilities = caps.dwAbilities;
     CUCapDismount* pDismount = caps.pDismount;
     if (pDismount != nullptr)

@@ -67,19 +67,9 @@ void CNode::Serialize(CArchive& ar)
         ar >> m_fX >> m_fY;
 }
 
-BOOL CNode::HasStop() const
-{
-    // The first order of the stop type answers: the union of all the types
-    // holds the bit exactly when one order does (every halted unit is asked
-    // this on every pass).
-    for (int i = 0; m_pOrders != nullptr && i < m_pOrders->GetSize(); ++i)
-    {
-        const CNodeOrder* pOrder = m_pOrders->GetAt(i);
-        if (pOrder != nullptr && (pOrder->GetType() & NORD_STOP) != 0)
-            return TRUE;
-    }
-    return FALSE;
-}
+// The first stop order answers, without the union of every order's type
+// (each order is of one type bit; every halted unit asks this every pass).
+BOOL CNode::HasStop() const { return m_pOrders != nullptr && m_pOrders->FindOfType(NORD_STOP) != nullptr; }
 
 void CNode::AddOrder(UINT nType) { m_pOrders->AddOrderOfType(nType); }
 

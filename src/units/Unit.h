@@ -766,8 +766,8 @@ public:
     CUnitRefArray* m_pContacts;       // owned; targets this unit has detected
     float m_fPrevX = 0.0f;            // position before the last move step
     float m_fPrevY = 0.0f;
-    // Kept by the units record (net/NetUnitCaps.h) beside the fields it
-    // reads every pass; not stored.
+    // The capability reading kept between passes (units/UnitCapsRead.h);
+    // not stored.
     mutable SUnitCapsSeen m_capsSeen;
     CSprite* m_pSprite;      // owned; the vehicle piece once attached, none after a failed attach
     int m_moveLastTick = 0;  // the unit's own clock for movement

@@ -13,7 +13,7 @@
 #include "database/KDRDatabase.h"
 #include "database/VCapKinds.h"
 #include "database/Vehicle.h"
-#include "net/NetUnitCaps.h"
+#include "units/UnitCapsRead.h"
 #include "orders/NodeArray.h"
 #include "orders/NodeOrder.h"
 #include "units/CarriedUnit.h"
@@ -70,11 +70,11 @@ void StartPlacing(CUCapPersonnelCarrier& carrier, int nAboard)
 }  // namespace
 
 // Asked of nearly every unit by every walk that passes over riders: the
-// dismount capability is the one the units record keeps, found anew only
+// dismount capability is the kept one (UnitCapsRead.h), found anew only
 // after some capability array changed (tested against DismountOf).
 BOOL CUnit::IsCarried() const
 {
-    const CUCapDismount* pDismount = ReadNetUnitCaps(*this).pDismount;
+    const CUCapDismount* pDismount = ReadUnitCaps(*this).pDismount;
     return pDismount != nullptr && pDismount->m_nCarrierUnit != kUnset && !pDismount->m_bDismounted;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A unit's capabilities as the units record reads them, for every unit
-// every pass: its abilities (the capability mask) and its dismount
+// A unit's capabilities as the units record (every unit, every pass) and
+// IsCarried (nearly every walk over riders) read them: its abilities (the capability mask) and its dismount
 // capability in one walk over the members, kept in the unit until a
 // capability array changes, and any other kind as its own class without a
 // dynamic_cast. Each kind is made by one class alone (only
@@ -24,7 +24,7 @@ TCap* UnitCapabilityOf(const CUnit& unit, DWORD dwAbilities, DWORD dwKind)
     return pCap != nullptr && pCap->GetType() == dwKind ? static_cast<TCap*>(pCap) : nullptr;
 }
 
-struct SNetUnitCaps
+struct SUnitCaps
 {
     DWORD dwAbilities = 0;
     CUCapDismount* pDismount = nullptr;
@@ -33,9 +33,9 @@ struct SNetUnitCaps
 // What CUnit::GetCapabilityMask and FindCapability(VCAP_DISMOUNT) answer,
 // found together by walking the members: the first member of the kind, or a
 // container before it that holds one.
-inline SNetUnitCaps ReadNetUnitCapsPlain(const CUnit& unit)
+inline SUnitCaps ReadUnitCapsPlain(const CUnit& unit)
 {
-    SNetUnitCaps caps;
+    SUnitCaps caps;
     if (unit.m_pCapabilities == nullptr)
         return caps;
     const CUnitCapArray& members = *unit.m_pCapabilities;
@@ -74,20 +74,20 @@ inline SNetUnitCaps ReadNetUnitCapsPlain(const CUnit& unit)
 // The same answer, kept in the unit while no capability array of the
 // program changes: the members (and their classes, which fix their kinds)
 // are then those the walk saw, so is its answer.
-inline SNetUnitCaps ReadNetUnitCaps(const CUnit& unit)
+inline SUnitCaps ReadUnitCaps(const CUnit& unit)
 {
     SUnitCapsSeen& seen = unit.m_capsSeen;
     const std::uint64_t nChanges = CUnitCapArray::GetChangeCount();
     if (seen.pArray == nullptr || seen.pArray != unit.m_pCapabilities || seen.nChanges != nChanges)
     {
-        const SNetUnitCaps caps = ReadNetUnitCapsPlain(unit);
+        const SUnitCaps caps = ReadUnitCapsPlain(unit);
         seen.pArray = unit.m_pCapabilities;
         seen.nChanges = nChanges;
         seen.dwAbilities = caps.dwAbilities;
         seen.pDismount = caps.pDismount;
         return caps;
     }
-    SNetUnitCaps caps;
+    SUnitCaps caps;
     caps.dwAbilities = seen.dwAbilities;
     caps.pDismount = static_cast<CUCapDismount*>(seen.pDismount);
     return caps;

@@ -4,7 +4,7 @@
 // changed inside a turret; and CUnit::IsCarried, which answers from the
 // kept dismount capability, against the plain look-up.
 
-#include "net/NetUnitCaps.h"
+#include "units/UnitCapsRead.h"
 
 #include "platform/core/Core.h"
 #include "units/UCapKinds.h"
@@ -82,12 +82,12 @@ void ExpectKeptIsPlain(const CUnit& unit, const char* step)
 {
     SCOPED_TRACE(step);
     ExpectIsCarriedIsPlain(unit);
-    const SNetUnitCaps plain = ReadNetUnitCapsPlain(unit);
+    const SUnitCaps plain = ReadUnitCapsPlain(unit);
     EXPECT_EQ(plain.dwAbilities, unit.GetCapabilityMask());
     EXPECT_EQ(plain.pDismount, unit.FindCapability(VCAP_DISMOUNT));
     for (int nAsk = 0; nAsk < 2; ++nAsk)
     {
-        const SNetUnitCaps kept = ReadNetUnitCaps(unit);
+        const SUnitCaps kept = ReadUnitCaps(unit);
         EXPECT_EQ(kept.dwAbilities, plain.dwAbilities);
         EXPECT_EQ(kept.pDismount, plain.pDismount);
     }
@@ -95,7 +95,7 @@ void ExpectKeptIsPlain(const CUnit& unit, const char* step)
 }
 }  // namespace
 
-TEST(NetUnitCaps, TheKeptAnswerFollowsEveryChangeOfTheMembers)
+TEST(UnitCapsRead, TheKeptAnswerFollowsEveryChangeOfTheMembers)
 {
     CUnit unit;
     CUnit other;
@@ -143,7 +143,7 @@ TEST(NetUnitCaps, TheKeptAnswerFollowsEveryChangeOfTheMembers)
 
 // The count moves on with every change of any capability array: a kept
 // answer is never taken past one.
-TEST(NetUnitCaps, EveryChangeOfACapabilityArrayMovesTheCountOn)
+TEST(UnitCapsRead, EveryChangeOfACapabilityArrayMovesTheCountOn)
 {
     auto* pCaps = new CUnitCapArray;
     CUnitCapArray others;
