@@ -40,13 +40,14 @@ constexpr float kMetresPerRangeUnit = 10.0f;
 template <class Visit>
 void ForEachElement(const CHierarchyPlatoon& container, Visit&& visit)
 {
+    const CRuntimeClass* pElementClass = RUNTIME_CLASS(CHierarchyElement);
     for (int i = 0; i < container.GetSize(); ++i)
     {
         CObject* pChild = container.GetChild(i);
         if (pChild == nullptr)
             continue;
         const CRuntimeClass* pClass = pChild->GetRuntimeClass();
-        if (pClass->IsDerivedFrom(RUNTIME_CLASS(CHierarchyElement)))
+        if (pClass == pElementClass || pClass->IsDerivedFrom(pElementClass))
             visit(*static_cast<CHierarchyElement*>(pChild));
         else if (pClass->IsDerivedFrom(RUNTIME_CLASS(CHierarchyPlatoon)))
             ForEachElement(*static_cast<const CHierarchyPlatoon*>(pChild), visit);
@@ -86,7 +87,15 @@ CUnit* AvailableUnit(const CHierarchyElement& element, CKDRUnits* pUnits, int nS
     return IsLiveUncarried(pUnit) ? pUnit : nullptr;
 }
 
-// Widens fRange to the reach of each of the unit's weapons that reach x, y.
+// A weapon mount's reach in metres; 0.0 for a weapon the database lacks.
+float ReachOf(const CVehicleWeapon& mount, CKDRDatabase* pDatabase)
+{
+    const CWeapon* pWeapon = pDatabase->GetWeapon(mount.m_nWeapon);
+    return pWeapon != nullptr ? static_cast<float>(pWeapon->m_nRange) * kMetresPerRangeUnit : 0.0f;
+}
+
+// Widens fRange to the reach of each of the unit's weapons that reach x, y
+// (the plain form, which GetEngagementRange keeps).
 void WidenToReach(const CUnit& unit, CKDRDatabase* pDatabase, float fX, float fY, float& fRange)
 {
     const CVehicle* pVehicle = VehicleOf(&unit, pDatabase);
@@ -96,13 +105,59 @@ void WidenToReach(const CUnit& unit, CKDRDatabase* pDatabase, float fX, float fY
     ForEachMount(*pVehicle,
                  [&](const CVehicleWeapon& mount)
                  {
-                     const CWeapon* pWeapon = pDatabase->GetWeapon(mount.m_nWeapon);
-                     const float fReach =
-                         pWeapon != nullptr ? static_cast<float>(pWeapon->m_nRange) * kMetresPerRangeUnit : 0.0f;
+                     const float fReach = ReachOf(mount, pDatabase);
                      if (fReach >= fDistance)
                          fRange = std::max(fRange, fReach);
                  });
 }
+
+// WidenToReach for the units of one walk, their vehicle types' weapons
+// read once per run of units of one type (a platoon is mostly one type).
+// The weapons that reach the point widen the range to the longest of
+// them, and that is the type's longest reach whenever any reaches it: so
+// one number per type gives WidenToReach's range exactly (reaches are
+// whole tens of metres, never NaN). The database does not change during
+// a walk, so a type index stands for its vehicle throughout.
+class CReachWidener
+{
+public:
+    void Widen(const CUnit& unit, CKDRDatabase* pDatabase, float fX, float fY, float& fRange)
+    {
+        if (!m_bKnown || unit.m_nVehicle != m_nVehicle)
+            Learn(unit, pDatabase);
+        // A range already as long as the type's longest reach stays as it
+        // is, whatever the distance.
+        if (!m_bArmed || !(m_fLongest > fRange))
+            return;
+        const float fDistance = std::hypot(unit.m_fX - fX, unit.m_fY - fY);
+        if (m_fLongest >= fDistance)
+            fRange = std::max(fRange, m_fLongest);
+    }
+
+private:
+    void Learn(const CUnit& unit, CKDRDatabase* pDatabase)
+    {
+        m_bKnown = true;
+        m_nVehicle = unit.m_nVehicle;
+        m_bArmed = false;
+        m_fLongest = 0.0f;
+        const CVehicle* pVehicle = VehicleOf(&unit, pDatabase);
+        if (pVehicle == nullptr)
+            return;
+        ForEachMount(*pVehicle,
+                     [&](const CVehicleWeapon& mount)
+                     {
+                         const float fReach = ReachOf(mount, pDatabase);
+                         m_fLongest = m_bArmed ? std::max(m_fLongest, fReach) : fReach;
+                         m_bArmed = true;
+                     });
+    }
+
+    bool m_bKnown = false;
+    int m_nVehicle = 0;
+    bool m_bArmed = false;  // the type is known and has a weapon mount
+    float m_fLongest = 0.0f;
+};
 }  // namespace
 
 float CHierarchyPlatoon::GetEngagementRange(CKDRUnits* pUnits, CKDRDatabase* pDatabase, float fX, float fY)
@@ -148,6 +203,7 @@ float CHierarchyPlatoon::SuppressInReach(CKDRUnits* pUnits, CKDRDatabase* pDatab
     int nHeld = 0;
     bool bAllHeld = true;
     float fRange = 0.0f;
+    CReachWidener widener;
     ForEachElement(*this,
                    [&](const CHierarchyElement& element)
                    {
@@ -158,7 +214,7 @@ float CHierarchyPlatoon::SuppressInReach(CKDRUnits* pUnits, CKDRDatabase* pDatab
                            apHeld[nHeld++] = pUnit;
                        else
                            bAllHeld = false;
-                       WidenToReach(*pUnit, pDatabase, fX, fY, fRange);
+                       widener.Widen(*pUnit, pDatabase, fX, fY, fRange);
                    });
     if (fRange == 0.0f)
         return 0.0f;

@@ -245,6 +245,93 @@ TEST(SuppressOrder, TheOneWalkFindsTheRangeAndSuppressesAsTheRangeThenTheAreaDo)
     }
 }
 
+// The one walk reads each vehicle type's weapons once per run of units of
+// that type; the plain walk reads every mount of every unit. Both must
+// give the same range and the same areas whatever the mix of types: runs
+// and alternations, turret and chassis mounts, a weapon the database
+// lacks, a type without mounts or unknown to the database, a unit exactly
+// at its longest reach or on the target itself.
+TEST(SuppressOrder, TheOneWalkReadsEachTypesWeaponsAsThePlainWalkDoes)
+{
+    // Weapons beside the world's gun (0, 2000 m), and the reach each type
+    // ends up with.
+    constexpr int kShort = 1;    // 300 m
+    constexpr int kMedium = 2;   // 800 m
+    constexpr int kLong = 3;     // 2500 m
+    constexpr int kMissing = 9;  // not in the database: reaches 0 m
+    constexpr int kUnknownType = -1;  // a tank whose type index the database lacks
+    struct Case
+    {
+        const char* what;
+        std::vector<int> types;  // one unit each, 10 m apart eastwards from (100, 100)
+        float fTargetX, fTargetY;
+        float fExpected;
+    };
+    const Case cases[] = {
+        {"runs of two types, all reaching", {kTank, kTank, kCarrier, kCarrier, kTank}, 900.0f, 100.0f, 2000.0f},
+        {"only a turret's weapon reaches, exactly", {kCarrier, kPairCarrier, kTeam}, 900.0f, 100.0f, 800.0f},
+        {"alternating types, none reaching", {kCarrier, kTeam, kCarrier, kPairCarrier, kCarrier}, 1990.0f, 1990.0f,
+         0.0f},
+        {"the turret outreaches the chassis", {kArmoured, kCarrier, kArmoured, kTank}, 1800.0f, 1800.0f, 2500.0f},
+        {"a type the database lacks among tanks", {kTank, kUnknownType, kTank, kUnknownType}, 1500.0f, 100.0f,
+         2000.0f},
+        {"only types without a weapon, on the target", {kTeam, kPairCarrier, kTeam}, 100.0f, 100.0f, 0.0f},
+        {"a short weapon's type after a long one's", {kTank, kCarrier, kTeam, kCarrier}, 400.0f, 100.0f, 2000.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        float afRange[2] = {};
+        std::vector<std::tuple<BOOL, float, float, float>> areas[2];
+        for (int nForm = 0; nForm < 2; ++nForm)
+        {
+            CMountWorld w;
+            CWeaponArray* pWeapons = w.Db()->GetWeaponArray();
+            pWeapons->Add(MakeWeapon("Short", 5, 30));
+            pWeapons->Add(MakeWeapon("Medium", 5, 80));
+            pWeapons->Add(MakeWeapon("Long", 5, 250));
+            auto mounts = [&](VehicleType type) { return w.Db()->GetVehicle(type)->GetChassisMounts(); };
+            mounts(kTank)->Add(MakeMount(kShort));
+            mounts(kCarrier)->RemoveAll();
+            w.Db()->GetVehicle(kCarrier)->GetCapabilities()->Add(MakeTurret({{kShort, 0}, {kMedium, 0}}));
+            mounts(kArmoured)->RemoveAll();
+            mounts(kArmoured)->Add(MakeMount(kShort));
+            w.Db()->GetVehicle(kArmoured)->GetCapabilities()->Add(MakeTurret({{kLong, 0}}));
+            mounts(kTeam)->RemoveAll();
+            mounts(kTeam)->Add(MakeMount(kMissing));
+            mounts(kPairCarrier)->RemoveAll();
+            for (size_t i = 0; i < c.types.size(); ++i)
+            {
+                const bool bUnknown = c.types[i] == kUnknownType;
+                w.Add(bUnknown ? kTank : static_cast<VehicleType>(c.types[i]), 100.0f + 10.0f * static_cast<float>(i),
+                      100.0f);
+                if (bUnknown)
+                    w.Unit(static_cast<int>(i))->m_nVehicle = 99;
+            }
+            CHierarchyPlatoon* pPlatoon = LedPlatoon(w);
+            if (nForm == 0)
+            {
+                afRange[0] = pPlatoon->GetEngagementRange(&w.Units(), w.Db(), c.fTargetX, c.fTargetY);
+                if (afRange[0] != 0.0f)
+                    pPlatoon->SuppressArea(&w.Units(), c.fTargetX, c.fTargetY, afRange[0]);
+            }
+            else
+            {
+                afRange[1] = pPlatoon->SuppressInReach(&w.Units(), w.Db(), c.fTargetX, c.fTargetY);
+            }
+            for (size_t i = 0; i < c.types.size(); ++i)
+            {
+                const CUnit* pUnit = w.Unit(static_cast<int>(i));
+                areas[nForm].emplace_back(pUnit->m_bSuppressArea, pUnit->m_fSuppressX, pUnit->m_fSuppressY,
+                                          pUnit->m_fSuppressRadius);
+            }
+        }
+        EXPECT_EQ(afRange[0], c.fExpected);
+        EXPECT_EQ(afRange[1], afRange[0]);
+        EXPECT_EQ(areas[1], areas[0]);
+    }
+}
+
 TEST(SuppressOrder, ExecuteWithoutTargetOrLocationDoesNothing)
 {
     ordertest::CRecordingUnits units;
