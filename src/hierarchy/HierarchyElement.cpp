@@ -185,9 +185,10 @@ int CHierarchyElement::AddToTaskOrg(CTaskOrgArray* pList) const
 {
     if (pList == nullptr)
         return 0;
-    CTaskOrg* pEntry = pList->NewEntry(m_nUnit, m_nArray);
-    if (pList->AddUnique(pEntry) == kUnset)
-        pList->Recycle(pEntry);
+    // What AddUnique would refuse for a plain entry, asked before one is
+    // made for it.
+    if (pList->FindTaskOrg(m_nUnit, m_nArray) == kUnset)
+        pList->Add(pList->NewEntry(m_nUnit, m_nArray));
     return 1;
 }
 

@@ -199,8 +199,9 @@ int CTaskOrgArray::FindTaskOrg(int nUnit, int nArray) const
 {
     for (int i = 0; i < GetSize(); ++i)
     {
+        // The words first: the kind is asked only of an entry that has them.
         const CTaskOrg* p = GetAt(i);
-        if (p != nullptr && p->GetType() == TASKORG_KIND_UNIT && p->m_nUnit == nUnit && p->m_nArray == nArray)
+        if (p != nullptr && p->m_nUnit == nUnit && p->m_nArray == nArray && p->GetType() == TASKORG_KIND_UNIT)
             return i;
     }
     return kUnset;

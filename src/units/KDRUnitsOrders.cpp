@@ -96,7 +96,7 @@ CTargets TargetsOf(CHierarchyPlatoon* pElement, const CKDRUnits& units)
     }
     for (int i = 0; i < pElement->GetSize(); ++i)
     {
-        const auto* pChild = dynamic_cast<const CHierarchyPlatoon*>(pElement->GetChild(i));
+        const CHierarchyPlatoon* pChild = AsContainer(pElement->GetChild(i));
         if (pChild == nullptr)
             continue;
         if (CHierarchyPlatoon* pFound = units.FindElementByName(pChild->m_strName))
@@ -152,6 +152,14 @@ void UpdateTargetsToggleOrders(CKDRUnits& units, const CTargets& targets, CKDRGa
         if (AsCompany(pTarget) != nullptr)
             pTarget->UpdateToggleOrder(&units, pMap, pDatabase, nullptr, nullptr);
     }
+}
+
+// A suppress order (or one of a class made from it), told by its class
+// record as a dynamic cast would tell it.
+CUOrdSuppress* AsSuppressOrder(CUnitOrder* pOrder)
+{
+    return pOrder != nullptr && pOrder->IsKindOf(RUNTIME_CLASS(CUOrdSuppress)) ? static_cast<CUOrdSuppress*>(pOrder)
+                                                                             : nullptr;
 }
 
 BOOL HoldsOrder(const CHierarchyPlatoon& container, DWORD dwType)
@@ -253,7 +261,7 @@ int CKDRUnits::ApplyOrderBitToElement(DWORD dwBit, CTaskOrgArray* pList, CHierar
                     : std::max(fZ, pTarget->SumDefaultSuppressRadius(this, pDatabase, kUnsetFloat, kUnsetFloat));
             CUOrdSuppress* pOrder = nullptr;
             for (int i = 0; i < pTarget->m_pOrders->GetSize() && pOrder == nullptr; ++i)
-                pOrder = dynamic_cast<CUOrdSuppress*>(pTarget->m_pOrders->GetAt(i));
+                pOrder = AsSuppressOrder(pTarget->m_pOrders->GetAt(i));
             if (pOrder == nullptr)
             {
                 pOrder = new CUOrdSuppress;
@@ -266,7 +274,7 @@ int CKDRUnits::ApplyOrderBitToElement(DWORD dwBit, CTaskOrgArray* pList, CHierar
             {
                 for (int i = 0; i < pTarget->GetSize(); ++i)
                 {
-                    auto* pPlatoon = dynamic_cast<CHierarchyPlatoon*>(pTarget->GetChild(i));
+                    CHierarchyPlatoon* pPlatoon = AsContainer(pTarget->GetChild(i));
                     if (pPlatoon != nullptr && pPlatoon->GetLevel() == HIERARCHY_PLATOON &&
                         pPlatoon->m_pOrders != nullptr)
                         pPlatoon->m_pOrders->AddOrder(new CUOrdSuppress(*pOrder));
