@@ -151,6 +151,20 @@ TEST(TaskOrg, AddUniqueAsksTheListsOwnFinders)
     EXPECT_EQ(list.AddUnique(pReserved), kUnset);
     delete pReserved;
     EXPECT_EQ(list.AddUnique(Named("A Company")), 1);
+    // An element joins the list as AddUnique would take its plain entry:
+    // refused by the list's own finder, else appended as a unit entry.
+    CHierarchyElement element;
+    element.m_nUnit = 5;
+    element.m_nArray = 4;
+    EXPECT_EQ(element.AddToTaskOrg(&list), 1);
+    EXPECT_EQ(list.GetSize(), 2);
+    element.m_nUnit = 6;
+    EXPECT_EQ(element.AddToTaskOrg(&list), 1);
+    ASSERT_EQ(list.GetSize(), 3);
+    EXPECT_EQ(list.GetAt(2)->GetType(), TASKORG_KIND_UNIT);
+    EXPECT_EQ(list.GetAt(2)->m_nUnit, 6);
+    EXPECT_EQ(list.GetAt(2)->m_nArray, 4);
+    EXPECT_FALSE(list.GetAt(2)->IsKindOf(RUNTIME_CLASS(CHierarchyElement)));
 }
 
 TEST(TaskOrg, CopiesAreFreshEntriesInOrderWithoutDuplicates)
