@@ -133,17 +133,21 @@ void SumPositions(const CHierarchyPlatoon& container, CKDRUnits* pUnits, double&
     for (int i = 0; i < container.GetSize(); ++i)
     {
         // Told apart by class record, as a dynamic cast would: the
-        // conditions ask this of every platoon on every pass.
+        // conditions ask this of every platoon on every pass. A plain
+        // element, nearly every child, is known by its record alone (no
+        // class derives from both an element and a platoon).
         CObject* pChild = container.GetChild(i);
         const CRuntimeClass* pClass = pChild != nullptr ? pChild->GetRuntimeClass() : nullptr;
-        if (pClass != nullptr && pClass->IsDerivedFrom(RUNTIME_CLASS(CHierarchyPlatoon)))
+        const CRuntimeClass* pElementClass = RUNTIME_CLASS(CHierarchyElement);
+        if (pClass != nullptr && pClass != pElementClass && pClass->IsDerivedFrom(RUNTIME_CLASS(CHierarchyPlatoon)))
         {
             SumPositions(*static_cast<const CHierarchyPlatoon*>(pChild), pUnits, dX, dY, nCount);
             continue;
         }
-        const auto* pElement = pClass != nullptr && pClass->IsDerivedFrom(RUNTIME_CLASS(CHierarchyElement))
-                                   ? static_cast<const CHierarchyElement*>(pChild)
-                                   : nullptr;
+        const auto* pElement =
+            pClass != nullptr && (pClass == pElementClass || pClass->IsDerivedFrom(pElementClass))
+                ? static_cast<const CHierarchyElement*>(pChild)
+                : nullptr;
         const CUnit* pUnit = pElement != nullptr ? pElement->GetUnit(pUnits, container.m_nSide) : nullptr;
         if (pUnit == nullptr || pUnit->m_bDestroyed || pUnit->IsCarried())
             continue;
