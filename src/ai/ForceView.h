@@ -26,6 +26,13 @@ public:
 // groups, named container, side hierarchy or fallback element, and with
 // role flags above 0 the same vehicle elements, held directly. Null when
 // ResolveForce gives none. The caller owns the view (ResolveForce.cpp).
+//
+// Given ppFallback, a force that falls back on the element, a platoon or
+// a company taken whole, gets no view: the element is answered there and
+// the result is null. A view of that one platoon or company counts and
+// places as the element itself does, and the order conditions ask it of
+// every platoon on every pass. *ppFallback is null whenever a view (or
+// nothing) is the answer.
 CForceView* ViewForce(CUOrdAIOrderDataDivideForce* pDivideForce, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
                       CHierarchyPlatoon* pFallback, int nGroupMask, int nRoleFlags, const CString& forceName,
-                      int nSide);
+                      int nSide, CHierarchyPlatoon** ppFallback = nullptr);

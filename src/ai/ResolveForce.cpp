@@ -31,6 +31,7 @@ struct SForce
     CHierarchyPlatoon* pContainer = nullptr;
     const CHierarchyArray* pSide = nullptr;
     int nSide = 0;
+    BOOL bFallback = FALSE;  // pContainer is the fallback element
 };
 
 BOOL FindForce(CUOrdAIOrderDataDivideForce* pDivideForce, CKDRUnits* pUnits, CHierarchyPlatoon* pFallback,
@@ -73,6 +74,7 @@ BOOL FindForce(CUOrdAIOrderDataDivideForce* pDivideForce, CKDRUnits* pUnits, CHi
         return FALSE;
     force.pContainer = pFallback;
     force.nSide = pFallback->m_nSide;
+    force.bFallback = TRUE;
     return TRUE;
 }
 
@@ -176,11 +178,22 @@ CForceView::CForceView(const CForceView& other) : CForceView(other.m_nSide)
 CForceView::~CForceView() { RemoveAllNoDelete(); }
 
 CForceView* ViewForce(CUOrdAIOrderDataDivideForce* pDivideForce, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
-                      CHierarchyPlatoon* pFallback, int nGroupMask, int nRoleFlags, const CString& forceName, int nSide)
+                      CHierarchyPlatoon* pFallback, int nGroupMask, int nRoleFlags, const CString& forceName, int nSide,
+                      CHierarchyPlatoon** ppFallback)
 {
+    if (ppFallback != nullptr)
+        *ppFallback = nullptr;
     SForce force;
     if (!FindForce(pDivideForce, pUnits, pFallback, nGroupMask, forceName, nSide, force))
         return nullptr;
+    // Only a platoon or a company is taken whole (Borrow), and only those
+    // two does a view's count reach (its GetPlatoon and GetCompany).
+    if (ppFallback != nullptr && force.bFallback && nRoleFlags <= 0 &&
+        (AsPlatoon(force.pContainer) != nullptr || AsCompany(force.pContainer) != nullptr))
+    {
+        *ppFallback = force.pContainer;
+        return nullptr;
+    }
     auto* pView = new CForceView(force.nSide);
     Borrow(*pView, force, nRoleFlags, pUnits, pDatabase);
     return pView;

@@ -266,20 +266,23 @@ CHierarchyPlatoon* CHierarchyArray::FindContainerByName(const CString& strName) 
     // The AI orders find their targets again by name, several times for
     // every platoon on every pass: this walk is theirs, kept to the
     // children's class records (as AsPlatoon and AsCompany tell them) and
-    // the names' bytes.
+    // the names' bytes. The name's length and last letter are taken once,
+    // and each array's bounds once: reading a class record changes no
+    // array and no name.
     const std::string& name = strName.str();
+    const std::size_t nLength = name.size();
+    const char cLast = nLength > 0 ? name.back() : '\0';
     // Names that differ mostly differ in their last letter (the platoon's
     // number): that letter is compared before the rest.
-    auto bears = [&name](const CHierarchyPlatoon& container)
+    auto bears = [&name, nLength, cLast](const CHierarchyPlatoon& container)
     {
         const std::string& own = container.m_strName.str();
-        return own.size() == name.size() && (name.empty() || own.back() == name.back()) && own == name;
+        return own.size() == nLength && (nLength == 0 || (own.back() == cLast && own == name));
     };
     const CRuntimeClass* pPlatoonClass = RUNTIME_CLASS(CHierarchyPlatoon);
     const CRuntimeClass* pCompanyClass = RUNTIME_CLASS(CHierarchyCompany);
-    for (int i = 0; i < GetSize(); ++i)
+    for (CObject* pChild : static_cast<const CObArray&>(*this))
     {
-        CObject* pChild = GetChild(i);
         if (pChild == nullptr)
             continue;
         const CRuntimeClass* pClass = pChild->GetRuntimeClass();
@@ -295,9 +298,8 @@ CHierarchyPlatoon* CHierarchyArray::FindContainerByName(const CString& strName) 
             if (bears(*pCompany))
                 return pCompany;
             // Its platoons as CHierarchyCompany::FindPlatoonByName takes them.
-            for (int k = 0; k < pCompany->GetSize(); ++k)
+            for (CObject* pInside : static_cast<const CObArray&>(*pCompany))
             {
-                CObject* pInside = pCompany->GetChild(k);
                 if (pInside == nullptr || pInside->GetRuntimeClass() != pPlatoonClass)
                     continue;
                 auto* pPlatoon = static_cast<CHierarchyPlatoon*>(pInside);

@@ -169,12 +169,22 @@ BOOL CHierarchyPlatoon::HasLiveVehicle(CKDRUnits* pUnits, CKDRDatabase* pDatabas
     return FALSE;
 }
 
+namespace
+{
+// PassengersBoarding, told whether a live vehicle riding in no carrier is
+// already known to be there (then its search is skipped).
+BOOL Boarding(const CHierarchyPlatoon& platoon, CKDRUnits* pUnits, CKDRDatabase* pDatabase, BOOL bLiveKnown)
+{
+    if (platoon.GetLevel() == HIERARCHY_BATTALION || !(bLiveKnown || platoon.HasLiveVehicle(pUnits, pDatabase)))
+        return FALSE;
+    const CHierarchyPlatoon* pNamed = pUnits->FindElementByName(platoon.m_strName);
+    return pNamed != nullptr && HoldsOrderOfType(pNamed, UORD_MOUNT);
+}
+}  // namespace
+
 BOOL CHierarchyPlatoon::PassengersBoarding(CKDRUnits* pUnits, CKDRDatabase* pDatabase) const
 {
-    if (GetLevel() == HIERARCHY_BATTALION || !HasLiveVehicle(pUnits, pDatabase))
-        return FALSE;
-    const CHierarchyPlatoon* pNamed = pUnits->FindElementByName(m_strName);
-    return pNamed != nullptr && HoldsOrderOfType(pNamed, UORD_MOUNT);
+    return Boarding(*this, pUnits, pDatabase, FALSE);
 }
 
 int CHierarchyPlatoon::TestInArea(DWORD dwStatus, BOOL bStopAtFirstMet, BOOL bStopWhenShort, CKDRUnits* pUnits,
@@ -270,6 +280,20 @@ int CHierarchyPlatoon::TestCount(DWORD dwStatus, CKDRUnits* pUnits, CKDRObstacle
     const BOOL bPercentage = nNumber > nTotal && nPercent >= 0 && nPercent <= 100;
     const BOOL bAll = bPercentage && nPercent >= 100;
     const BOOL bZero = bPercentage ? nPercent == 0 : nNumber <= 0;
+    auto answer = [&](int nTally)
+    {
+        if (bZero)
+            return nTally != 0 ? 1 : 0;
+        if (bAll)
+            return nTally >= nTotal ? 1 : 0;
+        if (bPercentage)
+        {
+            const float fShare =
+                nTotal > 0 ? static_cast<float>(nTally) / static_cast<float>(nTotal) * 100.0f : 0.0f;
+            return fShare >= static_cast<float>(nPercent) ? 1 : 0;
+        }
+        return nTally >= nNumber ? 1 : 0;
+    };
     int nTally = 0;
     if (!bTakenAsZero && RepeatsStoppedTally(dwStatus))
     {
@@ -277,7 +301,14 @@ int CHierarchyPlatoon::TestCount(DWORD dwStatus, CKDRUnits* pUnits, CKDRObstacle
         // is the stopped tally just taken, scanned to the end: what the
         // scan's early ends would leave decides the same answers below (a
         // first vehicle met: any met; a first one short: not all met).
-        nTally = dwStatus == HSTATUS_CARRIERS_HALTED && PassengersBoarding(pUnits, pDatabase) ? 0 : nStopped;
+        // Passengers boarding take the tally to nothing: they are looked
+        // for (a search of the hierarchies by name) only when that would
+        // change the answer, and a live vehicle the stopped scan counted
+        // is one the boarding test would look for first.
+        nTally = nStopped;
+        if (dwStatus == HSTATUS_CARRIERS_HALTED && answer(0) != answer(nStopped) &&
+            Boarding(*this, pUnits, pDatabase, nTotal > 0))
+            nTally = 0;
     }
     else if (!bTakenAsZero)
     {
@@ -285,14 +316,5 @@ int CHierarchyPlatoon::TestCount(DWORD dwStatus, CKDRUnits* pUnits, CKDRObstacle
         nTally = TestInArea(dwStatus, bZero, bAll, pUnits, pObstacles, pDatabase, pMap, nCounted, fRadius, fX, fY,
                             CRect(), FALSE);
     }
-    if (bZero)
-        return nTally != 0 ? 1 : 0;
-    if (bAll)
-        return nTally >= nTotal ? 1 : 0;
-    if (bPercentage)
-    {
-        const float fShare = nTotal > 0 ? static_cast<float>(nTally) / static_cast<float>(nTotal) * 100.0f : 0.0f;
-        return fShare >= static_cast<float>(nPercent) ? 1 : 0;
-    }
-    return nTally >= nNumber ? 1 : 0;
+    return answer(nTally);
 }

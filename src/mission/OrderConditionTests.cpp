@@ -172,14 +172,18 @@ int CConditionDistance::Evaluate(CUOrdAIOrderDataArray* pItems, CConditionArray*
     BindDataItems(pItems, pElement, pUnits, pDatabase, pMap);
     if (!IsSet(m_fX, m_fY) || m_fDistance < 0.0f)
         return 0;
+    // A force falling back on the element is placed as the element itself,
+    // as a view holding it would place it.
+    CHierarchyPlatoon* pWhole = nullptr;
     if (m_pGroup == nullptr)
         ResolveInto(m_pGroup, m_bOwnsGroup, nullptr, pItems, pUnits, pDatabase, pElement, m_dwForceKinds, kUnset,
-                    m_strForceName, kUnset);
-    if (m_pGroup == nullptr)
+                    m_strForceName, kUnset, &pWhole);
+    const CHierarchyPlatoon* pForce = m_pGroup != nullptr ? m_pGroup : pWhole;
+    if (pForce == nullptr)
         return 0;
     float fX = kUnsetFloat;
     float fY = kUnsetFloat;
-    if (!GroupPosition(*m_pGroup, pUnits, fX, fY) || !IsSet(fX, fY))
+    if (!GroupPosition(*pForce, pUnits, fX, fY) || !IsSet(fX, fY))
         return 0;
     const double metres = std::hypot(static_cast<double>(fX) - m_fX, static_cast<double>(fY) - m_fY);
     return CompareByRelation(metres, static_cast<double>(m_fDistance * kMetresPerField), m_dwRelation) ? 1 : 0;

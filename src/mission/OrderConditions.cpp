@@ -115,14 +115,14 @@ void DropGroup(CHierarchyArray*& pGroup, BOOL& bOwns)
 
 void ResolveInto(CHierarchyArray*& pGroup, BOOL& bOwns, CUOrdAIOrderData* pDivision, CUOrdAIOrderDataArray* pItems,
                  CKDRUnits* pUnits, CKDRDatabase* pDatabase, CHierarchyPlatoon* pElement, DWORD dwForceKinds,
-                 int nRoleMask, const CString& strForceName, int nSide)
+                 int nRoleMask, const CString& strForceName, int nSide, CHierarchyPlatoon** ppElement)
 {
     DropGroup(pGroup, bOwns);
     if (pDivision == nullptr && pItems != nullptr)
         pDivision = pItems->FindByType(AIDATA_DIVIDE_FORCE);
     auto* pDivide = dynamic_cast<CUOrdAIOrderDataDivideForce*>(pDivision);
-    pGroup =
-        ViewForce(pDivide, pUnits, pDatabase, pElement, static_cast<int>(dwForceKinds), nRoleMask, strForceName, nSide);
+    pGroup = ViewForce(pDivide, pUnits, pDatabase, pElement, static_cast<int>(dwForceKinds), nRoleMask, strForceName,
+                       nSide, ppElement);
     bOwns = pGroup != nullptr;
 }
 
@@ -133,17 +133,21 @@ void SumPositions(const CHierarchyPlatoon& container, CKDRUnits* pUnits, double&
     for (int i = 0; i < container.GetSize(); ++i)
     {
         // Told apart by class record, as a dynamic cast would: the
-        // conditions ask this of every platoon on every pass.
+        // conditions ask this of every platoon on every pass. A plain
+        // element, nearly every child, is known by its record alone (no
+        // class derives from both an element and a platoon).
         CObject* pChild = container.GetChild(i);
         const CRuntimeClass* pClass = pChild != nullptr ? pChild->GetRuntimeClass() : nullptr;
-        if (pClass != nullptr && pClass->IsDerivedFrom(RUNTIME_CLASS(CHierarchyPlatoon)))
+        const CRuntimeClass* pElementClass = RUNTIME_CLASS(CHierarchyElement);
+        if (pClass != nullptr && pClass != pElementClass && pClass->IsDerivedFrom(RUNTIME_CLASS(CHierarchyPlatoon)))
         {
             SumPositions(*static_cast<const CHierarchyPlatoon*>(pChild), pUnits, dX, dY, nCount);
             continue;
         }
-        const auto* pElement = pClass != nullptr && pClass->IsDerivedFrom(RUNTIME_CLASS(CHierarchyElement))
-                                   ? static_cast<const CHierarchyElement*>(pChild)
-                                   : nullptr;
+        const auto* pElement =
+            pClass != nullptr && (pClass == pElementClass || pClass->IsDerivedFrom(pElementClass))
+                ? static_cast<const CHierarchyElement*>(pChild)
+                : nullptr;
         const CUnit* pUnit = pElement != nullptr ? pElement->GetUnit(pUnits, container.m_nSide) : nullptr;
         if (pUnit == nullptr || pUnit->m_bDestroyed || pUnit->IsCarried())
             continue;
@@ -154,7 +158,7 @@ void SumPositions(const CHierarchyPlatoon& container, CKDRUnits* pUnits, double&
 }
 }  // namespace
 
-BOOL GroupPosition(const CHierarchyArray& group, CKDRUnits* pUnits, float& fX, float& fY)
+BOOL GroupPosition(const CHierarchyPlatoon& group, CKDRUnits* pUnits, float& fX, float& fY)
 {
     double dX = 0.0;
     double dY = 0.0;
@@ -366,9 +370,18 @@ int CConditionVehicleCount::Evaluate(CUOrdAIOrderDataArray* pItems, CConditionAr
 {
     if (pElement == nullptr || pUnits == nullptr || pDatabase == nullptr)
         return 0;
-    if (ResolveOwnForce(pItems, pElement, pUnits, pDatabase, pMap) == nullptr)
+    // As ResolveOwnForce, except that a force falling back on the element
+    // is counted in the element itself, as a view of it would count.
+    DropGroup(m_pGroup, m_bOwnsGroup);
+    BindDataItems(pItems, pElement, pUnits, pDatabase, pMap);
+    CHierarchyPlatoon* pWhole = nullptr;
+    if (m_pGroup == nullptr)
+        ResolveInto(m_pGroup, m_bOwnsGroup, nullptr, pItems, pUnits, pDatabase, pElement, m_dwForceKinds,
+                    GetResolveRoleMask(), m_strForceName, kUnset, &pWhole);
+    const CHierarchyPlatoon* pForce = m_pGroup != nullptr ? m_pGroup : pWhole;
+    if (pForce == nullptr)
         return 0;
-    return m_pGroup->CountLiveVehicles(m_dwRoleMask, pUnits, pDatabase, FALSE) >= m_nThreshold ? 1 : 0;
+    return pForce->CountLiveVehicles(m_dwRoleMask, pUnits, pDatabase, FALSE) >= m_nThreshold ? 1 : 0;
 }
 
 int CConditionVehicleCount::SetFromDataItem(CUOrdAIOrderData* pItem, CUOrdAIOrderDataArray* pItems,
@@ -415,15 +428,13 @@ void CConditionVehicleCount::GetDescription(CString& text, CHierarchyPlatoon*, C
 // ---------------------------------------------------------------------------
 // Force Percentage
 
-int CConditionForcePercentage::Evaluate(CUOrdAIOrderDataArray* pItems, CConditionArray* pOwner,
-                                        CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRObstacles* pObstacles,
-                                        CKDRDatabase* pDatabase, CKDRGameMap* pMap)
+int CConditionForcePercentage::Evaluate(CUOrdAIOrderDataArray* pItems, CConditionArray*, CHierarchyPlatoon* pElement,
+                                        CKDRUnits* pUnits, CKDRObstacles*, CKDRDatabase* pDatabase, CKDRGameMap* pMap)
 {
     m_nCountThreshold = kUnset;
     if (pElement == nullptr || pUnits == nullptr || pDatabase == nullptr)
         return 0;
-    CConditionVehicleCount::Evaluate(pItems, pOwner, pElement, pUnits, pObstacles, pDatabase, pMap);
-    if (m_pGroup == nullptr)
+    if (ResolveOwnForce(pItems, pElement, pUnits, pDatabase, pMap) == nullptr)
         return 0;
     const int nLive = m_pGroup->CountLiveVehicles(0, pUnits, pDatabase, FALSE);
     if (m_nCountThreshold >= 0)

@@ -208,6 +208,7 @@ TEST(HierarchyTally, TheStoppedStatesCountAsThePlainScanDoes)
         {0xF, 0, 0, false, false}, {0xF, 0, 0, true, false}, {0xF, 0, 0, false, true}, {0x0, 0, 0, false, false},
         {0x5, 0, 0, false, false}, {0x5, 0x2, 0, false, true}, {0x7, 0x8, 0x2, false, false},
         {0xE, 0, 0x1, true, true}, {0xF, 0xF, 0, false, false}, {0x1, 0, 0xE, false, false},
+        {0x7, 0, 0, true, false},  {0xF, 0, 0xF, true, false},  {0xF, 0xE, 0, true, false},
     };
     int nChecked = 0;
     for (const Case& c : cases)
@@ -244,7 +245,7 @@ TEST(HierarchyTally, TheStoppedStatesCountAsThePlainScanDoes)
             }
         }
     }
-    EXPECT_EQ(nChecked, 10 * 3 * 10);
+    EXPECT_EQ(nChecked, 13 * 3 * 10);
 }
 
 TEST(HierarchyTally, InsideTheAreaOrItsEllipse)

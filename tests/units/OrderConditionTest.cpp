@@ -6,6 +6,8 @@
 
 #include "ai/UOrdAIOrderData.h"
 #include "ai/UOrdAIOrderDataKinds.h"
+#include "database/Vehicle.h"
+#include "hierarchy/HierarchyCompany.h"
 #include "hierarchy/HierarchyPlatoon.h"
 #include "mission/ConditionKinds.h"
 #include "orders/FormationOrder.h"
@@ -391,4 +393,91 @@ TEST(OrderCondition, AForceIsTakenAfreshAtEveryEvaluation)
     // The element's own platoon is still there to count.
     count.m_strForceName.Empty();
     EXPECT_EQ(t.Evaluate(count), 1);
+}
+
+TEST(OrderCondition, AForceOfTheActingElementCountsAndPlacesAsAViewOfIt)
+{
+    // The acting element taken whole is read in place; the same platoon or
+    // company named as the force is read through a view of it. Both must
+    // give the same answers, with dead, carried and detached vehicles, and
+    // for a company with vehicles of its own and a platoon under it.
+    TankPlatoon t({{500.0f, 500.0f}, {540.0f, 520.0f}});
+    const int nCarrier = t.w.Add(kCarrier, 600.0f, 480.0f);
+    const int nTeam = t.w.Add(kTeam, 600.0f, 480.0f);
+    t.w.Aboard(nTeam, nCarrier);
+    const int nDead = t.w.Add(kTank, 900.0f, 900.0f);
+    t.w.Unit(nDead)->m_bDestroyed = TRUE;
+    t.w.Db()->GetVehicle(kCarrier)->m_nRoleMask = ROLE_TROOP_CARRIER;
+    t.w.Db()->GetVehicle(kTank)->m_nRoleMask = ROLE_ATTACK;
+    for (int nUnit : {nCarrier, nTeam, nDead})
+    {
+        auto* pElement = new CHierarchyElement;
+        pElement->m_nUnit = nUnit;
+        pElement->m_nArray = 0;
+        t.pPlatoon->Add(pElement);
+    }
+    auto* pCompany = new CHierarchyCompany;
+    pCompany->m_strName = "A Coy";
+    for (float fX : {1200.0f, 1250.0f})
+    {
+        auto* pElement = new CHierarchyElement;
+        pElement->m_nUnit = t.w.Add(kTank, fX, 700.0f);
+        pElement->m_nArray = 0;
+        pElement->m_bDetached = fX > 1220.0f;
+        pCompany->Add(pElement);
+    }
+    auto* pInner = new CHierarchyPlatoon;
+    pInner->m_strName = "A Coy 1st";
+    for (float fX : {1300.0f, 1340.0f, 1380.0f})
+    {
+        auto* pElement = new CHierarchyElement;
+        pElement->m_nUnit = t.w.Add(fX > 1350.0f ? kCarrier : kTank, fX, 760.0f);
+        pElement->m_nArray = 0;
+        pInner->Add(pElement);
+    }
+    pCompany->Add(pInner);
+    t.w.Units().m_pHierarchy[0]->Add(pCompany);
+
+    for (CHierarchyPlatoon* pActing : {t.pPlatoon, static_cast<CHierarchyPlatoon*>(pCompany)})
+    {
+        CConditionArray owner;
+        auto evaluate = [&](CCondition& condition)
+        { return condition.Evaluate(nullptr, &owner, pActing, &t.w.Units(), nullptr, t.w.Db(), t.w.Map()); };
+        for (DWORD dwRoles : {0u, static_cast<DWORD>(ROLE_ATTACK), static_cast<DWORD>(ROLE_TROOP_CARRIER)})
+        {
+            int nFired = 0;
+            for (int nThreshold = 0; nThreshold <= 7; ++nThreshold)
+            {
+                CConditionVehicleCount whole;
+                whole.m_dwRoleMask = dwRoles;
+                whole.m_nThreshold = nThreshold;
+                CConditionVehicleCount named(whole);
+                named.m_strForceName = pActing->m_strName;
+                const int nWhole = evaluate(whole);
+                EXPECT_EQ(nWhole, evaluate(named)) << pActing->m_strName << " roles " << dwRoles << " threshold "
+                                                   << nThreshold;
+                EXPECT_NE(named.m_pGroup, nullptr);
+                nFired += nWhole;
+            }
+            EXPECT_GT(nFired, 0) << pActing->m_strName << " roles " << dwRoles;
+            EXPECT_LT(nFired, 8) << pActing->m_strName << " roles " << dwRoles;
+        }
+        int nNear = 0;
+        for (float fFields = 0.0f; fFields <= 150.0f; fFields += 2.5f)
+        {
+            CConditionDistance whole;
+            whole.m_fX = 100.0f;
+            whole.m_fY = 100.0f;
+            whole.m_fDistance = fFields;
+            whole.m_dwRelation = RELATION_LESS | RELATION_EQUAL;
+            CConditionDistance named(whole);
+            named.m_strForceName = pActing->m_strName;
+            const int nWhole = evaluate(whole);
+            EXPECT_EQ(nWhole, evaluate(named)) << pActing->m_strName << " within " << fFields;
+            EXPECT_EQ(whole.m_pGroup, nullptr) << "no view of the acting element";
+            nNear += nWhole;
+        }
+        EXPECT_GT(nNear, 0) << pActing->m_strName;
+        EXPECT_LT(nNear, 61) << pActing->m_strName;
+    }
 }

@@ -8,6 +8,7 @@
 #include "ai/ForceView.h"
 #include "ai/UOrdAIOrderData.h"
 #include "ai/UOrdAIOrderDataKinds.h"
+#include "database/Vehicle.h"
 #include "hierarchy/HierarchyArray.h"
 #include "hierarchy/HierarchyCompany.h"
 #include "hierarchy/HierarchyElement.h"
@@ -299,4 +300,56 @@ TEST(ResolveForce, AViewBorrowsWhatACopyCopies)
     // What no force stands for gives no view either.
     EXPECT_EQ(ViewForce(nullptr, &r.w.Units(), r.w.Db(), nullptr, 0, 0, "Nobody", 0), nullptr);
     EXPECT_EQ(ViewForce(nullptr, nullptr, r.w.Db(), nullptr, 0, 0, "", 0), nullptr);
+}
+
+TEST(ResolveForce, AWholePlatoonOrCompanyFallenBackOnIsAnsweredWithoutAView)
+{
+    ForceWorld f;
+    CHierarchyPlatoon* pPlatoon = f.pCompany->GetPlatoon(0);
+    auto* pGroup = new CHierarchyArray;  // a battalion-level grouping
+    pGroup->m_nSide = 1;
+    std::unique_ptr<CHierarchyArray> group(pGroup);
+    // Each case: the fallback, the force name, the side asked, role flags;
+    // whether the fallback is answered in place.
+    const struct
+    {
+        CHierarchyPlatoon* pFallback;
+        const char* pszName;
+        int nSide;
+        int nRoleFlags;
+        bool bInPlace;
+    } cases[] = {
+        {pPlatoon, "", kUnset, 0, true},
+        {f.pCompany, "", kUnset, kUnset, true},
+        {pPlatoon, "", kUnset, ROLE_ATTACK, false},  // its vehicles of the role, not the platoon
+        {pPlatoon, "2nd Platoon", kUnset, 0, false},  // a named force
+        {pPlatoon, "", 1, 0, false},                  // the side's hierarchy
+        {pGroup, "", kUnset, 0, false},               // a view of it counts nothing
+        {nullptr, "", kUnset, 0, false},              // no force at all
+    };
+    for (const auto& c : cases)
+    {
+        CHierarchyPlatoon* pAnswered = pPlatoon;  // overwritten either way
+        std::unique_ptr<CForceView> view(
+            ViewForce(nullptr, &f.units, nullptr, c.pFallback, 0, c.nRoleFlags, c.pszName, c.nSide, &pAnswered));
+        std::unique_ptr<CForceView> plain(
+            ViewForce(nullptr, &f.units, nullptr, c.pFallback, 0, c.nRoleFlags, c.pszName, c.nSide));
+        if (c.bInPlace)
+        {
+            EXPECT_EQ(view, nullptr);
+            EXPECT_EQ(pAnswered, c.pFallback);
+            ASSERT_NE(plain, nullptr);
+            ASSERT_EQ(plain->GetSize(), 1);
+            EXPECT_EQ(plain->GetChild(0), c.pFallback) << "the view would hold the element alone";
+            continue;
+        }
+        EXPECT_EQ(pAnswered, nullptr);
+        ASSERT_EQ(view == nullptr, plain == nullptr) << c.pszName;
+        if (view != nullptr)
+        {
+            ASSERT_EQ(view->GetSize(), plain->GetSize());
+            for (int i = 0; i < view->GetSize(); ++i)
+                EXPECT_EQ(view->GetChild(i), plain->GetChild(i));
+        }
+    }
 }
