@@ -39,6 +39,33 @@ int Update(CUnitOrder& order, CHierarchyPlatoon* pPlatoon, CMountWorld& w)
 {
     return order.Update(pPlatoon, &w.Units(), w.Map(), w.Db(), nullptr, nullptr);
 }
+
+using SuppressAreas = std::vector<std::tuple<BOOL, float, float, float>>;
+
+// The platoon suppresses x, y in the plain form (nForm 0: the engagement
+// range, then the area when the range is not 0.0) or in the one walk (1);
+// the range it found, and each of the first nUnits units' suppress area.
+float SuppressInForm(int nForm, CHierarchyPlatoon* pPlatoon, CMountWorld& w, float fX, float fY, int nUnits,
+                     SuppressAreas& areas)
+{
+    float fRange = 0.0f;
+    if (nForm == 0)
+    {
+        fRange = pPlatoon->GetEngagementRange(&w.Units(), w.Db(), fX, fY);
+        if (fRange != 0.0f)
+            pPlatoon->SuppressArea(&w.Units(), fX, fY, fRange);
+    }
+    else
+    {
+        fRange = pPlatoon->SuppressInReach(&w.Units(), w.Db(), fX, fY);
+    }
+    for (int i = 0; i < nUnits; ++i)
+    {
+        const CUnit* pUnit = w.Unit(i);
+        areas.emplace_back(pUnit->m_bSuppressArea, pUnit->m_fSuppressX, pUnit->m_fSuppressY, pUnit->m_fSuppressRadius);
+    }
+    return fRange;
+}
 }  // namespace
 
 TEST(OrientOrder, TurnsOnceTowardsItsTargetTheSideOrItsOwnDirectionAndWaitsForADismount)
@@ -208,7 +235,7 @@ TEST(SuppressOrder, TheOneWalkFindsTheRangeAndSuppressesAsTheRangeThenTheAreaDo)
     {
         SCOPED_TRACE(c.what);
         float afRange[2] = {};
-        std::vector<std::tuple<BOOL, float, float, float>> areas[2];
+        SuppressAreas areas[2];
         for (int nForm = 0; nForm < 2; ++nForm)
         {
             CMountWorld w;
@@ -222,22 +249,7 @@ TEST(SuppressOrder, TheOneWalkFindsTheRangeAndSuppressesAsTheRangeThenTheAreaDo)
                 if (c.nUnavailableEvery > 0 && i % c.nUnavailableEvery == 1)
                     pPlatoon->GetElement(i)->m_bDetached = TRUE;
             }
-            if (nForm == 0)
-            {
-                afRange[0] = pPlatoon->GetEngagementRange(&w.Units(), w.Db(), c.fTargetX, c.fTargetY);
-                if (afRange[0] != 0.0f)
-                    pPlatoon->SuppressArea(&w.Units(), c.fTargetX, c.fTargetY, afRange[0]);
-            }
-            else
-            {
-                afRange[1] = pPlatoon->SuppressInReach(&w.Units(), w.Db(), c.fTargetX, c.fTargetY);
-            }
-            for (int i = 0; i < c.nUnits; ++i)
-            {
-                const CUnit* pUnit = w.Unit(i);
-                areas[nForm].emplace_back(pUnit->m_bSuppressArea, pUnit->m_fSuppressX, pUnit->m_fSuppressY,
-                                          pUnit->m_fSuppressRadius);
-            }
+            afRange[nForm] = SuppressInForm(nForm, pPlatoon, w, c.fTargetX, c.fTargetY, c.nUnits, areas[nForm]);
         }
         EXPECT_EQ(afRange[0] > 0.0f, c.bReaches);
         EXPECT_EQ(afRange[1], afRange[0]);
@@ -282,7 +294,7 @@ TEST(SuppressOrder, TheOneWalkReadsEachTypesWeaponsAsThePlainWalkDoes)
     {
         SCOPED_TRACE(c.what);
         float afRange[2] = {};
-        std::vector<std::tuple<BOOL, float, float, float>> areas[2];
+        SuppressAreas areas[2];
         for (int nForm = 0; nForm < 2; ++nForm)
         {
             CMountWorld w;
@@ -309,22 +321,8 @@ TEST(SuppressOrder, TheOneWalkReadsEachTypesWeaponsAsThePlainWalkDoes)
                     w.Unit(static_cast<int>(i))->m_nVehicle = 99;
             }
             CHierarchyPlatoon* pPlatoon = LedPlatoon(w);
-            if (nForm == 0)
-            {
-                afRange[0] = pPlatoon->GetEngagementRange(&w.Units(), w.Db(), c.fTargetX, c.fTargetY);
-                if (afRange[0] != 0.0f)
-                    pPlatoon->SuppressArea(&w.Units(), c.fTargetX, c.fTargetY, afRange[0]);
-            }
-            else
-            {
-                afRange[1] = pPlatoon->SuppressInReach(&w.Units(), w.Db(), c.fTargetX, c.fTargetY);
-            }
-            for (size_t i = 0; i < c.types.size(); ++i)
-            {
-                const CUnit* pUnit = w.Unit(static_cast<int>(i));
-                areas[nForm].emplace_back(pUnit->m_bSuppressArea, pUnit->m_fSuppressX, pUnit->m_fSuppressY,
-                                          pUnit->m_fSuppressRadius);
-            }
+            afRange[nForm] = SuppressInForm(nForm, pPlatoon, w, c.fTargetX, c.fTargetY,
+                                            static_cast<int>(c.types.size()), areas[nForm]);
         }
         EXPECT_EQ(afRange[0], c.fExpected);
         EXPECT_EQ(afRange[1], afRange[0]);
