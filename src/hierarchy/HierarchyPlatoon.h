@@ -300,7 +300,9 @@ public:
     // The type picture's screen rectangle; FALSE without one.
     virtual BOOL GetSymbolRect(CRect& rect) const;
     // 55. Child i when it is an element (at platoon level every child is).
-    virtual CHierarchyElement* GetElement(int i) const;
+    //     The same at every level, so final and in line: the hierarchy's
+    //     walks ask it of every child they pass.
+    virtual CHierarchyElement* GetElement(int i) const final { return AsElement(GetChild(i)); }
     // 56. The element of that name, taken out of the array (not deleted)
     //     with bRemove; null when none.
     virtual CHierarchyElement* FindElementByName(const CString& strName, BOOL bRemove);
