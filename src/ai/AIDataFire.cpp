@@ -474,7 +474,9 @@ BOOL CUOrdAIOrderDataSBFLocation::CalculateWith(CUOrdAIOrderDataArray* pArray, C
     float fSearchX = 0.0f;
     float fSearchY = 0.0f;
     PointAt(fStartX, fStartY, fHalf, fDirection, fSearchX, fSearchY);
-    float fRadius = 2.0f * pElement->GetScaledRate(pUnits, pDatabase);
+    // Every rate above a quarter of the depth gives a radius of half the
+    // depth, however far above.
+    float fRadius = 2.0f * pElement->GetScaledRateUpTo(pUnits, pDatabase, fDepth * 0.25f);
     if (fRadius > fDepth * 0.5f)
         fRadius = fDepth * 0.5f;
     if (fRadius < fHalf)

@@ -288,11 +288,6 @@ BOOL CKDRDatabase::CheckGraphics()
 // ---------------------------------------------------------------------------
 // Look-ups
 
-CVehicle* CKDRDatabase::GetVehicle(int index) const
-{
-    return m_bVehiclesLoaded && m_pVehicles != nullptr ? m_pVehicles->GetAt(index) : nullptr;
-}
-
 CWeapon* CKDRDatabase::GetWeapon(int index) const
 {
     return m_bWeaponsLoaded && m_pWeapons != nullptr ? m_pWeapons->GetAt(index) : nullptr;

@@ -21,6 +21,7 @@
 // The pages are deleted from the saved-game directory when the database
 // goes; every page name comes from CHTMLPage::MakePageName.
 
+#include "database/VehicleArray.h"
 #include "platform/core/Core.h"
 
 class CIFAmmo;
@@ -73,7 +74,11 @@ public:
     CString BuildGraphicsReport();
 
     // ---- Look-ups: null outside the list or when it is not loaded ----
-    CVehicle* GetVehicle(int index) const;
+    // In line: the hierarchy's walks ask it of every element they pass.
+    CVehicle* GetVehicle(int index) const
+    {
+        return m_bVehiclesLoaded && m_pVehicles != nullptr ? m_pVehicles->GetAt(index) : nullptr;
+    }
     CWeapon* GetWeapon(int index) const;
     // A munition of the vehicle list's ammunition array.
     CIFAmmo* GetIFAmmo(int index) const;

@@ -59,8 +59,6 @@ void CHierarchyCompany::CopyChildren(const CHierarchyPlatoon& source, BOOL bStru
 
 CArchive::ClassTest CHierarchyCompany::GetChildTest() const { return AcceptCompanyChild; }
 
-CHierarchyElement* CHierarchyCompany::GetElement(int i) const { return AsElement(GetChild(i)); }
-
 CHierarchyPlatoon* CHierarchyCompany::GetPlatoon(int i) const { return AsPlatoon(GetChild(i)); }
 
 // ---------------------------------------------------------------------------

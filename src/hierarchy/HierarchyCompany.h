@@ -67,7 +67,6 @@ public:
                    CKDRObstacles* pObstacles, CKDRHoles* pHoles) override;
     void RemoveAIOrders() override;
     int FillUnitList(CTaskOrgArray* pList, BOOL bWithName) const override;
-    CHierarchyElement* GetElement(int i) const override;
     CHierarchyElement* FindElementByName(const CString& strName, BOOL bRemove) override;
     HTREEITEM InsertTreeItems(CTreeCtrl* pTree, const CStringArray& names, HTREEITEM hParent) override;
     void CollectSymbolNames(CStringArray& names) const override;

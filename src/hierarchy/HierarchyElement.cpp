@@ -233,16 +233,6 @@ HTREEITEM CHierarchyElement::InsertTreeItem(CTreeCtrl* pTree, const CStringArray
     return m_hTreeItem;
 }
 
-CUnit* CHierarchyElement::GetUnit(CKDRUnits* pUnits, int nSide) const
-{
-    return FindUnit(pUnits, m_nUnit, m_nArray, nSide);
-}
-
-CVehicle* CHierarchyElement::GetVehicle(CKDRUnits* pUnits, CKDRDatabase* pDatabase, int nSide) const
-{
-    return VehicleOf(GetUnit(pUnits, nSide), pDatabase);
-}
-
 CString CHierarchyElement::GetLabel(CKDRDatabase* pDatabase, CKDRUnits* pUnits, int nSide) const
 {
     if (pDatabase == nullptr || pUnits == nullptr || m_bDestroyed)

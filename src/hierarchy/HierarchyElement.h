@@ -19,18 +19,17 @@
 // answer its neutral value (0, empty text) and change nothing; nothing is
 // reported to the user.
 
+#include "database/KDRDatabase.h"
 #include "hierarchy/HierarchyLevels.h"
 #include "hierarchy/TaskOrg.h"
 #include "platform/core/Collections.h"
 #include "platform/ui/TreeCtrl.h"
+#include "units/KDRUnits.h"
+#include "units/Unit.h"
 
 #include <vector>
 
 class CHierarchyArray;
-class CKDRDatabase;
-class CKDRUnits;
-class CUnit;
-class CVehicle;
 
 class CHierarchyElement : public CTaskOrg
 {
@@ -97,9 +96,13 @@ public:
     int GetTreeImage(const CStringArray& names, int nLevel) const;
     // Neither destroyed, nor mounted, nor detached.
     BOOL IsAvailable() const { return !m_bDestroyed && !m_bMounted && !m_bDetached; }
-    // The element's unit on that side, or null.
-    CUnit* GetUnit(CKDRUnits* pUnits, int nSide) const;
-    // Its vehicle type, or null.
+    // The element's unit on that side, or null. In line: the hierarchy's
+    // walks ask it of every element they pass.
+    CUnit* GetUnit(CKDRUnits* pUnits, int nSide) const
+    {
+        return pUnits != nullptr ? pUnits->GetUnit(m_nUnit, m_nArray, nSide) : nullptr;
+    }
+    // Its vehicle type, or null. In line, as GetUnit.
     CVehicle* GetVehicle(CKDRUnits* pUnits, CKDRDatabase* pDatabase, int nSide) const;
 
     CString m_strSymbolType;  // tree picture: this word followed by " vehicle"
@@ -124,12 +127,31 @@ private:
                     std::vector<const CHierarchyElement*>& walked);
 };
 
+namespace hierarchy
+{
+// The vehicle type of a unit; null without database, list or type. Here
+// rather than with the other look-ups (HierarchySupport.h) because
+// GetVehicle is in line.
+inline CVehicle* VehicleOf(const CUnit* pUnit, CKDRDatabase* pDatabase)
+{
+    if (pUnit == nullptr || pDatabase == nullptr || pDatabase->GetVehicleArray() == nullptr)
+        return nullptr;
+    return pDatabase->GetVehicle(pUnit->m_nVehicle);
+}
+}  // namespace hierarchy
+
+inline CVehicle* CHierarchyElement::GetVehicle(CKDRUnits* pUnits, CKDRDatabase* pDatabase, int nSide) const
+{
+    return hierarchy::VehicleOf(GetUnit(pUnits, nSide), pDatabase);
+}
+
 // Each class has one run-time record, so comparing records says what
 // comparing class names says, without reading the names. In line: the
-// hierarchy's walks ask it of every child they pass.
+// hierarchy's walks ask it of every child they pass, and the element's
+// record, which never moves, is asked for once.
 inline CHierarchyElement* AsElement(CObject* pObject)
 {
-    return pObject != nullptr && pObject->GetRuntimeClass() == RUNTIME_CLASS(CHierarchyElement)
-               ? static_cast<CHierarchyElement*>(pObject)
-               : nullptr;
+    static CRuntimeClass* const pElementClass = RUNTIME_CLASS(CHierarchyElement);
+    return pObject != nullptr && pObject->GetRuntimeClass() == pElementClass ? static_cast<CHierarchyElement*>(pObject)
+                                                                             : nullptr;
 }

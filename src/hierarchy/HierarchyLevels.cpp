@@ -45,20 +45,6 @@ CHierarchyPlatoon* AsContainer(CObject* pObject)
 
 namespace hierarchy
 {
-CUnit* FindUnit(CKDRUnits* pUnits, int nUnit, int nArray, int nSide)
-{
-    return pUnits != nullptr ? pUnits->GetUnit(nUnit, nArray, nSide) : nullptr;
-}
-
-BOOL IsLiveUncarried(const CUnit* pUnit) { return pUnit != nullptr && !pUnit->m_bDestroyed && !pUnit->IsCarried(); }
-
-CVehicle* VehicleOf(const CUnit* pUnit, CKDRDatabase* pDatabase)
-{
-    if (pUnit == nullptr || pDatabase == nullptr || pDatabase->GetVehicleArray() == nullptr)
-        return nullptr;
-    return pDatabase->GetVehicle(pUnit->m_nVehicle);
-}
-
 int RoleFlagsOf(const CUnit* pUnit, CKDRDatabase* pDatabase)
 {
     const CVehicle* pVehicle = VehicleOf(pUnit, pDatabase);

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 IMPLEMENT_SERIAL(CHierarchyPlatoon, CTaskOrgArray, 1)
@@ -739,19 +740,22 @@ int CHierarchyPlatoon::GetRoleStrength(CKDRUnits* pUnits, CKDRDatabase* pDatabas
     return AtLeastOne(m_nWeight) * nLargest;
 }
 
+int CHierarchyPlatoon::RateElement(int i, CKDRUnits* pUnits, CKDRDatabase* pDatabase) const
+{
+    const CHierarchyElement* pElement = GetElement(i);
+    if (pElement == nullptr || pElement->m_bDestroyed || pElement->m_bDetached)
+        return 0;
+    const CVehicle* pVehicle = pElement->GetVehicle(pUnits, pDatabase, m_nSide);
+    if (pVehicle == nullptr)
+        return 0;
+    return AtLeastOne(pVehicle->m_nTargetValue) * AtLeastOne(pVehicle->m_nThreatValue) * AtLeastOne(m_nWeight);
+}
+
 int CHierarchyPlatoon::RateValue(CKDRUnits* pUnits, CKDRDatabase* pDatabase) const
 {
     int nRating = 0;
     for (int i = 0; i < GetSize(); ++i)
-    {
-        const CHierarchyElement* pElement = GetElement(i);
-        if (pElement == nullptr || pElement->m_bDestroyed || pElement->m_bDetached)
-            continue;
-        const CVehicle* pVehicle = pElement->GetVehicle(pUnits, pDatabase, m_nSide);
-        if (pVehicle == nullptr)
-            continue;
-        nRating += AtLeastOne(pVehicle->m_nTargetValue) * AtLeastOne(pVehicle->m_nThreatValue) * AtLeastOne(m_nWeight);
-    }
+        nRating += RateElement(i, pUnits, pDatabase);
     return nRating;
 }
 
@@ -760,6 +764,80 @@ float CHierarchyPlatoon::GetScaledRate(CKDRUnits* pUnits, CKDRDatabase* pDatabas
     const int nRating = RateValue(pUnits, pDatabase);
     const float fRating = nRating == 0 ? 1.0f : static_cast<float>(nRating);
     return fRating * HIERARCHY_RATE_SCALE;
+}
+
+float CHierarchyPlatoon::GetScaledRateUpTo(CKDRUnits* pUnits, CKDRDatabase* pDatabase, float fEnough) const
+{
+    // Rated a part at a time only where RateValue's sum is known here: a
+    // platoon's own elements, and for a company (and the battalion, which
+    // rates as one) then those of each platoon child.
+    const CRuntimeClass* pClass = GetRuntimeClass();
+    const CHierarchyCompany* pCompany =
+        pClass == RUNTIME_CLASS(CHierarchyCompany) || pClass == RUNTIME_CLASS(CHierarchyArray)
+            ? static_cast<const CHierarchyCompany*>(this)
+            : nullptr;
+    if (pCompany == nullptr && pClass != RUNTIME_CLASS(CHierarchyPlatoon))
+        return GetScaledRate(pUnits, pDatabase);
+    if (!RatingOnlyGrows(pCompany, pDatabase))
+        return GetScaledRate(pUnits, pDatabase);
+    int nRating = 0;
+    auto passes = [&](const CHierarchyPlatoon& platoon)
+    {
+        for (int i = 0; i < platoon.GetSize(); ++i)
+        {
+            nRating += platoon.RateElement(i, pUnits, pDatabase);
+            if (nRating > 0 && static_cast<float>(nRating) * HIERARCHY_RATE_SCALE > fEnough)
+                return true;
+        }
+        return false;
+    };
+    if (passes(*this))
+        return static_cast<float>(nRating) * HIERARCHY_RATE_SCALE;
+    for (int i = 0; pCompany != nullptr && i < pCompany->GetSize(); ++i)
+    {
+        const CHierarchyPlatoon* pPlatoon = pCompany->GetPlatoon(i);
+        if (pPlatoon != nullptr && passes(*pPlatoon))
+            return static_cast<float>(nRating) * HIERARCHY_RATE_SCALE;
+    }
+    const float fRating = nRating == 0 ? 1.0f : static_cast<float>(nRating);
+    return fRating * HIERARCHY_RATE_SCALE;
+}
+
+BOOL CHierarchyPlatoon::RatingOnlyGrows(const CHierarchyCompany* pCompany, CKDRDatabase* pDatabase) const
+{
+    // The records hold signed words: a negative value or weight could
+    // shrink the sum, and large ones could carry it past INT_MAX.
+    int nMostWeight = AtLeastOne(m_nWeight);
+    int nChildren = GetSize();
+    if (m_nWeight < 0)
+        return FALSE;
+    for (int i = 0; pCompany != nullptr && i < pCompany->GetSize(); ++i)
+    {
+        const CHierarchyPlatoon* pPlatoon = pCompany->GetPlatoon(i);
+        if (pPlatoon == nullptr)
+            continue;
+        if (pPlatoon->m_nWeight < 0)
+            return FALSE;
+        nMostWeight = std::max(nMostWeight, AtLeastOne(pPlatoon->m_nWeight));
+        nChildren += pPlatoon->GetSize();
+    }
+    int nMostTarget = 1;
+    int nMostThreat = 1;
+    const CVehicleArray* pVehicles = pDatabase != nullptr ? pDatabase->GetVehicleArray() : nullptr;
+    for (int i = 0; pVehicles != nullptr && i < pVehicles->GetSize(); ++i)
+    {
+        const CVehicle* pVehicle = pVehicles->GetAt(i);
+        if (pVehicle == nullptr)
+            continue;
+        if (pVehicle->m_nTargetValue < 0 || pVehicle->m_nThreatValue < 0)
+            return FALSE;
+        nMostTarget = std::max(nMostTarget, pVehicle->m_nTargetValue);
+        nMostThreat = std::max(nMostThreat, pVehicle->m_nThreatValue);
+    }
+    // Exact in a double: a product of whole numbers is exact up to 2^53,
+    // far past the limit.
+    const double dMostSum = static_cast<double>(nChildren) * nMostTarget * nMostThreat * nMostWeight;
+    return dMostSum <= static_cast<double>(std::numeric_limits<int>::max());
 }
 
 int CHierarchyPlatoon::GetAverageVehicleValues(int& nCategory, CKDRUnits* pUnits, CKDRDatabase* pDatabase) const

@@ -51,6 +51,7 @@
 
 class CConditionCallBackUnit;
 class CHierarchyArray;
+class CHierarchyCompany;
 class CKDRDatabase;
 class CKDRGameMap;
 class CKDRHoles;
@@ -300,7 +301,9 @@ public:
     // The type picture's screen rectangle; FALSE without one.
     virtual BOOL GetSymbolRect(CRect& rect) const;
     // 55. Child i when it is an element (at platoon level every child is).
-    virtual CHierarchyElement* GetElement(int i) const;
+    //     The same at every level, so final and in line: the hierarchy's
+    //     walks ask it of every child they pass.
+    virtual CHierarchyElement* GetElement(int i) const final { return AsElement(GetChild(i)); }
     // 56. The element of that name, taken out of the array (not deleted)
     //     with bRemove; null when none.
     virtual CHierarchyElement* FindElementByName(const CString& strName, BOOL bRemove);
@@ -472,6 +475,11 @@ public:
     int GetAverageVehicleValues(int& nCategory, CKDRUnits* pUnits, CKDRDatabase* pDatabase) const;
     // RateValue (0 counts as 1.0) times HIERARCHY_RATE_SCALE.
     float GetScaledRate(CKDRUnits* pUnits, CKDRDatabase* pDatabase) const;
+    // GetScaledRate when that is not above fEnough; otherwise some value
+    // above fEnough, found by rating only as many elements as it takes: a
+    // rated element adds at least 1, so the rating only grows. For callers
+    // that treat every rate above a bound alike.
+    float GetScaledRateUpTo(CKDRUnits* pUnits, CKDRDatabase* pDatabase, float fEnough) const;
     // 0 when the role flags hold dismount, fixed wing or rotary wing.
     BOOL IsGroundForce() const;
     // ---- What the AI orders ask of an element (HierarchyAIServices.cpp) ----
@@ -612,6 +620,13 @@ protected:
     {
     };
     explicit CHierarchyPlatoon(NoOrderSets);
+    // Child i's share of this container's RateValue: 0 unless it is an
+    // element neither destroyed nor detached, with a vehicle type.
+    int RateElement(int i, CKDRUnits* pUnits, CKDRDatabase* pDatabase) const;
+    // Whether every share of this container's rating (with the company's
+    // platoon children when pCompany is this) is at least 1 and the whole
+    // sum stays within an int: GetScaledRateUpTo may then stop early.
+    BOOL RatingOnlyGrows(const CHierarchyCompany* pCompany, CKDRDatabase* pDatabase) const;
     // The class test of this level's children in a record.
     virtual CArchive::ClassTest GetChildTest() const;
     // Exchanges every stored field and the children with the other's.

@@ -107,8 +107,6 @@ void CHierarchyPlatoon::RefreshUnitLists(CKDRUnits*) {}
 // ---------------------------------------------------------------------------
 // Slots 55 to 63: elements, tree items, positions
 
-CHierarchyElement* CHierarchyPlatoon::GetElement(int i) const { return AsElement(GetChild(i)); }
-
 CHierarchyElement* CHierarchyPlatoon::FindElementByName(const CString& strName, BOOL bRemove)
 {
     for (int i = 0; i < GetSize(); ++i)

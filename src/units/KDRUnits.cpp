@@ -466,9 +466,17 @@ int CKDRUnits::GetArrayCount(int nKind) const
     return 0;
 }
 
+// GetArrayOfKind's answer without its list and flag outputs: asked of
+// nearly every element by the hierarchy's walks.
 CUnit* CKDRUnits::GetUnit(int nUnit, int nArray, int nKind) const
 {
-    const CUnitArray* pArray = GetArrayOfKind(nKind, nArray);
+    const CUnitArray* pArray = nullptr;
+    if (nKind == UNIT_KIND_OWN)
+        pArray = m_bOwnUnits ? m_pOwnUnits : nullptr;
+    else if (nKind == UNIT_KIND_OPPOSING)
+        pArray = m_bOpposingUnits && m_pOpposingArrays != nullptr ? m_pOpposingArrays->GetAt(nArray) : nullptr;
+    else if (nKind == UNIT_KIND_NEUTRAL)
+        pArray = m_bNeutralUnits && m_pNeutralArrays != nullptr ? m_pNeutralArrays->GetAt(nArray) : nullptr;
     return pArray != nullptr ? pArray->GetAt(nUnit) : nullptr;
 }
 

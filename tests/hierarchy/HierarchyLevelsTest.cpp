@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -428,6 +430,64 @@ TEST(HierarchyLevels, RatingsScaleWithAZeroRatingCountingAsOne)
               3 * atLeastOne(pTank->m_nTargetValue) * atLeastOne(pTank->m_nThreatValue));
     EXPECT_EQ(platoon.CountLiveVehicles(0, &units, db.Db()), 1);
     EXPECT_EQ(platoon.GetRoleFlags(&units, db.Db()), static_cast<DWORD>(pTank->m_nRoleMask));
+}
+
+// GetScaledRateUpTo against GetScaledRate, its plain form: the same rate
+// when that is not above the bound, some rate above the bound otherwise,
+// for a platoon, a company and a battalion, bounds on every side of the
+// rate, and records whose negative values could shrink a sum.
+TEST(HierarchyLevels, ARateUpToABoundIsTheRateOrPassesTheBound)
+{
+    CUnitTestDatabase db;
+    db.LoadDemo(true);
+    CArrayUnits units;
+    for (int nVehicle : {kTank, kInfantryCarrier, kTank, kTank, kInfantryCarrier, kTank})
+        units.AddUnit(db.Db(), 0, 0, nVehicle);
+    CHierarchyArray battalion;
+    battalion.m_nSide = 0;
+    auto* pCompany = Holding<CHierarchyCompany>(
+        "A Company", 0,
+        {Element("Commander", 0), Holding<CHierarchyPlatoon>("1st", 0, {Element("T1", 1), Element("C1", 2)}),
+         Holding<CHierarchyPlatoon>("2nd", 0, {Element("T2", 3), Element("Gone", 9), Element("C2", 4)})});
+    battalion.Add(pCompany);
+    battalion.Add(Element("Battalion tank", 5));
+    CHierarchyPlatoon* pPlatoon = pCompany->GetPlatoon(2);
+    ASSERT_NE(pPlatoon, nullptr);
+    pPlatoon->m_nWeight = 2;
+    CHierarchyPlatoon empty;
+
+    auto expectUpTo = [&](const char* state)
+    {
+        const CHierarchyPlatoon* const levels[] = {pPlatoon, pCompany, &battalion, &empty};
+        for (const CHierarchyPlatoon* pLevel : levels)
+        {
+            const float fRate = pLevel->GetScaledRate(&units, db.Db());
+            for (float fEnough :
+                 {-1.0f, 0.0f, 1e-9f, fRate * 0.25f, fRate * 0.5f, std::nextafter(fRate, 0.0f), fRate, fRate * 2.0f,
+                  std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+            {
+                const float fUpTo = pLevel->GetScaledRateUpTo(&units, db.Db(), fEnough);
+                if (fRate > fEnough)
+                    EXPECT_GT(fUpTo, fEnough) << state << ": " << pLevel->m_strName.GetString() << " " << fEnough;
+                else
+                    EXPECT_EQ(fUpTo, fRate) << state << ": " << pLevel->m_strName.GetString() << " " << fEnough;
+            }
+        }
+    };
+    expectUpTo("demo values");
+    // Here the rating does stop early: the commander alone passes 0.
+    EXPECT_LT(pCompany->GetScaledRateUpTo(&units, db.Db(), 0.0f), pCompany->GetScaledRate(&units, db.Db()));
+    // A negative value or weight makes a share that lowers the sum: the
+    // whole is then rated every time.
+    CVehicle* pCarrier = db.Db()->GetVehicle(kInfantryCarrier);
+    const int nThreat = pCarrier->m_nThreatValue;
+    pCarrier->m_nThreatValue = -3;
+    expectUpTo("negative threat value");
+    EXPECT_EQ(pCompany->GetScaledRateUpTo(&units, db.Db(), 0.0f), pCompany->GetScaledRate(&units, db.Db()));
+    pCarrier->m_nThreatValue = nThreat;
+    pPlatoon->m_nWeight = -2;
+    expectUpTo("negative weight");
+    EXPECT_EQ(pCompany->GetScaledRateUpTo(&units, db.Db(), 0.0f), pCompany->GetScaledRate(&units, db.Db()));
 }
 
 TEST(HierarchyLevels, EmptyingAContainerKeepsTheElementsAndFreesOnlyTheContainers)

@@ -111,6 +111,28 @@ TEST(UnitsComponent, GetUnitAnswersOnlyForAnAddressThatExists)
     for (const auto& c : cases)
         EXPECT_EQ(NameAt(units, c.nUnit, c.nArray, c.nKind), c.expected) << c.nUnit << "," << c.nArray << "," << c.nKind;
 
+    // GetUnit reads the arrays itself: it answers as GetArrayOfKind's
+    // array would, also for a kind whose arrays are there but whose
+    // presence flag is clear.
+    auto expectAsArrayOfKind = [&](const char* state)
+    {
+        for (const auto& c : cases)
+        {
+            int nArray = c.nArray;
+            const CUnitArray* pArray = units.GetArrayOfKind(c.nKind, nArray);
+            EXPECT_EQ(units.GetUnit(c.nUnit, c.nArray, c.nKind), pArray != nullptr ? pArray->GetAt(c.nUnit) : nullptr)
+                << state << ": " << c.nUnit << "," << c.nArray << "," << c.nKind;
+        }
+    };
+    expectAsArrayOfKind("all present");
+    units.m_bOwnUnits = FALSE;
+    units.m_bOpposingUnits = FALSE;
+    expectAsArrayOfKind("flags clear");
+    EXPECT_EQ(units.GetUnit(0, 0, 0), nullptr);
+    EXPECT_EQ(units.GetUnit(0, 0, 1), nullptr);
+    units.m_bOwnUnits = TRUE;
+    units.m_bOpposingUnits = TRUE;
+
     EXPECT_TRUE(units.HasUnitsOfKind(-1));
     EXPECT_TRUE(units.HasUnitsOfKind(1));
     EXPECT_FALSE(units.HasUnitsOfKind(2));
