@@ -166,6 +166,12 @@ void CObArray::Swap(CObArray& other)
     other.m_pData = pMine != nullptr ? pMine : other.m_inline;
 }
 
+int CObArray::Find(const CObject* pObject) const
+{
+    const auto it = std::find(begin(), end(), pObject);
+    return it == end() ? -1 : static_cast<int>(it - begin());
+}
+
 void CObArray::Serialize(CArchive& ar)
 {
     if (ar.IsStoring())

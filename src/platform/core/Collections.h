@@ -63,17 +63,7 @@ public:
     void RemoveAtNoDelete(int index, int count = 1);
     void RemoveAllNoDelete();
 
-    // The first index holding the object, or -1. In line: the lists asked
-    // are short, and asked for every unit of a pass.
-    int Find(const CObject* pObject) const
-    {
-        for (int i = 0; i < m_nSize; ++i)
-        {
-            if (m_pData[i] == pObject)
-                return i;
-        }
-        return -1;
-    }
+    int Find(const CObject* pObject) const;  // index or -1
     // Exchanges the elements (and with them their ownership).
     void Swap(CObArray& other);
 
