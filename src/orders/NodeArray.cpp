@@ -69,8 +69,6 @@ void CNode::Serialize(CArchive& ar)
 
 // The first stop order answers, without the union of every order's type
 // (each order is of one type bit; every halted unit asks this every pass).
-BOOL CNode::HasStop() const { return m_pOrders != nullptr && m_pOrders->FindOfType(NORD_STOP) != nullptr; }
-
 void CNode::AddOrder(UINT nType) { m_pOrders->AddOrderOfType(nType); }
 
 void CNode::RemoveOrdersOfType(UINT nType)

@@ -42,7 +42,7 @@ public:
 
     void Serialize(CArchive& ar) override;
 
-    BOOL HasStop() const;
+    BOOL HasStop() const { return m_pOrders != nullptr && m_pOrders->FindOfType(NORD_STOP) != nullptr; }
     void AddOrder(UINT nType);
     // For start times the first one's time is kept in the start-time copy.
     void RemoveOrdersOfType(UINT nType);

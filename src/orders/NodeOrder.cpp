@@ -320,16 +320,6 @@ void CNodeOrderArray::RemoveOfType(UINT nType)
     }
 }
 
-CNodeOrder* CNodeOrderArray::FindOfType(UINT nType) const
-{
-    for (int i = 0; i < GetSize(); ++i)
-    {
-        if (GetAt(i) != nullptr && GetAt(i)->GetType() == nType)
-            return GetAt(i);
-    }
-    return nullptr;
-}
-
 int CNodeOrderArray::FindToggle(DWORD dwCode) const
 {
     for (int i = 0; i < GetSize(); ++i)

@@ -176,7 +176,17 @@ public:
     // when no order of that type bit exists; other types add nothing.
     void AddOrderOfType(UINT nType);
     void RemoveOfType(UINT nType);
-    CNodeOrder* FindOfType(UINT nType) const;
+    // In line: every unit's stop test asks it of its first node.
+    CNodeOrder* FindOfType(UINT nType) const
+    {
+        for (CObject* pObject : *this)
+        {
+            auto* pOrder = static_cast<CNodeOrder*>(pObject);
+            if (pOrder != nullptr && pOrder->GetType() == nType)
+                return pOrder;
+        }
+        return nullptr;
+    }
     // The first toggle order whose code shares a bit with dwCode; kUnset.
     int FindToggle(DWORD dwCode) const;
     UINT GetTypes() const;

@@ -251,8 +251,12 @@ void CUnit::ClaimDugPosition(int nPosition)
 
 BOOL CUnit::IsStoppedByOrder() const
 {
-    const CNode* pFirst = m_pPath != nullptr ? m_pPath->GetAt(0) : nullptr;
-    return m_bStopped && pFirst != nullptr && pFirst->HasStop();
+    // A moving unit (most, in a running battle) is answered before its path
+    // is looked at.
+    if (!m_bStopped || m_pPath == nullptr)
+        return FALSE;
+    const CNode* pFirst = m_pPath->GetAt(0);
+    return pFirst != nullptr && pFirst->HasStop();
 }
 
 void CUnit::InsertFormationNode(const CNode*, CKDRDatabase*) {}

@@ -26,6 +26,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Types.h"
 #include "platform/core/Unset.h"
+#include "units/UnitCapsChangeCount.h"
 
 #include <cstdint>
 
@@ -103,12 +104,16 @@ constexpr DWORD UNIT_EVENT_BREACH = 0x4000;
 // program-wide change count of capability arrays then
 // (CUnitCapArray::GetChangeCount), the unit's abilities (its capability
 // mask) and its dismount capability (null: none). Good while both stand.
+// The dismount's two riding fields are kept as well, so that IsCarried can
+// read them in line where the dismount's class is not known.
 struct SUnitCapsSeen
 {
     const CUnitCapArray* pArray = nullptr;  // null: never read
     std::uint64_t nChanges = 0;
     DWORD dwAbilities = 0;
     CUnitCapability* pDismount = nullptr;
+    const int* pnCarrierUnit = nullptr;  // the dismount's m_nCarrierUnit; null with no dismount
+    const BOOL* pbDismounted = nullptr;  // and its m_bDismounted
 };
 
 // The statuses MeetsStatus tests, as the hierarchy selects and counts by them.
@@ -193,8 +198,17 @@ public:
     // team in or every team out, or closing. Every operation answers 0 (or
     // kUnset) and changes nothing when a capability it needs is missing.
     //
-    // TRUE while the unit rides in a carrier.
-    BOOL IsCarried() const;
+    // TRUE while the unit rides in a carrier. In line while the kept
+    // capability reading stands (nearly every call in a running battle);
+    // IsCarriedRead reads it anew.
+    BOOL IsCarried() const
+    {
+        const SUnitCapsSeen& seen = m_capsSeen;
+        if (seen.pArray != nullptr && seen.pArray == m_pCapabilities && seen.nChanges == unit_caps::ChangeCount())
+            return seen.pnCarrierUnit != nullptr && *seen.pnCarrierUnit != kUnset && !*seen.pbDismounted;
+        return IsCarriedRead();
+    }
+    BOOL IsCarriedRead() const;
     // A team on its way into its carrier, or a carrier taking one in.
     BOOL IsMounting() const;
     // A carrier letting its teams out.

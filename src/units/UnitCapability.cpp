@@ -126,8 +126,6 @@ CVehicleCapArray* GetTurretCapabilities(CVehicle* pVehicle)
 }
 }  // namespace
 
-std::atomic<std::uint64_t> CUnitCapArray::s_nChanges{1};
-
 CUnitCapArray::CUnitCapArray()
 {
     FillTypeNames();

@@ -32,6 +32,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Types.h"
 #include "platform/core/Unset.h"
+#include "units/UnitCapsChangeCount.h"
 
 #include <atomic>
 #include <cstdint>
@@ -228,7 +229,7 @@ public:
 
     // The program-wide change count: equal answers mean that no capability
     // array's members changed in between. Never 0.
-    static std::uint64_t GetChangeCount() { return s_nChanges.load(std::memory_order_relaxed); }
+    static std::uint64_t GetChangeCount() { return unit_caps::ChangeCount(); }
 
     // The same build in place, from a vehicle type's capabilities (replacing
     // the members); FALSE without a vehicle type.
@@ -308,7 +309,5 @@ public:
 private:
     void FillTypeNames();
     void Build(CVehicleCapArray* pVehicleCaps, CKDRDatabase* pDatabase);
-    static void Changed() { s_nChanges.fetch_add(1, std::memory_order_relaxed); }
-
-    static std::atomic<std::uint64_t> s_nChanges;
+    static void Changed() { unit_caps::g_nChanges.fetch_add(1, std::memory_order_relaxed); }
 };

@@ -85,6 +85,8 @@ inline SUnitCaps ReadUnitCaps(const CUnit& unit)
         seen.nChanges = nChanges;
         seen.dwAbilities = caps.dwAbilities;
         seen.pDismount = caps.pDismount;
+        seen.pnCarrierUnit = caps.pDismount != nullptr ? &caps.pDismount->m_nCarrierUnit : nullptr;
+        seen.pbDismounted = caps.pDismount != nullptr ? &caps.pDismount->m_bDismounted : nullptr;
         return caps;
     }
     SUnitCaps caps;

@@ -72,7 +72,7 @@ void StartPlacing(CUCapPersonnelCarrier& carrier, int nAboard)
 // Asked of nearly every unit by every walk that passes over riders: the
 // dismount capability is the kept one (UnitCapsRead.h), found anew only
 // after some capability array changed (tested against DismountOf).
-BOOL CUnit::IsCarried() const
+BOOL CUnit::IsCarriedRead() const
 {
     const CUCapDismount* pDismount = ReadUnitCaps(*this).pDismount;
     return pDismount != nullptr && pDismount->m_nCarrierUnit != kUnset && !pDismount->m_bDismounted;

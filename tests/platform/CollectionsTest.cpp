@@ -95,7 +95,7 @@ TEST(CObArray, InlineAndHeapStorageHoldWhatAPlainVectorHolds)
             case 0:
             case 1:
                 owned.push_back(std::make_unique<CTestCounted>());
-                a.Add(owned.back().get());
+                ASSERT_EQ(a.Add(owned.back().get()), size);
                 model.push_back(owned.back().get());
                 break;
             case 2:
@@ -132,7 +132,23 @@ TEST(CObArray, InlineAndHeapStorageHoldWhatAPlainVectorHolds)
                 ASSERT_EQ(arrays[k].GetSize(), static_cast<int>(models[k].size()));
                 ASSERT_TRUE(std::equal(arrays[k].begin(), arrays[k].end(), models[k].begin()));
                 for (int i = 0; i < arrays[k].GetSize(); ++i)
+                {
                     ASSERT_EQ(arrays[k].GetAt(i), models[k][static_cast<size_t>(i)]);
+                    // Find answers the first slot holding the pointer.
+                    const auto first = std::find(models[k].begin(), models[k].end(), arrays[k].GetAt(i));
+                    ASSERT_EQ(arrays[k].Find(arrays[k].GetAt(i)), static_cast<int>(first - models[k].begin()));
+                }
+                const bool bHoldsNull = std::find(models[k].begin(), models[k].end(), nullptr) != models[k].end();
+                ASSERT_EQ(arrays[k].Find(nullptr) >= 0, bHoldsNull);
+            }
+            for (const auto& pOwned : owned)
+            {
+                for (int k = 0; k < 2; ++k)
+                {
+                    const auto first = std::find(models[k].begin(), models[k].end(), pOwned.get());
+                    ASSERT_EQ(arrays[k].Find(pOwned.get()),
+                              first == models[k].end() ? -1 : static_cast<int>(first - models[k].begin()));
+                }
             }
         }
         arrays[0].RemoveAllNoDelete();
@@ -154,6 +170,22 @@ TEST(CObArray, EmptyingInlineOrHeapStorageDeletesEachPointerOnce)
         EXPECT_EQ(CTestCounted::s_live, 0) << nElements;
         EXPECT_EQ(a.GetSize(), 0);
         a.Add(new CTestCounted);  // usable again; the destructor deletes it
+    }
+    // Emptying an empty array, one that never grew and one that did, leaves
+    // it as new: its slots fill, spill to the heap and empty again.
+    for (int nGrown : {0, 2, 3})
+    {
+        CObArray a;
+        for (int i = 0; i < nGrown; ++i)
+            a.Add(new CTestCounted);
+        a.RemoveAll();
+        a.RemoveAll();
+        EXPECT_EQ(a.GetSize(), 0);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(a.Add(new CTestCounted), i) << nGrown;
+        EXPECT_EQ(CTestCounted::s_live, 5);
+        a.RemoveAll();
+        EXPECT_EQ(CTestCounted::s_live, 0) << nGrown;
     }
 }
 

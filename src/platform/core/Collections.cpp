@@ -47,14 +47,6 @@ void CObArray::EraseRange(int index, int count)
     m_nSize -= count;
 }
 
-int CObArray::Add(CObject* pObject)
-{
-    if (m_nSize == m_nCapacity)
-        Reserve(m_nSize + 1);
-    m_pData[m_nSize++] = pObject;
-    return GetSize() - 1;
-}
-
 void CObArray::InsertAt(int index, CObject* pObject, int count)
 {
     if (count <= 0)
@@ -119,7 +111,10 @@ void CObArray::RemoveAt(int index, int count)
 void CObArray::RemoveAll()
 {
     // The elements leave the array before any is deleted: a destructor that
-    // looks at the array finds it empty.
+    // looks at the array finds it empty. An empty array in its own slots
+    // (most of the lists a pass empties) is already as this leaves it.
+    if (m_nSize == 0 && m_pData == m_inline)
+        return;
     CObject* local[INLINE_SLOTS] = {};
     CObject** pRemoved = m_pData;
     const int nRemoved = m_nSize;

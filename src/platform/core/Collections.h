@@ -43,7 +43,16 @@ public:
     CObject* GetAt(int index) const { return (index >= 0 && index < m_nSize) ? m_pData[index] : nullptr; }
     CObject* operator[](int index) const { return GetAt(index); }
 
-    int Add(CObject* pObject);                                  // takes ownership; its index
+    // Takes ownership; answers its index. In line, the growth out of line:
+    // the passes add to their lists thousands of times a tick and seldom grow
+    // one.
+    int Add(CObject* pObject)
+    {
+        if (m_nSize == m_nCapacity)
+            Reserve(m_nSize + 1);
+        m_pData[m_nSize] = pObject;
+        return m_nSize++;
+    }
     void InsertAt(int index, CObject* pObject, int count = 1);  // index clamped to 0..size
     void SetAt(int index, CObject* pObject);                    // deletes the replaced element
     void SetSize(int newSize);                                  // new slots are null
