@@ -66,6 +66,25 @@ float SuppressInForm(int nForm, CHierarchyPlatoon* pPlatoon, CMountWorld& w, flo
     }
     return fRange;
 }
+
+// Sets a world up twice (setup makes it and says how many units to read),
+// suppresses x, y in each form, and expects the two to agree; the range.
+template <class Setup>
+float ExpectFormsAgree(float fX, float fY, Setup&& setup)
+{
+    float afRange[2] = {};
+    SuppressAreas areas[2];
+    for (int nForm = 0; nForm < 2; ++nForm)
+    {
+        CMountWorld w;
+        int nUnits = 0;
+        CHierarchyPlatoon* pPlatoon = setup(w, nUnits);
+        afRange[nForm] = SuppressInForm(nForm, pPlatoon, w, fX, fY, nUnits, areas[nForm]);
+    }
+    EXPECT_EQ(afRange[1], afRange[0]);
+    EXPECT_EQ(areas[1], areas[0]);
+    return afRange[0];
+}
 }  // namespace
 
 TEST(OrientOrder, TurnsOnceTowardsItsTargetTheSideOrItsOwnDirectionAndWaitsForADismount)
@@ -217,7 +236,7 @@ TEST(SuppressOrder, TheOneWalkFindsTheRangeAndSuppressesAsTheRangeThenTheAreaDo)
     {
         const char* what;
         int nUnits;
-        int nDestroyedEvery;  // every n-th unit destroyed; 0: none
+        int nDestroyedEvery;    // every n-th unit destroyed; 0: none
         int nUnavailableEvery;  // every n-th element detached; 0: none
         float fTargetX, fTargetY;
         bool bReaches;  // the range is above 0.0
@@ -234,26 +253,24 @@ TEST(SuppressOrder, TheOneWalkFindsTheRangeAndSuppressesAsTheRangeThenTheAreaDo)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        float afRange[2] = {};
-        SuppressAreas areas[2];
-        for (int nForm = 0; nForm < 2; ++nForm)
-        {
-            CMountWorld w;
-            for (int i = 0; i < c.nUnits; ++i)
-                w.Add(kTank, 100.0f + 40.0f * static_cast<float>(i % 5), 100.0f + 150.0f * static_cast<float>(i / 5));
-            CHierarchyPlatoon* pPlatoon = LedPlatoon(w);
-            for (int i = 0; i < c.nUnits; ++i)
-            {
-                if (c.nDestroyedEvery > 0 && i % c.nDestroyedEvery == 0)
-                    w.Unit(i)->m_bDestroyed = TRUE;
-                if (c.nUnavailableEvery > 0 && i % c.nUnavailableEvery == 1)
-                    pPlatoon->GetElement(i)->m_bDetached = TRUE;
-            }
-            afRange[nForm] = SuppressInForm(nForm, pPlatoon, w, c.fTargetX, c.fTargetY, c.nUnits, areas[nForm]);
-        }
-        EXPECT_EQ(afRange[0] > 0.0f, c.bReaches);
-        EXPECT_EQ(afRange[1], afRange[0]);
-        EXPECT_EQ(areas[1], areas[0]);
+        const float fRange = ExpectFormsAgree(c.fTargetX, c.fTargetY,
+                                              [&c](CMountWorld& w, int& nUnits)
+                                              {
+                                                  for (int i = 0; i < c.nUnits; ++i)
+                                                      w.Add(kTank, 100.0f + 40.0f * static_cast<float>(i % 5),
+                                                            100.0f + 150.0f * static_cast<float>(i / 5));
+                                                  CHierarchyPlatoon* pPlatoon = LedPlatoon(w);
+                                                  for (int i = 0; i < c.nUnits; ++i)
+                                                  {
+                                                      if (c.nDestroyedEvery > 0 && i % c.nDestroyedEvery == 0)
+                                                          w.Unit(i)->m_bDestroyed = TRUE;
+                                                      if (c.nUnavailableEvery > 0 && i % c.nUnavailableEvery == 1)
+                                                          pPlatoon->GetElement(i)->m_bDetached = TRUE;
+                                                  }
+                                                  nUnits = c.nUnits;
+                                                  return pPlatoon;
+                                              });
+        EXPECT_EQ(fRange > 0.0f, c.bReaches);
     }
 }
 
@@ -267,11 +284,11 @@ TEST(SuppressOrder, TheOneWalkReadsEachTypesWeaponsAsThePlainWalkDoes)
 {
     // Weapons beside the world's gun (0, 2000 m), and the reach each type
     // ends up with.
-    constexpr int kShort = 1;    // 300 m
-    constexpr int kMedium = 2;   // 800 m
-    constexpr int kLong = 3;     // 2500 m
-    constexpr int kMissing = 9;  // not in the database: reaches 0 m
-    constexpr int kUnknownType = -1;  // a tank whose type index the database lacks
+    static constexpr int kShort = 1;         // 300 m
+    static constexpr int kMedium = 2;        // 800 m
+    static constexpr int kLong = 3;          // 2500 m
+    static constexpr int kMissing = 9;       // not in the database: reaches 0 m
+    static constexpr int kUnknownType = -1;  // a tank whose type index the database lacks
     struct Case
     {
         const char* what;
@@ -282,51 +299,49 @@ TEST(SuppressOrder, TheOneWalkReadsEachTypesWeaponsAsThePlainWalkDoes)
     const Case cases[] = {
         {"runs of two types, all reaching", {kTank, kTank, kCarrier, kCarrier, kTank}, 900.0f, 100.0f, 2000.0f},
         {"only a turret's weapon reaches, exactly", {kCarrier, kPairCarrier, kTeam}, 900.0f, 100.0f, 800.0f},
-        {"alternating types, none reaching", {kCarrier, kTeam, kCarrier, kPairCarrier, kCarrier}, 1990.0f, 1990.0f,
+        {"alternating types, none reaching",
+         {kCarrier, kTeam, kCarrier, kPairCarrier, kCarrier},
+         1990.0f,
+         1990.0f,
          0.0f},
         {"the turret outreaches the chassis", {kArmoured, kCarrier, kArmoured, kTank}, 1800.0f, 1800.0f, 2500.0f},
-        {"a type the database lacks among tanks", {kTank, kUnknownType, kTank, kUnknownType}, 1500.0f, 100.0f,
-         2000.0f},
+        {"a type the database lacks among tanks", {kTank, kUnknownType, kTank, kUnknownType}, 1500.0f, 100.0f, 2000.0f},
         {"only types without a weapon, on the target", {kTeam, kPairCarrier, kTeam}, 100.0f, 100.0f, 0.0f},
         {"a short weapon's type after a long one's", {kTank, kCarrier, kTeam, kCarrier}, 400.0f, 100.0f, 2000.0f},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        float afRange[2] = {};
-        SuppressAreas areas[2];
-        for (int nForm = 0; nForm < 2; ++nForm)
-        {
-            CMountWorld w;
-            CWeaponArray* pWeapons = w.Db()->GetWeaponArray();
-            pWeapons->Add(MakeWeapon("Short", 5, 30));
-            pWeapons->Add(MakeWeapon("Medium", 5, 80));
-            pWeapons->Add(MakeWeapon("Long", 5, 250));
-            auto mounts = [&](VehicleType type) { return w.Db()->GetVehicle(type)->GetChassisMounts(); };
-            mounts(kTank)->Add(MakeMount(kShort));
-            mounts(kCarrier)->RemoveAll();
-            w.Db()->GetVehicle(kCarrier)->GetCapabilities()->Add(MakeTurret({{kShort, 0}, {kMedium, 0}}));
-            mounts(kArmoured)->RemoveAll();
-            mounts(kArmoured)->Add(MakeMount(kShort));
-            w.Db()->GetVehicle(kArmoured)->GetCapabilities()->Add(MakeTurret({{kLong, 0}}));
-            mounts(kTeam)->RemoveAll();
-            mounts(kTeam)->Add(MakeMount(kMissing));
-            mounts(kPairCarrier)->RemoveAll();
-            for (size_t i = 0; i < c.types.size(); ++i)
+        const float fRange = ExpectFormsAgree(
+            c.fTargetX, c.fTargetY,
+            [&c](CMountWorld& w, int& nUnits)
             {
-                const bool bUnknown = c.types[i] == kUnknownType;
-                w.Add(bUnknown ? kTank : static_cast<VehicleType>(c.types[i]), 100.0f + 10.0f * static_cast<float>(i),
-                      100.0f);
-                if (bUnknown)
-                    w.Unit(static_cast<int>(i))->m_nVehicle = 99;
-            }
-            CHierarchyPlatoon* pPlatoon = LedPlatoon(w);
-            afRange[nForm] = SuppressInForm(nForm, pPlatoon, w, c.fTargetX, c.fTargetY,
-                                            static_cast<int>(c.types.size()), areas[nForm]);
-        }
-        EXPECT_EQ(afRange[0], c.fExpected);
-        EXPECT_EQ(afRange[1], afRange[0]);
-        EXPECT_EQ(areas[1], areas[0]);
+                CWeaponArray* pWeapons = w.Db()->GetWeaponArray();
+                pWeapons->Add(MakeWeapon("Short", 5, 30));
+                pWeapons->Add(MakeWeapon("Medium", 5, 80));
+                pWeapons->Add(MakeWeapon("Long", 5, 250));
+                auto mounts = [&](VehicleType type) { return w.Db()->GetVehicle(type)->GetChassisMounts(); };
+                mounts(kTank)->Add(MakeMount(kShort));
+                mounts(kCarrier)->RemoveAll();
+                w.Db()->GetVehicle(kCarrier)->GetCapabilities()->Add(MakeTurret({{kShort, 0}, {kMedium, 0}}));
+                mounts(kArmoured)->RemoveAll();
+                mounts(kArmoured)->Add(MakeMount(kShort));
+                w.Db()->GetVehicle(kArmoured)->GetCapabilities()->Add(MakeTurret({{kLong, 0}}));
+                mounts(kTeam)->RemoveAll();
+                mounts(kTeam)->Add(MakeMount(kMissing));
+                mounts(kPairCarrier)->RemoveAll();
+                for (size_t i = 0; i < c.types.size(); ++i)
+                {
+                    const bool bUnknown = c.types[i] == kUnknownType;
+                    w.Add(bUnknown ? kTank : static_cast<VehicleType>(c.types[i]),
+                          100.0f + 10.0f * static_cast<float>(i), 100.0f);
+                    if (bUnknown)
+                        w.Unit(static_cast<int>(i))->m_nVehicle = 99;
+                }
+                nUnits = static_cast<int>(c.types.size());
+                return LedPlatoon(w);
+            });
+        EXPECT_EQ(fRange, c.fExpected);
     }
 }
 
