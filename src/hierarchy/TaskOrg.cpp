@@ -63,9 +63,7 @@ void CTaskOrg::Renew(int nUnit, int nArray)
 {
     m_nUnit = nUnit;
     m_nArray = nArray;
-    delete m_pMarker;
-    m_pMarker = nullptr;
-    m_bMarkerLoaded = FALSE;
+    // LoadMarker drops the old marker; a failed load leaves the NATO flag.
     m_bNatoMarker = FALSE;
     LoadMarker(FALSE);
 }

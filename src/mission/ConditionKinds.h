@@ -287,8 +287,10 @@ public:
 
     // Drops the group, binds the data items and, when none gave a group,
     // resolves the force with the first division of the items; the group.
+    // Given ppWhole, a force that falls back on the element, taken whole,
+    // is answered there without a group (ResolveInto's ppElement).
     CHierarchyArray* ResolveOwnForce(CUOrdAIOrderDataArray* pItems, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
-                                     CKDRDatabase* pDatabase, CKDRGameMap* pMap);
+                                     CKDRDatabase* pDatabase, CKDRGameMap* pMap, CHierarchyPlatoon** ppWhole = nullptr);
     // The role mask the force is resolved with: Vehicle Count's own; the
     // kinds that count contacts or breachers take every vehicle.
     virtual int GetResolveRoleMask() const { return static_cast<int>(m_dwRoleMask); }

@@ -355,13 +355,16 @@ void CConditionCallBackCount::GetDescription(CString& text, CHierarchyPlatoon* p
 // Vehicle Count
 
 CHierarchyArray* CConditionVehicleCount::ResolveOwnForce(CUOrdAIOrderDataArray* pItems, CHierarchyPlatoon* pElement,
-                                                         CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap)
+                                                         CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap,
+                                                         CHierarchyPlatoon** ppWhole)
 {
+    if (ppWhole != nullptr)
+        *ppWhole = nullptr;
     DropGroup(m_pGroup, m_bOwnsGroup);
     BindDataItems(pItems, pElement, pUnits, pDatabase, pMap);
     if (m_pGroup == nullptr)
         ResolveInto(m_pGroup, m_bOwnsGroup, nullptr, pItems, pUnits, pDatabase, pElement, m_dwForceKinds,
-                    GetResolveRoleMask(), m_strForceName, kUnset);
+                    GetResolveRoleMask(), m_strForceName, kUnset, ppWhole);
     return m_pGroup;
 }
 
@@ -370,15 +373,12 @@ int CConditionVehicleCount::Evaluate(CUOrdAIOrderDataArray* pItems, CConditionAr
 {
     if (pElement == nullptr || pUnits == nullptr || pDatabase == nullptr)
         return 0;
-    // As ResolveOwnForce, except that a force falling back on the element
-    // is counted in the element itself, as a view of it would count.
-    DropGroup(m_pGroup, m_bOwnsGroup);
-    BindDataItems(pItems, pElement, pUnits, pDatabase, pMap);
+    // A force falling back on the element is counted in the element
+    // itself, as a view of it would count.
     CHierarchyPlatoon* pWhole = nullptr;
-    if (m_pGroup == nullptr)
-        ResolveInto(m_pGroup, m_bOwnsGroup, nullptr, pItems, pUnits, pDatabase, pElement, m_dwForceKinds,
-                    GetResolveRoleMask(), m_strForceName, kUnset, &pWhole);
-    const CHierarchyPlatoon* pForce = m_pGroup != nullptr ? m_pGroup : pWhole;
+    const CHierarchyPlatoon* pForce = ResolveOwnForce(pItems, pElement, pUnits, pDatabase, pMap, &pWhole);
+    if (pForce == nullptr)
+        pForce = pWhole;
     if (pForce == nullptr)
         return 0;
     return pForce->CountLiveVehicles(m_dwRoleMask, pUnits, pDatabase, FALSE) >= m_nThreshold ? 1 : 0;
