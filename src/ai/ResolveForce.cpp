@@ -199,6 +199,19 @@ CForceView* ViewForce(CUOrdAIOrderDataDivideForce* pDivideForce, CKDRUnits* pUni
     return pView;
 }
 
+BOOL ViewForceInto(CForceView& view, CUOrdAIOrderDataDivideForce* pDivideForce, CKDRUnits* pUnits,
+                   CKDRDatabase* pDatabase, CHierarchyPlatoon* pFallback, int nGroupMask, int nRoleFlags,
+                   const CString& forceName, int nSide)
+{
+    view.RemoveAllNoDelete();
+    SForce force;
+    if (!FindForce(pDivideForce, pUnits, pFallback, nGroupMask, forceName, nSide, force))
+        return FALSE;
+    view.m_nSide = force.nSide;
+    Borrow(view, force, nRoleFlags, pUnits, pDatabase);
+    return TRUE;
+}
+
 CHierarchyArray* CUOrdAIOrderData::ResolveForce(CUOrdAIOrderDataDivideForce* pDivideForce, CKDRUnits* pUnits,
                                                 CKDRDatabase* pDatabase, CHierarchyPlatoon* pFallback, int nGroupMask,
                                                 int nRoleFlags, const CString& forceName, int nSide)
