@@ -718,8 +718,11 @@ int CUOrdAIHierarchyOrder::Execute(CUOrdAIOrderDataArray* pData, CHierarchyPlato
     // and path each pass would cost far more than the orders themselves.
     // The view is looked into only by this pass's execution; the next pass
     // drops it without looking.
+    // No force type selects no group (the usual case, asked every pass).
     const int nGroupMask =
-        static_cast<int>(CUOrdAIOrderData::ForceTypesToRoleFlags(static_cast<DWORD>(m_nForceType)));
+        m_nForceType == 0
+            ? 0
+            : static_cast<int>(CUOrdAIOrderData::ForceTypesToRoleFlags(static_cast<DWORD>(m_nForceType)));
     if (KeepsItsView(*m_pContained))
     {
         if (m_pKeptView == nullptr)
