@@ -36,3 +36,13 @@ public:
 CForceView* ViewForce(CUOrdAIOrderDataDivideForce* pDivideForce, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
                       CHierarchyPlatoon* pFallback, int nGroupMask, int nRoleFlags, const CString& forceName,
                       int nSide, CHierarchyPlatoon** ppFallback = nullptr);
+
+// ViewForce into a view the caller keeps, made for this and used for
+// nothing else: emptied, given the force's side and filled as ViewForce
+// fills a new one (there is no fallback answer). FALSE, the view left
+// empty, where ViewForce gives none. A view whose only use since it was
+// made is being filled here and having its children read is then what a
+// new one would be.
+BOOL ViewForceInto(CForceView& view, CUOrdAIOrderDataDivideForce* pDivideForce, CKDRUnits* pUnits,
+                   CKDRDatabase* pDatabase, CHierarchyPlatoon* pFallback, int nGroupMask, int nRoleFlags,
+                   const CString& forceName, int nSide);

@@ -187,16 +187,34 @@ CForceView* ViewForce(CUOrdAIOrderDataDivideForce* pDivideForce, CKDRUnits* pUni
     if (!FindForce(pDivideForce, pUnits, pFallback, nGroupMask, forceName, nSide, force))
         return nullptr;
     // Only a platoon or a company is taken whole (Borrow), and only those
-    // two does a view's count reach (its GetPlatoon and GetCompany).
-    if (ppFallback != nullptr && force.bFallback && nRoleFlags <= 0 &&
-        (AsPlatoon(force.pContainer) != nullptr || AsCompany(force.pContainer) != nullptr))
+    // two does a view's count reach (its GetPlatoon and GetCompany). Told
+    // by class record, as AsPlatoon and AsCompany tell them: the order
+    // conditions ask this of every platoon on every pass.
+    if (ppFallback != nullptr && force.bFallback && nRoleFlags <= 0)
     {
-        *ppFallback = force.pContainer;
-        return nullptr;
+        const CRuntimeClass* pClass = force.pContainer->GetRuntimeClass();
+        if (pClass == RUNTIME_CLASS(CHierarchyPlatoon) || pClass == RUNTIME_CLASS(CHierarchyCompany))
+        {
+            *ppFallback = force.pContainer;
+            return nullptr;
+        }
     }
     auto* pView = new CForceView(force.nSide);
     Borrow(*pView, force, nRoleFlags, pUnits, pDatabase);
     return pView;
+}
+
+BOOL ViewForceInto(CForceView& view, CUOrdAIOrderDataDivideForce* pDivideForce, CKDRUnits* pUnits,
+                   CKDRDatabase* pDatabase, CHierarchyPlatoon* pFallback, int nGroupMask, int nRoleFlags,
+                   const CString& forceName, int nSide)
+{
+    view.RemoveAllNoDelete();
+    SForce force;
+    if (!FindForce(pDivideForce, pUnits, pFallback, nGroupMask, forceName, nSide, force))
+        return FALSE;
+    view.m_nSide = force.nSide;
+    Borrow(view, force, nRoleFlags, pUnits, pDatabase);
+    return TRUE;
 }
 
 CHierarchyArray* CUOrdAIOrderData::ResolveForce(CUOrdAIOrderDataDivideForce* pDivideForce, CKDRUnits* pUnits,

@@ -12,6 +12,7 @@
 #include "orders/NodeOrder.h"
 #include "orders/RecordIO.h"
 #include "orders/UnitOrderArray.h"
+#include "orders/UnitOrderKinds.h"
 #include "platform/ui/Display.h"
 #include "shell/MissionService.h"
 #include "shell/PlayService.h"
@@ -619,6 +620,23 @@ void CUOrdAIOrderPhaseOrder::Serialize(CArchive& ar)
 // ---------------------------------------------------------------------------
 // CUOrdAIHierarchyOrder
 
+namespace
+{
+// Whether the contained order may be handed a view the hierarchy order
+// keeps from pass to pass. The orient and suppress orders, handed a
+// battalion-level element, only read its children and act on each as the
+// units component holds it (ForEachTarget): nothing of the view changes
+// but its children, which each pass fills anew, so a kept view is to them
+// a new one. Any other order may change the element it is handed and gets
+// a new view each pass. Told by class record: no other class answers
+// these codes, but a code is not a class.
+BOOL KeepsItsView(const CUnitOrder& contained)
+{
+    const CRuntimeClass* pClass = contained.GetRuntimeClass();
+    return pClass == RUNTIME_CLASS(CUOrdOrientDirection) || pClass == RUNTIME_CLASS(CUOrdSuppress);
+}
+}  // namespace
+
 CUOrdAIHierarchyOrder::CUOrdAIHierarchyOrder() : m_pContained(new CUnitOrder) {}
 
 CUOrdAIHierarchyOrder::CUOrdAIHierarchyOrder(const CUOrdAIHierarchyOrder& other)
@@ -700,10 +718,24 @@ int CUOrdAIHierarchyOrder::Execute(CUOrdAIOrderDataArray* pData, CHierarchyPlato
     // and path each pass would cost far more than the orders themselves.
     // The view is looked into only by this pass's execution; the next pass
     // drops it without looking.
-    m_pGroup = ViewForce(pDivide, pUnits, pDatabase, pElement,
-                         static_cast<int>(CUOrdAIOrderData::ForceTypesToRoleFlags(static_cast<DWORD>(m_nForceType))),
-                         kUnset, m_strForceName, kUnset);
-    m_bOwnsGroup = m_pGroup != nullptr;
+    // No force type selects no group (the usual case, asked every pass).
+    const int nGroupMask =
+        m_nForceType == 0
+            ? 0
+            : static_cast<int>(CUOrdAIOrderData::ForceTypesToRoleFlags(static_cast<DWORD>(m_nForceType)));
+    if (KeepsItsView(*m_pContained))
+    {
+        if (m_pKeptView == nullptr)
+            m_pKeptView = std::make_unique<CForceView>(0);
+        if (ViewForceInto(*m_pKeptView, pDivide, pUnits, pDatabase, pElement, nGroupMask, kUnset, m_strForceName,
+                          kUnset))
+            m_pGroup = m_pKeptView.get();
+    }
+    else
+    {
+        m_pGroup = ViewForce(pDivide, pUnits, pDatabase, pElement, nGroupMask, kUnset, m_strForceName, kUnset);
+        m_bOwnsGroup = m_pGroup != nullptr;
+    }
     // A copy of the force holds its platoons, companies and elements only
     // (a battalion-level container is not copied): the orders handed down
     // act on the same.

@@ -25,8 +25,10 @@
 
 #include "orders/UnitOrder.h"
 
+#include <memory>
 #include <vector>
 
+class CForceView;
 class CHierarchyArray;
 class CHierarchyPlatoon;
 class CKDRGameMap;
@@ -251,4 +253,10 @@ public:
 
 private:
     void DropGroup();
+
+    // The view kept for a contained order that looks at its force only
+    // through the force's children (KeepsItsView in UOrdAIOrder.cpp):
+    // emptied and filled again each pass, so that a pass makes no view of
+    // its own. Not stored, not copied.
+    std::unique_ptr<CForceView> m_pKeptView;
 };

@@ -91,6 +91,8 @@ CHierarchyPlatoon::CHierarchyPlatoon(NoOrderSets)
 CHierarchyPlatoon::CHierarchyPlatoon(const CHierarchyPlatoon& source, BOOL bStructureOnly, FieldsOnly)
     : CHierarchyPlatoon()
 {
+    // Every level's copy comes through here.
+    m_bMadeAsCopy = TRUE;
     m_strName = source.m_strName;
     m_nWeight = source.m_nWeight;
     m_nSide = source.m_nSide;

@@ -47,6 +47,7 @@
 #include "hierarchy/TaskOrg.h"
 #include "platform/core/Collections.h"
 #include "platform/core/Geometry.h"
+#include "platform/core/Unset.h"
 #include "platform/ui/TreeCtrl.h"
 
 class CConditionCallBackUnit;
@@ -452,8 +453,9 @@ public:
     // An element's unit of a known vehicle type that is alive and rides in
     // no carrier.
     BOOL HasLiveVehicle(CKDRUnits* pUnits, CKDRDatabase* pDatabase) const;
-    // Whether the platoon or company (with a live vehicle) of this name
-    // still takes passengers aboard: its carriers are not halted yet.
+    // Whether this platoon or company (with a live vehicle) still takes
+    // passengers aboard, as the units component's own holds its orders
+    // (CKDRUnits::FindOwnContainer): its carriers are not halted yet.
     BOOL PassengersBoarding(CKDRUnits* pUnits, CKDRDatabase* pDatabase) const;
     // Whether TestCount's tally for the status is the stopped tally it
     // takes first (a platoon's own scan of the stopped states).
@@ -606,6 +608,29 @@ public:
     CString m_strText5;
     BOOL m_bActive;  // takes formations and missions; a leader was picked
     HTREEITEM m_hTreeItem;
+
+    // Whether this container is one of the units component's own is asked
+    // by the orders for every platoon on every pass (CKDRUnits::
+    // FindOwnContainer); a search of every side by name for each would
+    // cost more than the orders' own work. Both fields are derived: never
+    // saved, never copied.
+    //
+    // Where the units component last found this container in one of its
+    // hierarchies: the side, the index of the company holding it (kUnset
+    // at the top level) and its index there. Trusted only while this very
+    // container still stands there, which is checked before every use.
+    struct SOwnPlace
+    {
+        int nSide = kUnset;
+        int nCompany = kUnset;
+        int nIndex = kUnset;
+    };
+    mutable SOwnPlace m_ownPlace;
+    // Made by copying another container (the copy constructors): a group's
+    // copy, found again by its name. One that later joins a hierarchy
+    // (a copied structure, a pasted item) is then found by its name once,
+    // and by its place from then on.
+    BOOL m_bMadeAsCopy = FALSE;
 
 protected:
     // A copy of the container's own fields only; the derived level copies

@@ -177,8 +177,8 @@ BOOL Boarding(const CHierarchyPlatoon& platoon, CKDRUnits* pUnits, CKDRDatabase*
 {
     if (platoon.GetLevel() == HIERARCHY_BATTALION || !(bLiveKnown || platoon.HasLiveVehicle(pUnits, pDatabase)))
         return FALSE;
-    const CHierarchyPlatoon* pNamed = pUnits->FindElementByName(platoon.m_strName);
-    return pNamed != nullptr && HoldsOrderOfType(pNamed, UORD_MOUNT);
+    const CHierarchyPlatoon* pOwn = pUnits->FindOwnContainer(platoon);
+    return pOwn != nullptr && HoldsOrderOfType(pOwn, UORD_MOUNT);
 }
 }  // namespace
 
@@ -201,11 +201,11 @@ int CHierarchyPlatoon::TestInArea(DWORD dwStatus, BOOL bStopAtFirstMet, BOOL bSt
         // component's hierarchy holds: a group is made of copies.
         if (!HasLiveVehicle(pUnits, pDatabase))
             return 0;
-        const CHierarchyPlatoon* pNamed = pUnits->FindElementByName(m_strName);
-        if (pNamed == nullptr)
+        const CHierarchyPlatoon* pOwn = pUnits->FindOwnContainer(*this);
+        if (pOwn == nullptr)
             return 0;
         ++nCounted;
-        return HoldsOrderOfType(pNamed, UORD_AI_ORDER) ? 0 : 1;
+        return HoldsOrderOfType(pOwn, UORD_AI_ORDER) ? 0 : 1;
     }
     if (dwStatus == HSTATUS_CARRIERS_HALTED && PassengersBoarding(pUnits, pDatabase))
     {

@@ -243,9 +243,11 @@ constexpr int kRangeCirclePens[] = {12, 14};
 BOOL IsSet(float fX, float fY) { return fX > 0.0f && fY > 0.0f; }
 
 // The platoons and companies an order acts on: the element itself, or each
-// child of a battalion-level element found again by its name (the battalion
-// may be a grouping whose copies hold no orders). The orders run every pass
-// act on each as it is found: what they do changes no name or child.
+// child of a battalion-level element as the units component holds it: the
+// child itself when it is one of the hierarchies' own (a view of the force
+// borrows them), else the one of its name (a grouping's copies hold no
+// orders). The orders run every pass act on each as it is found: what they
+// do changes no name or child.
 template <class Act>
 void ForEachTarget(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, Act&& act)
 {
@@ -257,7 +259,7 @@ void ForEachTarget(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, Act&& act)
     for (int i = 0; i < pElement->GetSize(); ++i)
     {
         const CHierarchyPlatoon* pChild = AsContainer(pElement->GetChild(i));
-        if (CHierarchyPlatoon* pFound = pChild != nullptr ? pUnits->FindElementByName(pChild->m_strName) : nullptr)
+        if (CHierarchyPlatoon* pFound = pChild != nullptr ? pUnits->FindOwnContainer(*pChild) : nullptr)
             act(pFound);
     }
 }

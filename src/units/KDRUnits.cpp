@@ -5,6 +5,7 @@
 #include "database/KDRDatabase.h"
 #include "hierarchy/GlobalMap.h"
 #include "hierarchy/HierarchyArray.h"
+#include "hierarchy/HierarchyCompany.h"
 #include "hierarchy/HierarchyDlg.h"
 #include "hierarchy/HierarchyPlatoon.h"
 #include "hierarchy/TaskOrg.h"
@@ -524,6 +525,94 @@ CHierarchyPlatoon* CKDRUnits::FindElementByName(const CString& strName) const
             return pFound;
     }
     return nullptr;
+}
+
+namespace
+{
+// The object at the place in the hierarchy: a top-level child, or a child
+// of the company standing at the top level there. Null when there is none.
+CObject* ObjectAt(const CHierarchyArray& hierarchy, const CHierarchyPlatoon::SOwnPlace& place)
+{
+    if (place.nCompany == kUnset)
+        return hierarchy.GetChild(place.nIndex);
+    CObject* pCompany = hierarchy.GetChild(place.nCompany);
+    if (pCompany == nullptr || pCompany->GetRuntimeClass() != RUNTIME_CLASS(CHierarchyCompany))
+        return nullptr;
+    return static_cast<const CHierarchyCompany*>(pCompany)->GetChild(place.nIndex);
+}
+
+// Where the container stands in the hierarchy, among the places at which
+// FindContainerByName would find it by name: the top level, and for a
+// platoon also the companies there. FALSE, the place unchanged, when it
+// stands at none.
+BOOL FindPlace(const CHierarchyArray& hierarchy, const CObject* pContainer, BOOL bPlatoon,
+               CHierarchyPlatoon::SOwnPlace& place)
+{
+    const CRuntimeClass* pCompanyClass = RUNTIME_CLASS(CHierarchyCompany);
+    for (int i = 0; i < hierarchy.GetSize(); ++i)
+    {
+        CObject* pChild = hierarchy.GetChild(i);
+        if (pChild == pContainer)
+        {
+            place.nCompany = kUnset;
+            place.nIndex = i;
+            return TRUE;
+        }
+        if (!bPlatoon || pChild == nullptr || pChild->GetRuntimeClass() != pCompanyClass)
+            continue;
+        const auto* pCompany = static_cast<const CHierarchyCompany*>(pChild);
+        for (int k = 0; k < pCompany->GetSize(); ++k)
+        {
+            if (pCompany->GetChild(k) == pContainer)
+            {
+                place.nCompany = i;
+                place.nIndex = k;
+                return TRUE;
+            }
+        }
+    }
+    return FALSE;
+}
+}  // namespace
+
+CHierarchyPlatoon* CKDRUnits::FindOwnContainer(const CHierarchyPlatoon& container) const
+{
+    const CObject* pContainer = &container;
+    CHierarchyPlatoon::SOwnPlace& place = container.m_ownPlace;
+    if (const CHierarchyArray* pHierarchy = GetPresentHierarchy(place.nSide))
+    {
+        if (CObject* pAt = ObjectAt(*pHierarchy, place); pAt == pContainer)
+            return static_cast<CHierarchyPlatoon*>(pAt);
+    }
+    // Only a platoon or a company is found by name, a platoon also inside
+    // a company: the same holds for being found in place.
+    const CRuntimeClass* pClass = container.GetRuntimeClass();
+    const BOOL bPlatoon = pClass == RUNTIME_CLASS(CHierarchyPlatoon);
+    const BOOL bFindable = bPlatoon || pClass == RUNTIME_CLASS(CHierarchyCompany);
+    auto placeIt = [&]() -> CHierarchyPlatoon*
+    {
+        for (int nSide = 0; nSide < UNIT_KIND_COUNT; ++nSide)
+        {
+            const CHierarchyArray* pHierarchy = GetPresentHierarchy(nSide);
+            if (pHierarchy != nullptr && FindPlace(*pHierarchy, pContainer, bPlatoon, place))
+            {
+                place.nSide = nSide;
+                return static_cast<CHierarchyPlatoon*>(ObjectAt(*pHierarchy, place));
+            }
+        }
+        return nullptr;
+    };
+    // A copy stands in no hierarchy unless it was put there: its name is
+    // asked first, and its place looked for only when that finds itself.
+    if (bFindable && !container.m_bMadeAsCopy)
+    {
+        if (CHierarchyPlatoon* pPlaced = placeIt())
+            return pPlaced;
+    }
+    CHierarchyPlatoon* pNamed = FindElementByName(container.m_strName);
+    if (pNamed == pContainer && container.m_bMadeAsCopy)
+        placeIt();
+    return pNamed;
 }
 
 CHierarchyElement* CKDRUnits::FindUnitElement(int nUnit, int nArray, int nKind) const

@@ -198,6 +198,14 @@ public:
     // The platoon or company of that name in the hierarchy of side 0, 1 or
     // 2, asked in that order; null when none.
     CHierarchyPlatoon* FindElementByName(const CString& strName) const;
+    // The platoon or company of these hierarchies that the container stands
+    // for: the container itself when it stands in one of them where
+    // FindElementByName looks, else FindElementByName of its name (a group's
+    // copy names the one it was made from); null when none. While the
+    // hierarchies' names are unique this is FindElementByName of its name;
+    // where a name is borne twice, a container of the hierarchies answers
+    // itself and not the first of its name, which may be another side's.
+    CHierarchyPlatoon* FindOwnContainer(const CHierarchyPlatoon& container) const;
     // The map marker of a formation: that of a special formation, empty
     // for a template's (KDRUnitsFormation.cpp).
     CString GetFormationGraphic(const CString& strFormation) const;

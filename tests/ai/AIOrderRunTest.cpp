@@ -7,6 +7,7 @@
 // often they ran. The order under test is updated in place, as the
 // element's per-tick update would.
 
+#include "ai/ForceView.h"
 #include "ai/UOrdAIOrder.h"
 #include "ai/UOrdAIOrderData.h"
 #include "ai/UOrdAIOrderDataKinds.h"
@@ -16,6 +17,7 @@
 #include "hierarchy/HierarchyLevels.h"
 #include "mission/ConditionArray.h"
 #include "orders/UnitOrderArray.h"
+#include "orders/UnitOrderKinds.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "shell/HeadlessShell.h"
@@ -536,4 +538,64 @@ TEST(AIOrderHandDown, ACompanyHoldingTheOwnerIsNotGivenTheOrder)
     auto pToSister = HandDownWorld::HandHold("2nd Tank", {});
     EXPECT_EQ(w.Run(*pToSister, &lender), 1);
     EXPECT_TRUE(Holds(w.pSecond));
+}
+
+// The orient and suppress orders are handed a view their hierarchy order
+// keeps and fills again each pass: pass after pass, whatever force the
+// pass finds, it holds what a new view holds and the orders reach the
+// same platoons. Another contained order gets a new view of its own.
+TEST(AIOrderHandDown, AKeptViewHoldsEachPassWhatANewViewWould)
+{
+    auto HoldsOrient = [](const CHierarchyPlatoon& container)
+    {
+        for (int i = 0; i < container.m_pOrders->GetSize(); ++i)
+        {
+            if (container.m_pOrders->GetAt(i)->GetOrderType() == UORD_ORIENT)
+                return true;
+        }
+        return false;
+    };
+    HandDownWorld w;
+    CUOrdAIHierarchyOrder handDown;
+    delete handDown.m_pContained;
+    auto* pOrient = new CUOrdOrientDirection;
+    pOrient->m_fDirection = 0.5f;
+    handDown.m_pContained = pOrient;
+    const struct
+    {
+        const char* force;
+        CHierarchyPlatoon* pReached;  // the platoon or company given the orient order
+    } passes[] = {
+        {"Own Company", w.pCompany}, {"Nobody", nullptr},      {"", w.pFirst},
+        {"Red Platoon", w.pRed},     {"2nd Tank", w.pSecond}, {"Nobody", nullptr},
+    };
+    for (const auto& pass : passes)
+    {
+        for (CHierarchyPlatoon* pContainer : {static_cast<CHierarchyPlatoon*>(w.pCompany), w.pFirst, w.pSecond, w.pRed})
+            pContainer->m_pOrders->RemoveOrdersOfType(UORD_ORIENT);
+        handDown.m_strForceName = pass.force;
+        EXPECT_EQ(handDown.Execute(nullptr, w.pFirst, w.pFirst, &w.units, nullptr, nullptr, nullptr, nullptr),
+                  pass.pReached != nullptr ? 1 : 0)
+            << pass.force;
+        std::unique_ptr<CForceView> fresh(
+            ViewForce(nullptr, &w.units, nullptr, w.pFirst, 0, kUnset, pass.force, kUnset));
+        ASSERT_EQ(handDown.m_pGroup == nullptr, fresh == nullptr) << pass.force;
+        EXPECT_FALSE(handDown.m_bOwnsGroup) << "the kept view is the order's for good";
+        if (fresh != nullptr)
+        {
+            EXPECT_EQ(handDown.m_pGroup->m_nSide, fresh->m_nSide) << pass.force;
+            ASSERT_EQ(handDown.m_pGroup->GetSize(), fresh->GetSize()) << pass.force;
+            for (int i = 0; i < fresh->GetSize(); ++i)
+                EXPECT_EQ(handDown.m_pGroup->GetChild(i), fresh->GetChild(i)) << pass.force;
+        }
+        for (CHierarchyPlatoon* pContainer : {static_cast<CHierarchyPlatoon*>(w.pCompany), w.pFirst, w.pSecond, w.pRed})
+            EXPECT_EQ(HoldsOrient(*pContainer), pContainer == pass.pReached)
+                << pass.force << " " << pContainer->m_strName.GetString();
+    }
+    // Handing down an AI order, the order makes a new view each pass.
+    auto pHold = HandDownWorld::HandHold("2nd Tank", {});
+    CUOrdAIOrderDataArray lender;
+    w.Run(*pHold, &lender);
+    ASSERT_NE(pHold->m_pGroup, nullptr);
+    EXPECT_TRUE(pHold->m_bOwnsGroup);
 }

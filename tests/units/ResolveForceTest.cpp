@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -350,6 +351,68 @@ TEST(ResolveForce, AWholePlatoonOrCompanyFallenBackOnIsAnsweredWithoutAView)
             ASSERT_EQ(view->GetSize(), plain->GetSize());
             for (int i = 0; i < view->GetSize(); ++i)
                 EXPECT_EQ(view->GetChild(i), plain->GetChild(i));
+        }
+    }
+}
+
+// A view kept and filled again holds, case after case, what a new view of
+// the same force holds: the same children in the same order and the same
+// side, or nothing where no force is found.
+TEST(ResolveForce, AKeptViewIsFilledAsANewOne)
+{
+    ForceWorld f;
+    CUOrdAIOrderDataDivideForce divide;
+    divide.m_apGroups[1]->m_nSide = 1;
+    divide.m_apGroups[1]->Add(MakePlatoon("Support Group", 2, 1));
+    divide.m_apGroups[3]->m_nSide = 1;
+    divide.m_apGroups[3]->Add(MakePlatoon("Reserve Group", 1, 1));
+    std::unique_ptr<CHierarchyPlatoon> lone(MakePlatoon("Lone Platoon", 4, 2));
+    RoleWorld r;
+    struct Case
+    {
+        CKDRUnits* pUnits;
+        CKDRDatabase* pDatabase;
+        CUOrdAIOrderDataDivideForce* pDivide;
+        CHierarchyPlatoon* pFallback;
+        int nMask, nRoles;
+        const char* name;
+        int nSide;
+    } cases[] = {
+        {&f.units, nullptr, &divide, nullptr, 0x8, 0, "", 0},
+        {&f.units, nullptr, &divide, nullptr, 0x100 | 0x200, 0, "", 0},
+        {&f.units, nullptr, &divide, nullptr, 0x4, 0, "2nd Platoon", 0},
+        {&f.units, nullptr, &divide, nullptr, 0x3, 0, "2nd Platoon", 0},
+        {&f.units, nullptr, nullptr, nullptr, 0, 0, "Nobody", 0},
+        {&f.units, nullptr, nullptr, nullptr, 0, 0, "", 1},
+        {&f.units, nullptr, nullptr, lone.get(), 0, 0, "", 2},
+        {&f.units, nullptr, nullptr, f.pCompany, 0, 0, "", kUnset},
+        {&f.units, nullptr, nullptr, nullptr, 0, 0, "", 2},
+        {nullptr, nullptr, nullptr, lone.get(), 0, 0, "", 1},
+        {&r.w.Units(), r.w.Db(), nullptr, nullptr, 0, 0x1, "", 0},
+        {&r.w.Units(), r.w.Db(), nullptr, nullptr, 0, 0x8, "A Company", 0},
+        {&r.w.Units(), r.w.Db(), nullptr, nullptr, 0, 0x1 | 0x8, "1st Platoon", 0},
+        {&r.w.Units(), r.w.Db(), nullptr, nullptr, 0, 0, "A Company", 0},
+    };
+    CForceView kept(0);
+    for (int nRound = 0; nRound < 2; ++nRound)
+    {
+        for (size_t k = 0; k < std::size(cases); ++k)
+        {
+            const Case& c = cases[k];
+            std::unique_ptr<CForceView> fresh(
+                ViewForce(c.pDivide, c.pUnits, c.pDatabase, c.pFallback, c.nMask, c.nRoles, c.name, c.nSide));
+            const BOOL bFound =
+                ViewForceInto(kept, c.pDivide, c.pUnits, c.pDatabase, c.pFallback, c.nMask, c.nRoles, c.name, c.nSide);
+            ASSERT_EQ(bFound != FALSE, fresh != nullptr) << "case " << k;
+            if (fresh == nullptr)
+            {
+                EXPECT_EQ(kept.GetSize(), 0) << "case " << k;
+                continue;
+            }
+            EXPECT_EQ(kept.m_nSide, fresh->m_nSide) << "case " << k;
+            ASSERT_EQ(kept.GetSize(), fresh->GetSize()) << "case " << k;
+            for (int i = 0; i < kept.GetSize(); ++i)
+                EXPECT_EQ(kept.GetChild(i), fresh->GetChild(i)) << "case " << k << " child " << i;
         }
     }
 }
