@@ -79,7 +79,9 @@ void ForEachMount(const CVehicle& vehicle, Visit&& visit)
 }
 
 // The unit of an available element when it is alive and rides in no carrier.
-CUnit* AvailableUnit(const CHierarchyElement& element, CKDRUnits* pUnits, int nSide)
+// In line: the suppress order asks it of every unit of its platoon twice a
+// pass.
+[[gnu::always_inline]] inline CUnit* AvailableUnit(const CHierarchyElement& element, CKDRUnits* pUnits, int nSide)
 {
     if (!element.IsAvailable())
         return nullptr;
@@ -199,7 +201,7 @@ float CHierarchyPlatoon::SuppressInReach(CKDRUnits* pUnits, CKDRDatabase* pDatab
     // walk would find: finding the range changes nothing it reads. A
     // company's or battalion's many units are walked for again.
     constexpr int kHeld = 16;
-    CUnit* apHeld[kHeld] = {};
+    CUnit* apHeld[kHeld];
     int nHeld = 0;
     bool bAllHeld = true;
     float fRange = 0.0f;
@@ -221,6 +223,14 @@ float CHierarchyPlatoon::SuppressInReach(CKDRUnits* pUnits, CKDRDatabase* pDatab
     if (!bAllHeld)
     {
         SuppressArea(pUnits, fX, fY, fRange);
+        return fRange;
+    }
+    // A range found is above 0 and finite (whole tens of metres): only a
+    // point off the map's finite numbers takes the checking setter.
+    if (CUnit::IsPlainSuppressArea(fX, fY, fRange))
+    {
+        for (int i = 0; i < nHeld; ++i)
+            apHeld[i]->SetPlainSuppressArea(fX, fY, fRange);
         return fRange;
     }
     for (int i = 0; i < nHeld; ++i)

@@ -714,6 +714,10 @@ float CHierarchyPlatoon::SumWeaponValue(int nRoleMask, int nMinPenetration, CKDR
 int CHierarchyPlatoon::CountLiveVehicles(DWORD dwMask, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
                                          BOOL bIncludeDead) const
 {
+    // RoleMatches takes every role for a mask of 0 or less: asked once here
+    // (the orders count every live vehicle on every pass).
+    const int nMask = static_cast<int>(dwMask);
+    const bool bEveryRole = nMask <= 0;
     int nCount = 0;
     for (int i = 0; i < GetSize(); ++i)
     {
@@ -724,7 +728,7 @@ int CHierarchyPlatoon::CountLiveVehicles(DWORD dwMask, CKDRUnits* pUnits, CKDRDa
         if (pUnit == nullptr || (pUnit->m_bDestroyed && !bIncludeDead))
             continue;
         const CVehicle* pVehicle = VehicleOf(pUnit, pDatabase);
-        if (pVehicle != nullptr && RoleMatches(pVehicle->m_nRoleMask, static_cast<int>(dwMask)))
+        if (pVehicle != nullptr && (bEveryRole || RoleMatches(pVehicle->m_nRoleMask, nMask)))
             ++nCount;
     }
     return nCount;

@@ -366,6 +366,8 @@ int CKDRUnits::ToggleOrderForUnits(const CTaskOrgArray* pList, DWORD dwBit, CKDR
     if (bFireControl && !(bExplicit && nValue == 0))
         return 0;
     const BOOL bSet = bExplicit ? nValue != 0 : !AllUnitsHaveToggle(pList, static_cast<int>(dwBit));
+    // An area every unit takes as it is, checked once for the list.
+    const bool bPlainArea = dwBit == UNIT_ORDER_SUPPRESS && CUnit::IsPlainSuppressArea(fA, fB, fC);
     float fSpeed = NO_SPEED_FOUND;
     if (dwBit == UNIT_ORDER_MARCH_SPEED && bSet)
     {
@@ -388,7 +390,9 @@ int CKDRUnits::ToggleOrderForUnits(const CTaskOrgArray* pList, DWORD dwBit, CKDR
                 DismountUnits(pEntry->m_nUnit, pEntry->m_nArray, pList->m_nSide, pDatabase, pMap, FALSE);
             break;
         case UNIT_ORDER_SUPPRESS:
-            if (bSet)
+            if (bSet && bPlainArea)
+                pUnit->SetPlainSuppressArea(fA, fB, fC);
+            else if (bSet)
                 pUnit->SetSuppressArea(pDatabase, fA, fB, fC);
             else
                 pUnit->ClearSuppressArea();
