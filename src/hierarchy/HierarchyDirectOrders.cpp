@@ -21,6 +21,7 @@
 #include "orders/FormationTemplateArray.h"
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
+#include "units/UnitLookup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +87,16 @@ void ForEachMount(const CVehicle& vehicle, Visit&& visit)
     if (!element.IsAvailable())
         return nullptr;
     CUnit* pUnit = element.GetUnit(pUnits, nSide);
+    return IsLiveUncarried(pUnit) ? pUnit : nullptr;
+}
+
+// AvailableUnit with the unit looked up for a walk.
+[[gnu::always_inline]] inline CUnit* AvailableUnit(const CHierarchyElement& element,
+                                                   const unit_lookup::CUnitLookup& lookup, int nSide)
+{
+    if (!element.IsAvailable())
+        return nullptr;
+    CUnit* pUnit = lookup.Get(element.m_nUnit, element.m_nArray, nSide);
     return IsLiveUncarried(pUnit) ? pUnit : nullptr;
 }
 
@@ -206,10 +217,11 @@ float CHierarchyPlatoon::SuppressInReach(CKDRUnits* pUnits, CKDRDatabase* pDatab
     bool bAllHeld = true;
     float fRange = 0.0f;
     CReachWidener widener;
+    const unit_lookup::CUnitLookup lookup(pUnits);
     ForEachElement(*this,
                    [&](const CHierarchyElement& element)
                    {
-                       CUnit* pUnit = AvailableUnit(element, pUnits, m_nSide);
+                       CUnit* pUnit = AvailableUnit(element, lookup, m_nSide);
                        if (pUnit == nullptr)
                            return;
                        if (nHeld < kHeld)

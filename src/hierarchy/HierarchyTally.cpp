@@ -23,6 +23,7 @@
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
 #include "units/UnitArea.h"
+#include "units/UnitLookup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -168,12 +169,14 @@ bool IsStoppedScan(DWORD dwStatus)
 int ScanStopped(const CHierarchyPlatoon& platoon, BOOL bStopAtFirstMet, BOOL bStopWhenShort, CKDRUnits* pUnits,
                 CKDRDatabase* pDatabase, int& nCounted)
 {
+    const unit_lookup::CUnitLookup lookup(pUnits);
     int nTally = 0;
     int nOwnCounted = 0;
     for (int i = 0; i < platoon.GetSize(); ++i)
     {
         const CHierarchyElement* pElement = platoon.GetElement(i);
-        const CUnit* pUnit = pElement != nullptr ? pElement->GetUnit(pUnits, platoon.m_nSide) : nullptr;
+        const CUnit* pUnit =
+            pElement != nullptr ? lookup.Get(pElement->m_nUnit, pElement->m_nArray, platoon.m_nSide) : nullptr;
         if (pUnit == nullptr || VehicleOf(pUnit, pDatabase) == nullptr)
             continue;
         if (pElement->m_bDetached || pUnit->m_bDestroyed || pUnit->IsCarried())

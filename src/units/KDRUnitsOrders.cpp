@@ -30,6 +30,7 @@
 #include "shell/PlayService.h"
 #include "units/Unit.h"
 #include "units/UnitArray.h"
+#include "units/UnitLookup.h"
 
 #include <algorithm>
 #include <vector>
@@ -375,12 +376,13 @@ int CKDRUnits::ToggleOrderForUnits(const CTaskOrgArray* pList, DWORD dwBit, CKDR
         if (fSpeed == NO_SPEED_FOUND)
             return 0;
     }
+    const unit_lookup::CUnitLookup lookup(this);
     for (int i = 0; i < pList->GetSize(); ++i)
     {
         const CTaskOrg* pEntry = pList->GetAt(i);
         if (pEntry == nullptr || pEntry->GetType() != TASKORG_KIND_UNIT)
             continue;
-        CUnit* pUnit = GetUnit(pEntry->m_nUnit, pEntry->m_nArray, pList->m_nSide);
+        CUnit* pUnit = lookup.Get(pEntry->m_nUnit, pEntry->m_nArray, pList->m_nSide);
         if (pUnit == nullptr)
             continue;
         switch (dwBit)
