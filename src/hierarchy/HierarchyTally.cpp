@@ -156,6 +156,7 @@ BOOL Meets(const TallyQuery& q, const CUnit& unit, DWORD dwCaps)
     default: return FALSE;
     }
 }
+
 // The states whose units Qualifies takes and Meets meets alike: live ones
 // riding in no carrier, met when stopped by order.
 bool IsStoppedScan(DWORD dwStatus)
