@@ -21,6 +21,7 @@
 #include "orders/FormationTemplateArray.h"
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
+#include "units/UnitLookup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,11 +80,23 @@ void ForEachMount(const CVehicle& vehicle, Visit&& visit)
 }
 
 // The unit of an available element when it is alive and rides in no carrier.
-CUnit* AvailableUnit(const CHierarchyElement& element, CKDRUnits* pUnits, int nSide)
+// In line: the suppress order asks it of every unit of its platoon twice a
+// pass.
+[[gnu::always_inline]] inline CUnit* AvailableUnit(const CHierarchyElement& element, CKDRUnits* pUnits, int nSide)
 {
     if (!element.IsAvailable())
         return nullptr;
     CUnit* pUnit = element.GetUnit(pUnits, nSide);
+    return IsLiveUncarried(pUnit) ? pUnit : nullptr;
+}
+
+// AvailableUnit with the unit looked up for a walk.
+[[gnu::always_inline]] inline CUnit* AvailableUnit(const CHierarchyElement& element,
+                                                   const unit_lookup::CUnitLookup& lookup, int nSide)
+{
+    if (!element.IsAvailable())
+        return nullptr;
+    CUnit* pUnit = lookup.Get(element.m_nUnit, element.m_nArray, nSide);
     return IsLiveUncarried(pUnit) ? pUnit : nullptr;
 }
 
@@ -199,15 +212,16 @@ float CHierarchyPlatoon::SuppressInReach(CKDRUnits* pUnits, CKDRDatabase* pDatab
     // walk would find: finding the range changes nothing it reads. A
     // company's or battalion's many units are walked for again.
     constexpr int kHeld = 16;
-    CUnit* apHeld[kHeld] = {};
+    CUnit* apHeld[kHeld];
     int nHeld = 0;
     bool bAllHeld = true;
     float fRange = 0.0f;
     CReachWidener widener;
+    const unit_lookup::CUnitLookup lookup(pUnits);
     ForEachElement(*this,
                    [&](const CHierarchyElement& element)
                    {
-                       CUnit* pUnit = AvailableUnit(element, pUnits, m_nSide);
+                       CUnit* pUnit = AvailableUnit(element, lookup, m_nSide);
                        if (pUnit == nullptr)
                            return;
                        if (nHeld < kHeld)
@@ -221,6 +235,14 @@ float CHierarchyPlatoon::SuppressInReach(CKDRUnits* pUnits, CKDRDatabase* pDatab
     if (!bAllHeld)
     {
         SuppressArea(pUnits, fX, fY, fRange);
+        return fRange;
+    }
+    // A range found is above 0 and finite (whole tens of metres): only a
+    // point off the map's finite numbers takes the checking setter.
+    if (CUnit::IsPlainSuppressArea(fX, fY, fRange))
+    {
+        for (int i = 0; i < nHeld; ++i)
+            apHeld[i]->SetPlainSuppressArea(fX, fY, fRange);
         return fRange;
     }
     for (int i = 0; i < nHeld; ++i)

@@ -16,6 +16,7 @@
 #include "platform/core/Unset.h"
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
+#include "units/UnitLookup.h"
 #include "units/UnitRefArray.h"
 
 #include <algorithm>
@@ -716,17 +717,22 @@ float CHierarchyPlatoon::SumWeaponValue(int nRoleMask, int nMinPenetration, CKDR
 int CHierarchyPlatoon::CountLiveVehicles(DWORD dwMask, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
                                          BOOL bIncludeDead) const
 {
+    // RoleMatches takes every role for a mask of 0 or less: asked once here
+    // (the orders count every live vehicle on every pass).
+    const int nMask = static_cast<int>(dwMask);
+    const bool bEveryRole = nMask <= 0;
+    const unit_lookup::CUnitLookup lookup(pUnits);
     int nCount = 0;
     for (int i = 0; i < GetSize(); ++i)
     {
         const CHierarchyElement* pElement = GetElement(i);
         if (pElement == nullptr || pElement->m_bDetached)
             continue;
-        const CUnit* pUnit = pElement->GetUnit(pUnits, m_nSide);
+        const CUnit* pUnit = lookup.Get(pElement->m_nUnit, pElement->m_nArray, m_nSide);
         if (pUnit == nullptr || (pUnit->m_bDestroyed && !bIncludeDead))
             continue;
         const CVehicle* pVehicle = VehicleOf(pUnit, pDatabase);
-        if (pVehicle != nullptr && RoleMatches(pVehicle->m_nRoleMask, static_cast<int>(dwMask)))
+        if (pVehicle != nullptr && (bEveryRole || RoleMatches(pVehicle->m_nRoleMask, nMask)))
             ++nCount;
     }
     return nCount;

@@ -23,6 +23,7 @@
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
 #include "units/UnitArea.h"
+#include "units/UnitLookup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,6 +156,44 @@ BOOL Meets(const TallyQuery& q, const CUnit& unit, DWORD dwCaps)
     default: return FALSE;
     }
 }
+
+// The states whose units Qualifies takes and Meets meets alike: live ones
+// riding in no carrier, met when stopped by order.
+bool IsStoppedScan(DWORD dwStatus)
+{
+    return dwStatus == HSTATUS_STOPPED || dwStatus == HSTATUS_STOPPED_8 || dwStatus == HSTATUS_CARRIERS_HALTED;
+}
+
+// TestInArea's scan of its own elements for a state IsStoppedScan takes,
+// with Qualifies and Meets for those states written out (the orders take
+// this scan for every platoon on every pass).
+int ScanStopped(const CHierarchyPlatoon& platoon, BOOL bStopAtFirstMet, BOOL bStopWhenShort, CKDRUnits* pUnits,
+                CKDRDatabase* pDatabase, int& nCounted)
+{
+    const unit_lookup::CUnitLookup lookup(pUnits);
+    int nTally = 0;
+    int nOwnCounted = 0;
+    for (int i = 0; i < platoon.GetSize(); ++i)
+    {
+        const CHierarchyElement* pElement = platoon.GetElement(i);
+        const CUnit* pUnit =
+            pElement != nullptr ? lookup.Get(pElement->m_nUnit, pElement->m_nArray, platoon.m_nSide) : nullptr;
+        if (pUnit == nullptr || VehicleOf(pUnit, pDatabase) == nullptr)
+            continue;
+        if (pElement->m_bDetached || pUnit->m_bDestroyed || pUnit->IsCarried())
+            continue;
+        ++nOwnCounted;
+        const BOOL bMet = pUnit->IsStoppedByOrder();
+        if (bMet)
+            ++nTally;
+        if (bStopAtFirstMet && bMet)
+            break;
+        if (bStopWhenShort && nTally < nOwnCounted)
+            break;
+    }
+    nCounted += nOwnCounted;
+    return nTally;
+}
 }  // namespace
 
 BOOL CHierarchyPlatoon::HasLiveVehicle(CKDRUnits* pUnits, CKDRDatabase* pDatabase) const
@@ -223,6 +262,8 @@ int CHierarchyPlatoon::TestInArea(DWORD dwStatus, BOOL bStopAtFirstMet, BOOL bSt
     if (dwStatus == HSTATUS_OBSTACLE_BLOCKED && pObstacles == nullptr)
         return 0;
 
+    if (IsStoppedScan(dwStatus))
+        return ScanStopped(*this, bStopAtFirstMet, bStopWhenShort, pUnits, pDatabase, nCounted);
     const BOOL bReadsCapabilities = ReadsCapabilities(dwStatus);
     int nTally = 0;
     int nOwnCounted = 0;

@@ -30,6 +30,7 @@
 #include "shell/PlayService.h"
 #include "units/Unit.h"
 #include "units/UnitArray.h"
+#include "units/UnitLookup.h"
 
 #include <algorithm>
 #include <vector>
@@ -366,6 +367,8 @@ int CKDRUnits::ToggleOrderForUnits(const CTaskOrgArray* pList, DWORD dwBit, CKDR
     if (bFireControl && !(bExplicit && nValue == 0))
         return 0;
     const BOOL bSet = bExplicit ? nValue != 0 : !AllUnitsHaveToggle(pList, static_cast<int>(dwBit));
+    // An area every unit takes as it is, checked once for the list.
+    const bool bPlainArea = dwBit == UNIT_ORDER_SUPPRESS && CUnit::IsPlainSuppressArea(fA, fB, fC);
     float fSpeed = NO_SPEED_FOUND;
     if (dwBit == UNIT_ORDER_MARCH_SPEED && bSet)
     {
@@ -373,12 +376,13 @@ int CKDRUnits::ToggleOrderForUnits(const CTaskOrgArray* pList, DWORD dwBit, CKDR
         if (fSpeed == NO_SPEED_FOUND)
             return 0;
     }
+    const unit_lookup::CUnitLookup lookup(this);
     for (int i = 0; i < pList->GetSize(); ++i)
     {
         const CTaskOrg* pEntry = pList->GetAt(i);
         if (pEntry == nullptr || pEntry->GetType() != TASKORG_KIND_UNIT)
             continue;
-        CUnit* pUnit = GetUnit(pEntry->m_nUnit, pEntry->m_nArray, pList->m_nSide);
+        CUnit* pUnit = lookup.Get(pEntry->m_nUnit, pEntry->m_nArray, pList->m_nSide);
         if (pUnit == nullptr)
             continue;
         switch (dwBit)
@@ -388,7 +392,9 @@ int CKDRUnits::ToggleOrderForUnits(const CTaskOrgArray* pList, DWORD dwBit, CKDR
                 DismountUnits(pEntry->m_nUnit, pEntry->m_nArray, pList->m_nSide, pDatabase, pMap, FALSE);
             break;
         case UNIT_ORDER_SUPPRESS:
-            if (bSet)
+            if (bSet && bPlainArea)
+                pUnit->SetPlainSuppressArea(fA, fB, fC);
+            else if (bSet)
                 pUnit->SetSuppressArea(pDatabase, fA, fB, fC);
             else
                 pUnit->ClearSuppressArea();

@@ -28,6 +28,7 @@
 #include "platform/core/Unset.h"
 #include "units/UnitCapsChangeCount.h"
 
+#include <cmath>
 #include <cstdint>
 
 class CCarriedUnit;
@@ -566,6 +567,27 @@ public:
     BOOL SetMarchSpeed(float fSpeed, CKDRDatabase* pDatabase);
     void ClearMarchSpeed();
     void SetSuppressArea(CKDRDatabase* pDatabase, float x, float y, float fRadius);
+    // Whether SetSuppressArea takes the point and radius as they are: each
+    // above 0 and finite, so no default radius is looked up.
+    static bool IsPlainSuppressArea(float x, float y, float fRadius)
+    {
+        return x > 0.0f && y > 0.0f && fRadius > 0.0f && std::isfinite(x) && std::isfinite(y) &&
+               std::isfinite(fRadius);
+    }
+    // SetSuppressArea for a point and radius that IsPlainSuppressArea
+    // takes; in line, for the orders that set a whole platoon's area on
+    // every pass.
+    void SetPlainSuppressArea(float x, float y, float fRadius)
+    {
+        m_bSuppressUnit = FALSE;
+        m_nSuppressUnit = kUnset;
+        m_nSuppressArray = kUnset;
+        m_nSuppressKind = kUnset;
+        m_fSuppressRadius = fRadius;
+        m_fSuppressY = y;
+        m_fSuppressX = x;
+        m_bSuppressArea = TRUE;
+    }
     // Answers 1.
     int ClearSuppressArea();
     float GetDefaultSuppressRadius(CKDRDatabase* pDatabase) const;

@@ -430,12 +430,12 @@ void CUnit::SetSuppressArea(CKDRDatabase* pDatabase, float x, float y, float fRa
         return;
     if (!(fRadius > 0.0f) && pDatabase == nullptr)
         return;
-    m_bSuppressUnit = FALSE;
-    m_nSuppressUnit = kUnset;
-    m_nSuppressArray = kUnset;
-    m_nSuppressKind = kUnset;
     if (!(fRadius > 0.0f) || !std::isfinite(fRadius))
     {
+        m_bSuppressUnit = FALSE;
+        m_nSuppressUnit = kUnset;
+        m_nSuppressArray = kUnset;
+        m_nSuppressKind = kUnset;
         fRadius = GetDefaultSuppressRadius(pDatabase);
         if (!(fRadius > 0.0f))
         {
@@ -443,10 +443,7 @@ void CUnit::SetSuppressArea(CKDRDatabase* pDatabase, float x, float y, float fRa
             return;
         }
     }
-    m_fSuppressRadius = fRadius;
-    m_fSuppressY = y;
-    m_fSuppressX = x;
-    m_bSuppressArea = TRUE;
+    SetPlainSuppressArea(x, y, fRadius);
 }
 
 int CUnit::ClearSuppressArea()

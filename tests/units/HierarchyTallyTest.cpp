@@ -248,6 +248,80 @@ TEST(HierarchyTally, TheStoppedStatesCountAsThePlainScanDoes)
     EXPECT_EQ(nChecked, 13 * 3 * 10);
 }
 
+// The stopped states' scan, written out for the orders' every pass,
+// against the rules read off each case: a unit of a known type whose
+// element is attached, alive and riding in no carrier is looked at, and
+// meets the state when halted by order; cut short at the first met or
+// the first short as asked.
+TEST(HierarchyTally, TheStoppedScansLookAtAndMeetAsTheRulesSay)
+{
+    // Two carriers, then three teams (bit i is unit i): which is halted by
+    // order, destroyed, detached, aboard the first carrier, of a type the
+    // database lacks.
+    struct Case
+    {
+        int nHalted, nDestroyed, nDetached, nAboard, nUnknown;
+    };
+    const Case cases[] = {
+        {0x1F, 0, 0, 0, 0},    {0x00, 0, 0, 0, 0},    {0x15, 0, 0, 0, 0},       {0x1F, 0x02, 0x08, 0, 0},
+        {0x1F, 0, 0, 0x1C, 0}, {0x0B, 0, 0, 0x08, 0}, {0x1F, 0, 0, 0, 0x05},    {0x1A, 0x01, 0x04, 0x10, 0x02},
+        {0x06, 0x18, 0, 0, 0}, {0x1F, 0x1F, 0, 0, 0}, {0x1F, 0, 0x1F, 0, 0x1F}, {0x13, 0, 0x02, 0x04, 0},
+    };
+    constexpr int kUnits = 5;
+    constexpr int kUnknownType = 99;
+    int nChecked = 0;
+    for (const Case& c : cases)
+    {
+        CMountWorld w;
+        w.Add(kCarrier, 500.0f, 500.0f);
+        w.Add(kCarrier, 520.0f, 500.0f);
+        for (int i = 2; i < kUnits; ++i)
+            w.Add(kTeam, 500.0f + 20.0f * static_cast<float>(i), 500.0f);
+        CHierarchyPlatoon* pPlatoon = FirstPlatoon(w.MakeHierarchy());
+        auto bit = [](int nMask, int i) { return (nMask & (1 << i)) != 0; };
+        for (int i = 0; i < kUnits; ++i)
+        {
+            if (bit(c.nHalted, i))
+                HaltByOrder(w.Unit(i));
+            else
+                w.Unit(i)->m_bStopped = FALSE;
+            w.Unit(i)->m_bDestroyed = bit(c.nDestroyed, i);
+            pPlatoon->GetElement(i)->m_bDetached = bit(c.nDetached, i);
+            if (bit(c.nAboard, i))
+                w.Aboard(i, 0);
+            if (bit(c.nUnknown, i))
+                w.Unit(i)->m_nVehicle = kUnknownType;
+        }
+        for (DWORD dwStatus : {HSTATUS_STOPPED, HSTATUS_STOPPED_8, HSTATUS_CARRIERS_HALTED})
+        {
+            for (const auto& [bFirst, bShort] : {std::pair{FALSE, FALSE}, std::pair{TRUE, FALSE},
+                                                 std::pair{FALSE, TRUE}, std::pair{TRUE, TRUE}})
+            {
+                int nPlainTally = 0;
+                int nPlainCounted = 0;
+                for (int i = 0; i < kUnits; ++i)
+                {
+                    if (bit(c.nUnknown, i) || bit(c.nDetached, i) || bit(c.nDestroyed, i) || bit(c.nAboard, i))
+                        continue;
+                    ++nPlainCounted;
+                    nPlainTally += bit(c.nHalted, i) ? 1 : 0;
+                    if ((bFirst && bit(c.nHalted, i)) || (bShort && nPlainTally < nPlainCounted))
+                        break;
+                }
+                SCOPED_TRACE(testing::Message() << "halted " << c.nHalted << " destroyed " << c.nDestroyed
+                                                << " detached " << c.nDetached << " aboard " << c.nAboard
+                                                << " unknown " << c.nUnknown << " status " << dwStatus << " cut "
+                                                << bFirst << bShort);
+                int nCounted = 0;
+                EXPECT_EQ(Tally(w, pPlatoon, dwStatus, nCounted, bFirst, bShort), nPlainTally);
+                EXPECT_EQ(nCounted, nPlainCounted);
+                ++nChecked;
+            }
+        }
+    }
+    EXPECT_EQ(nChecked, 12 * 3 * 4);
+}
+
 TEST(HierarchyTally, InsideTheAreaOrItsEllipse)
 {
     CMountWorld w;

@@ -332,6 +332,62 @@ TEST(UnitMarchSpeedAndSuppress, BadValuesChangeNothing)
     EXPECT_FLOAT_EQ(pUnarmed->m_fSuppressRadius, kUnsetFloat);
 }
 
+// The in-line setter the platoon orders use for an area they checked once
+// sets exactly what SetSuppressArea sets, with or without a database, for
+// every point and radius the check lets through; the check lets through
+// none that SetSuppressArea would refuse or replace by the weapons' radius.
+TEST(UnitMarchSpeedAndSuppress, ThePlainSetterSetsWhatSetSuppressAreaSets)
+{
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kTiny = std::numeric_limits<float>::denorm_min();
+    constexpr float kHuge = std::numeric_limits<float>::max();
+    CMoveWorld w;
+    struct Case
+    {
+        float x, y, r;
+        bool bPlain;
+    } cases[] = {
+        {500.0f, 600.0f, 50.0f, true},  {kTiny, kTiny, kTiny, true},   {kHuge, kHuge, kHuge, true},
+        {500.0f, 600.0f, 0.0f, false},  {500.0f, 600.0f, -1.0f, false}, {500.0f, 600.0f, kNaN, false},
+        {500.0f, 600.0f, kInf, false},  {0.0f, 600.0f, 50.0f, false},  {500.0f, -0.0f, 50.0f, false},
+        {kInf, 600.0f, 50.0f, false},   {500.0f, kNaN, 50.0f, false},  {-kInf, 600.0f, 50.0f, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " radius " << c.r);
+        EXPECT_EQ(CUnit::IsPlainSuppressArea(c.x, c.y, c.r), c.bPlain);
+        for (CKDRDatabase* pDatabase : {w.Db(), static_cast<CKDRDatabase*>(nullptr)})
+        {
+            auto pChecked = w.MakeUnit(kTank, kX, kY);
+            auto pPlain = w.MakeUnit(kTank, kX, kY);
+            for (CUnit* pUnit : {pChecked.get(), pPlain.get()})
+            {
+                pUnit->m_bSuppressUnit = TRUE;
+                pUnit->m_nSuppressUnit = 3;
+                pUnit->m_nSuppressArray = 1;
+                pUnit->m_nSuppressKind = 1;
+            }
+            pChecked->SetSuppressArea(pDatabase, c.x, c.y, c.r);
+            if (!c.bPlain)
+            {
+                // Refused, or given the weapons' radius in place of the one asked.
+                EXPECT_TRUE(!pChecked->m_bSuppressArea || pChecked->m_fSuppressRadius != c.r);
+                continue;
+            }
+            pPlain->SetPlainSuppressArea(c.x, c.y, c.r);
+            EXPECT_EQ(pPlain->m_bSuppressArea, pChecked->m_bSuppressArea);
+            EXPECT_EQ(pPlain->m_bSuppressUnit, pChecked->m_bSuppressUnit);
+            EXPECT_EQ(pPlain->m_nSuppressUnit, pChecked->m_nSuppressUnit);
+            EXPECT_EQ(pPlain->m_nSuppressArray, pChecked->m_nSuppressArray);
+            EXPECT_EQ(pPlain->m_nSuppressKind, pChecked->m_nSuppressKind);
+            EXPECT_EQ(pPlain->m_fSuppressRadius, pChecked->m_fSuppressRadius);
+            EXPECT_EQ(pPlain->m_fSuppressX, pChecked->m_fSuppressX);
+            EXPECT_EQ(pPlain->m_fSuppressY, pChecked->m_fSuppressY);
+            EXPECT_TRUE(pPlain->m_bSuppressArea);
+        }
+    }
+}
+
 TEST(UnitMarchSpeedAndSuppress, TheWeaponsRadiusCountsEveryTurretsMountsOfKnownWeapons)
 {
     // The chassis's gun (20), a turret's (30) and the turret's own
