@@ -232,7 +232,8 @@ void CUOrdAIOrderDataSBFLocation::AppendSupportingPlatoons(const CHierarchyArray
         figures.nRange = kUnset;
         if (bIndirect)
         {
-            pUnits->GetIndirectFireFigures(pPlatoon->m_strName, pDatabase, figures.nRange, figures.fArea);
+            pUnits->GetIndirectFireFiguresOf(pUnits->FindOwnContainer(*pPlatoon), pDatabase, figures.nRange,
+                                             figures.fArea);
             // The platoon's order value (CKDRUnits::GetPlatoonOrderValue)
             // from the figures the placing takes too.
             figures.nKey = AsWord(CKDRUnits::PlatoonOrderValueOf(figures.nRange));
@@ -241,8 +242,8 @@ void CUOrdAIOrderDataSBFLocation::AppendSupportingPlatoons(const CHierarchyArray
         {
             int nA = 0;
             int nB = 0;
-            pUnits->LookupAIOrderUnit(pPlatoon->m_strName, pDatabase, figures.nRange, nA, nB, figures.fArea,
-                                      figures.dwRoles);
+            pUnits->LookupAIOrderElement(pUnits->FindOwnContainer(*pPlatoon), pDatabase, figures.nRange, nA, nB,
+                                         figures.fArea, figures.dwRoles);
             figures.nKey = AsWord(figures.nRange);
         }
         platoons.push_back(figures);

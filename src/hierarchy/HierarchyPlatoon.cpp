@@ -94,6 +94,8 @@ CHierarchyPlatoon::CHierarchyPlatoon(const CHierarchyPlatoon& source, BOOL bStru
 {
     // Every level's copy comes through here.
     m_bMadeAsCopy = TRUE;
+    m_pCopiedFrom = source.m_bMadeAsCopy ? source.m_pCopiedFrom : &source;
+    m_copiedFromPlace = source.m_bMadeAsCopy ? source.m_copiedFromPlace : source.m_ownPlace;
     m_strName = source.m_strName;
     m_nWeight = source.m_nWeight;
     m_nSide = source.m_nSide;

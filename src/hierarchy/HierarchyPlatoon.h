@@ -612,8 +612,8 @@ public:
     // Whether this container is one of the units component's own is asked
     // by the orders for every platoon on every pass (CKDRUnits::
     // FindOwnContainer); a search of every side by name for each would
-    // cost more than the orders' own work. Both fields are derived: never
-    // saved, never copied.
+    // cost more than the orders' own work. The fields below are derived:
+    // never saved, and none is copied as it stands.
     //
     // Where the units component last found this container in one of its
     // hierarchies: the side, the index of the company holding it (kUnset
@@ -631,6 +631,13 @@ public:
     // (a copied structure, a pasted item) is then found by its name once,
     // and by its place from then on.
     BOOL m_bMadeAsCopy = FALSE;
+    // A copy's original: the container it was made from (a copy of a copy
+    // keeps the first one's), and where that was last found standing. The
+    // pointer is only compared, never followed, until the original is
+    // found standing there again under the copy's name; null once it is
+    // known gone.
+    mutable const CObject* m_pCopiedFrom = nullptr;
+    mutable SOwnPlace m_copiedFromPlace;
 
 protected:
     // A copy of the container's own fields only; the derived level copies

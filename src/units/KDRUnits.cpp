@@ -575,6 +575,39 @@ BOOL FindPlace(const CHierarchyArray& hierarchy, const CObject* pContainer, BOOL
 }
 }  // namespace
 
+CHierarchyPlatoon* CKDRUnits::FindOriginal(const CHierarchyPlatoon& copy, BOOL bPlatoon) const
+{
+    CHierarchyPlatoon::SOwnPlace& place = copy.m_copiedFromPlace;
+    CObject* pFound = nullptr;
+    if (const CHierarchyArray* pHierarchy = GetPresentHierarchy(place.nSide))
+    {
+        if (CObject* pAt = ObjectAt(*pHierarchy, place); pAt == copy.m_pCopiedFrom)
+            pFound = pAt;
+    }
+    for (int nSide = 0; pFound == nullptr && nSide < UNIT_KIND_COUNT; ++nSide)
+    {
+        const CHierarchyArray* pHierarchy = GetPresentHierarchy(nSide);
+        if (pHierarchy != nullptr && FindPlace(*pHierarchy, copy.m_pCopiedFrom, bPlatoon, place))
+        {
+            place.nSide = nSide;
+            pFound = ObjectAt(*pHierarchy, place);
+        }
+    }
+    if (pFound == nullptr)
+    {
+        // Gone from every place the name would reach: not looked for again.
+        copy.m_pCopiedFrom = nullptr;
+        return nullptr;
+    }
+    // The address may since have been taken by another object: only a
+    // container of the copy's level is the original, and renamed since, it
+    // no longer answers the name.
+    if (pFound->GetRuntimeClass() != copy.GetRuntimeClass())
+        return nullptr;
+    auto* pOriginal = static_cast<CHierarchyPlatoon*>(pFound);
+    return pOriginal->m_strName.str() == copy.m_strName.str() ? pOriginal : nullptr;
+}
+
 CHierarchyPlatoon* CKDRUnits::FindOwnContainer(const CHierarchyPlatoon& container) const
 {
     const CObject* pContainer = &container;
@@ -608,6 +641,14 @@ CHierarchyPlatoon* CKDRUnits::FindOwnContainer(const CHierarchyPlatoon& containe
     {
         if (CHierarchyPlatoon* pPlaced = placeIt())
             return pPlaced;
+    }
+    // A group's copy stands for its original while that stands where the
+    // name would find it, under the copy's name; a name borne twice then
+    // still reaches the original.
+    if (bFindable && container.m_bMadeAsCopy && container.m_pCopiedFrom != nullptr)
+    {
+        if (CHierarchyPlatoon* pOriginal = FindOriginal(container, bPlatoon))
+            return pOriginal;
     }
     CHierarchyPlatoon* pNamed = FindElementByName(container.m_strName);
     if (pNamed == pContainer && container.m_bMadeAsCopy)

@@ -200,11 +200,13 @@ public:
     CHierarchyPlatoon* FindElementByName(const CString& strName) const;
     // The platoon or company of these hierarchies that the container stands
     // for: the container itself when it stands in one of them where
-    // FindElementByName looks, else FindElementByName of its name (a group's
-    // copy names the one it was made from); null when none. While the
-    // hierarchies' names are unique this is FindElementByName of its name;
-    // where a name is borne twice, a container of the hierarchies answers
-    // itself and not the first of its name, which may be another side's.
+    // FindElementByName looks; for a group's copy, the container it was
+    // made from while that stands there under the copy's name; else
+    // FindElementByName of its name; null when none. While the hierarchies'
+    // names are unique this is FindElementByName of its name; where a name
+    // is borne twice, a container of the hierarchies (or a copy's original)
+    // answers for itself and not the first of its name, which may be
+    // another side's.
     CHierarchyPlatoon* FindOwnContainer(const CHierarchyPlatoon& container) const;
     // The map marker of a formation: that of a special formation, empty
     // for a template's (KDRUnitsFormation.cpp).
@@ -293,6 +295,11 @@ public:
     // figure (GetAverageIndirectFireRange); -99 and -99.0 without the
     // element (UnitsAIServices.cpp).
     int GetIndirectFireFigures(const CString& strName, CKDRDatabase* pDatabase, int& nRange, float& fArea);
+    // Those two of an element already found (null: none).
+    int LookupAIOrderElement(const CHierarchyPlatoon* pElement, CKDRDatabase* pDatabase, int& nRange, int& nValueA,
+                             int& nValueB, float& fArea, DWORD& dwRoles);
+    int GetIndirectFireFiguresOf(const CHierarchyPlatoon* pElement, CKDRDatabase* pDatabase, int& nRange,
+                                 float& fArea);
     // The order in which indirect-fire position areas take their
     // platoons: the platoon's indirect-fire reach in metres, held in 16
     // bits; -99 without the platoon or a unit that fires indirectly.
@@ -887,6 +894,10 @@ public:
     BOOL m_bEditSaveMode = FALSE;                 // confirming stores the order
 
 private:
+    // FindOwnContainer's answer for a copy whose original may still stand
+    // in a hierarchy (KDRUnits.cpp); null when it does not, or not under
+    // the copy's name.
+    CHierarchyPlatoon* FindOriginal(const CHierarchyPlatoon& copy, BOOL bPlatoon) const;
     // ToggleOrderForSelection without the side's toggle-order update.
     int ToggleOrderForUnits(const CTaskOrgArray* pList, DWORD dwBit, CKDRDatabase* pDatabase, CKDRGameMap* pMap,
                             BOOL bExplicit, int nValue, float fA, float fB, float fC);

@@ -520,10 +520,15 @@ int CKDRUnits::ReplanElementPath(const CString& strName, const CNodeArray* pPath
 int CKDRUnits::LookupAIOrderUnit(const CString& strName, CKDRDatabase* pDatabase, int& nRange, int& nValueA,
                                  int& nValueB, float& fArea, DWORD& dwRoles)
 {
+    return LookupAIOrderElement(FindElementByName(strName), pDatabase, nRange, nValueA, nValueB, fArea, dwRoles);
+}
+
+int CKDRUnits::LookupAIOrderElement(const CHierarchyPlatoon* pElement, CKDRDatabase* pDatabase, int& nRange,
+                                    int& nValueA, int& nValueB, float& fArea, DWORD& dwRoles)
+{
     nRange = nValueA = nValueB = kUnset;
     fArea = kUnsetFloat;
     dwRoles = 0;
-    const CHierarchyPlatoon* pElement = FindElementByName(strName);
     if (pElement == nullptr)
         return 0;
     const int nResult = pElement->GetWeaponSummary(this, pDatabase, nRange, nValueA, nValueB, fArea, dwRoles);

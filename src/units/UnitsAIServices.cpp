@@ -7,9 +7,14 @@
 
 int CKDRUnits::GetIndirectFireFigures(const CString& strName, CKDRDatabase* pDatabase, int& nRange, float& fArea)
 {
+    return GetIndirectFireFiguresOf(FindElementByName(strName), pDatabase, nRange, fArea);
+}
+
+int CKDRUnits::GetIndirectFireFiguresOf(const CHierarchyPlatoon* pElement, CKDRDatabase* pDatabase, int& nRange,
+                                        float& fArea)
+{
     nRange = kUnset;
     fArea = kUnsetFloat;
-    const CHierarchyPlatoon* pElement = FindElementByName(strName);
     if (pElement == nullptr)
         return 0;
     return pElement->GetAverageIndirectFireRange(this, pDatabase, nRange, fArea);

@@ -264,6 +264,46 @@ TEST(SBFLocation, EachCalculationLooksThePlatoonsUpAfresh)
     EXPECT_EQ(fZ, 50.0f);
 }
 
+TEST(SBFLocation, AGroupsCopyTakesItsOwnPlatoonsFiguresWhateverElseBearsItsName)
+{
+    // Side 0 has a platoon of two trucks also called "Tanks", which the
+    // look-up by name reaches first: the group's copy still takes its own
+    // four tanks' figures (4 x 25 m), not the trucks' (none). Renamed, the
+    // platoon no longer answers for the copy, which then goes by its name.
+    CAIDataWorld w;
+    CHierarchyPlatoon* pTanks = TankPlatoon(w, "Tanks");
+    auto* pOtherSide = new CHierarchyArray;
+    pOtherSide->m_nSide = 0;
+    auto* pTwin = new CHierarchyPlatoon;
+    pTwin->m_strName = "Tanks";
+    pTwin->m_nSide = 0;
+    for (int i = 0; i < 2; ++i)
+    {
+        w.Held().Place(0, 0, 3000.0f + 10.0f * static_cast<float>(i), 3000.0f, kTruck);
+        auto* pElement = new CHierarchyElement;
+        pElement->m_strName.Format("Truck %d", i + 1);
+        pElement->m_nUnit = i;
+        pElement->m_nArray = 0;
+        pTwin->Add(pElement);
+    }
+    pOtherSide->Add(pTwin);
+    w.Held().m_pHierarchy[0] = pOtherSide;
+    w.Held().m_bHierarchy[0] = TRUE;
+    ASSERT_EQ(w.Units()->FindElementByName("Tanks"), pTwin);
+
+    Support s;
+    s.Join(1, pTanks);
+    s.pRoute->m_fEndX = 2500.0f;
+    s.pRoute->m_fEndY = 500.0f;
+    const CAIPositionQueries queries(w.Map());
+    ASSERT_TRUE(s.Run(w, pTanks, queries));
+    EXPECT_FLOAT_EQ(s.pSbf->m_afPlacedArea[2], 100.0f);
+
+    pTanks->m_strName = "Heavy tanks";
+    ASSERT_TRUE(s.Run(w, pTanks, queries));
+    EXPECT_FLOAT_EQ(s.pSbf->m_afPlacedArea[2], 0.0f);
+}
+
 TEST(SBFLocation, OwnPositionsFanOutBehindTheArea)
 {
     CAIDataWorld w;

@@ -287,7 +287,7 @@ TEST(OwnContainer, CopiesAreMarkedAndPlacesAreNeitherCopiedNorTrustedBlindly)
 // Where a name is borne on both sides, the look-up by name finds side 0's
 // first: an order acting on side 1's platoon used to act on its twin, and
 // the twin's orders answered for it. Now each acts on and answers for
-// itself; a copy still goes by its name.
+// itself, and a group's copy answers as the platoon it was made from.
 TEST(OwnContainer, TwinsOnBothSidesEachActForThemselves)
 {
     TwinWorld w;
@@ -318,12 +318,26 @@ TEST(OwnContainer, TwinsOnBothSidesEachActForThemselves)
     EXPECT_EQ(pBlue->TestInArea(HSTATUS_NO_AI_ORDER, FALSE, FALSE, &w.units, nullptr, w.db.Db(), nullptr, nCounted,
                                 kUnsetFloat, kUnsetFloat, kUnsetFloat, CRect(), FALSE),
               1);
-    // A copy of side 1's platoon is still answered by the name's first.
+    // A copy of side 1's platoon, and a copy of that copy, answer as the
+    // platoon they were made from while it bears their name; once it is
+    // renamed they go by their name, to its first bearer.
     CHierarchyPlatoon copy(*pRed, TRUE);
+    CHierarchyPlatoon copyOfCopy(copy, TRUE);
+    for (CHierarchyPlatoon* pCopy : {&copy, &copyOfCopy})
+    {
+        EXPECT_EQ(w.units.FindOwnContainer(*pCopy), pRed);
+        nCounted = 0;
+        EXPECT_EQ(pCopy->TestInArea(HSTATUS_NO_AI_ORDER, FALSE, FALSE, &w.units, nullptr, w.db.Db(), nullptr,
+                                    nCounted, kUnsetFloat, kUnsetFloat, kUnsetFloat, CRect(), FALSE),
+                  0);
+    }
+    pRed->m_strName = "Renamed";
+    EXPECT_EQ(w.units.FindOwnContainer(copy), pBlue);
     nCounted = 0;
     EXPECT_EQ(copy.TestInArea(HSTATUS_NO_AI_ORDER, FALSE, FALSE, &w.units, nullptr, w.db.Db(), nullptr, nCounted,
                               kUnsetFloat, kUnsetFloat, kUnsetFloat, CRect(), FALSE),
               1);
+    pRed->m_strName = "Twin";
 
     // Passengers boarding: side 1's platoon holds a mount order, its twin
     // none; with its carriers halted only side 1's still waits.
