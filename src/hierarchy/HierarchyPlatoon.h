@@ -627,9 +627,9 @@ public:
     };
     mutable SOwnPlace m_ownPlace;
     // Made by copying another container (the copy constructors): a group's
-    // copy, found again by its name. One that later joins a hierarchy
-    // (a copied structure, a pasted item) is then found by its name once,
-    // and by its place from then on.
+    // copy, found again through its original (below) or by its name. One
+    // that later joins a hierarchy (a copied structure, a pasted item) is
+    // then found by its name once, and by its place from then on.
     BOOL m_bMadeAsCopy = FALSE;
     // A copy's original: the container it was made from (a copy of a copy
     // keeps the first one's), and where that was last found standing. The

@@ -20,6 +20,7 @@
 #include "shell/ReportService.h"
 #include "units/FireMissionLogWindow.h"
 #include "units/Unit.h"
+#include "units/UnitLookup.h"
 #include "units/UnitArray.h"
 #include "units/UnitRefArray.h"
 
@@ -471,14 +472,7 @@ int CKDRUnits::GetArrayCount(int nKind) const
 // nearly every element by the hierarchy's walks.
 CUnit* CKDRUnits::GetUnit(int nUnit, int nArray, int nKind) const
 {
-    const CUnitArray* pArray = nullptr;
-    if (nKind == UNIT_KIND_OWN)
-        pArray = m_bOwnUnits ? m_pOwnUnits : nullptr;
-    else if (nKind == UNIT_KIND_OPPOSING)
-        pArray = m_bOpposingUnits && m_pOpposingArrays != nullptr ? m_pOpposingArrays->GetAt(nArray) : nullptr;
-    else if (nKind == UNIT_KIND_NEUTRAL)
-        pArray = m_bNeutralUnits && m_pNeutralArrays != nullptr ? m_pNeutralArrays->GetAt(nArray) : nullptr;
-    return pArray != nullptr ? pArray->GetAt(nUnit) : nullptr;
+    return unit_lookup::UnitAt(*this, nUnit, nArray, nKind);
 }
 
 CHierarchyArray* CKDRUnits::GetHierarchyArray(int nSide, BOOL*& pPresent)

@@ -15,8 +15,8 @@
 
 namespace unit_lookup
 {
-// What CKDRUnits::GetUnit answers: null for an absent kind, a kind other
-// than 0, 1 and 2, or an index out of range (negative included).
+// CKDRUnits::GetUnit's own answer (its body): null for an absent kind, a
+// kind other than 0, 1 and 2, or an index out of range (negative included).
 inline CUnit* UnitAt(const CKDRUnits& units, int nUnit, int nArray, int nKind)
 {
     const CUnitArray* pArray = nullptr;
