@@ -157,6 +157,17 @@ BOOL Meets(const TallyQuery& q, const CUnit& unit, DWORD dwCaps)
     }
 }
 
+// A qualifying unit counted, and tallied when it meets the state; whether
+// the scan ends there (at the first met, or once one falls short).
+[[gnu::always_inline]] inline bool CountsAndStops(BOOL bMet, BOOL bStopAtFirstMet, BOOL bStopWhenShort, int& nTally,
+                                                  int& nOwnCounted)
+{
+    ++nOwnCounted;
+    if (bMet)
+        ++nTally;
+    return (bStopAtFirstMet && bMet) || (bStopWhenShort && nTally < nOwnCounted);
+}
+
 // The states whose units Qualifies takes and Meets meets alike: live ones
 // riding in no carrier, met when stopped by order.
 bool IsStoppedScan(DWORD dwStatus)
@@ -182,13 +193,7 @@ int ScanStopped(const CHierarchyPlatoon& platoon, BOOL bStopAtFirstMet, BOOL bSt
             continue;
         if (pElement->m_bDetached || pUnit->m_bDestroyed || pUnit->IsCarried())
             continue;
-        ++nOwnCounted;
-        const BOOL bMet = pUnit->IsStoppedByOrder();
-        if (bMet)
-            ++nTally;
-        if (bStopAtFirstMet && bMet)
-            break;
-        if (bStopWhenShort && nTally < nOwnCounted)
+        if (CountsAndStops(pUnit->IsStoppedByOrder(), bStopAtFirstMet, bStopWhenShort, nTally, nOwnCounted))
             break;
     }
     nCounted += nOwnCounted;
@@ -276,13 +281,7 @@ int CHierarchyPlatoon::TestInArea(DWORD dwStatus, BOOL bStopAtFirstMet, BOOL bSt
         const DWORD dwCaps = bReadsCapabilities ? pUnit->GetCapabilityMask() : 0;
         if (!Qualifies(query, *pElement, *pUnit, dwCaps))
             continue;
-        ++nOwnCounted;
-        const BOOL bMet = Meets(query, *pUnit, dwCaps);
-        if (bMet)
-            ++nTally;
-        if (bStopAtFirstMet && bMet)
-            break;
-        if (bStopWhenShort && nTally < nOwnCounted)
+        if (CountsAndStops(Meets(query, *pUnit, dwCaps), bStopAtFirstMet, bStopWhenShort, nTally, nOwnCounted))
             break;
     }
     nCounted += nOwnCounted;

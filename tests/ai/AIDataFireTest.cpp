@@ -60,6 +60,13 @@ struct Support
     {
         pDivide->m_apGroups[nGroup]->Add(new CHierarchyPlatoon(*pPlatoon, TRUE));
     }
+    // The platoon alone supports, its route ending at (2500, 500).
+    void SupportedBy(const CHierarchyPlatoon* pPlatoon)
+    {
+        Join(1, pPlatoon);
+        pRoute->m_fEndX = 2500.0f;
+        pRoute->m_fEndY = 500.0f;
+    }
     BOOL Run(CAIDataWorld& w, CHierarchyPlatoon* pElement, const CAIPositionQueries& queries, BOOL bRecalculate = FALSE)
     {
         return pSbf->CalculateWith(&items, pElement, w.Units(), nullptr, w.Db(), w.Map(), bRecalculate, queries);
@@ -247,9 +254,7 @@ TEST(SBFLocation, EachCalculationLooksThePlatoonsUpAfresh)
     CAIDataWorld w;
     CHierarchyPlatoon* pTanks = TankPlatoon(w, "Tanks");
     Support s;
-    s.Join(1, pTanks);
-    s.pRoute->m_fEndX = 2500.0f;
-    s.pRoute->m_fEndY = 500.0f;
+    s.SupportedBy(pTanks);
     const CAIPositionQueries queries(w.Map());
     ASSERT_TRUE(s.Run(w, pTanks, queries));
     EXPECT_FLOAT_EQ(s.pSbf->m_afPlacedArea[2], 100.0f);
@@ -292,9 +297,7 @@ TEST(SBFLocation, AGroupsCopyTakesItsOwnPlatoonsFiguresWhateverElseBearsItsName)
     ASSERT_EQ(w.Units()->FindElementByName("Tanks"), pTwin);
 
     Support s;
-    s.Join(1, pTanks);
-    s.pRoute->m_fEndX = 2500.0f;
-    s.pRoute->m_fEndY = 500.0f;
+    s.SupportedBy(pTanks);
     const CAIPositionQueries queries(w.Map());
     ASSERT_TRUE(s.Run(w, pTanks, queries));
     EXPECT_FLOAT_EQ(s.pSbf->m_afPlacedArea[2], 100.0f);
@@ -395,9 +398,7 @@ TEST(SBFLocation, ABlockedOwnPositionMovesSideways)
     CAIDataWorld w;
     CHierarchyPlatoon* pTanks = TankPlatoon(w, "Tanks");
     Support s;
-    s.Join(1, pTanks);
-    s.pRoute->m_fEndX = 2500.0f;
-    s.pRoute->m_fEndY = 500.0f;
+    s.SupportedBy(pTanks);
     CTestQueries queries(w.Map());
     // The fan's first position, due south of the area, and the point 10 m
     // west of it (the first way tried) are blocked: it goes 10 m east.

@@ -70,16 +70,22 @@ int CountElements(const CHierarchyPlatoon& container)
     }
     return n;
 }
+
+// A division of side 1 with a support group and a reserve group.
+void FillDivision(CUOrdAIOrderDataDivideForce& divide)
+{
+    divide.m_apGroups[1]->m_nSide = 1;
+    divide.m_apGroups[1]->Add(MakePlatoon("Support Group", 2, 1));
+    divide.m_apGroups[3]->m_nSide = 1;
+    divide.m_apGroups[3]->Add(MakePlatoon("Reserve Group", 1, 1));
+}
 }  // namespace
 
 TEST(ResolveForce, EachSourceInTurn)
 {
     ForceWorld w;
     CUOrdAIOrderDataDivideForce divide;
-    divide.m_apGroups[1]->m_nSide = 1;
-    divide.m_apGroups[1]->Add(MakePlatoon("Support Group", 2, 1));
-    divide.m_apGroups[3]->m_nSide = 1;
-    divide.m_apGroups[3]->Add(MakePlatoon("Reserve Group", 1, 1));
+    FillDivision(divide);
     std::unique_ptr<CHierarchyPlatoon> fallback(MakePlatoon("Lone Platoon", 4, 2));
 
     struct Case
@@ -362,10 +368,7 @@ TEST(ResolveForce, AKeptViewIsFilledAsANewOne)
 {
     ForceWorld f;
     CUOrdAIOrderDataDivideForce divide;
-    divide.m_apGroups[1]->m_nSide = 1;
-    divide.m_apGroups[1]->Add(MakePlatoon("Support Group", 2, 1));
-    divide.m_apGroups[3]->m_nSide = 1;
-    divide.m_apGroups[3]->Add(MakePlatoon("Reserve Group", 1, 1));
+    FillDivision(divide);
     std::unique_ptr<CHierarchyPlatoon> lone(MakePlatoon("Lone Platoon", 4, 2));
     RoleWorld r;
     struct Case
