@@ -24,7 +24,9 @@
 #include "units/Unit.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <typeinfo>
 
 using namespace hierarchy;
 
@@ -84,6 +86,11 @@ int CHierarchyPlatoon::FillUnitList(CTaskOrgArray* pList, BOOL bWithName) const
 {
     if (pList == nullptr)
         return 0;
+    // A plain list that starts empty (the roads of the orders fill one for
+    // every platoon on every pass) holds no unit but those this fill adds:
+    // a unit is looked for in it only when one added before may have had
+    // its words, told by a bit of its words that no earlier unit set.
+    const bool bFreshPlainList = pList->GetSize() == 0 && typeid(*pList) == typeid(CTaskOrgArray);
     pList->m_nSide = m_nSide;
     if (bWithName && pList->FindHierarchyTaskOrg(m_strName) == kUnset)
     {
@@ -92,11 +99,26 @@ int CHierarchyPlatoon::FillUnitList(CTaskOrgArray* pList, BOOL bWithName) const
         if (pList->AddUnique(pNamed) == kUnset)
             delete pNamed;
     }
+    std::uint64_t nWordBitsSeen = 0;
     for (int i = 0; i < GetSize(); ++i)
     {
         const CHierarchyElement* pElement = GetElement(i);
-        if (pElement != nullptr && pElement->IsAvailable())
+        if (pElement == nullptr || !pElement->IsAvailable())
+            continue;
+        if (!bFreshPlainList)
+        {
             pElement->AddToTaskOrg(pList);
+            continue;
+        }
+        // CHierarchyElement::AddToTaskOrg's work (GetElement answers that
+        // class only), its search left out where it cannot find anything.
+        const unsigned nWords =
+            static_cast<unsigned>(pElement->m_nUnit) + 31U * static_cast<unsigned>(pElement->m_nArray);
+        const std::uint64_t nWordBit = std::uint64_t{1} << (nWords & 63U);
+        if ((nWordBitsSeen & nWordBit) == 0 ||
+            pList->CTaskOrgArray::FindTaskOrg(pElement->m_nUnit, pElement->m_nArray) == kUnset)
+            pList->Add(pList->NewEntry(pElement->m_nUnit, pElement->m_nArray));
+        nWordBitsSeen |= nWordBit;
     }
     return 1;
 }

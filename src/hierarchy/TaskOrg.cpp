@@ -50,28 +50,43 @@ int LoadWord(CArchive& ar)
 CTaskOrg::CTaskOrg() : CTaskOrg(0, 0) {}
 
 CTaskOrg::CTaskOrg(int nUnit, int nArray)
-    : m_nUnit(nUnit), m_nArray(nArray), m_pMarker(nullptr), m_bMarkerLoaded(FALSE), m_bNatoMarker(FALSE)
+    : m_nUnit(nUnit),
+      m_nArray(nArray),
+      m_pMarker(nullptr),
+      m_bMarkerLoaded(FALSE),
+      m_bNatoMarker(FALSE),
+      m_bMarkerPending(TRUE)
 {
-    LoadMarker(FALSE);
 }
 
 CTaskOrg::CTaskOrg(const CTaskOrg& other) : CTaskOrg(other.m_nUnit, other.m_nArray) {}
 
 CTaskOrg::~CTaskOrg() { delete m_pMarker; }
 
-void CTaskOrg::Renew(int nUnit, int nArray)
-{
-    m_nUnit = nUnit;
-    m_nArray = nArray;
-    // LoadMarker drops the old marker; a failed load leaves the NATO flag.
-    m_bNatoMarker = FALSE;
-    LoadMarker(FALSE);
-}
-
-void CTaskOrg::LoadMarker(BOOL bNato)
+void CTaskOrg::DropMarker() const
 {
     delete m_pMarker;
     m_pMarker = nullptr;
+}
+
+BOOL CTaskOrg::IsMarkerLoaded() const
+{
+    LoadPendingMarker();
+    return m_bMarkerLoaded;
+}
+
+void CTaskOrg::LoadPendingMarker() const
+{
+    if (m_bMarkerPending)
+        LoadMarkerFields(FALSE);
+}
+
+void CTaskOrg::LoadMarker(BOOL bNato) { LoadMarkerFields(bNato); }
+
+void CTaskOrg::LoadMarkerFields(BOOL bNato) const
+{
+    m_bMarkerPending = FALSE;
+    DropMarker();
     m_bMarkerLoaded = FALSE;
     // Every entry of every selection asks: the names are made once.
     static const CString s_marker(MARKER_PICTURE);
@@ -85,7 +100,10 @@ void CTaskOrg::LoadMarker(BOOL bNato)
 
 void CTaskOrg::Draw(float fX, float fY, CKDRGameMap* pMap, BOOL bNato, float fScale)
 {
-    if (!m_bMarkerLoaded || pMap == nullptr)
+    if (pMap == nullptr)
+        return;
+    LoadPendingMarker();
+    if (!m_bMarkerLoaded)
         return;
     if ((bNato != FALSE) != (m_bNatoMarker != FALSE))
     {
@@ -158,16 +176,6 @@ CTaskOrgArray::CTaskOrgArray(const CTaskOrgArray& other)
 }
 
 CTaskOrgArray::~CTaskOrgArray() = default;
-
-CTaskOrg* CTaskOrgArray::NewEntry(int nUnit, int nArray)
-{
-    if (m_spare.empty())
-        return new CTaskOrg(nUnit, nArray);
-    CTaskOrg* pEntry = m_spare.back().release();
-    m_spare.pop_back();
-    pEntry->Renew(nUnit, nArray);
-    return pEntry;
-}
 
 void CTaskOrgArray::Recycle(CTaskOrg* pEntry)
 {

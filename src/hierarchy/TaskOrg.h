@@ -26,6 +26,12 @@
 //
 // The selection marker is the catalogue picture "TaskOrg Marker Green" (or
 // "NATO TaskOrg Marker Green"); without the picture the entry draws nothing.
+// An entry takes its standard marker from the catalogue when the marker is
+// first needed (drawn, or asked whether it is loaded), not when the entry is
+// made: most entries live in lists that nobody draws (the units an order
+// reaches, rebuilt on every pass), and every drawer of the catalogue's
+// sheets sets their colour key itself, so the moment of the load changes no
+// picture.
 
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"
@@ -63,7 +69,10 @@ public:
     virtual void Draw(float fX, float fY, CKDRGameMap* pMap, BOOL bNato, float fScale);
     // (Re)creates the marker in the standard or the NATO style.
     void LoadMarker(BOOL bNato);
-    BOOL IsMarkerLoaded() const { return m_bMarkerLoaded; }
+    // Whether the entry has a marker: the standard one is loaded first if
+    // the entry has not needed it yet.
+    BOOL IsMarkerLoaded() const;
+    // A marker not loaded yet is the standard one.
     BOOL IsNatoMarker() const { return m_bNatoMarker; }
 
     void Serialize(CArchive& ar) override;
@@ -75,11 +84,34 @@ private:
     friend class CTaskOrgArray;
     // Makes a plain entry what CTaskOrg(nUnit, nArray) makes, for a list
     // that hands out the entries it let go of.
-    void Renew(int nUnit, int nArray);
+    void Renew(int nUnit, int nArray)
+    {
+        m_nUnit = nUnit;
+        m_nArray = nArray;
+        // The old marker goes, as a new entry has none: one kept could
+        // outlive the catalogue it was taken from.
+        if (m_pMarker != nullptr)
+            DropMarker();
+        m_bMarkerLoaded = FALSE;
+        m_bNatoMarker = FALSE;
+        m_bMarkerPending = TRUE;
+    }
+    // Deletes the marker (out of line, where the sprite's class is known).
+    void DropMarker() const;
 
-    CSprite* m_pMarker;  // owned
-    BOOL m_bMarkerLoaded;
-    BOOL m_bNatoMarker;
+    // Loads the standard marker if the entry has not needed one yet.
+    void LoadPendingMarker() const;
+    // LoadMarker's work, on the marker fields only.
+    void LoadMarkerFields(BOOL bNato) const;
+
+    // The marker fields change under a const IsMarkerLoaded only through
+    // the pending load, which gives what loading at construction gave.
+    mutable CSprite* m_pMarker;  // owned
+    mutable BOOL m_bMarkerLoaded;
+    mutable BOOL m_bNatoMarker;
+    // No marker has been asked for since the entry was made or renewed:
+    // the standard one is loaded when first needed.
+    mutable BOOL m_bMarkerPending;
 };
 
 class CHierarchyTaskOrg : public CTaskOrg
@@ -118,7 +150,16 @@ public:
     // A plain entry for the unit, as new CTaskOrg(nUnit, nArray) makes it:
     // one the list let go of through Recycle or RecycleAll when it keeps
     // one, else a new one. The caller adds it (or recycles it).
-    CTaskOrg* NewEntry(int nUnit, int nArray);
+    // In line: the roads of the orders ask for one per unit on every pass.
+    CTaskOrg* NewEntry(int nUnit, int nArray)
+    {
+        if (m_spare.empty())
+            return new CTaskOrg(nUnit, nArray);
+        CTaskOrg* pEntry = m_spare.back().release();
+        m_spare.pop_back();
+        pEntry->Renew(nUnit, nArray);
+        return pEntry;
+    }
     // Keeps a plain entry that is in no list for NewEntry; deletes any
     // other kind.
     void Recycle(CTaskOrg* pEntry);

@@ -57,53 +57,88 @@ BOOL VehiclesLoaded(const CKDRDatabase* pDatabase)
 
 // The targets of a road of an order: one platoon or company, or the few
 // children of a battalion, held in place (the AI orders take this road for
-// every platoon on every pass).
+// every platoon on every pass), each with its level told once by its class
+// record as AsPlatoon and AsCompany tell it.
+struct STarget
+{
+    CHierarchyPlatoon* pTarget;
+    bool bPlatoon;
+    bool bCompany;
+};
+
 class CTargets
 {
 public:
+    // The platoon and company children of a battalion, each found again by
+    // its name (the battalion may be a grouping whose copies hold no
+    // orders); any other element itself.
+    CTargets(CHierarchyPlatoon* pElement, const CKDRUnits& units)
+    {
+        if (pElement->GetLevel() != HIERARCHY_BATTALION)
+        {
+            Add(pElement);
+            return;
+        }
+        for (int i = 0; i < pElement->GetSize(); ++i)
+        {
+            const CHierarchyPlatoon* pChild = AsContainer(pElement->GetChild(i));
+            if (pChild == nullptr)
+                continue;
+            if (CHierarchyPlatoon* pFound = units.FindElementByName(pChild->m_strName))
+                Add(pFound);
+        }
+    }
+    CTargets(const CTargets&) = delete;
+    CTargets& operator=(const CTargets&) = delete;
+
+    const STarget* begin() const { return m_pBegin; }
+    const STarget* end() const { return m_pEnd; }
+    bool Holds(const CHierarchyPlatoon* pTarget) const { return Holds(pTarget, m_pEnd); }
+    // Whether a target before pLast is that one.
+    bool Holds(const CHierarchyPlatoon* pTarget, const STarget* pLast) const
+    {
+        for (const STarget* it = m_pBegin; it != pLast; ++it)
+        {
+            if (it->pTarget == pTarget)
+                return true;
+        }
+        return false;
+    }
+
+private:
     void Add(CHierarchyPlatoon* pTarget)
     {
+        const CRuntimeClass* pClass = pTarget->GetRuntimeClass();
+        static const CRuntimeClass* const pPlatoonClass = RUNTIME_CLASS(CHierarchyPlatoon);
+        static const CRuntimeClass* const pCompanyClass = RUNTIME_CLASS(CHierarchyCompany);
+        const STarget target{pTarget, pClass == pPlatoonClass, pClass == pCompanyClass};
         if (m_more.empty() && m_nInPlace < IN_PLACE)
         {
-            m_inPlace[m_nInPlace++] = pTarget;
+            m_inPlace[m_nInPlace++] = target;
+            m_pEnd = m_inPlace + m_nInPlace;
             return;
         }
         if (m_more.empty())
             m_more.assign(m_inPlace, m_inPlace + m_nInPlace);
-        m_more.push_back(pTarget);
-    }
-    CHierarchyPlatoon* const* begin() const { return m_more.empty() ? m_inPlace : m_more.data(); }
-    CHierarchyPlatoon* const* end() const
-    {
-        return m_more.empty() ? m_inPlace + m_nInPlace : m_more.data() + m_more.size();
+        m_more.push_back(target);
+        m_pBegin = m_more.data();
+        m_pEnd = m_pBegin + m_more.size();
     }
 
-private:
     static constexpr int IN_PLACE = 8;
-    CHierarchyPlatoon* m_inPlace[IN_PLACE] = {};
+    STarget m_inPlace[IN_PLACE];
     int m_nInPlace = 0;
-    std::vector<CHierarchyPlatoon*> m_more;
+    std::vector<STarget> m_more;
+    const STarget* m_pBegin = m_inPlace;
+    const STarget* m_pEnd = m_inPlace;
 };
 
-// The platoon and company children of a battalion, each found again by its
-// name (the battalion may be a grouping whose copies hold no orders).
-CTargets TargetsOf(CHierarchyPlatoon* pElement, const CKDRUnits& units)
+// Whether the target stands in the side's own array: first at the place
+// where the units component last found it (FindOwnContainer), which is
+// checked, not trusted.
+bool StandsIn(const CHierarchyArray& side, const CHierarchyPlatoon& target)
 {
-    CTargets targets;
-    if (pElement->GetLevel() != HIERARCHY_BATTALION)
-    {
-        targets.Add(pElement);
-        return targets;
-    }
-    for (int i = 0; i < pElement->GetSize(); ++i)
-    {
-        const CHierarchyPlatoon* pChild = AsContainer(pElement->GetChild(i));
-        if (pChild == nullptr)
-            continue;
-        if (CHierarchyPlatoon* pFound = units.FindElementByName(pChild->m_strName))
-            targets.Add(pFound);
-    }
-    return targets;
+    return side.GetChild(target.m_ownPlace.nIndex) == &target || side.Find(&target) >= 0;
 }
 
 // Whether the units a road of an order put in its fresh list are exactly
@@ -120,15 +155,14 @@ bool TargetsHoldSelection(const CHierarchyPlatoon& element, const CTargets& targ
         for (int i = 0; i < element.GetSize(); ++i)
         {
             const CHierarchyPlatoon* pChild = AsContainer(element.GetChild(i));
-            if (pChild == nullptr || std::find(targets.begin(), targets.end(), pChild) == targets.end())
+            if (pChild == nullptr || !targets.Holds(pChild))
                 return false;
         }
     }
-    for (CHierarchyPlatoon* const* it = targets.begin(); it != targets.end(); ++it)
+    for (const STarget& target : targets)
     {
-        CHierarchyPlatoon* pTarget = *it;
-        if (std::find(targets.begin(), it, pTarget) != it ||
-            (AsPlatoon(pTarget) == nullptr && AsCompany(pTarget) == nullptr) || side.Find(pTarget) < 0)
+        if (targets.Holds(target.pTarget, &target) || (!target.bPlatoon && !target.bCompany) ||
+            !StandsIn(side, *target.pTarget))
             return false;
     }
     return true;
@@ -143,24 +177,32 @@ void UpdateTargetsToggleOrders(CKDRUnits& units, const CTargets& targets, CKDRGa
     // only the units under its holder, so theirs would only repeat what
     // their own per-tick update does. The side's platoons first, then its
     // companies (the side's own order comes between them, and there is none).
-    for (CHierarchyPlatoon* pTarget : targets)
+    for (const STarget& target : targets)
     {
-        if (AsPlatoon(pTarget) != nullptr)
-            pTarget->UpdateToggleOrder(&units, pMap, pDatabase, nullptr, nullptr);
+        if (target.bPlatoon)
+            target.pTarget->UpdateToggleOrder(&units, pMap, pDatabase, nullptr, nullptr);
     }
-    for (CHierarchyPlatoon* pTarget : targets)
+    for (const STarget& target : targets)
     {
-        if (AsCompany(pTarget) != nullptr)
-            pTarget->UpdateToggleOrder(&units, pMap, pDatabase, nullptr, nullptr);
+        if (target.bCompany)
+            target.pTarget->UpdateToggleOrder(&units, pMap, pDatabase, nullptr, nullptr);
     }
 }
 
 // A suppress order (or one of a class made from it), told by its class
-// record as a dynamic cast would tell it.
+// record as a dynamic cast would tell it: IsKindOf's walk, with the
+// suppress order's record asked for once.
 CUOrdSuppress* AsSuppressOrder(CUnitOrder* pOrder)
 {
-    return pOrder != nullptr && pOrder->IsKindOf(RUNTIME_CLASS(CUOrdSuppress)) ? static_cast<CUOrdSuppress*>(pOrder)
-                                                                             : nullptr;
+    static const CRuntimeClass* const pSuppressClass = RUNTIME_CLASS(CUOrdSuppress);
+    if (pOrder == nullptr)
+        return nullptr;
+    for (const CRuntimeClass* pClass = pOrder->GetRuntimeClass(); pClass != nullptr; pClass = pClass->m_pBaseClass)
+    {
+        if (pClass == pSuppressClass)
+            return static_cast<CUOrdSuppress*>(pOrder);
+    }
+    return nullptr;
 }
 
 BOOL HoldsOrder(const CHierarchyPlatoon& container, DWORD dwType)
@@ -187,7 +229,7 @@ int CKDRUnits::ApplyOrderBitToElement(DWORD dwBit, CTaskOrgArray* pList, CHierar
     // Toggle orders carry Do Not Emplace in their own encoding.
     if (dwBit == ORDER_DO_NOT_EMPLACE)
         dwBit = UNIT_DO_NOT_EMPLACE;
-    const CTargets targets = TargetsOf(pElement, *this);
+    const CTargets targets(pElement, *this);
     const bool bFreshList = pList->GetSize() == 0;
     pElement->FillUnitList(pList, FALSE);
     CHierarchyArray* pSide = GetPresentHierarchy(pList->m_nSide);
@@ -202,8 +244,9 @@ int CKDRUnits::ApplyOrderBitToElement(DWORD dwBit, CTaskOrgArray* pList, CHierar
     const bool bRangeRedone = bTargetsOnly && pList->GetSize() > 0 && VehiclesLoaded(pDatabase);
     const BOOL bDeployment = IsDeployment();
     int nState = nApplyState != 0 ? nOn : 1;
-    for (CHierarchyPlatoon* pTarget : targets)
+    for (const STarget& target : targets)
     {
+        CHierarchyPlatoon* pTarget = target.pTarget;
         int nTargetState = nApplyState != 0 ? nOn : 1;
         if (!pTarget->ToggleStandingOrder(dwBit, &nTargetState, nApplyState))
             continue;
@@ -257,7 +300,7 @@ int CKDRUnits::ApplyOrderBitToElement(DWORD dwBit, CTaskOrgArray* pList, CHierar
             if (!(fX > 0.0f && fY > 0.0f))
                 return 0;
             const float fRadius =
-                bRangeRedone && AsPlatoon(pTarget) != nullptr
+                bRangeRedone && target.bPlatoon
                     ? fZ
                     : std::max(fZ, pTarget->SumDefaultSuppressRadius(this, pDatabase, kUnsetFloat, kUnsetFloat));
             CUOrdSuppress* pOrder = nullptr;
@@ -295,8 +338,8 @@ int CKDRUnits::ApplyOrderBitToElement(DWORD dwBit, CTaskOrgArray* pList, CHierar
     }
     if (dwBit == UNIT_ORDER_DISMOUNT && nState != 0 && bDeployment && nResult != 0)
     {
-        for (CHierarchyPlatoon* pTarget : targets)
-            pTarget->ReapplyFormation(this, pMap, pDatabase, fX, fY);
+        for (const STarget& target : targets)
+            target.pTarget->ReapplyFormation(this, pMap, pDatabase, fX, fY);
     }
     return nResult;
 }
@@ -377,6 +420,20 @@ int CKDRUnits::ToggleOrderForUnits(const CTaskOrgArray* pList, DWORD dwBit, CKDR
             return 0;
     }
     const unit_lookup::CUnitLookup lookup(this);
+    if (dwBit == UNIT_ORDER_SUPPRESS && bSet && bPlainArea)
+    {
+        // The suppress orders' road on every pass: the loop below for that
+        // one case, every unit of the list taking the same area.
+        for (const CObject* pObject : *pList)
+        {
+            const auto* pEntry = static_cast<const CTaskOrg*>(pObject);
+            if (pEntry == nullptr || pEntry->GetType() != TASKORG_KIND_UNIT)
+                continue;
+            if (CUnit* pUnit = lookup.Get(pEntry->m_nUnit, pEntry->m_nArray, pList->m_nSide))
+                pUnit->SetPlainSuppressArea(fA, fB, fC);
+        }
+        return 1;
+    }
     for (int i = 0; i < pList->GetSize(); ++i)
     {
         const CTaskOrg* pEntry = pList->GetAt(i);

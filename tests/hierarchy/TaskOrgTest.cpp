@@ -248,6 +248,102 @@ TEST(TaskOrg, RecycledEntriesAreWhatNewEntriesAre)
     EXPECT_GT(nReused, 0u) << "entries let go of serve again";
 }
 
+// A platoon's unit list, filled into a fresh plain list without a search
+// for a unit no earlier one may match, is what its available elements give
+// one by one through AddToTaskOrg: the same entries in the same order, a
+// repeated unit once, for units whose words fold onto the same bit too, on
+// lists of every kind and fullness, with and without the platoon's name.
+TEST(TaskOrg, APlatoonsUnitListIsWhatItsElementsAddOneByOne)
+{
+    struct SElement
+    {
+        int nUnit;
+        int nArray;
+        bool bAvailable;
+    };
+    struct SCase
+    {
+        const char* what;
+        std::vector<SElement> elements;
+    };
+    const SCase cases[] = {
+        {"five distinct units", {{0, 0, true}, {1, 0, true}, {2, 0, true}, {3, 0, true}, {4, 0, true}}},
+        {"a unit named twice", {{7, 0, true}, {8, 0, true}, {7, 0, true}}},
+        {"the same unit in another array", {{7, 0, true}, {7, 1, true}, {7, 1, true}}},
+        // 0 and 64 fold onto one bit, as do 1 in array 0 and 32 in array 1
+        // (1 + 31 = 32): the search decides.
+        {"units folding onto one bit", {{0, 0, true}, {64, 0, true}, {1, 0, true}, {0, 1, true}, {64, 0, true}}},
+        {"unset and negative words", {{-99, -99, true}, {-1, 0, true}, {-99, -99, true}, {2147483647, 5, true}}},
+        {"unavailable elements left out", {{1, 0, false}, {2, 0, true}, {1, 0, true}, {2, 0, false}}},
+        {"none available", {{1, 0, false}}},
+        {"no elements", {}},
+    };
+    for (const SCase& c : cases)
+    {
+        CHierarchyPlatoon platoon;
+        platoon.m_strName = "1st Platoon";
+        platoon.m_nSide = 1;
+        for (const SElement& e : c.elements)
+        {
+            auto* pElement = new CHierarchyElement;
+            pElement->m_nUnit = e.nUnit;
+            pElement->m_nArray = e.nArray;
+            pElement->m_bDestroyed = e.bAvailable ? FALSE : TRUE;
+            platoon.Add(pElement);
+        }
+        // The plain road: each available element adds itself.
+        auto plainFill = [&](CTaskOrgArray& list, BOOL bWithName)
+        {
+            list.m_nSide = platoon.m_nSide;
+            if (bWithName && list.FindHierarchyTaskOrg(platoon.m_strName) == kUnset)
+                list.AddUnique(Named("1st Platoon"));
+            for (int i = 0; i < platoon.GetSize(); ++i)
+            {
+                if (platoon.GetElement(i)->IsAvailable())
+                    platoon.GetElement(i)->AddToTaskOrg(&list);
+            }
+        };
+        for (const BOOL bWithName : {FALSE, TRUE})
+        {
+            const std::string what = std::string(c.what) + (bWithName ? ", named" : "");
+            CTaskOrgArray fresh;
+            CTaskOrgArray plain;
+            EXPECT_EQ(platoon.FillUnitList(&fresh, bWithName), 1) << what;
+            plainFill(plain, bWithName);
+            EXPECT_EQ(Describe(fresh), Describe(plain)) << what;
+            EXPECT_EQ(fresh.m_nSide, 1) << what;
+
+            // A list emptied for the next pass fills the same again.
+            CTaskOrgArray recycled;
+            for (int nPass = 0; nPass < 2; ++nPass)
+            {
+                recycled.RecycleAll();
+                platoon.FillUnitList(&recycled, bWithName);
+                EXPECT_EQ(Describe(recycled), Describe(plain)) << what << ", pass " << nPass;
+            }
+
+            // A list that already holds entries, and a list with finders of
+            // its own, take the road of each element.
+            CTaskOrgArray held;
+            CTaskOrgArray heldPlain;
+            for (CTaskOrgArray* pList : {&held, &heldPlain})
+            {
+                pList->Add(new CTaskOrg(7, 0));
+                pList->Add(Named("Recon", 2, 0));
+            }
+            platoon.FillUnitList(&held, bWithName);
+            plainFill(heldPlain, bWithName);
+            EXPECT_EQ(Describe(held), Describe(heldPlain)) << what;
+
+            CUnitIndexList own;
+            CUnitIndexList ownPlain;
+            platoon.FillUnitList(&own, bWithName);
+            plainFill(ownPlain, bWithName);
+            EXPECT_EQ(Describe(own), Describe(ownPlain)) << what;
+        }
+    }
+}
+
 TEST(TaskOrg, GroupStoreReplacesByIdAndFindsByIdWithUnset)
 {
     CTaskOrgArrayArray groups;

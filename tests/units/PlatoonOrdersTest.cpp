@@ -18,6 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
 using namespace mounttest;
 
 namespace
@@ -313,6 +319,85 @@ TEST(SelectionOrders, TogglesFireControlsAndMarchSpeed)
 
     std::unique_ptr<CTaskOrgArray> pEmpty(p.List({}));
     EXPECT_EQ(p.Units().AllUnitsHaveToggle(pEmpty.get(), kHoldFire), 0);
+}
+
+// A selection given a suppress area leaves each unit as the unit's own
+// setter leaves it (the plain area every unit takes as it is has a loop of
+// its own): areas plain and not, lists with named entries, missing units
+// and a unit named twice, set and cleared.
+TEST(SelectionOrders, EachUnitTakesTheSuppressAreaAsItsOwnSetterGivesIt)
+{
+    struct SArea
+    {
+        const char* what;
+        float x;
+        float y;
+        float r;
+    };
+    const SArea areas[] = {
+        {"plain", 800.0f, 600.0f, 50.0f},
+        {"no radius: the default", 800.0f, 600.0f, 0.0f},
+        {"a radius not a number", 800.0f, 600.0f, std::numeric_limits<float>::quiet_NaN()},
+        {"an endless radius", 800.0f, 600.0f, std::numeric_limits<float>::infinity()},
+        {"a point west of the origin", -5.0f, 600.0f, 50.0f},
+        {"an endless point", std::numeric_limits<float>::infinity(), 600.0f, 50.0f},
+    };
+    CPlatoonWorld p;
+    std::unique_ptr<CTaskOrgArray> pList(p.List({0, 2, 9}));
+    auto* pNamed = new CHierarchyTaskOrg;
+    pNamed->m_strName = "1st";
+    pNamed->m_nUnit = 1;
+    pList->Add(pNamed);
+    pList->Add(new CTaskOrg(2, 0));
+    // Each unit's suppress fields, after a start that every setter changes.
+    auto run = [&](const std::function<void()>& give)
+    {
+        std::vector<std::string> fields;
+        for (int i = 0; i < 4; ++i)
+        {
+            CUnit* pUnit = p.w.Unit(i);
+            pUnit->ClearSuppressArea();
+            pUnit->m_bSuppressUnit = TRUE;
+            pUnit->m_nSuppressUnit = 3;
+            pUnit->m_nSuppressArray = 0;
+            pUnit->m_nSuppressKind = 1;
+        }
+        give();
+        for (int i = 0; i < 4; ++i)
+        {
+            const CUnit* pUnit = p.w.Unit(i);
+            std::ostringstream text;
+            text << pUnit->m_bSuppressArea << " " << pUnit->m_fSuppressX << " " << pUnit->m_fSuppressY << " "
+                 << pUnit->m_fSuppressRadius << " " << pUnit->m_bSuppressUnit << " " << pUnit->m_nSuppressUnit << " "
+                 << pUnit->m_nSuppressArray << " " << pUnit->m_nSuppressKind;
+            fields.push_back(text.str());
+        }
+        return fields;
+    };
+    for (const SArea& a : areas)
+    {
+        for (const int nOn : {1, 0})
+        {
+            const auto selection = run(
+                [&]
+                {
+                    p.Units().ToggleOrderForSelection(pList.get(), kSuppress, p.w.Db(), p.w.Map(), TRUE, nOn, a.x,
+                                                      a.y, a.r);
+                });
+            const auto own = run(
+                [&]
+                {
+                    for (int i : {0, 2})
+                    {
+                        if (nOn != 0)
+                            p.w.Unit(i)->SetSuppressArea(p.w.Db(), a.x, a.y, a.r);
+                        else
+                            p.w.Unit(i)->ClearSuppressArea();
+                    }
+                });
+            EXPECT_EQ(selection, own) << a.what << (nOn != 0 ? ", set" : ", cleared");
+        }
+    }
 }
 
 TEST(PlatoonPaths, PlanAndReceiveRefuseWhatTheyCannotPlace)

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 constexpr COLORREF kBackground = RGB(10, 20, 30);
@@ -115,6 +117,48 @@ TEST_F(TaskOrgDrawTest, TheFlagIsDrawnCentredOnItsPointInEitherStyle)
     entry.Draw(600.0f, 2600.0f, &m_map, FALSE, 0.0f);  // a scale of 0 draws at 1.0
     EXPECT_FALSE(entry.IsNatoMarker());
     EXPECT_EQ(CountGreen(frame), nStandard);
+}
+
+// An entry takes its marker when it first needs it: a new entry, and one a
+// list hands out again after it drew the NATO flag, draw the same pixels
+// as an entry that asked for its marker as soon as it was made.
+TEST_F(TaskOrgDrawTest, AnEntryDrawsTheSameMarkerHoweverLateItFirstNeedsIt)
+{
+    const CPoint centre = ViewOf(600.0f, 2600.0f);
+    const CRect frame(centre.x - 20, centre.y - 20, centre.x + 20, centre.y + 20);
+    auto pixels = [&]
+    {
+        std::vector<COLORREF> seen;
+        for (int y = frame.top; y < frame.bottom; ++y)
+            for (int x = frame.left; x < frame.right; ++x)
+                seen.push_back(m_app.m_pDisplay->GetBackSurface()->GetPixel(x, y));
+        return seen;
+    };
+    CTaskOrg asked(3, 0);
+    ASSERT_TRUE(asked.IsMarkerLoaded());
+    asked.Draw(600.0f, 2600.0f, &m_map, FALSE, 1.0f);
+    const std::vector<COLORREF> expected = pixels();
+    ASSERT_GT(CountGreen(frame), 0);
+
+    Clear();
+    CTaskOrg late(4, 0);
+    late.Draw(600.0f, 2600.0f, &m_map, FALSE, 1.0f);
+    EXPECT_EQ(pixels(), expected);
+
+    CTaskOrgArray list;
+    CTaskOrg* pEntry = list.NewEntry(1, 0);
+    list.Add(pEntry);
+    pEntry->Draw(600.0f, 2600.0f, &m_map, TRUE, 1.0f);
+    ASSERT_TRUE(pEntry->IsNatoMarker());
+    list.RecycleAll();
+    CTaskOrg* pAgain = list.NewEntry(3, 0);
+    list.Add(pAgain);
+    ASSERT_EQ(pAgain, pEntry);
+    EXPECT_FALSE(pAgain->IsNatoMarker());
+    Clear();
+    pAgain->Draw(600.0f, 2600.0f, &m_map, FALSE, 1.0f);
+    EXPECT_EQ(pixels(), expected);
+    EXPECT_TRUE(pAgain->IsMarkerLoaded());
 }
 
 TEST_F(TaskOrgDrawTest, TheScaleShrinksTheFlagAroundItsPoint)
