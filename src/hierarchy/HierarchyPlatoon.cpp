@@ -23,6 +23,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <typeinfo>
 
 IMPLEMENT_SERIAL(CHierarchyPlatoon, CTaskOrgArray, 1)
 
@@ -738,6 +739,33 @@ int CHierarchyPlatoon::CountLiveVehicles(DWORD dwMask, CKDRUnits* pUnits, CKDRDa
             ++nCount;
     }
     return nCount;
+}
+
+BOOL CHierarchyPlatoon::HasLiveVehicles(DWORD dwMask, int nAtLeast, CKDRUnits* pUnits, CKDRDatabase* pDatabase) const
+{
+    if (nAtLeast <= 0)
+        return TRUE;
+    // A company, a whole side or any other class may count more than its
+    // own elements.
+    if (typeid(*this) != typeid(CHierarchyPlatoon))
+        return CountLiveVehicles(dwMask, pUnits, pDatabase, FALSE) >= nAtLeast ? TRUE : FALSE;
+    const int nMask = static_cast<int>(dwMask);
+    const bool bEveryRole = nMask <= 0;
+    const unit_lookup::CUnitLookup lookup(pUnits);
+    int nCount = 0;
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        const CHierarchyElement* pElement = GetElement(i);
+        if (pElement == nullptr || pElement->m_bDetached)
+            continue;
+        const CUnit* pUnit = lookup.Get(pElement->m_nUnit, pElement->m_nArray, m_nSide);
+        if (pUnit == nullptr || pUnit->m_bDestroyed)
+            continue;
+        const CVehicle* pVehicle = VehicleOf(pUnit, pDatabase);
+        if (pVehicle != nullptr && (bEveryRole || RoleMatches(pVehicle->m_nRoleMask, nMask)) && ++nCount >= nAtLeast)
+            return TRUE;
+    }
+    return FALSE;
 }
 
 int CHierarchyPlatoon::GetRoleStrength(CKDRUnits* pUnits, CKDRDatabase* pDatabase) const

@@ -240,6 +240,11 @@ public:
     //     meet the mask (0 or less: any).
     virtual int CountLiveVehicles(DWORD dwMask, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
                                   BOOL bIncludeDead = FALSE) const;
+    // Whether CountLiveVehicles(dwMask, ..., FALSE) reaches nAtLeast, by
+    // the same rule; a plain platoon stops at the vehicle that reaches it
+    // (the orders ask this of every platoon on every pass), any class that
+    // counts otherwise is counted whole.
+    BOOL HasLiveVehicles(DWORD dwMask, int nAtLeast, CKDRUnits* pUnits, CKDRDatabase* pDatabase) const;
     // 34. The sum of the available units' default suppression radii.
     virtual float SumDefaultSuppressRadius(CKDRUnits* pUnits, CKDRDatabase* pDatabase, float fX, float fY) const;
     // 35. Weight times the largest live count of the attack, anti-tank,

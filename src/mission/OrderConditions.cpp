@@ -17,6 +17,7 @@
 #include "hierarchy/HierarchyElement.h"
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
+#include "units/UnitLookup.h"
 #include "units/UnitRefArray.h"
 
 #include <algorithm>
@@ -128,7 +129,8 @@ void ResolveInto(CHierarchyArray*& pGroup, BOOL& bOwns, CUOrdAIOrderData* pDivis
 
 namespace
 {
-void SumPositions(const CHierarchyPlatoon& container, CKDRUnits* pUnits, double& dX, double& dY, int& nCount)
+void SumPositions(const CHierarchyPlatoon& container, const unit_lookup::CUnitLookup& lookup, double& dX, double& dY,
+                  int& nCount)
 {
     for (int i = 0; i < container.GetSize(); ++i)
     {
@@ -141,14 +143,16 @@ void SumPositions(const CHierarchyPlatoon& container, CKDRUnits* pUnits, double&
         const CRuntimeClass* pElementClass = RUNTIME_CLASS(CHierarchyElement);
         if (pClass != nullptr && pClass != pElementClass && pClass->IsDerivedFrom(RUNTIME_CLASS(CHierarchyPlatoon)))
         {
-            SumPositions(*static_cast<const CHierarchyPlatoon*>(pChild), pUnits, dX, dY, nCount);
+            SumPositions(*static_cast<const CHierarchyPlatoon*>(pChild), lookup, dX, dY, nCount);
             continue;
         }
         const auto* pElement =
             pClass != nullptr && (pClass == pElementClass || pClass->IsDerivedFrom(pElementClass))
                 ? static_cast<const CHierarchyElement*>(pChild)
                 : nullptr;
-        const CUnit* pUnit = pElement != nullptr ? pElement->GetUnit(pUnits, container.m_nSide) : nullptr;
+        // The element's GetUnit, read in line.
+        const CUnit* pUnit =
+            pElement != nullptr ? lookup.Get(pElement->m_nUnit, pElement->m_nArray, container.m_nSide) : nullptr;
         if (pUnit == nullptr || pUnit->m_bDestroyed || pUnit->IsCarried())
             continue;
         dX += pUnit->m_fX;
@@ -163,7 +167,7 @@ BOOL GroupPosition(const CHierarchyPlatoon& group, CKDRUnits* pUnits, float& fX,
     double dX = 0.0;
     double dY = 0.0;
     int nCount = 0;
-    SumPositions(group, pUnits, dX, dY, nCount);
+    SumPositions(group, unit_lookup::CUnitLookup(pUnits), dX, dY, nCount);
     fX = nCount > 0 ? static_cast<float>(dX / nCount) : kUnsetFloat;
     fY = nCount > 0 ? static_cast<float>(dY / nCount) : kUnsetFloat;
     return nCount > 0;
@@ -381,7 +385,7 @@ int CConditionVehicleCount::Evaluate(CUOrdAIOrderDataArray* pItems, CConditionAr
         pForce = pWhole;
     if (pForce == nullptr)
         return 0;
-    return pForce->CountLiveVehicles(m_dwRoleMask, pUnits, pDatabase, FALSE) >= m_nThreshold ? 1 : 0;
+    return pForce->HasLiveVehicles(m_dwRoleMask, m_nThreshold, pUnits, pDatabase) ? 1 : 0;
 }
 
 int CConditionVehicleCount::SetFromDataItem(CUOrdAIOrderData* pItem, CUOrdAIOrderDataArray* pItems,

@@ -344,7 +344,7 @@ void CUnitOrderArray::AddAIOrderIfNew(const CUOrdAIOrder* pOrder)
 int CUnitOrderArray::UpdateOrders(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRGameMap* pMap,
                                   CKDRDatabase* pDatabase, CKDRObstacles* pObstacles, CKDRHoles* pHoles)
 {
-    if (pElement != nullptr && pElement->CountLiveVehicles(0, pUnits, pDatabase) == 0)
+    if (pElement != nullptr && !pElement->HasLiveVehicles(0, 1, pUnits, pDatabase))
     {
         RemoveAll();
         return 1;

@@ -490,6 +490,55 @@ TEST(HierarchyLevels, ARateUpToABoundIsTheRateOrPassesTheBound)
     EXPECT_EQ(pCompany->GetScaledRateUpTo(&units, db.Db(), 0.0f), pCompany->GetScaledRate(&units, db.Db()));
 }
 
+// HasLiveVehicles against CountLiveVehicles, its plain form: the same
+// answer for a platoon, a company, a battalion and an empty platoon, every
+// role mask the demo vehicles tell apart, thresholds on every side of the
+// count, and after a unit is destroyed and an element detached.
+TEST(HierarchyLevels, HavingLiveVehiclesIsCountingAtLeastThatMany)
+{
+    CUnitTestDatabase db;
+    db.LoadDemo(true);
+    CArrayUnits units;
+    for (int nVehicle : {kTank, kInfantryCarrier, kTank, kTank, kInfantryCarrier, kTank})
+        units.AddUnit(db.Db(), 0, 0, nVehicle);
+    CHierarchyArray battalion;
+    battalion.m_nSide = 0;
+    auto* pCompany = Holding<CHierarchyCompany>(
+        "A Company", 0,
+        {Element("Commander", 0), Holding<CHierarchyPlatoon>("1st", 0, {Element("T1", 1), Element("C1", 2)}),
+         Holding<CHierarchyPlatoon>("2nd", 0, {Element("T2", 3), Element("Gone", 9), Element("C2", 4)})});
+    battalion.Add(pCompany);
+    battalion.Add(Element("Battalion tank", 5));
+    CHierarchyPlatoon* pPlatoon = pCompany->GetPlatoon(2);
+    ASSERT_NE(pPlatoon, nullptr);
+    CHierarchyPlatoon empty;
+    const DWORD dwTankRoles = static_cast<DWORD>(db.Vehicle(kTank)->m_nRoleMask);
+    const DWORD dwCarrierRoles = static_cast<DWORD>(db.Vehicle(kInfantryCarrier)->m_nRoleMask);
+
+    auto expectSame = [&](const char* state)
+    {
+        const CHierarchyPlatoon* const levels[] = {pPlatoon, pCompany, &battalion, &empty};
+        for (const CHierarchyPlatoon* pLevel : levels)
+        {
+            for (DWORD dwMask :
+                 {DWORD{0}, dwTankRoles, dwCarrierRoles, dwTankRoles | dwCarrierRoles, DWORD{0x80000000}, ~DWORD{0}})
+            {
+                const int nCount = pLevel->CountLiveVehicles(dwMask, &units, db.Db(), FALSE);
+                for (int nAtLeast = -1; nAtLeast <= 8; ++nAtLeast)
+                    EXPECT_EQ(pLevel->HasLiveVehicles(dwMask, nAtLeast, &units, db.Db()) != FALSE, nCount >= nAtLeast)
+                        << state << ": " << pLevel->m_strName.GetString() << " mask " << dwMask << " at least "
+                        << nAtLeast;
+            }
+        }
+    };
+    expectSame("all alive");
+    units.GetUnit(3, 0, 0)->m_bDestroyed = TRUE;
+    expectSame("T2 destroyed");
+    pPlatoon->GetElement(2)->m_bDetached = TRUE;
+    expectSame("C2 detached too");
+    EXPECT_FALSE(pPlatoon->HasLiveVehicles(0, 1, &units, db.Db()));
+}
+
 TEST(HierarchyLevels, EmptyingAContainerKeepsTheElementsAndFreesOnlyTheContainers)
 {
     // Moving everything out: the company ends empty, its platoons are gone

@@ -5,12 +5,16 @@
 #include "units/MountTestSupport.h"
 
 #include "ai/UOrdAIOrderDataKinds.h"
+#include "mission/ConditionArray.h"
+#include "mission/ConditionKinds.h"
+#include "orders/RecycledStorage.h"
 #include "orders/UnitOrderArray.h"
 #include "orders/UnitOrderKinds.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <tuple>
 #include <vector>
@@ -175,6 +179,49 @@ TEST(OrientOrder, AnOrderHeldInThePlatoonsOwnSetIsNotReplacedByItsCopy)
     ASSERT_EQ(pPlatoon->m_pOrders->GetSize(), 1);
     EXPECT_EQ(pPlatoon->m_pOrders->GetAt(0), pOrder);
     EXPECT_EQ(pOrder->m_fTargetX, 700.0f);
+}
+
+// The copies handed down on every pass take kept blocks: a block given
+// back is the next one taken, only blocks of the class's size are kept, a
+// few at most, and a copy in a kept block is what a fresh copy would be.
+TEST(OrientOrder, HandedDownCopiesReuseTheirBlocksAndStartAsFreshCopies)
+{
+    using CStorage = CRecycledStorage<1000>;  // a size no class here has
+    const int nKeptBefore = CStorage::KeptCount();
+    void* pBlock = CStorage::Take(1000);
+    CStorage::Give(pBlock, 1000);
+    EXPECT_EQ(CStorage::KeptCount(), nKeptBefore + 1);
+    EXPECT_EQ(CStorage::Take(1000), pBlock);
+    void* pOtherSize = CStorage::Take(1008);
+    CStorage::Give(pOtherSize, 1008);
+    EXPECT_EQ(CStorage::KeptCount(), nKeptBefore);
+    std::vector<void*> blocks;
+    blocks.push_back(pBlock);
+    for (int i = 0; i < 40; ++i)
+        blocks.push_back(CStorage::Take(1000));
+    for (void* p : blocks)
+        CStorage::Give(p, 1000);
+    EXPECT_EQ(CStorage::KeptCount(), 16);
+
+    CUOrdOrientDirection source;
+    source.m_fTargetX = 700.0f;
+    source.m_fTargetY = 500.0f;
+    source.m_bUseSideDirection = TRUE;
+    auto* pFirst = new CUOrdOrientDirection;
+    pFirst->m_fDirection = 1.5f;
+    pFirst->m_pConditions->Add(new CConditionDistance);
+    const void* pFirstBlock = pFirst;
+    const void* pFirstList = pFirst->m_pConditions;
+    delete pFirst;
+    std::unique_ptr<CUOrdOrientDirection> pCopy(new CUOrdOrientDirection(source));
+    EXPECT_EQ(static_cast<const void*>(pCopy.get()), pFirstBlock);
+    EXPECT_EQ(static_cast<const void*>(pCopy->m_pConditions), pFirstList);
+    EXPECT_EQ(pCopy->m_pConditions->GetSize(), 0);
+    EXPECT_EQ(pCopy->m_fDirection, kUnsetFloat);
+    EXPECT_EQ(pCopy->m_fTargetX, 700.0f);
+    EXPECT_EQ(pCopy->m_fTargetY, 500.0f);
+    EXPECT_EQ(pCopy->m_bUseSideDirection, TRUE);
+    EXPECT_EQ(pCopy->GetOrderType(), UORD_ORIENT);
 }
 
 TEST(SuppressOrder, SuppressesWhileItsUnitsReachTheTargetAndEndsAtRangeZero)
