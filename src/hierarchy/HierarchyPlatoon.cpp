@@ -717,8 +717,12 @@ float CHierarchyPlatoon::SumWeaponValue(int nRoleMask, int nMinPenetration, CKDR
     return fSum - fBefore;
 }
 
-int CHierarchyPlatoon::CountLiveVehicles(DWORD dwMask, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
-                                         BOOL bIncludeDead) const
+namespace
+{
+// The live vehicles of the container's own elements whose roles the mask
+// takes, counted until there are nEnough: more changes no answer asked.
+int CountOwnLiveVehicles(const CHierarchyPlatoon& container, DWORD dwMask, CKDRUnits* pUnits,
+                         CKDRDatabase* pDatabase, BOOL bIncludeDead, int nEnough)
 {
     // RoleMatches takes every role for a mask of 0 or less: asked once here
     // (the orders count every live vehicle on every pass).
@@ -726,12 +730,12 @@ int CHierarchyPlatoon::CountLiveVehicles(DWORD dwMask, CKDRUnits* pUnits, CKDRDa
     const bool bEveryRole = nMask <= 0;
     const unit_lookup::CUnitLookup lookup(pUnits);
     int nCount = 0;
-    for (int i = 0; i < GetSize(); ++i)
+    for (int i = 0; i < container.GetSize() && nCount < nEnough; ++i)
     {
-        const CHierarchyElement* pElement = GetElement(i);
+        const CHierarchyElement* pElement = container.GetElement(i);
         if (pElement == nullptr || pElement->m_bDetached)
             continue;
-        const CUnit* pUnit = lookup.Get(pElement->m_nUnit, pElement->m_nArray, m_nSide);
+        const CUnit* pUnit = lookup.Get(pElement->m_nUnit, pElement->m_nArray, container.m_nSide);
         if (pUnit == nullptr || (pUnit->m_bDestroyed && !bIncludeDead))
             continue;
         const CVehicle* pVehicle = VehicleOf(pUnit, pDatabase);
@@ -739,6 +743,13 @@ int CHierarchyPlatoon::CountLiveVehicles(DWORD dwMask, CKDRUnits* pUnits, CKDRDa
             ++nCount;
     }
     return nCount;
+}
+}  // namespace
+
+int CHierarchyPlatoon::CountLiveVehicles(DWORD dwMask, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
+                                         BOOL bIncludeDead) const
+{
+    return CountOwnLiveVehicles(*this, dwMask, pUnits, pDatabase, bIncludeDead, std::numeric_limits<int>::max());
 }
 
 BOOL CHierarchyPlatoon::HasLiveVehicles(DWORD dwMask, int nAtLeast, CKDRUnits* pUnits, CKDRDatabase* pDatabase) const
@@ -749,23 +760,7 @@ BOOL CHierarchyPlatoon::HasLiveVehicles(DWORD dwMask, int nAtLeast, CKDRUnits* p
     // own elements.
     if (typeid(*this) != typeid(CHierarchyPlatoon))
         return CountLiveVehicles(dwMask, pUnits, pDatabase, FALSE) >= nAtLeast ? TRUE : FALSE;
-    const int nMask = static_cast<int>(dwMask);
-    const bool bEveryRole = nMask <= 0;
-    const unit_lookup::CUnitLookup lookup(pUnits);
-    int nCount = 0;
-    for (int i = 0; i < GetSize(); ++i)
-    {
-        const CHierarchyElement* pElement = GetElement(i);
-        if (pElement == nullptr || pElement->m_bDetached)
-            continue;
-        const CUnit* pUnit = lookup.Get(pElement->m_nUnit, pElement->m_nArray, m_nSide);
-        if (pUnit == nullptr || pUnit->m_bDestroyed)
-            continue;
-        const CVehicle* pVehicle = VehicleOf(pUnit, pDatabase);
-        if (pVehicle != nullptr && (bEveryRole || RoleMatches(pVehicle->m_nRoleMask, nMask)) && ++nCount >= nAtLeast)
-            return TRUE;
-    }
-    return FALSE;
+    return CountOwnLiveVehicles(*this, dwMask, pUnits, pDatabase, FALSE, nAtLeast) >= nAtLeast ? TRUE : FALSE;
 }
 
 int CHierarchyPlatoon::GetRoleStrength(CKDRUnits* pUnits, CKDRDatabase* pDatabase) const

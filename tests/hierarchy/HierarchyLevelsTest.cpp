@@ -432,26 +432,45 @@ TEST(HierarchyLevels, RatingsScaleWithAZeroRatingCountingAsOne)
     EXPECT_EQ(platoon.GetRoleFlags(&units, db.Db()), static_cast<DWORD>(pTank->m_nRoleMask));
 }
 
+// A battalion of six demo units: a company holding its commander and two
+// platoons (the second, pPlatoon, with an element whose unit is missing),
+// and a tank of the battalion's own.
+struct LevelsWorld
+{
+    CUnitTestDatabase db;
+    CArrayUnits units;
+    CHierarchyArray battalion;
+    CHierarchyCompany* pCompany = nullptr;
+    CHierarchyPlatoon* pPlatoon = nullptr;
+
+    LevelsWorld()
+    {
+        db.LoadDemo(true);
+        for (int nVehicle : {kTank, kInfantryCarrier, kTank, kTank, kInfantryCarrier, kTank})
+            units.AddUnit(db.Db(), 0, 0, nVehicle);
+        battalion.m_nSide = 0;
+        pCompany = Holding<CHierarchyCompany>(
+            "A Company", 0,
+            {Element("Commander", 0), Holding<CHierarchyPlatoon>("1st", 0, {Element("T1", 1), Element("C1", 2)}),
+             Holding<CHierarchyPlatoon>("2nd", 0, {Element("T2", 3), Element("Gone", 9), Element("C2", 4)})});
+        battalion.Add(pCompany);
+        battalion.Add(Element("Battalion tank", 5));
+        pPlatoon = pCompany->GetPlatoon(2);
+    }
+};
+
 // GetScaledRateUpTo against GetScaledRate, its plain form: the same rate
 // when that is not above the bound, some rate above the bound otherwise,
 // for a platoon, a company and a battalion, bounds on every side of the
 // rate, and records whose negative values could shrink a sum.
 TEST(HierarchyLevels, ARateUpToABoundIsTheRateOrPassesTheBound)
 {
-    CUnitTestDatabase db;
-    db.LoadDemo(true);
-    CArrayUnits units;
-    for (int nVehicle : {kTank, kInfantryCarrier, kTank, kTank, kInfantryCarrier, kTank})
-        units.AddUnit(db.Db(), 0, 0, nVehicle);
-    CHierarchyArray battalion;
-    battalion.m_nSide = 0;
-    auto* pCompany = Holding<CHierarchyCompany>(
-        "A Company", 0,
-        {Element("Commander", 0), Holding<CHierarchyPlatoon>("1st", 0, {Element("T1", 1), Element("C1", 2)}),
-         Holding<CHierarchyPlatoon>("2nd", 0, {Element("T2", 3), Element("Gone", 9), Element("C2", 4)})});
-    battalion.Add(pCompany);
-    battalion.Add(Element("Battalion tank", 5));
-    CHierarchyPlatoon* pPlatoon = pCompany->GetPlatoon(2);
+    LevelsWorld w;
+    CUnitTestDatabase& db = w.db;
+    CArrayUnits& units = w.units;
+    CHierarchyArray& battalion = w.battalion;
+    CHierarchyCompany* pCompany = w.pCompany;
+    CHierarchyPlatoon* pPlatoon = w.pPlatoon;
     ASSERT_NE(pPlatoon, nullptr);
     pPlatoon->m_nWeight = 2;
     CHierarchyPlatoon empty;
@@ -496,20 +515,12 @@ TEST(HierarchyLevels, ARateUpToABoundIsTheRateOrPassesTheBound)
 // count, and after a unit is destroyed and an element detached.
 TEST(HierarchyLevels, HavingLiveVehiclesIsCountingAtLeastThatMany)
 {
-    CUnitTestDatabase db;
-    db.LoadDemo(true);
-    CArrayUnits units;
-    for (int nVehicle : {kTank, kInfantryCarrier, kTank, kTank, kInfantryCarrier, kTank})
-        units.AddUnit(db.Db(), 0, 0, nVehicle);
-    CHierarchyArray battalion;
-    battalion.m_nSide = 0;
-    auto* pCompany = Holding<CHierarchyCompany>(
-        "A Company", 0,
-        {Element("Commander", 0), Holding<CHierarchyPlatoon>("1st", 0, {Element("T1", 1), Element("C1", 2)}),
-         Holding<CHierarchyPlatoon>("2nd", 0, {Element("T2", 3), Element("Gone", 9), Element("C2", 4)})});
-    battalion.Add(pCompany);
-    battalion.Add(Element("Battalion tank", 5));
-    CHierarchyPlatoon* pPlatoon = pCompany->GetPlatoon(2);
+    LevelsWorld w;
+    CUnitTestDatabase& db = w.db;
+    CArrayUnits& units = w.units;
+    CHierarchyArray& battalion = w.battalion;
+    CHierarchyCompany* pCompany = w.pCompany;
+    CHierarchyPlatoon* pPlatoon = w.pPlatoon;
     ASSERT_NE(pPlatoon, nullptr);
     CHierarchyPlatoon empty;
     const DWORD dwTankRoles = static_cast<DWORD>(db.Vehicle(kTank)->m_nRoleMask);
