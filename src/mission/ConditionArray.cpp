@@ -3,7 +3,6 @@
 #include "ai/UOrdAIOrderData.h"
 #include "mission/ConditionKinds.h"
 #include "orders/RecordIO.h"
-#include "platform/core/FixedStore.h"
 
 #include <cstdio>
 
@@ -188,17 +187,6 @@ CCondition* CCondition::CopyCondition(const CCondition* pSource)
 
 // ---------------------------------------------------------------------------
 // CConditionArray
-
-namespace
-{
-// Room for the lists of every order a large battle's platoons hold at once
-// (each order has one), with the copies handed down each pass beside them.
-constexpr int CONDITION_LIST_BLOCKS = 4096;
-constinit CFixedStore<sizeof(CConditionArray), CONDITION_LIST_BLOCKS> g_listStore;
-}  // namespace
-
-void* CConditionArray::operator new(std::size_t size) { return g_listStore.Allocate(size); }
-void CConditionArray::operator delete(void* p) { g_listStore.Free(p); }
 
 CConditionArray::CConditionArray()
     : m_astrOrderTypeNames(OrderTypeNames()), m_astrMissionTypeNames(MissionTypeNames()), m_astrOtherNames(NoNames())

@@ -18,6 +18,7 @@
 // (one-shot word first, then its kind's fields). Lists nested deeper than
 // CRecordNesting::MAX_DEPTH are refused with the archive error.
 
+#include "orders/RecycledStorage.h"
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"
 #include "platform/core/Time.h"
@@ -100,9 +101,12 @@ public:
     CConditionArray(const CConditionArray& other);
     CConditionArray& operator=(const CConditionArray&) = delete;
     // Every order copy has a list, and orders are copied and dropped on
-    // every pass: lists live in a store of their own (see FixedStore.h).
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p);
+    // every pass: the blocks are kept for the next list.
+    static void* operator new(std::size_t n) { return CRecycledStorage<sizeof(CConditionArray)>::Take(n); }
+    static void operator delete(void* p, std::size_t n) noexcept
+    {
+        CRecycledStorage<sizeof(CConditionArray)>::Give(p, n);
+    }
 
     void Serialize(CArchive& ar) override;
 

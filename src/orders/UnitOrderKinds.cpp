@@ -9,7 +9,6 @@
 #include "orders/RecordIO.h"
 #include "orders/UnitOrderArray.h"
 #include "platform/core/File.h"
-#include "platform/core/FixedStore.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Display.h"
 #include "shell/PlayService.h"
@@ -22,16 +21,6 @@
 IMPLEMENT_SERIAL(CUOrdMount, CUnitOrder, 1)
 IMPLEMENT_SERIAL(CUOrdDismount, CUOrdMount, 1)
 IMPLEMENT_SERIAL(CUOrdOrientDirection, CUnitOrder, 1)
-
-namespace
-{
-// Room for an orient copy of every platoon of a large battle at once.
-constexpr int ORIENT_ORDER_BLOCKS = 512;
-constinit CFixedStore<sizeof(CUOrdOrientDirection), ORIENT_ORDER_BLOCKS> g_orientStore;
-}  // namespace
-
-void* CUOrdOrientDirection::operator new(std::size_t size) { return g_orientStore.Allocate(size); }
-void CUOrdOrientDirection::operator delete(void* p) { g_orientStore.Free(p); }
 IMPLEMENT_SERIAL(CUOrdDetachUnits, CUnitOrder, 1)
 IMPLEMENT_SERIAL(CUOrdRecalculateData, CUnitOrder, 1)
 IMPLEMENT_SERIAL(CUOrdAssignPath, CUnitOrder, 1)

@@ -11,6 +11,7 @@
 // A record holding a unit group writes it through CHierarchyArray::Serialize.
 
 #include "hierarchy/TaskOrg.h"
+#include "orders/RecycledStorage.h"
 #include "orders/UnitOrder.h"
 
 class CHierarchyArray;
@@ -102,10 +103,12 @@ public:
     CUOrdOrientDirection() = default;
     CUOrdOrientDirection(const CUOrdOrientDirection& other) = default;
     // An AI hierarchy order hands a copy down on every pass and the copy
-    // usually ends in the same pass: copies live in a store of their own
-    // (see FixedStore.h), so the hand-down costs no heap.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p);
+    // usually ends in the same pass: the blocks are kept for the next copy.
+    static void* operator new(std::size_t n) { return CRecycledStorage<sizeof(CUOrdOrientDirection)>::Take(n); }
+    static void operator delete(void* p, std::size_t n) noexcept
+    {
+        CRecycledStorage<sizeof(CUOrdOrientDirection)>::Give(p, n);
+    }
 
     void Serialize(CArchive& ar) override;
     DWORD GetOrderType() const override { return UORD_ORIENT; }

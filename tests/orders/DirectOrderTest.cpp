@@ -7,6 +7,7 @@
 #include "ai/UOrdAIOrderDataKinds.h"
 #include "mission/ConditionArray.h"
 #include "mission/ConditionKinds.h"
+#include "orders/RecycledStorage.h"
 #include "orders/UnitOrderArray.h"
 #include "orders/UnitOrderKinds.h"
 
@@ -180,11 +181,28 @@ TEST(OrientOrder, AnOrderHeldInThePlatoonsOwnSetIsNotReplacedByItsCopy)
     EXPECT_EQ(pOrder->m_fTargetX, 700.0f);
 }
 
-// The copies handed down on every pass take their store's blocks: the
-// block of a copy just deleted, and its list's, are the next taken, and a
-// copy there is what a fresh copy would be.
+// The copies handed down on every pass take kept blocks: a block given
+// back is the next one taken, only blocks of the class's size are kept, a
+// few at most, and a copy in a kept block is what a fresh copy would be.
 TEST(OrientOrder, HandedDownCopiesReuseTheirBlocksAndStartAsFreshCopies)
 {
+    using CStorage = CRecycledStorage<1000>;  // a size no class here has
+    const int nKeptBefore = CStorage::KeptCount();
+    void* pBlock = CStorage::Take(1000);
+    CStorage::Give(pBlock, 1000);
+    EXPECT_EQ(CStorage::KeptCount(), nKeptBefore + 1);
+    EXPECT_EQ(CStorage::Take(1000), pBlock);
+    void* pOtherSize = CStorage::Take(1008);
+    CStorage::Give(pOtherSize, 1008);
+    EXPECT_EQ(CStorage::KeptCount(), nKeptBefore);
+    std::vector<void*> blocks;
+    blocks.push_back(pBlock);
+    for (int i = 0; i < 40; ++i)
+        blocks.push_back(CStorage::Take(1000));
+    for (void* p : blocks)
+        CStorage::Give(p, 1000);
+    EXPECT_EQ(CStorage::KeptCount(), 16);
+
     CUOrdOrientDirection source;
     source.m_fTargetX = 700.0f;
     source.m_fTargetY = 500.0f;
