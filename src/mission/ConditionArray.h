@@ -18,7 +18,7 @@
 // (one-shot word first, then its kind's fields). Lists nested deeper than
 // CRecordNesting::MAX_DEPTH are refused with the archive error.
 
-#include "orders/RecycledStorage.h"
+#include "platform/core/RecycledStorage.h"
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"
 #include "platform/core/Time.h"

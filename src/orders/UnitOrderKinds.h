@@ -11,7 +11,7 @@
 // A record holding a unit group writes it through CHierarchyArray::Serialize.
 
 #include "hierarchy/TaskOrg.h"
-#include "orders/RecycledStorage.h"
+#include "platform/core/RecycledStorage.h"
 #include "orders/UnitOrder.h"
 
 class CHierarchyArray;

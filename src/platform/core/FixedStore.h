@@ -9,20 +9,14 @@
 // program ends still finds it. Safe from any thread. Under the address
 // sanitizer a freed block is poisoned until it is handed out again.
 
+#include "platform/core/PoisonBlock.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define KDR_POISON_BLOCK(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define KDR_UNPOISON_BLOCK(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define KDR_POISON_BLOCK(p, n) ((void)(p), (void)(n))
-#define KDR_UNPOISON_BLOCK(p, n) ((void)(p), (void)(n))
-#endif
 
 template <std::size_t SIZE, int COUNT>
 class CFixedStore

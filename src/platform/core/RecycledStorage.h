@@ -5,22 +5,18 @@
 // thread, so no lock is needed; a block deleted on another thread than
 // made it simply joins that thread's few) and the next one of the class
 // takes it instead of asking the heap. Only blocks of exactly the class's
-// size are kept: a derived class goes to the heap as usual.
+// size are kept: a derived class goes to the heap as usual. Unlike the
+// fixed store (FixedStore.h), whose arena suits objects many of which live
+// long, nothing here is held but blocks given back, and no lock is taken:
+// the lock alone cost a twentieth of the AI orders' pass.
 //
 // Under AddressSanitizer a kept block is poisoned, so a use after delete
 // is still caught until the block is handed out again.
 
+#include "platform/core/PoisonBlock.h"
+
 #include <cstddef>
 #include <new>
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define KDR_POISON_BLOCK(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define KDR_UNPOISON_BLOCK(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define KDR_POISON_BLOCK(p, n) ((void)(p), (void)(n))
-#define KDR_UNPOISON_BLOCK(p, n) ((void)(p), (void)(n))
-#endif
 
 template <std::size_t kSize>
 class CRecycledStorage
