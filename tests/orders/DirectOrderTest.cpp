@@ -7,7 +7,7 @@
 #include "ai/UOrdAIOrderDataKinds.h"
 #include "mission/ConditionArray.h"
 #include "mission/ConditionKinds.h"
-#include "orders/RecycledStorage.h"
+#include "platform/core/RecycledStorage.h"
 #include "orders/UnitOrderArray.h"
 #include "orders/UnitOrderKinds.h"
 
