@@ -466,11 +466,7 @@ struct LevelsWorld
 TEST(HierarchyLevels, ARateUpToABoundIsTheRateOrPassesTheBound)
 {
     LevelsWorld w;
-    CUnitTestDatabase& db = w.db;
-    CArrayUnits& units = w.units;
-    CHierarchyArray& battalion = w.battalion;
-    CHierarchyCompany* pCompany = w.pCompany;
-    CHierarchyPlatoon* pPlatoon = w.pPlatoon;
+    auto& [db, units, battalion, pCompany, pPlatoon] = w;
     ASSERT_NE(pPlatoon, nullptr);
     pPlatoon->m_nWeight = 2;
     CHierarchyPlatoon empty;
@@ -516,11 +512,7 @@ TEST(HierarchyLevels, ARateUpToABoundIsTheRateOrPassesTheBound)
 TEST(HierarchyLevels, HavingLiveVehiclesIsCountingAtLeastThatMany)
 {
     LevelsWorld w;
-    CUnitTestDatabase& db = w.db;
-    CArrayUnits& units = w.units;
-    CHierarchyArray& battalion = w.battalion;
-    CHierarchyCompany* pCompany = w.pCompany;
-    CHierarchyPlatoon* pPlatoon = w.pPlatoon;
+    auto& [db, units, battalion, pCompany, pPlatoon] = w;
     ASSERT_NE(pPlatoon, nullptr);
     CHierarchyPlatoon empty;
     const DWORD dwTankRoles = static_cast<DWORD>(db.Vehicle(kTank)->m_nRoleMask);
