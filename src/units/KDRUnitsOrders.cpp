@@ -69,9 +69,9 @@ struct STarget
 class CTargets
 {
 public:
-    // The platoon and company children of a battalion, each found again by
-    // its name (the battalion may be a grouping whose copies hold no
-    // orders); any other element itself.
+    // The platoon and company children of a battalion, each as the units
+    // component holds it (FindOwnContainer: the battalion may be a grouping
+    // whose copies hold no orders); any other element itself.
     CTargets(CHierarchyPlatoon* pElement, const CKDRUnits& units)
     {
         if (pElement->GetLevel() != HIERARCHY_BATTALION)
@@ -84,7 +84,7 @@ public:
             const CHierarchyPlatoon* pChild = AsContainer(pElement->GetChild(i));
             if (pChild == nullptr)
                 continue;
-            if (CHierarchyPlatoon* pFound = units.FindElementByName(pChild->m_strName))
+            if (CHierarchyPlatoon* pFound = units.FindOwnContainer(*pChild))
                 Add(pFound);
         }
     }

@@ -5,6 +5,7 @@
 // the hierarchies answers for itself.
 #include "HierarchyTestSupport.h"
 
+#include "ai/ForceView.h"
 #include "ai/UOrdAIOrder.h"
 #include "orders/UnitOrderArray.h"
 #include "orders/UnitOrderKinds.h"
@@ -344,4 +345,16 @@ TEST(OwnContainer, TwinsOnBothSidesEachActForThemselves)
     pRed->m_pOrders->AddOrder(new CUOrdMount);
     EXPECT_TRUE(pRed->PassengersBoarding(&w.units, w.db.Db()));
     EXPECT_FALSE(pBlue->PassengersBoarding(&w.units, w.db.Db()));
+
+    // A standing order given through a view of side 1's force reaches side
+    // 1's platoon, not its twin.
+    CForceView view(1);
+    view.Add(pRed);
+    CTaskOrgArray reached;
+    const DWORD dwStop = CUnitOrder::ToggleToOrderCode(UNIT_ORDER_STOP);
+    const int nRedStops = CountOrders(*pRed, dwStop);
+    w.units.ApplyOrderBitToElement(UNIT_ORDER_STOP, &reached, &view, w.db.Db(), nullptr, nullptr, nullptr, 1, 1,
+                                   kUnsetFloat, kUnsetFloat, kUnsetFloat);
+    EXPECT_EQ(CountOrders(*pRed, dwStop), nRedStops + 1);
+    EXPECT_EQ(CountOrders(*pBlue, dwStop), 0);
 }
