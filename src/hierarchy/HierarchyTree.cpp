@@ -31,6 +31,7 @@
 #include "shell/DrawService.h"
 #include "shell/PlayService.h"
 #include "units/KDRUnits.h"
+#include "units/Unit.h"
 
 #include <algorithm>
 #include <memory>
@@ -397,6 +398,16 @@ int CHierarchyArray::IsSelectedFormation(int nIndex, const CKDRUnits* pUnits) co
     return nIndex < names.GetSize() && pSelected->HasFormationNamed(names.GetAt(nIndex)) ? 1 : 0;
 }
 
+int CHierarchyArray::SelectedHasAIOrder(int nIndex, const CKDRUnits* pUnits) const
+{
+    const CHierarchyPlatoon* pSelected = GetSelectedContainer();
+    if (pSelected == nullptr || pUnits == nullptr || nIndex < 0)
+        return 0;
+    CStringArray names;
+    pSelected->ListAIOrderNames(pUnits, names);
+    return nIndex < names.GetSize() && pSelected->HasAIOrderNamed(names.GetAt(nIndex)) ? 1 : 0;
+}
+
 int CHierarchyArray::SelectedIsInSpecialFormation(int nIndex) const
 {
     const CHierarchyPlatoon* pSelected = GetSelectedContainer();
@@ -517,6 +528,11 @@ int CHierarchyArray::ApplyDrop(const CString& strDragged, const CString& strTarg
     if (pDraggedElement != nullptr && pOldContainer->m_bMarked)
         return 0;
     pOldContainer->RemoveAtNoDelete(dragged.nIndex);
+    // Whatever waited on the moved units waits no longer.
+    if (pDraggedElement != nullptr)
+        OfferElementEvent(UNIT_EVENT_NEW_PATH, *pDraggedElement, pUnits, pMap, pDatabase);
+    else
+        OfferElementsEvent(UNIT_EVENT_NEW_PATH, *pDraggedPlatoon, pUnits, pMap, pDatabase);
     if (pDraggedElement != nullptr)
         pDraggedElement->m_bLeader = FALSE;
 

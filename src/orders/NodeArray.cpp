@@ -327,6 +327,32 @@ void CNodeArray::AppendFrom(const CNodeArray& source)
     }
 }
 
+BOOL CNodeArray::FollowPath(const CNodeArray& lead)
+{
+    BOOL bSame = GetSize() == lead.GetSize();
+    for (int i = 0; bSame && i < GetSize(); ++i)
+    {
+        const CNode* pNode = GetAt(i);
+        const CNode* pLead = lead.GetAt(i);
+        if (pNode == nullptr || pLead == nullptr)
+            bSame = pNode == pLead;
+        else
+            bSame = (i == 0 || (pNode->m_fX == pLead->m_fX && pNode->m_fY == pLead->m_fY)) &&
+                    pNode->m_pOrders->HoldsSameOrders(*pLead->m_pOrders);
+    }
+    if (!bSame)
+    {
+        CopyFrom(lead);
+        return TRUE;
+    }
+    if (GetSize() > 0 && GetAt(0) != nullptr)
+    {
+        GetAt(0)->m_fX = lead.GetAt(0)->m_fX;
+        GetAt(0)->m_fY = lead.GetAt(0)->m_fY;
+    }
+    return FALSE;
+}
+
 void CNodeArray::EnableStartTimes(BOOL bEnabled)
 {
     for (int i = 0; i < GetSize(); ++i)

@@ -698,13 +698,19 @@ CNodeArray* CKDRUnits::GetUnitPath(int nUnit, int nArray, int nKind) const
     return pUnit != nullptr ? pUnit->m_pPath : nullptr;
 }
 
-// Which TACSOP and mission items the selected element holds is the
-// hierarchy's to answer once its menus are built; until then none is
-// checked. While an AI order is being edited no other may be chosen.
-int CKDRUnits::IsOrderItemChecked(int, int& nValue) const
+// The tree's Mission and TACSOP items answer as the map menu's do for the
+// same platoon (GetMissionNames): offered only with the standing orders,
+// a selected platoon or company and no AI order being edited; an item is
+// ticked while the platoon holds the AI order it names.
+int CKDRUnits::IsOrderItemChecked(int nItem, int& nValue) const
 {
     nValue = 0;
-    return m_bEditingOrder ? 0 : 1;
+    const CHierarchyArray* pTree = GetTreeHierarchy();
+    if (pTree == nullptr || !GetMissionNames(nItem, pTree->GetSelectedContainer(), nValue))
+        return 0;
+    if (nItem >= 0)
+        nValue = pTree->SelectedHasAIOrder(nItem, this);
+    return 1;
 }
 
 int CKDRUnits::NotifyElementOfUnit(int nUnit, int nArray, int nKind, BOOL bNewlyDetached, CKDRDatabase* pDatabase)

@@ -571,6 +571,9 @@ int CKDRUnits::ReplanElementPath(const CString& strName, const CNodeArray* pPath
     // The edited path may be the element's own: plan from a copy.
     CNodeArray path(*pPath);
     path.EnableStartTimes(pElement->m_nSide != 0);
+    // Its units go a new way: no call-back waits for them any longer.
+    if (CHierarchyArray* pHierarchy = GetPresentHierarchy(pElement->m_nSide))
+        pHierarchy->OfferElementsEvent(UNIT_EVENT_NEW_PATH, *pElement, this, pMap, pDatabase);
     return pElement->PlanPath(&path, this, pMap, pDatabase, kUnsetFloat, kUnsetFloat);
 }
 

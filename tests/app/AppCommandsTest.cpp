@@ -18,6 +18,7 @@
 #include "net/MultiplayerDialogs.h"
 #include "net/MultiplayerSession.h"
 #include "orders/Order.h"
+#include "orders/UnitOrderArray.h"
 #include "platform/core/File.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/UiService.h"
@@ -411,7 +412,7 @@ namespace
 {
 // Units whose hierarchy tree has a selected element, as the tree window
 // would give it: Detach and Recall answer as told and count the calls;
-// each TACSOP item has the value the test gives.
+// each TACSOP item is offered as the test says, and ticked as it says.
 class CTreeSelectionUnits : public CKDRUnits
 {
 public:
@@ -429,14 +430,16 @@ public:
     }
     int IsOrderItemChecked(int nItem, int& nValue) const override
     {
-        nValue = nItem >= 0 && nItem < 20 ? m_anItems[nItem] : 0;
-        return 1;
+        const bool bInRange = nItem >= 0 && nItem < 20;
+        nValue = bInRange ? m_anTicked[nItem] : 0;
+        return bInRange ? m_anItems[nItem] : 0;
     }
     BOOL m_bCanDetach = FALSE;
     BOOL m_bCanRecall = FALSE;
     int m_nDetached = 0;
     int m_nRecalled = 0;
     int m_anItems[20] = {};
+    int m_anTicked[20] = {};
 };
 
 class CCountingHoles : public CKDRHoles
@@ -489,10 +492,13 @@ TEST(AppCommands, DetachRecallAndTacSopFollowTheTreeSelection)
         pUnits->*c.pCan = FALSE;
     }
 
-    // TACSOP k is enabled exactly when item k-1 is non-zero.
+    // TACSOP k is enabled exactly when the units offer item k-1, as the
+    // Mission item of the same number is, whether that order runs or not.
     pUnits->m_anItems[0] = 1;
-    pUnits->m_anItems[6] = -3;
-    pUnits->m_anItems[19] = 2;
+    pUnits->m_anItems[6] = 1;
+    pUnits->m_anItems[19] = 1;
+    pUnits->m_anTicked[6] = 1;
+    pUnits->m_anTicked[7] = 1;
     for (UINT nId = ID_TACSOP_FIRST; nId <= ID_TACSOP_LAST; ++nId)
     {
         const int nItem = static_cast<int>(nId - ID_TACSOP_FIRST);
@@ -503,6 +509,15 @@ TEST(AppCommands, DetachRecallAndTacSopFollowTheTreeSelection)
     EXPECT_FALSE(Enabled(app, ID_TACSOP_FIRST));
     EXPECT_FALSE(Enabled(app, ID_HIERARCHY_DETACH));
     doc.m_bUnits = 1;
+
+    // The real units, standing orders loaded but no tree window shown:
+    // no platoon is selected to take a TACSOP, so none is offered.
+    auto* pReal = new CKDRUnits;
+    pReal->m_pSOP = new CUnitOrderArray;
+    pReal->m_bSOP = TRUE;
+    doc.SetUnits(pReal);
+    for (UINT nId = ID_TACSOP_FIRST; nId <= ID_TACSOP_LAST; ++nId)
+        EXPECT_FALSE(Enabled(app, nId)) << nId;
 }
 
 namespace
