@@ -329,28 +329,50 @@ void CNodeArray::AppendFrom(const CNodeArray& source)
 
 BOOL CNodeArray::FollowPath(const CNodeArray& lead)
 {
-    BOOL bSame = GetSize() == lead.GetSize();
-    for (int i = 0; bSame && i < GetSize(); ++i)
+    for (int i = 0; i < lead.GetSize(); ++i)
     {
-        const CNode* pNode = GetAt(i);
-        const CNode* pLead = lead.GetAt(i);
-        if (pNode == nullptr || pLead == nullptr)
-            bSame = pNode == pLead;
-        else
-            bSame = (i == 0 || (pNode->m_fX == pLead->m_fX && pNode->m_fY == pLead->m_fY)) &&
-                    pNode->m_pOrders->HoldsSameOrders(*pLead->m_pOrders);
+        if (lead.GetAt(i) == nullptr)
+        {
+            CopyFrom(lead);
+            return TRUE;
+        }
     }
-    if (!bSame)
+    // The nodes the lead has left behind go from the front; a path that
+    // grew is a new one, copied whole.
+    BOOL bChanged = FALSE;
+    while (GetSize() > lead.GetSize())
+    {
+        RemoveAt(0);
+        bChanged = TRUE;
+    }
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        if (GetAt(i) == nullptr)
+            RemoveAll();
+    }
+    if (GetSize() < lead.GetSize())
     {
         CopyFrom(lead);
         return TRUE;
     }
-    if (GetSize() > 0 && GetAt(0) != nullptr)
+    // The rest is taken in place: a halt's stop and start time (which come
+    // from fixed stores) cost no heap.
+    for (int i = 0; i < GetSize(); ++i)
     {
-        GetAt(0)->m_fX = lead.GetAt(0)->m_fX;
-        GetAt(0)->m_fY = lead.GetAt(0)->m_fY;
+        CNode* pNode = GetAt(i);
+        const CNode* pLead = lead.GetAt(i);
+        if (i > 0 && (pNode->m_fX != pLead->m_fX || pNode->m_fY != pLead->m_fY))
+            bChanged = TRUE;
+        pNode->m_fX = pLead->m_fX;
+        pNode->m_fY = pLead->m_fY;
+        if (!pNode->m_pOrders->HoldsSameOrders(*pLead->m_pOrders))
+        {
+            pNode->m_pOrders->RemoveAll();
+            pNode->m_pOrders->AppendCopies(*pLead->m_pOrders);
+            bChanged = TRUE;
+        }
     }
-    return FALSE;
+    return bChanged;
 }
 
 void CNodeArray::EnableStartTimes(BOOL bEnabled)

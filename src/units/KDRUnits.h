@@ -258,6 +258,10 @@ public:
                                        CKDRHoles* pHoles, int nApplyState, int nOn, float fX, float fY, float fZ);
     // 1 when every unit of a list that names units has the toggle, else 0.
     virtual int AllUnitsHaveToggle(const CTaskOrgArray* pList, int nToggle) const;
+    // The same for the units the element's FillUnitList would give (its
+    // available elements', its platoons' and companies'), walked in place:
+    // a toggle order asks it on every pass and fills no list for it.
+    virtual int AllUnitsHaveToggle(const CHierarchyPlatoon* pElement, int nToggle) const;
     // Sets or clears one toggle bit on every unit of the list: explicitly
     // by nValue, else cleared when all have it and set when not. The fire
     // controls are only cleared here (explicit, value 0); March Speed takes

@@ -257,3 +257,28 @@ TEST(HierarchyOrders, APlatoonFollowingItsLeadKeepsTheLeadsWholePath)
     pPlatoon->ApplyNodeFormations(&w.Units(), w.Map(), w.Db(), nullptr, nullptr);
     EXPECT_NE(pPlatoon->m_pPath->GetAt(1)->m_pOrders->FindToggle(kHoldFire), kUnset);
 }
+
+TEST(HierarchyOrders, ACompanysUnitsAreAskedForAToggleAsItsUnitListIs)
+{
+    // The walk a toggle order asks on every pass against the list the
+    // company fills, as units take the toggle and an element leaves.
+    Company c;
+    CKDRUnits& units = c.w.Units();
+    auto agree = [&](const char* what, int nExpected)
+    {
+        CTaskOrgArray list;
+        c.pCompany->FillUnitList(&list, FALSE);
+        EXPECT_EQ(units.AllUnitsHaveToggle(&list, static_cast<int>(kHoldFire)), nExpected) << what;
+        EXPECT_EQ(units.AllUnitsHaveToggle(c.pCompany, static_cast<int>(kHoldFire)), nExpected) << what;
+    };
+    agree("none holds fire", 0);
+    for (int i = 0; i < 6; ++i)
+        c.w.Unit(i)->SetOrderState(kHoldFire, c.w.Db(), TRUE, FALSE);
+    agree("all but a platoon's last", 0);
+    c.apPlatoons[1]->GetElement(2)->Detach(c.pBattalion, &units, c.w.Db(), FALSE);
+    agree("that one detached", 1);
+    c.w.Unit(0)->SetOrderState(kHoldFire, c.w.Db(), FALSE, FALSE);
+    agree("the commander no longer", 0);
+    CHierarchyPlatoon empty;
+    EXPECT_EQ(units.AllUnitsHaveToggle(&empty, static_cast<int>(kHoldFire)), 0) << "no unit";
+}
