@@ -47,15 +47,6 @@ CUnit* UnitNamed(CDemoMap& map, int nSide, const char* name, int* pIndex = nullp
     return nullptr;
 }
 
-QImage Paint(CDemoMap& map)
-{
-    map.View().RedrawMap(FALSE);
-    map.View().UpdateWindow();
-    QCoreApplication::processEvents();
-    const QImage* pImage = map.View().GetBackImage();
-    return pImage != nullptr ? pImage->copy() : QImage();
-}
-
 // The echelons the map shows, set through their View commands.
 void ShowEchelons(CDemoMap& map, bool bVehicles, bool bPlatoons, bool bCompanies)
 {
@@ -66,6 +57,18 @@ void ShowEchelons(CDemoMap& map, bool bVehicles, bool bPlatoons, bool bCompanies
         map.Command(ID_VIEW_ECHELON_PLATOONS);
     if ((view.m_bShowCompanies != FALSE) != bCompanies)
         map.Command(ID_VIEW_ECHELON_COMPANIES);
+}
+
+// The map zoomed out as far as it goes, the echelons shown as asked and
+// the unit in the window's middle; false when the zoom was refused.
+bool ZoomedOutOn(CDemoMap& map, const CUnit* pUnit, bool bVehicles, bool bPlatoons, bool bCompanies)
+{
+    CKDRView& view = map.View();
+    if (!view.SetZoom(CKDRGameMap::kZoomToMinimum, FALSE) && view.GetZoom() != CKDRGameMap::kMinZoom)
+        return false;
+    ShowEchelons(map, bVehicles, bPlatoons, bCompanies);
+    map.CentreOn(pUnit->m_fX, pUnit->m_fY);
+    return true;
 }
 
 // Pixels that differ between two pictures, counted by where they lie from
@@ -208,13 +211,13 @@ TEST(BattleMapDemo, AKillInAPassWithoutMovementIsReportedAndItsShotAndWreckAreDr
     ShowEchelons(map, true, false, false);
     map.CentreOn(pTarget->m_fX, pTarget->m_fY);
     const QPointF at = map.ClientOf(pTarget->m_fX, pTarget->m_fY);
-    const QImage shown = Paint(map);
+    const QImage shown = map.Paint();
     map.View().m_bShowDestroyed = FALSE;
-    const QImage withoutWrecks = Paint(map);
+    const QImage withoutWrecks = map.Paint();
     map.View().m_bShowDestroyed = TRUE;
     const int nShot = pShooter->m_nShotUnit;
     pShooter->m_nShotUnit = kUnset;
-    const QImage withoutShot = Paint(map);
+    const QImage withoutShot = map.Paint();
     pShooter->m_nShotUnit = nShot;
     EXPECT_GT(CountChanges(shown, withoutWrecks, at, 0.0).nNear, 20) << "the wreck is on the map";
     EXPECT_GT(CountChanges(shown, withoutShot, at, 0.0).nNear, 20) << "the shot's marker is on the map";
@@ -279,13 +282,11 @@ TEST(BattleMapDemo, FireMissionMarksEachMortarThatHoldsTheOrdersMunitionWithItsR
     ASSERT_TRUE(m.pLoaded->CanFireMission(pDatabase));
     ASSERT_FALSE(m.pEmpty->CanFireMission(pDatabase));
 
-    ASSERT_TRUE(map.View().SetZoom(CKDRGameMap::kZoomToMinimum, FALSE) || map.View().GetZoom() == 0.25f);
-    ShowEchelons(map, true, false, false);
-    map.CentreOn(m.pLoaded->m_fX, m.pLoaded->m_fY);
-    const QImage before = Paint(map);
+    ASSERT_TRUE(ZoomedOutOn(map, m.pLoaded, true, false, false));
+    const QImage before = map.Paint();
     map.Command(ID_ACTIONS_FIRE_MISSION);
     ASSERT_TRUE(map.View().m_bFireMissionPlanning);
-    const QImage marked = Paint(map);
+    const QImage marked = map.Paint();
 
     const double dRadius = ClientMetres(map, m.pLoaded, m.fRange);
     ASSERT_GT(dRadius, 10.0);
@@ -313,14 +314,12 @@ TEST(BattleMapDemo, APlatoonMarkedForAFireMissionShowsItsMortarsRanges)
     ASSERT_NE(pPlatoon, nullptr);
     pPlatoon->Add(pElement);
 
-    ASSERT_TRUE(map.View().SetZoom(CKDRGameMap::kZoomToMinimum, FALSE) || map.View().GetZoom() == 0.25f);
-    ShowEchelons(map, false, true, true);
-    map.CentreOn(m.pLoaded->m_fX, m.pLoaded->m_fY);
+    ASSERT_TRUE(ZoomedOutOn(map, m.pLoaded, false, true, true));
     const QPointF at = map.ClientOf(m.pLoaded->m_fX, m.pLoaded->m_fY);
     const double dRadius = ClientMetres(map, m.pLoaded, m.fRange);
-    const QImage before = Paint(map);
+    const QImage before = map.Paint();
     map.Command(ID_ACTIONS_FIRE_MISSION);
-    const QImage marked = Paint(map);
+    const QImage marked = map.Paint();
     map.View().m_bFireMissionPlanning = FALSE;
     EXPECT_GT(CountChanges(marked, before, at, dRadius, 0.0).nOnRing, static_cast<int>(dRadius))
         << "the marked platoon's mortar shows its range";
@@ -335,9 +334,9 @@ TEST(BattleMapDemo, APlatoonMarkedForAFireMissionShowsItsMortarsRanges)
     delete map.View().m_pSelection;
     map.View().m_pSelection = pList;
     map.View().m_bSelectUnits = TRUE;
-    const QImage chosen = Paint(map);
+    const QImage chosen = map.Paint();
     map.View().m_bFireMissionPlanning = TRUE;
-    const QImage firing = Paint(map);
+    const QImage firing = map.Paint();
     map.View().m_bFireMissionPlanning = FALSE;
     EXPECT_GT(CountChanges(firing, chosen, at, dRadius, 0.0).nOnRing, static_cast<int>(dRadius))
         << "the platoon firing shows its mortar's range";
@@ -352,18 +351,16 @@ TEST(BattleMapDemo, ABatteryChosenToFireShowsItsRangeWhileRangeArcsAreOn)
     ASSERT_GT(m.fRange, 0.0f);
     int nLoaded = kUnset;
     UnitNamed(map, kOwnSide, "Mortar 41", &nLoaded);
-    ASSERT_TRUE(map.View().SetZoom(CKDRGameMap::kZoomToMinimum, FALSE) || map.View().GetZoom() == 0.25f);
-    ShowEchelons(map, true, false, false);
-    map.CentreOn(m.pLoaded->m_fX, m.pLoaded->m_fY);
+    ASSERT_TRUE(ZoomedOutOn(map, m.pLoaded, true, false, false));
     CKDRView& view = map.View();
     view.m_bFireMissionPlanning = TRUE;
     view.m_nFireUnit = nLoaded;
     view.m_nFireArray = 0;
     view.m_nFireKind = kOwnSide;
     ASSERT_TRUE(view.m_bRangeArcs) << "range arcs are on by default";
-    const QImage withArcs = Paint(map);
+    const QImage withArcs = map.Paint();
     view.m_bRangeArcs = FALSE;
-    const QImage withoutArcs = Paint(map);
+    const QImage withoutArcs = map.Paint();
     view.m_bFireMissionPlanning = FALSE;
     const double dRadius = ClientMetres(map, m.pLoaded, m.fRange);
     const Changes changes =
@@ -409,11 +406,7 @@ CUnit* SetUpFan(CDemoMap& map, bool bGroup)
         view.m_nLOSKind = kOwnSide;
     }
     // Zoomed out, so that the gun's range arcs and the fan lie on screen.
-    if (!view.SetZoom(CKDRGameMap::kZoomToMinimum, FALSE) && view.GetZoom() != 0.25f)
-        return nullptr;
-    ShowEchelons(map, true, false, false);
-    map.CentreOn(pTank->m_fX, pTank->m_fY);
-    return pTank;
+    return ZoomedOutOn(map, pTank, true, false, false) ? pTank : nullptr;
 }
 }  // namespace
 
@@ -435,11 +428,11 @@ TEST(BattleMapDemo, RangeArcsFireControlsAndFCExcludeShapeAUnitsFan)
         EXPECT_TRUE(view.m_bShowFireControls);
         EXPECT_FALSE(view.m_bFCExclude);
         const QPointF at = map.ClientOf(pTank->m_fX, pTank->m_fY);
-        const QImage byDefault = Paint(map);
+        const QImage byDefault = map.Paint();
         for (const FanCase& c : cases)
         {
             view.*c.pOption = !(view.*c.pOption);
-            const QImage toggled = Paint(map);
+            const QImage toggled = map.Paint();
             view.*c.pOption = !(view.*c.pOption);
             const Changes changes = CountChanges(byDefault, toggled, at, 0.0, 0.0);
             EXPECT_GT(changes.nElsewhere, 50) << c.what << (bGroup ? " (group)" : " (fan)");
@@ -448,7 +441,7 @@ TEST(BattleMapDemo, RangeArcsFireControlsAndFCExcludeShapeAUnitsFan)
         // With FC Exclude the sight is shown all round, also west of the
         // tank, behind its field of fire; without, only within the field.
         view.m_bFCExclude = TRUE;
-        const QImage excluded = Paint(map);
+        const QImage excluded = map.Paint();
         view.m_bFCExclude = FALSE;
         const double dNear = ClientMetres(map, pTank, 100.0f);
         int nBehind = 0;
@@ -480,14 +473,14 @@ TEST(BattleMapDemo, ACarriersInformationSheetDrawsItsLinksToItsTeams)
 
     ShowEchelons(map, true, false, false);
     map.CentreOn(pCarrier->m_fX, pCarrier->m_fY + 75.0f);
-    const QImage closed = Paint(map);
+    const QImage closed = map.Paint();
     CKDRView& view = map.View();
     view.m_nPopupUnit = nCarrier;
     view.m_nPopupArray = 0;
     view.m_nPopupKind = kOwnSide;
     map.Command(ID_UNIT_INFO);
     ASSERT_TRUE(view.GetInfoSheet() != nullptr && view.GetInfoSheet()->IsOpen());
-    const QImage open = Paint(map);
+    const QImage open = map.Paint();
 
     // The link's pixels lie on the segment between the two.
     const QPointF from = map.ClientOf(pCarrier->m_fX, pCarrier->m_fY);
@@ -505,5 +498,5 @@ TEST(BattleMapDemo, ACarriersInformationSheetDrawsItsLinksToItsTeams)
     }
     EXPECT_GT(nOnLink, static_cast<int>(dLength) - 30) << "the link runs from the carrier to its team";
     view.GetInfoSheet()->Close();
-    EXPECT_EQ(Paint(map), closed) << "the link goes with the sheet";
+    EXPECT_EQ(map.Paint(), closed) << "the link goes with the sheet";
 }
