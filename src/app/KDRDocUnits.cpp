@@ -202,8 +202,8 @@ void ForEachListedUnit(CKDRUnits* pUnits, const CTaskOrgArray* pList, Fn fn)
 }
 }  // namespace
 
-BOOL CKDRDoc::DrawFunctionCirclesOfList(const CTaskOrgArray* pList, DWORD dwOptions, BOOL bRangeCircles,
-                                        BOOL bPlatoons, BOOL bCompanies)
+BOOL CKDRDoc::DrawFunctionCirclesOfList(const CTaskOrgArray* pList, DWORD dwOptions, BOOL bRangeCircles, BOOL bPlatoons,
+                                        BOOL bCompanies)
 {
     CKDRUnits* pUnits = GetUnits();
     CKDRGameMap* pMap = GetGameMap();

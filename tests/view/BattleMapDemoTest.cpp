@@ -13,12 +13,12 @@
 #include "hierarchy/HierarchyElement.h"
 #include "hierarchy/HierarchyPlatoon.h"
 #include "hierarchy/TaskOrg.h"
+#include "orders/NodeArray.h"
 #include "units/CarriedUnit.h"
 #include "units/InfoSheet.h"
 #include "units/KDRUnits.h"
 #include "units/UCapIndirectFire.h"
 #include "units/UCapKinds.h"
-#include "orders/NodeArray.h"
 #include "units/Unit.h"
 #include "units/UnitArray.h"
 #include "view/ViewPopupIds.h"
@@ -242,10 +242,11 @@ Mortars SetUpMortars(CDemoMap& map)
     m.pLoaded = UnitNamed(map, kOwnSide, "Mortar 41");
     m.pEmpty = UnitNamed(map, kOwnSide, "Mortar 42");
     CKDRDatabase* pDatabase = map.Doc().GetDatabase();
-    auto* pLoaded = m.pLoaded != nullptr ? dynamic_cast<CUCapIndirectFire*>(m.pLoaded->FindCapability(VCAP_INDIRECT_FIRE))
-                                         : nullptr;
-    auto* pEmpty = m.pEmpty != nullptr ? dynamic_cast<CUCapIndirectFire*>(m.pEmpty->FindCapability(VCAP_INDIRECT_FIRE))
-                                       : nullptr;
+    auto* pLoaded = m.pLoaded != nullptr
+                        ? dynamic_cast<CUCapIndirectFire*>(m.pLoaded->FindCapability(VCAP_INDIRECT_FIRE))
+                        : nullptr;
+    auto* pEmpty =
+        m.pEmpty != nullptr ? dynamic_cast<CUCapIndirectFire*>(m.pEmpty->FindCapability(VCAP_INDIRECT_FIRE)) : nullptr;
     if (pLoaded == nullptr || pEmpty == nullptr)
         return m;
     // The last munition the mortar carries: not the first order's HE when
