@@ -388,24 +388,32 @@ int CHierarchyArray::SelectedHasToggle(DWORD dwToggle) const
     return 0;
 }
 
-int CHierarchyArray::IsSelectedFormation(int nIndex, const CKDRUnits* pUnits) const
+namespace
 {
-    const CHierarchyPlatoon* pSelected = GetSelectedContainer();
+// Whether the selected container holds what its menu lists at the index:
+// the names come from the lister, the holding from the test.
+int SelectedHoldsListed(const CHierarchyPlatoon* pSelected, int nIndex, const CKDRUnits* pUnits,
+                        void (CHierarchyPlatoon::*pfnList)(const CKDRUnits*, CStringArray&) const,
+                        BOOL (CHierarchyPlatoon::*pfnHolds)(const CString&) const)
+{
     if (pSelected == nullptr || pUnits == nullptr || nIndex < 0)
         return 0;
     CStringArray names;
-    pSelected->ListFormationNames(pUnits, names);
-    return nIndex < names.GetSize() && pSelected->HasFormationNamed(names.GetAt(nIndex)) ? 1 : 0;
+    (pSelected->*pfnList)(pUnits, names);
+    return nIndex < names.GetSize() && (pSelected->*pfnHolds)(names.GetAt(nIndex)) ? 1 : 0;
+}
+}  // namespace
+
+int CHierarchyArray::IsSelectedFormation(int nIndex, const CKDRUnits* pUnits) const
+{
+    return SelectedHoldsListed(GetSelectedContainer(), nIndex, pUnits, &CHierarchyPlatoon::ListFormationNames,
+                               &CHierarchyPlatoon::HasFormationNamed);
 }
 
 int CHierarchyArray::SelectedHasAIOrder(int nIndex, const CKDRUnits* pUnits) const
 {
-    const CHierarchyPlatoon* pSelected = GetSelectedContainer();
-    if (pSelected == nullptr || pUnits == nullptr || nIndex < 0)
-        return 0;
-    CStringArray names;
-    pSelected->ListAIOrderNames(pUnits, names);
-    return nIndex < names.GetSize() && pSelected->HasAIOrderNamed(names.GetAt(nIndex)) ? 1 : 0;
+    return SelectedHoldsListed(GetSelectedContainer(), nIndex, pUnits, &CHierarchyPlatoon::ListAIOrderNames,
+                               &CHierarchyPlatoon::HasAIOrderNamed);
 }
 
 int CHierarchyArray::SelectedIsInSpecialFormation(int nIndex) const
