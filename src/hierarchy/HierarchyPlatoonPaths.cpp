@@ -29,7 +29,6 @@
 #include "units/Unit.h"
 
 #include <algorithm>
-#include <memory>
 
 using namespace hierarchy;
 
