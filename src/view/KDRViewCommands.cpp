@@ -899,9 +899,14 @@ void CKDRView::RegisterViewCommands()
     gated(ID_ACTIONS_FIRE_MISSION,
           [this]
           {
-              // A selected group is the firing group: it outlives the
-              // cancelling of what was pending before.
-              CTaskOrgArray* pGroup = m_bSelectUnits ? m_pSelection : nullptr;
+              // A selected group that can fire is the firing group: it
+              // outlives the cancelling of what was pending before.
+              CKDRDoc* pDoc = GetDocument();
+              CTaskOrgArray* pGroup =
+                  m_bSelectUnits && m_pSelection != nullptr && pDoc != nullptr &&
+                          (pDoc->GetSelectionActions(m_pSelection) & SELECTION_ACTION_FIRE_MISSION) != 0
+                      ? m_pSelection
+                      : nullptr;
               if (pGroup != nullptr)
                   m_pSelection = nullptr;
               CancelInteraction();

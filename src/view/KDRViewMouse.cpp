@@ -344,6 +344,8 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
         nUnit = HitTestUnit(ptPicture, nArray, nSide);
         if (nUnit != kUnset)
         {
+            // The unit fires alone: a selection that could not fire goes.
+            ClearSelection();
             m_bFireUnitChosen = TRUE;
             m_nFireUnit = nUnit;
             m_nFireArray = nArray;
