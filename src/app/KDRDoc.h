@@ -320,8 +320,12 @@ public:
 
     // Units: queries.
     CUnit* GetUnitForPopup(int nUnit, int nArray, int nKind);
-    BOOL CanUnitFireMission(int nUnit, int nArray, int nKind);
-    BOOL CanSelectionFireMission(const CTaskOrgArray* pSelection);
+    // The right click of fire-mission planning: the point goes to the
+    // indirect-fire capability of the firing unit (of each unit of the
+    // selection that can fire a mission now) and the open fire-mission log
+    // shows it; nonzero when a unit took it.
+    BOOL CanUnitFireMission(int nUnit, int nArray, int nKind, float fX, float fY);
+    BOOL CanSelectionFireMission(const CTaskOrgArray* pSelection, float fX, float fY);
     CNodeArray* GetUnitPath(int nUnit, int nArray, int nKind);
     BOOL HasUnitSelection();
     BOOL IsFireMissionLogOpen();
@@ -399,6 +403,9 @@ public:
     int MountSelectionOnCarrier(CTaskOrgArray* pCarried, CTaskOrgArray* pCarrier);
     int DeployMinesAtPoint(CTaskOrgArray* pSelection, float fX, float fY);
     int UploadAtPoint(CTaskOrgArray* pSelection, float fX, float fY);
+    // The carriers top up the receivers within their reach; nonzero when
+    // rounds moved.
+    int UploadToSelection(const CTaskOrgArray* pCarriers, const CTaskOrgArray* pReceivers);
     int AssignFireMissionAtPoint(CTaskOrgArray* pSelection, float fX, float fY);
     int AssignFireMissionTarget(int nUnit, int nArray, int nKind, float fX, float fY);
     int DeleteFireControl(int nUnit, int nArray, int nKind);
@@ -445,6 +452,10 @@ public:
     // path moved onto it, or (bInColumn) from the unit to the path's
     // nodes as they lie.
     int PastePathToUnit(int nUnit, int nArray, int nKind, const CNodeArray& path, BOOL bInColumn);
+    // The same for a platoon or company by name: its path becomes the
+    // copied one placed on it (or from it to the nodes as they lie) and
+    // its units follow it.
+    int PastePathToElement(const CString& strElement, const CNodeArray& path, BOOL bInColumn);
     // The fire-control measures as FC Copy took them from another unit.
     int PasteFireControl(int nUnit, int nArray, int nKind, BOOL bMaxRangeSet, int nMaxRange, BOOL bFieldOfFireSet,
                          int nRightLimit, int nLeftLimit);

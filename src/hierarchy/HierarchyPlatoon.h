@@ -579,6 +579,10 @@ public:
     // template.
     BOOL GetFormationSpacing(const CString& strFormation, float& fFrontage, float& fStandoff, float& fDepth,
                              CKDRUnits* pUnits, CKDRDatabase* pDatabase);
+    // The frontage of the formation the element stands in now (its
+    // formation order's template); 0 without a formation order or when its
+    // template is gone.
+    float GetFrontage(CKDRUnits* pUnits, CKDRDatabase* pDatabase);
     // The number of live, uncarried units of an available element whose
     // vehicle kind code (CVehicle::GetKindCode) is nKind.
     int GetTravelKindCount(int nKind, CKDRUnits* pUnits, CKDRDatabase* pDatabase);

@@ -657,6 +657,10 @@ public:
     // its side standing on the point within 60 m of it; the number of
     // uploads that moved rounds.
     int UploadAtPoint(CTaskOrgArray* pSelection, float fX, float fY, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
+    // Every carrier of pCarriers that can upload gives to each unit of the
+    // receivers' list (of the carriers' side) within 60 m of it; the number
+    // of uploads that moved rounds.
+    int UploadToSelection(const CTaskOrgArray* pCarriers, const CTaskOrgArray* pReceivers, CKDRDatabase* pDatabase);
     // A unit laid mines: obstacle nObstacle of side nSide now exists.
     int OnMinesLaid(int nUnit, int nArray, int nObstacle, int nSide);
     // ---- Hand-over to a team-mate (KDRUnitsHandOver.cpp) ----

@@ -612,6 +612,8 @@ public:
     BOOL IsSmoking() const;
     BOOL CanSmoke();
     BOOL IsLayingMines() const;
+    // The mine layer at work stops laying; the minefields it has left stay.
+    void DeployMines();
     BOOL CanDeployMines();
     BOOL DeployMinesAt(float x, float y, CKDRDatabase* pDatabase);
     void StartMineLaying();
