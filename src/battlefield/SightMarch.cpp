@@ -67,6 +67,16 @@ template <Read kRead, bool kTiles>
     }
 }
 
+// Whether a tall feature may stand within a tile of sample i's (with the
+// words).
+inline bool NearTall(const SightMarch& m, int i)
+{
+    const unsigned long long u = static_cast<unsigned long long>(m.u0 + i * m.du);
+    const unsigned long long v = static_cast<unsigned long long>(m.v0 + i * m.dv);
+    return m.nearTall[(u >> (32 + kSightTileShift)) * static_cast<unsigned long long>(m.tileRows) +
+                      (v >> (32 + kSightTileShift))] != 0;
+}
+
 // The block of samples from i on: those the march cannot settle, and
 // those a feature alone obscures.
 template <Read kRead, bool kTiles>
@@ -94,13 +104,24 @@ int March(const SightMarch& m, int first, int last, unsigned* unsettled, unsigne
         if constexpr (kTiles)
         {
             // A run whose line clears its tiles goes by with four look-ups;
-            // else its samples are looked at one by one.
+            // else its samples are looked at one by one, in the ground
+            // alone (half the size of the words) where no tall feature
+            // stands within a tile of the run's first sample.
             const int to = i + kSightBlock - 1 < last ? i + kSightBlock - 1 : last;
-            if (!SightRunClearsTiles(m, i, to))
+            if (SightRunClearsTiles(m, i, to))
+                i = to + 1;
+            else if (kRead == Read::kWords && !NearTall(m, i))
+            {
                 for (; i <= to; ++i)
-                    if (Classify<kRead, kTiles>(m, i) != Sample::kSettled)
+                    if (Classify<Read::kGround, false>(m, i) != Sample::kSettled)
                         return Block<kRead, kTiles>(m, i, last, unsettled, obscured);
-            i = to + 1;
+            }
+            else
+            {
+                for (; i <= to; ++i)
+                    if (Classify<kRead, false>(m, i) != Sample::kSettled)
+                        return Block<kRead, kTiles>(m, i, last, unsettled, obscured);
+            }
         }
         else
         {
