@@ -18,12 +18,7 @@ enum class Sample
     kObscured,
 };
 
-enum class Read
-{
-    kGround,
-    kGroundAndMarks,
-    kWords,
-};
+using Read = SightRead;
 
 template <Read kRead, bool kTiles>
 [[gnu::always_inline]] inline Sample Classify(const SightMarch& m, int i)
@@ -244,13 +239,8 @@ const bool g_picked = []
 
 int NextUnsettledBlockPlain(const SightMarch& march, int first, int last, unsigned* unsettled, unsigned* obscured)
 {
-    if (march.words != nullptr)
-        return march.tileTop != nullptr ? March<Read::kWords, true>(march, first, last, unsettled, obscured)
-                                        : March<Read::kWords, false>(march, first, last, unsettled, obscured);
-    if (march.tall != nullptr)
-        return March<Read::kGroundAndMarks, false>(march, first, last, unsettled, obscured);
-    return march.tileTop != nullptr ? March<Read::kGround, true>(march, first, last, unsettled, obscured)
-                                    : March<Read::kGround, false>(march, first, last, unsettled, obscured);
+    return MarchAsRead(march, [&](auto read, auto tiles)
+                       { return March<read(), tiles()>(march, first, last, unsettled, obscured); });
 }
 
 #if !defined(KDR_SIGHT_WIDE)

@@ -23,6 +23,7 @@
 // SightKernel). Both allocate nothing.
 
 #include <cstdint>
+#include <type_traits>
 
 // The samples go in blocks of this many (the wide kernel's lanes).
 constexpr int kSightBlock = 8;
@@ -95,6 +96,31 @@ static inline bool SightRunClearsTiles(const SightMarch& m, int from, int to)
     const short b = m.tileTop[ua + vb] > m.tileTop[ub + va] ? m.tileTop[ua + vb] : m.tileTop[ub + va];
     const long long high = static_cast<long long>(a > b ? a : b) * (1LL << 32);
     return high < m.line0 + from * m.dLine && high < m.line0 + to * m.dLine;
+}
+
+// The ways a kernel reads the grid: the ground, the ground and the marks,
+// or the words; with the tiles or without.
+enum class SightRead
+{
+    kGround,
+    kGroundAndMarks,
+    kWords,
+};
+
+// Calls march(read, tiles), both as std::integral_constant, for the way
+// `m` is to be read: the kernels are instantiated per way, so that the
+// plain ground's loop carries nothing for the marks, the words or the
+// tiles. Each kernel's file has a copy of its own.
+template <class Marcher>
+static inline int MarchAsRead(const SightMarch& m, Marcher march)
+{
+    using Words = std::integral_constant<SightRead, SightRead::kWords>;
+    using Ground = std::integral_constant<SightRead, SightRead::kGround>;
+    if (m.words != nullptr)
+        return m.tileTop != nullptr ? march(Words{}, std::true_type{}) : march(Words{}, std::false_type{});
+    if (m.tall != nullptr)
+        return march(std::integral_constant<SightRead, SightRead::kGroundAndMarks>{}, std::false_type{});
+    return m.tileTop != nullptr ? march(Ground{}, std::true_type{}) : march(Ground{}, std::false_type{});
 }
 
 // NextUnsettledBlock looks from `first` to `last` for samples the march

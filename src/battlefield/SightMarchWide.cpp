@@ -21,12 +21,7 @@ constexpr int kLanes = kSightBlock;
 constexpr int kPositionShift = kSightLanePositionBits;
 constexpr int kLineShift = 32 - kSightLaneLineBits;
 
-enum class Read
-{
-    kGround,
-    kGroundAndMarks,
-    kWords,
-};
+using Read = SightRead;
 
 // The steps from a block's first sample to each of its samples, k * step
 // shifted down to the lanes' fractional bits for k = 0 to 7: the low 32
@@ -175,13 +170,8 @@ int March(const SightMarch& m, int first, int last, unsigned* unsettled, unsigne
 
 int NextUnsettledBlockWide(const SightMarch& march, int first, int last, unsigned* unsettled, unsigned* obscured)
 {
-    if (march.words != nullptr)
-        return march.tileTop != nullptr ? March<Read::kWords, true>(march, first, last, unsettled, obscured)
-                                        : March<Read::kWords, false>(march, first, last, unsettled, obscured);
-    if (march.tall != nullptr)
-        return March<Read::kGroundAndMarks, false>(march, first, last, unsettled, obscured);
-    return march.tileTop != nullptr ? March<Read::kGround, true>(march, first, last, unsettled, obscured)
-                                    : March<Read::kGround, false>(march, first, last, unsettled, obscured);
+    return MarchAsRead(march, [&](auto read, auto tiles)
+                       { return March<read(), tiles()>(march, first, last, unsettled, obscured); });
 }
 
 #endif
