@@ -223,9 +223,9 @@ void CElevationMap::AllocateGrid()
     m_nRows = m_nHeight > 0 ? m_nHeight / 10 : 0;
     m_grid.assign(static_cast<size_t>(m_nColumns) * static_cast<size_t>(m_nRows), 0);
     m_nSightGeneration = NewSightGeneration();
-    // The terrain's tall-feature index lies over the same cells.
+    // The terrain's tall-feature index lies over the same cells (and tells
+    // the map, which rebuilds its sight copies and their tiles).
     m_pTerrain->SetGrid(m_nColumns, m_nRows);
-    RebuildSightTiles();
 }
 
 void CElevationMap::SetGeometry(int width, int height, int eastingOffset, int northingOffset, int mapType)

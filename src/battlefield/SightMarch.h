@@ -47,9 +47,10 @@ struct SightMarch
     long long rows;             // the grid's rows (cells per column)
     // With the words: per tile of kSightTile x kSightTile cells, column
     // after column, nonzero where a tall feature may stand in the tile or
-    // in one next to it, and the tiles per column. The words of the cells
-    // round a clear tile hold the ground and nothing else.
+    // in one next to it. The words of the cells round a clear tile hold the
+    // ground and nothing else.
     const std::uint8_t* nearTall;
+    // The tiles per column, with the words or the tiles' highest.
     long long tileRows;
     // Per tile, column after column: the highest ground (or, with the
     // words, the highest top) of its cells and the ring of cells about it,
