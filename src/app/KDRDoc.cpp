@@ -20,12 +20,12 @@
 #include "net/MultiplayerSession.h"
 #include "shell/DrawService.h"
 #include "shell/PlayService.h"
+#include "shell/ReportService.h"
 #include "orders/Order.h"
 #include "platform/core/File.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/View.h"
 #include "units/KDRUnits.h"
-#include "units/SpotReportArray.h"
 #include "view/KDRView.h"
 
 #include <memory>
@@ -196,11 +196,14 @@ void CKDRDoc::DeleteContents()
     {
         if (CGameClock* pClock = pApp->GetGameClock())
             pClock->m_tStart = CTime(0);
-        delete pApp->m_pSpotReports;
-        pApp->m_pSpotReports = new CSpotReportArray;
         pApp->m_bWithdrawArenaPost = FALSE;
         pApp->m_nWithdrawPasses = 0;
     }
+
+    // Whichever shell plays the mission: the old mission's last report
+    // would hold back the new one's reports of no greater priority.
+    if (CReportService* pReports = GetReportService())
+        pReports->ClearSpotReports();
 
     FreeCountBlocks();
     m_bOpenedFromSavedGame = 0;
