@@ -497,16 +497,21 @@ TEST(ViewPaint, TheVehicleSpecsWindowHoldsTheEdgeScrollOnlyWhileShown)
     };
     if (!activate())
         GTEST_SKIP() << "the platform activates no window";
-    QWidget* pWidget = view.GetWidget();
-    const QPointF edge(640 - 2, 240);
-    QMouseEvent move(QEvent::MouseMove, edge, pWidget->mapToGlobal(edge), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QCoreApplication::sendEvent(pWidget, &move);
+    // The mouse rests beside the map's right edge.
+    const auto restAtEdge = [&view]
+    {
+        QWidget* pWidget = view.GetWidget();
+        const QPointF edge(640 - 2, 240);
+        QMouseEvent move(QEvent::MouseMove, edge, pWidget->mapToGlobal(edge), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(pWidget, &move);
+    };
 
     CVehicleSpecsDlg specs;
     specs.ShowPage("index.htm", shell.App().m_strSavegameDir, shell.App().m_strDataDir);
     ASSERT_TRUE(specs.IsWindowVisible());
     ASSERT_TRUE(activate());
+    restAtEdge();
     EXPECT_TRUE(shell.App().IdleStep());
     EXPECT_EQ(pPicture->GetScrollX(), 0) << "held while the window is shown";
 
@@ -514,6 +519,8 @@ TEST(ViewPaint, TheVehicleSpecsWindowHoldsTheEdgeScrollOnlyWhileShown)
     specs.PressEscape();
     ASSERT_FALSE(specs.IsWindowVisible());
     ASSERT_TRUE(activate());
+    restAtEdge();
+    EXPECT_EQ(shell.App().m_nAutoScrollHold, 0);
     EXPECT_TRUE(shell.App().IdleStep());
     EXPECT_EQ(pPicture->GetScrollX(), 19);
 }
