@@ -598,6 +598,11 @@ private:
     void CreateRunTimeArrays();
     void DeleteRunTimeArrays();
     void FreeCountBlocks();
+    // The count blocks of a saved game made to hold one count per vehicle
+    // type of the database it plays with: a type the file lacks counts 0,
+    // counts beyond the database's types go. The results page and the
+    // next save read as many counts as the database has types.
+    void FitCountBlocks(int nTypes);
     void ApplySideFixUps(CKDRApp* pApp);
     // The units' formation templates and standing orders of a saved game.
     void LoadUnitOrderFiles(CKDRUnits* pUnits);
