@@ -253,17 +253,21 @@ void CKDRView::ResetInteraction(BOOL bForStart)
     // 2. The toolbar of no mode.
     SetToolbarMode(kToolbarNormal);
     // 3. Path editing ends: the edited path goes to its unit or element.
-    // At Time/Start the path stays shown, and the loop keeps it following
-    // its unit.
+    // At Time/Start the path stays shown with its node marks, and the loop
+    // keeps them following its unit.
     m_bRubberBand = FALSE;
-    if (m_pShownPath != nullptr)
-        m_pShownPath->m_bMoving = m_pShownPath->m_bAdding = FALSE;
-    m_bNodeMark1 = m_bNodeMark2 = FALSE;
-    m_nNodeMark1 = m_nNodeMark2 = kUnset;
     if (bForStart)
+    {
         HandOverEditedPath();
+    }
     else
+    {
+        if (m_pShownPath != nullptr)
+            m_pShownPath->m_bMoving = m_pShownPath->m_bAdding = FALSE;
+        m_bNodeMark1 = m_bNodeMark2 = FALSE;
+        m_nNodeMark1 = m_nNodeMark2 = kUnset;
         EndPathEdit();
+    }
     m_bPathEdit = FALSE;
     m_bDeleteNodes = FALSE;
     // 4. An element drag.
