@@ -312,10 +312,7 @@ BOOL CKDRDoc::LoadComponent(int nComponent)
     case KDR_UNITS:
         if (!m_pUnits->LoadUnitFiles(m_strDataDir))
             return FALSE;
-        m_pUnits->PrepareUnits(0, m_pGameMap, m_pDatabase);
-        m_pUnits->CheckUnitsAgainstDatabase(m_pDatabase, m_pGameMap);
-        m_pUnits->SetArrayNames(m_pDatabase);
-        m_pUnits->UpdateAllHeadings(m_pDatabase);
+        SetUpLoadedUnits();
         CopyTaskOrgGroupsFromUnits();
         return TRUE;
     case KDR_OBSTACLES: return m_pObstacles->LoadByName(m_pGameMap, m_strDataDir);
@@ -325,6 +322,14 @@ BOOL CKDRDoc::LoadComponent(int nComponent)
     case KDR_MISSIONS: return m_pMissions->LoadMissionFiles(m_strDataDir);
     default: return FALSE;
     }
+}
+
+void CKDRDoc::SetUpLoadedUnits()
+{
+    m_pUnits->PrepareUnits(0, m_pGameMap, m_pDatabase);
+    m_pUnits->CheckUnitsAgainstDatabase(m_pDatabase, m_pGameMap);
+    m_pUnits->SetArrayNames(m_pDatabase);
+    m_pUnits->UpdateAllHeadings(m_pDatabase);
 }
 
 void CKDRDoc::ApplySideFixUps(CKDRApp* pApp)
@@ -403,7 +408,10 @@ void CKDRDoc::CountForces(int keepOpposing)
     if (pPlay == nullptr || pUnits == nullptr || pDatabase == nullptr || !pDatabase->HasVehicleList())
         return;
 
-    if (!pPlay->IsNetworkGame())
+    // A saved game holds the variant drawn when its mission opened, its
+    // units placed as the player left them: drawing again would throw a
+    // set-up's force away.
+    if (!pPlay->IsNetworkGame() && keepOpposing == 0)
     {
         MergeForceVariant(1);
         MergeForceVariant(2);
@@ -467,8 +475,12 @@ void CKDRDoc::MergeForceVariant(int nSide)
     CString strUnits, strHoles, strObstacles, strHierarchy;
     pMissions->GetForceVariant(nSide, strUnits, strHoles, strObstacles, strHierarchy);
 
-    if (!strUnits.IsEmpty() && pUnits->MergeUnitFile(strUnits))
+    if (!strUnits.IsEmpty() && pUnits->MergeUnitFile(strUnits, m_strDataDir))
+    {
         strUnitsOut = strUnits;
+        if (GetDatabase() != nullptr)
+            SetUpLoadedUnits();
+    }
 
     if (!strHoles.IsEmpty())
     {
