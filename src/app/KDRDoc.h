@@ -117,10 +117,14 @@ public:
 
     // ---- Mission operations ----
     // Recounts the force totals and per-type counts (keepOpposing 1 keeps
-    // the opposing side's counts, as taken when the mission began).
+    // the opposing side's counts, as taken when the mission began). A
+    // mission opened afresh (keepOpposing 0) first draws its force variants.
     void CountForces(int keepOpposing);
     // Merges the randomly drawn force variant of mission side 1 or 2.
     void MergeForceVariant(int nSide);
+    // The steps every freshly read unit array takes against the map and
+    // the database: prepared, checked, named and pointed along its path.
+    void SetUpLoadedUnits();
     // Replace one side's stored task-organisation groups by copies of the
     // other's; nothing without a units component.
     void CopyTaskOrgGroupsFromUnits();
@@ -615,6 +619,11 @@ private:
     void CreateRunTimeArrays();
     void DeleteRunTimeArrays();
     void FreeCountBlocks();
+    // The count blocks of a saved game made to hold one count per vehicle
+    // type of the database it plays with: a type the file lacks counts 0,
+    // counts beyond the database's types go. The results page and the
+    // next save read as many counts as the database has types.
+    void FitCountBlocks(int nTypes);
     void ApplySideFixUps(CKDRApp* pApp);
     // The units' formation templates and standing orders of a saved game.
     void LoadUnitOrderFiles(CKDRUnits* pUnits);

@@ -795,7 +795,43 @@ void CKDRUnits::FillFireMissionLog(int nSide, CKDRGameMap* pMap, CFireMissionArr
 }
 
 
-int CKDRUnits::MergeUnitFile(const CString&) { return 1; }
+int CKDRUnits::MergeUnitFile(const CString& strFile, const CString& strDataDir)
+{
+    auto pArray = std::make_unique<CUnitArray>();
+    if (!pArray->LoadUnitFile(strFile, strDataDir))
+        return 0;
+    const int nKind = pArray->m_nSide;
+    if (nKind != UNIT_KIND_OPPOSING && nKind != UNIT_KIND_NEUTRAL)
+        return 0;
+    InstallOnlyArray(nKind, pArray.release());
+    return 1;
+}
+
+int CKDRUnits::ReplaceArrayFromFile(int nKind, const CString& strFile, const CString& strDataDir)
+{
+    if (nKind != UNIT_KIND_OPPOSING && nKind != UNIT_KIND_NEUTRAL)
+        return 0;
+    auto pArray = std::make_unique<CUnitArray>();
+    if (!pArray->LoadUnitFile(strFile, strDataDir))
+        return 0;
+    InstallOnlyArray(nKind, pArray.release());
+    return 1;
+}
+
+void CKDRUnits::InstallOnlyArray(int nKind, CUnitArray* pArray)
+{
+    DeleteArrayList(nKind);
+    auto* pList = new TypedObArray<CUnitArray>;
+    pArray->SetSide(nKind);
+    pList->Add(pArray);
+    (nKind == UNIT_KIND_OPPOSING ? m_pOpposingArrays : m_pNeutralArrays) = pList;
+    (nKind == UNIT_KIND_OPPOSING ? m_bOpposingUnits : m_bNeutralUnits) = TRUE;
+    // The name the file opened under, as the unit files of a scenario keep it.
+    SyncFileNames(nKind);
+    // A team may name a carrier of the array that went.
+    ValidateCarrierLinks();
+}
+
 void CKDRUnits::ValidateTaskOrgs(CTaskOrgArrayArray* pGroups)
 {
     if (pGroups == nullptr)

@@ -525,7 +525,17 @@ public:
     // template.
     CString WriteCountsPage(CKDRDatabase* pDatabase, const int* pStartCounts1, const int* pStartCounts0,
                             const int* pStartCounts2);
-    int MergeUnitFile(const CString& strFile);
+    // A force variant's unit file (read with the data directory current):
+    // the kind the file's array holds, 1 or 2, decides which kind's arrays
+    // its units replace, so that the variant's hierarchy, loaded over that
+    // side, names units that exist. 0, with everything left as it was, when
+    // the file does not load or holds the own kind or no kind at all.
+    int MergeUnitFile(const CString& strFile, const CString& strDataDir);
+    // Loads a unit file as the only array of kind 1 or 2 (the kind's list
+    // made when missing, every array of it deleted, the file-name list
+    // holding the one name the file opened under). 0 for another kind or a
+    // file that does not load, and the arrays stay as they were.
+    int ReplaceArrayFromFile(int nKind, const CString& strFile, const CString& strDataDir);
     // The units part of a saved game (see the header).
     void SerializeState(CArchive& ar);
     void ValidateTaskOrgs(CTaskOrgArrayArray* pGroups);
@@ -935,6 +945,9 @@ public:
     BOOL m_bEditSaveMode = FALSE;                 // confirming stores the order
 
 private:
+    // ReplaceArrayFromFile's second half: the loaded array becomes the
+    // kind's only one.
+    void InstallOnlyArray(int nKind, CUnitArray* pArray);
     // FindOwnContainer's answer for a copy whose original may still stand
     // in a hierarchy (KDRUnits.cpp); null when it does not, or not under
     // the copy's name.

@@ -488,7 +488,7 @@ private:
     void HandOverEditedPath();
     void EndPathEdit();
     // CancelInteraction's work without its redraw. For Time/Start
-    // (bForStart) path editing goes on, its edits handed over first.
+    // (bForStart) the edited path is handed over and stays shown.
     void ResetInteraction(BOOL bForStart);
     // Hands the edited path to its unit or element while the clock runs;
     // FALSE when a hand-over failed.

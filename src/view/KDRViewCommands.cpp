@@ -251,13 +251,15 @@ void CKDRView::ResetInteraction(BOOL bForStart)
     // 1. The selection, with the document's highlights.
     ClearSelection();
     // 2. The toolbar of no mode.
-    SetToolbarMode(bForStart && m_bPathEdit ? kToolbarPathEdit : kToolbarNormal);
-    // 3. Path editing: the edited path goes to its unit or element. At
-    // Time/Start the edit goes on: from then on each change reaches the
-    // unit at once.
+    SetToolbarMode(kToolbarNormal);
+    // 3. Path editing ends: the edited path goes to its unit or element.
+    // At Time/Start the path stays shown with its node marks, and the loop
+    // keeps them following its unit.
     m_bRubberBand = FALSE;
     if (bForStart)
+    {
         HandOverEditedPath();
+    }
     else
     {
         if (m_pShownPath != nullptr)
@@ -265,9 +267,9 @@ void CKDRView::ResetInteraction(BOOL bForStart)
         m_bNodeMark1 = m_bNodeMark2 = FALSE;
         m_nNodeMark1 = m_nNodeMark2 = kUnset;
         EndPathEdit();
-        m_bPathEdit = FALSE;
-        m_bDeleteNodes = FALSE;
     }
+    m_bPathEdit = FALSE;
+    m_bDeleteNodes = FALSE;
     // 4. An element drag.
     m_strDragElement.Empty();
     // 5. The two-step modes and what they chose.

@@ -4,6 +4,7 @@
 // on the demo mission, the hierarchy tree's element commands and the
 // surrender of a multiplayer game.
 #include "DocTestSupport.h"
+#include "DropFiles.h"
 
 #include "app/GameClock.h"
 #include "app/KDRCommandIds.h"
@@ -89,12 +90,17 @@ public:
 };
 
 // The demo mission, written by the demo writer into the shell's start
-// directory and opened as the framework opens a scenario.
-bool OpenDemo(CDocShell& shell)
+// directory, and opened as File/Open opens a scenario.
+bool WriteDemo(CDocShell& shell)
 {
     const std::filesystem::path tool = std::filesystem::path(KDR_BINARY_DIR) / "kdrdemo";
     const std::string command = "\"" + tool.string() + "\" \"" + shell.StartDir().string() + "\" >/dev/null";
-    if (std::system(command.c_str()) != 0 || !shell.App().OpenScenarioFile(JoinPath(shell.App().m_strDataDir, "demo.asc")))
+    return std::system(command.c_str()) == 0;
+}
+
+bool OpenDemo(CDocShell& shell)
+{
+    if (!WriteDemo(shell) || !shell.App().OpenScenarioFile(JoinPath(shell.App().m_strDataDir, "demo.asc")))
         return false;
     shell.App().GetGameClock()->ShowClockWindow();
     return true;
@@ -315,6 +321,25 @@ TEST(AppCommands, FileOpenOpensTheChosenMissionAndCancelKeepsTheOneThere)
     app.GetMainFrame()->ExecuteCommand(ID_FILE_OPEN_SCENARIO);
     EXPECT_TRUE(app.m_bDocumentOpened);
     EXPECT_EQ(shell.Doc().GetTitle(), "Crossing at Kedravin");
+    EXPECT_NE(shell.Doc().GetUnits(), nullptr);
+    EXPECT_TRUE(app.IsDeploymentPhase());
+}
+
+TEST(AppCommands, AFileDroppedWithTheClockStoppedOpensAsFileOpenOpensIt)
+{
+    if (!DemoWriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    CDocShell shell;
+    CKDRApp& app = shell.App();
+    ASSERT_TRUE(WriteDemo(shell));
+    shell.Doc().SetTitle("Untitled");
+    ASSERT_EQ(shell.Doc().GetUnits(), nullptr);
+
+    DropOnMainWindow(app, (shell.DataDir() / "demo.asc").string());
+    EXPECT_TRUE(app.m_bDocumentOpened);
+    EXPECT_EQ(shell.Doc().GetTitle(), "Crossing at Kedravin");
+    EXPECT_EQ(app.GetMainFrame()->GetWindowText().Find("Crossing at Kedravin"), 0)
+        << app.GetMainFrame()->GetWindowText().GetString();
     EXPECT_NE(shell.Doc().GetUnits(), nullptr);
     EXPECT_TRUE(app.IsDeploymentPhase());
 }
