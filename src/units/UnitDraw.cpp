@@ -54,10 +54,12 @@ constexpr WreckMarkers WRECK_MARKERS[] = {{"Destroyed Unit Blue", "Destroyed Uni
                                           {"Destroyed Unit Red", "Destroyed Unit Blue"},
                                           {"Destroyed Unit Green", "Destroyed Unit Orange"}};
 
-// The vehicle frames of the symbol style by side; the enemy-colour flag of
-// the vehicle's piece takes the second.
+// The vehicle frames of the symbol style by side, plain and with the sides
+// swapped. The frame follows the unit's side alone: a type both sides field
+// (the enemy's engineers drive the own engineer vehicle) has one picture,
+// and the player must tell friend from foe by the frame.
 constexpr WreckMarkers VEHICLE_FRAMES[] = {{"Friendly Vehicle", "Enemy Vehicle"},
-                                           {"Friendly Vehicle", "Enemy Vehicle"},
+                                           {"Enemy Vehicle", "Friendly Vehicle"},
                                            {"Friendly Neutral Vehicle", "Enemy Neutral Vehicle"}};
 
 // The icons of the toggle orders, in the application's catalogue.
@@ -415,8 +417,7 @@ void CUnit::BuildSymbolPictures(CKDRDatabase* pDatabase, const CString&)
     if (m_nSide >= 0 && m_nSide < UNIT_KIND_COUNT)
     {
         const WreckMarkers& frames = VEHICLE_FRAMES[m_nSide];
-        const BOOL bEnemyColour = HasEnemyPiece(pDatabase);
-        m_pSprite2 = MakeSprite(Catalogue(), bEnemyColour ? frames.pszSwapped : frames.pszPlain, fScale).release();
+        m_pSprite2 = MakeSprite(Catalogue(), SidesSwapped() ? frames.pszSwapped : frames.pszPlain, fScale).release();
     }
     m_bSprite2 = TRUE;
     m_pCapabilities->AttachToVehicle(pVehicle, pDatabase, FALSE);
@@ -655,9 +656,8 @@ void CUnit::DrawRangeCircles(DWORD dwFlags, CKDRGameMap* pMap, CKDRDatabase* pDa
     if ((dwFlags & RANGE_CIRCLES_MINE_LAYER) != 0)
     {
         CVehicle* pVehicle = pDatabase != nullptr ? pDatabase->GetVehicle(m_nVehicle) : nullptr;
-        auto* pLayer = pVehicle != nullptr
-                           ? static_cast<CVCapMineLayer*>(pVehicle->FindCapability(VCAP_MINE_LAYER))
-                           : nullptr;
+        auto* pLayer =
+            pVehicle != nullptr ? static_cast<CVCapMineLayer*>(pVehicle->FindCapability(VCAP_MINE_LAYER)) : nullptr;
         radii[0] = pLayer != nullptr ? pLayer->m_nMaxRange * 10.0 : 0.0;
     }
     CElevationMap* pElevation = pMap != nullptr ? pMap->GetElevationMap() : nullptr;

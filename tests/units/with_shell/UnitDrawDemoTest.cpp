@@ -200,8 +200,8 @@ TEST_F(DemoDrawTest, OwnUnitsDrawAndTheEnemyOnlyAsTheContactListSeesIt)
               m_pDb->GetVehicle(pEnemy->m_nVehicle)->GetIdentifiedName());
     EXPECT_EQ(crTip, 7u);  // an unknown contact has no side's colour
 
-    // Identified: its own symbol in the enemy's frame (its type's picture
-    // carries the enemy-colour flag), its type's name in red.
+    // Identified: its own symbol in the enemy's frame, its type's name in
+    // red.
     SeeEnemy(0, FALSE);
     m_pDoc->DrawUnits(0, UNIT_DRAW_HULL_ARROW, TRUE);
     ASSERT_TRUE(SolidPoint(pEnemy->m_pSprite, pt));
@@ -218,6 +218,32 @@ TEST_F(DemoDrawTest, OwnUnitsDrawAndTheEnemyOnlyAsTheContactListSeesIt)
     m_app.m_bAlternateColors = TRUE;
     m_pUnits->GetHoverText(pt.x, pt.y, m_pDb, TRUE, FALSE, FALSE, crTip);
     EXPECT_EQ(crTip, 0xff8080u);
+}
+
+// Every own unit of the demo wears the friendly frame and every enemy unit
+// the hostile one, whatever its type (the enemy's engineers drive the own
+// engineer vehicle): the player tells the sides apart by the frame alone.
+// Swapped, the frames change places.
+TEST_F(DemoDrawTest, EveryUnitWearsItsSidesFrame)
+{
+    ASSERT_TRUE(m_pDoc->ApplyIconStyle(ICON_STYLE_NATO));
+    for (int nCase = 0; nCase < 4; ++nCase)
+    {
+        const int nSide = nCase % 2;
+        const BOOL bSwapped = nCase >= 2 ? TRUE : FALSE;
+        m_app.m_bSideSwapDisplay = bSwapped;
+        const auto frame = CataloguePicture((nSide == 0) != (bSwapped != FALSE) ? "Friendly Vehicle" : "Enemy Vehicle");
+        ASSERT_NE(frame.first, nullptr);
+        CUnitArray* pArray = nSide == 0 ? m_pUnits->m_pOwnUnits : m_pUnits->GetUnitArray(0, 1);
+        ASSERT_NE(pArray, nullptr);
+        for (int i = 0; i < pArray->GetSize(); ++i)
+        {
+            CUnit* pUnit = pArray->GetAt(i);
+            pUnit->SetSymbolStyle(TRUE, m_pDb, pUnit->m_strName);
+            EXPECT_EQ(PictureOf(pUnit->m_pSprite2), frame) << pUnit->m_strName.GetString() << " swapped " << bSwapped;
+        }
+    }
+    m_app.m_bSideSwapDisplay = FALSE;
 }
 
 // The pictures that replace each other during play keep the size the view
