@@ -7,7 +7,9 @@
 // would hit with every round. The direction of a field of fire is the
 // compass bearing in mils, as the arc is set, drawn and aimed; the aspect
 // is seen from the target, so a target facing the shooter is hit on its
-// front and right is its own right.
+// front and right is its own right. A unit told to hide on contact halts
+// as one told to engage does (it could not reach cover on the move), and
+// one fired on again while it goes into cover keeps its count.
 
 #include "battlefield/KDRGameMap.h"
 #include "database/KDRDatabase.h"
@@ -531,8 +533,8 @@ void CUnit::ReactToFire(CVehicle* pShooterVehicle, CVehicle* pOwnVehicle, CKDRDa
     }
     if ((m_nSide != 0 && CanEngageVehicle(pShooterVehicle, pDatabase, nRange, FALSE)) || bReacted)
     {
-        // Halted at a stop node it stays: its halt orders carry over the
-        // next game second.
+        // A halt with a stop on the first node, as an order gives it: one
+        // without would be lifted by the next game second.
         if (!IsStoppedByOrder())
         {
             Stop(pDatabase);

@@ -7,11 +7,12 @@
 #include "ViewDemoMap.h"
 
 #include "app/GameClock.h"
+#include "database/VehicleCapability.h"
 #include "hierarchy/TaskOrg.h"
 #include "orders/NodeArray.h"
 #include "orders/NodeOrder.h"
-#include "platform/ui/Display.h"
 #include "platform/core/Timer.h"
+#include "platform/ui/Display.h"
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
 #include "view/Sound.h"
@@ -688,4 +689,27 @@ TEST(ViewUnitInteraction, SuppressTakesTheChosenTanksAreaAndFireControlsPasteToA
     EXPECT_TRUE(pOther->m_bFieldOfFire);
     EXPECT_EQ(pOther->m_nFieldOfFireFrom, pTank->m_nFieldOfFireFrom);
     EXPECT_EQ(pOther->m_nFieldOfFireTo, pTank->m_nFieldOfFireTo);
+}
+
+// Actions/Fire Mission, then a mortar: planning for it. The mortar is
+// destroyed: the planning waits for another firing unit.
+TEST(ViewUnitInteraction, APlannedFireMissionLetsGoOfABatteryThatIsDestroyed)
+{
+    CUnitMap map("view-unit-battery");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    map.ShowVehiclesOnly();
+    CUnit* pMortar = map.Unit("Mortar 41");
+    ASSERT_NE(pMortar, nullptr);
+    ASSERT_NE(pMortar->FindCapability(VCAP_INDIRECT_FIRE), nullptr);
+    map.CentreOn(pMortar->m_fX, pMortar->m_fY);
+
+    map.Command(ID_ACTIONS_FIRE_MISSION);
+    ASSERT_TRUE(view.m_bFireMissionPlanning);
+    map.ClickAt(map.OnPicture(pMortar));
+    ASSERT_EQ(view.m_nFireUnit, map.UnitIndex("Mortar 41"));
+
+    pMortar->Destroy(view.m_nFireUnit, 0, map.Doc().GetUnits(), map.Doc().GetDatabase());
+    EXPECT_TRUE(view.m_bFireMissionPlanning);
+    EXPECT_EQ(view.m_nFireUnit, kUnset);
 }
