@@ -188,6 +188,9 @@ public:
     void GetTreeDropContext(CKDRGameMap*& pMap, CKDRObstacles*& pObstacles, CKDRHoles*& pHoles) const override;
     // The map view's selection goes when it is the named group's path.
     void ClearViewSelectionByName(const CString& strName) override;
+    // A destroyed battery is no longer the fire mission's firing unit: the
+    // planning waits for another; the fire-mission log is refilled.
+    void CheckCarriedUnits() override;
     int LeaveSplashEffect(int nMunition, CFireMission* pRound) override;
     CKDRObstacles* GetObstacleArray() const;
     CKDRHoles* GetHoleArray() const;

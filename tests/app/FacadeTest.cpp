@@ -136,7 +136,7 @@ std::vector<FacadeRow> FacadeRows()
         NOTHING(DeleteFireControl(0, 0, 0), 0),
         NOTHING(DeleteFireControlOfSelection(&list), 0),
         NOTHING(PasteFireControl(0, 0, 0, TRUE, 50, FALSE, -99, -99), 0),
-        NOTHING(PasteFireControlToSelection(&list), 0),
+        NOTHING(PasteFireControlToSelection(&list, SFireControl{}), 0),
         NOTHING(SetSuppressAreaAt(10, 10, 0, 0, 0), 0),
         NOTHING(ClearSuppressArea(0, 0, 0), 0),
         NOTHING(ResetUnitPath(0, 0, 0, 1), 0),
