@@ -309,4 +309,11 @@ void CMultiplayerSession::ClearGameFields()
     m_bSurrenderSettled = FALSE;
     m_bOpponentSurrendered = FALSE;
     m_bEnded = FALSE;
+    m_bGameOver = FALSE;
+    m_bOpponentLost = FALSE;
+}
+
+BOOL CMultiplayerSession::HasGameEnded() const
+{
+    return m_bGameOver || m_bOpponentLost || m_bSurrenderSettled || m_bEnded;
 }

@@ -110,6 +110,14 @@ BOOL CMultiplayerSetupDlg::Poll()
     CMessage* pLayer = m_session.GetMessageLayer();
     if (IsModalEnded())
         return FALSE;
+    if (m_bPolling)
+        return TRUE;
+    struct SPolling
+    {
+        BOOL& bFlag;
+        explicit SPolling(BOOL& flag) : bFlag(flag) { bFlag = TRUE; }
+        ~SPolling() { bFlag = FALSE; }
+    } polling(m_bPolling);
     if (pLayer == nullptr || !pLayer->IsConnected())
     {
         KillTimer(kPollTimer);
