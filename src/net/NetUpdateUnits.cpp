@@ -53,6 +53,9 @@ BOOL IsFixedRecord(const BYTE* pData, int nSize, int nWant, DWORD dwType)
 // lies far in the future: the receiver never boards the team itself.
 constexpr int REMOTE_CARRIER_VALUE = 1;
 constexpr LONG REMOTE_MOUNT_NEVER_SECONDS = 86346549;
+// A received lane is the kept one whose start lies this near its own,
+// metres: the record carries whole metres.
+constexpr float kLaneStartSlack = 1.5f;
 // The stop a received halt puts on a remote unit's first node, seconds.
 constexpr LONG REMOTE_STOP_SECONDS = 999;
 
@@ -700,7 +703,23 @@ BOOL CNetUpdateBreach::Unpack(const BYTE* pData, int nSize)
 
 CBreach* CNetUpdateBreach::ApplyToLanes(CBreachArray& lanes) const
 {
+    // A lane keeps its start while it grows. Both players may cut lanes
+    // through one obstacle, each copy numbering them in the order it heard
+    // of them: a lane of another start at the record's place is another
+    // lane, and the record's is found by its start or appended.
+    const auto startsHere = [this](const CBreach* pLane)
+    {
+        return pLane != nullptr && std::fabs(pLane->m_fX1 - static_cast<float>(m_nX1)) <= kLaneStartSlack &&
+               std::fabs(pLane->m_fY1 - static_cast<float>(m_nY1)) <= kLaneStartSlack;
+    };
     CBreach* pBreach = m_nBreach < lanes.GetSize() ? lanes.GetAt(m_nBreach) : nullptr;
+    if (pBreach != nullptr && !startsHere(pBreach))
+    {
+        pBreach = nullptr;
+        for (int i = 0; i < lanes.GetSize() && pBreach == nullptr; ++i)
+            if (startsHere(lanes.GetAt(i)))
+                pBreach = lanes.GetAt(i);
+    }
     if (pBreach == nullptr)
     {
         pBreach = new CBreach;
