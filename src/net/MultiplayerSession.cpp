@@ -309,8 +309,6 @@ void CMultiplayerSession::ClearGameFields()
     m_bSurrenderSettled = FALSE;
     m_bOpponentSurrendered = FALSE;
     m_bEnded = FALSE;
-    m_bGameOver = FALSE;
-    m_bOpponentLost = FALSE;
 }
 
 BOOL CMultiplayerSession::HasGameEnded() const

@@ -90,16 +90,16 @@ TEST(ObstacleDemo, BothSidesLoadDrawAndChangeWithTime)
             EXPECT_EQ(pObstacles->m_strSide0Name, "Demo.fob");
             EXPECT_EQ(pObstacles->m_strSide1Name, "Demo.eob");
             EXPECT_EQ(pObstacles->m_strSide2Name, "Demo.nob");
-            // The neutral tank ditch joined the player's side, last.
-            EXPECT_FALSE(pObstacles->IsSidePresent(2));
+            // The neutral tank ditch, played alone, stays neutral.
+            ASSERT_TRUE(pObstacles->IsSidePresent(2));
+            ASSERT_EQ(pObstacles->GetSideArray(2)->GetSize(), 1);
+            EXPECT_EQ(pObstacles->GetSideArray(2)->GetAt(0)->m_nType, CObstacle::kTankDitch);
 
             const CObstacleArray* pOwn = pObstacles->GetSideArray(0);
             const CObstacleArray* pEnemy = pObstacles->GetSideArray(1);
             ASSERT_NE(pOwn, nullptr);
             ASSERT_NE(pEnemy, nullptr);
-            ASSERT_EQ(pOwn->GetSize(), 3);
-            EXPECT_EQ(pOwn->GetAt(2)->m_nType, CObstacle::kTankDitch);
-            EXPECT_EQ(pOwn->GetAt(2)->GetType(), CObstacle::kClassObstacle);
+            ASSERT_EQ(pOwn->GetSize(), 2);
             ASSERT_EQ(pEnemy->GetSize(), 2);
             const CObstacle* pField = pOwn->GetAt(0);
             CObstacle* pWire = pOwn->GetAt(1);

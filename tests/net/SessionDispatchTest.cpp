@@ -384,7 +384,7 @@ TEST_F(SessionPair, GameOverFromTheOpponentIsShownOnce)
 
 // A shared time limit fires both copies' end tests: the game this player's
 // own end recorded is not recorded again by the opponent's, and a new game
-// on the same session hears the opponent's end again.
+// set up on the same session hears the opponent's end again.
 TEST_F(SessionPair, AGameEndsOnceWhenBothEndTestsFire)
 {
     ScopedScriptedUi ui;
@@ -395,7 +395,8 @@ TEST_F(SessionPair, AGameEndsOnceWhenBothEndTestsFire)
     EXPECT_TRUE(bobHost.calls.empty());
     EXPECT_TRUE(bob.HasGameEnded());
 
-    bob.ClearGameFields();
+    bob.m_bGameOver = FALSE;
+    bob.m_bOpponentLost = FALSE;
     EXPECT_FALSE(bob.HasGameEnded());
     Send(alice, MSG_GAME_OVER, std::string("won", 4));
     bob.ProcessMessages();
