@@ -192,6 +192,9 @@ public:
     int SendScreenName(DWORD dwType, DWORD dwSelector, const CString& strTo = CString());
     // Clears the per-game fields (a new document).
     void ClearGameFields();
+    // The game was decided (an end test here or at the opponent's, or a
+    // surrender): it is recorded once, whichever side's end came first.
+    BOOL HasGameEnded() const;
     // Reads the persona record of the screen name (wins and losses).
     BOOL LoadPersona();
     // The persona editor; on OK the new name is taken and written to the profile.

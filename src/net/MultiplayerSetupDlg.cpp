@@ -49,6 +49,11 @@ void CMultiplayerSetupDlg::BuildTemplate(CDialogTemplate& t)
 
 BOOL CMultiplayerSetupDlg::OnInitDialog()
 {
+    // A new game is being set up: neither side's end has come. The ends of
+    // the last one stayed told until now: the game loop and the results
+    // read them after its mission closed.
+    m_session.m_bGameOver = FALSE;
+    m_session.m_bOpponentLost = FALSE;
     CDialog::OnInitDialog();
     SetDlgItemText(IDC_SETUP_MISSION, m_session.m_strMissionName);
     ShowSides();
@@ -110,6 +115,14 @@ BOOL CMultiplayerSetupDlg::Poll()
     CMessage* pLayer = m_session.GetMessageLayer();
     if (IsModalEnded())
         return FALSE;
+    if (m_bPolling)
+        return TRUE;
+    struct SPolling
+    {
+        BOOL& bFlag;
+        explicit SPolling(BOOL& flag) : bFlag(flag) { bFlag = TRUE; }
+        ~SPolling() { bFlag = FALSE; }
+    } polling(m_bPolling);
     if (pLayer == nullptr || !pLayer->IsConnected())
     {
         KillTimer(kPollTimer);

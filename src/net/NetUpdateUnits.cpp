@@ -5,6 +5,7 @@
 #include "net/NetUpdate.h"
 
 #include "battlefield/Breach.h"
+#include "battlefield/ElevationMap.h"
 #include "battlefield/FireMission.h"
 #include "battlefield/FireMissionArray.h"
 #include "battlefield/KDRGameMap.h"
@@ -12,6 +13,8 @@
 #include "battlefield/Obstacle.h"
 #include "battlefield/ObstacleArray.h"
 #include "battlefield/SmokeArray.h"
+#include "battlefield/Terrain.h"
+#include "battlefield/TerrainArray.h"
 #include "database/VCapKinds.h"
 #include "hierarchy/GlobalMap.h"
 #include "hierarchy/TaskOrg.h"
@@ -50,6 +53,9 @@ BOOL IsFixedRecord(const BYTE* pData, int nSize, int nWant, DWORD dwType)
 // lies far in the future: the receiver never boards the team itself.
 constexpr int REMOTE_CARRIER_VALUE = 1;
 constexpr LONG REMOTE_MOUNT_NEVER_SECONDS = 86346549;
+// A received lane is the kept one whose start lies this near its own,
+// metres: the record carries whole metres.
+constexpr float kLaneStartSlack = 1.5f;
 // The stop a received halt puts on a remote unit's first node, seconds.
 constexpr LONG REMOTE_STOP_SECONDS = 999;
 
@@ -157,7 +163,33 @@ namespace
 {
 // The side's loop runs this for every element every pass: it is built
 // into the loop, without a call.
-[[gnu::always_inline]] inline void ApplyUnitFrom(const CNetUpdateUnit& e, CUnit& unit)
+// The height over the ground the peer's aircraft flies at, and its
+// altitude over the datum from this copy's ground at its new place.
+template <class TFlight> void ApplyHeight(TFlight& flight, int nHeight, const CUnit& unit, const CKDRGameMap* pMap)
+{
+    flight.m_nHeight = nHeight;
+    const CElevationMap* pElevation = pMap != nullptr ? pMap->GetElevationMap() : nullptr;
+    flight.m_nAltitude = nHeight + (pElevation != nullptr ? pElevation->GetElevation(unit.m_fX, unit.m_fY) : 0);
+}
+
+// The peer's breach as its marker shows it: a breach in progress here never
+// runs (the peer's units take no steps on this copy), and an engineer's
+// never completes by itself.
+void ApplyBreaching(CUCapBreacher& breacher, BOOL bBreaching, BOOL bEngineer)
+{
+    if (bBreaching == breacher.m_bBreaching)
+        return;
+    if (!bBreaching)
+    {
+        breacher.CancelBreach();
+        return;
+    }
+    breacher.m_bBreaching = TRUE;
+    if (bEngineer)
+        static_cast<CUCapEngineer&>(breacher).m_nBreachLeft = REMOTE_STOP_SECONDS;
+}
+
+[[gnu::always_inline]] inline void ApplyUnitFrom(const CNetUpdateUnit& e, CUnit& unit, const CKDRGameMap* pMap)
 {
     // Only the capabilities the unit has are looked for.
     const SUnitCaps caps = ReadUnitCaps(unit);
@@ -165,11 +197,14 @@ namespace
     CUCapDismount* pDismount = caps.pDismount;
     if (pDismount != nullptr)
     {
-        const int nValue = e.m_wCarried == 1 ? REMOTE_CARRIER_VALUE : kUnset;
+        // A team out of its carrier keeps a carrier, dismounted, as on the
+        // peer; one that never rode has none.
+        const BOOL bOut = e.m_wCarried != 1 && e.m_wOut != 1 && e.m_wDismounted != 0;
+        const int nValue = e.m_wCarried == 1 || bOut ? REMOTE_CARRIER_VALUE : kUnset;
         pDismount->m_nCarrierUnit = nValue;
         pDismount->m_nCarrierArray = nValue;
         pDismount->m_nCarrierKind = nValue;
-        pDismount->m_bDismounted = FALSE;
+        pDismount->m_bDismounted = bOut;
         pDismount->m_timeMount = CTimeSpan(REMOTE_MOUNT_NEVER_SECONDS);
     }
     if (e.m_wCarried == 1)
@@ -227,10 +262,36 @@ namespace
         else if (e.m_wMineLayer == 0 && pMineLayer->m_bDeploying)
             pMineLayer->StopDeploying();
     }
+    if (auto* pFixedWing = UnitCapabilityOf<CUCapFixedWing>(unit, dwAbilities, VCAP_FIXED_WING))
+        ApplyHeight(*pFixedWing, e.m_wHeight, unit, pMap);
+    else if (auto* pRotaryWing = UnitCapabilityOf<CUCapRotaryWing>(unit, dwAbilities, VCAP_ROTARY_WING))
+        ApplyHeight(*pRotaryWing, e.m_wHeight, unit, pMap);
+    if (auto* pEngineer = UnitCapabilityOf<CUCapEngineer>(unit, dwAbilities, VCAP_ENGINEER))
+        ApplyBreaching(*pEngineer, e.m_wBreaching != 0, TRUE);
+    else if (auto* pBreacher = UnitCapabilityOf<CUCapBreacher>(unit, dwAbilities, VCAP_BREACHER))
+        ApplyBreaching(*pBreacher, e.m_wBreaching != 0, FALSE);
+    if (auto* pCarrier = UnitCapabilityOf<CUCapPersonnelCarrier>(unit, dwAbilities, VCAP_PERSONNEL_CARRIER))
+    {
+        // The ramp's marker while the peer's teams get out.
+        const BOOL bUnloading = e.m_wDismounted != 0;
+        if (bUnloading != pCarrier->m_bDismounting)
+        {
+            pCarrier->m_bDismounting = bUnloading;
+            if (bUnloading)
+                pCarrier->DrawStateMarker();
+        }
+        // An empty carrier on the peer holds nobody here either: a kill of
+        // it here must not take teams that are out on the peer's copy.
+        if (e.m_wCarrierLoaded == 0 && pCarrier->m_pPassengers->GetSize() > 0)
+            pCarrier->m_pPassengers->RemoveAll();
+    }
 }
 }  // namespace
 
-void CNetUpdateUnit::ApplyToUnit(CUnit& unit, CKDRGameMap*, CKDRDatabase*) const { ApplyUnitFrom(*this, unit); }
+void CNetUpdateUnit::ApplyToUnit(CUnit& unit, CKDRGameMap* pMap, CKDRDatabase*) const
+{
+    ApplyUnitFrom(*this, unit, pMap);
+}
 
 // The element's bytes sit beside the record's loops over them, so that a
 // pass packs or unpacks a side without a call per unit.
@@ -484,7 +545,7 @@ int CNetUpdateUnits::Apply(CObject* pTarget, CGlobalMap* pMap)
         CUnit* pUnit = pArray != nullptr ? pArray->GetAt(pEntry->m_nIndex) : nullptr;
         if (pUnit == nullptr)
             continue;
-        ApplyUnitFrom(e, *pUnit);
+        ApplyUnitFrom(e, *pUnit, m_pGameMap);
         ++nApplied;
     }
     return nApplied > 0 ? 1 : 0;
@@ -640,33 +701,29 @@ BOOL CNetUpdateBreach::Unpack(const BYTE* pData, int nSize)
            std::abs(m_nX2) < 10000000 && std::abs(m_nY1) < 10000000 && std::abs(m_nWidth) < 10000000;
 }
 
-int CNetUpdateBreach::Apply(const BYTE* pData, int nLength, CKDRGameMap* pMap)
+CBreach* CNetUpdateBreach::ApplyToLanes(CBreachArray& lanes) const
 {
-    // The terrain's own lanes are not kept by the game map: a lane record
-    // is checked and read, and changes nothing.
-    if (pMap == nullptr || !Unpack(pData, nLength))
-        return 0;
-    return 0;
-}
-
-int CNetUpdateBreach::ApplyToObstacles(CKDRObstacles* pObstacles)
-{
-    if (pObstacles == nullptr || m_nOwnerIsObstacle == 0)
-        return 0;
-    CGlobalMap* pMap = pObstacles->GetIndexMap();
-    const CGlobalIndex* pEntry =
-        pMap != nullptr ? pMap->FindByFirst(m_nOwnerIndex, NETUPDATE_ANY_GROUP, m_nOwnerKind) : nullptr;
-    CObstacleArray* pSide = pEntry != nullptr ? pObstacles->GetSideArray(pEntry->m_nKind) : nullptr;
-    CObstacle* pObstacle = pSide != nullptr && pEntry->m_nIndex >= 0 && pEntry->m_nIndex < pSide->GetSize()
-                               ? pSide->GetAt(pEntry->m_nIndex)
-                               : nullptr;
-    if (pObstacle == nullptr)
-        return 0;
-    CBreach* pBreach = m_nBreach < pObstacle->m_lanes.GetSize() ? pObstacle->m_lanes.GetAt(m_nBreach) : nullptr;
+    // A lane keeps its start while it grows. Both players may cut lanes
+    // through one obstacle, each copy numbering them in the order it heard
+    // of them: a lane of another start at the record's place is another
+    // lane, and the record's is found by its start or appended.
+    const auto startsHere = [this](const CBreach* pLane)
+    {
+        return pLane != nullptr && std::fabs(pLane->m_fX1 - static_cast<float>(m_nX1)) <= kLaneStartSlack &&
+               std::fabs(pLane->m_fY1 - static_cast<float>(m_nY1)) <= kLaneStartSlack;
+    };
+    CBreach* pBreach = m_nBreach < lanes.GetSize() ? lanes.GetAt(m_nBreach) : nullptr;
+    if (pBreach != nullptr && !startsHere(pBreach))
+    {
+        pBreach = nullptr;
+        for (int i = 0; i < lanes.GetSize() && pBreach == nullptr; ++i)
+            if (startsHere(lanes.GetAt(i)))
+                pBreach = lanes.GetAt(i);
+    }
     if (pBreach == nullptr)
     {
         pBreach = new CBreach;
-        pObstacle->m_lanes.Add(pBreach);
+        lanes.Add(pBreach);
     }
     pBreach->m_fX1 = static_cast<float>(m_nX1);
     pBreach->m_fX2 = static_cast<float>(m_nX2);
@@ -679,7 +736,75 @@ int CNetUpdateBreach::ApplyToObstacles(CKDRObstacles* pObstacles)
     if (dMils < 0.0)
         dMils += 6400.0;
     pBreach->m_fDirection = static_cast<float>(dMils);
+    return pBreach;
+}
+
+int CNetUpdateBreach::Apply(const BYTE* pData, int nLength, CKDRGameMap* pMap)
+{
+    // A terrain region's lane: the region is named by its place in the
+    // map's terrain, the same on every copy of the mission.
+    if (pMap == nullptr || !Unpack(pData, nLength) || m_nOwnerIsObstacle != 0)
+        return 0;
+    CElevationMap* pElevation = pMap->GetElevationMap();
+    CTerrainArray* pTerrain = pElevation != nullptr ? pElevation->GetTerrain() : nullptr;
+    CTerrain* pRegion = pTerrain != nullptr && m_nOwnerIndex >= 0 && m_nOwnerIndex < pTerrain->GetFeatureCount()
+                            ? pTerrain->GetFeature(m_nOwnerIndex)
+                            : nullptr;
+    if (pRegion == nullptr)
+        return 0;
+    ApplyToLanes(pRegion->GetBreaches());
     return 1;
+}
+
+CObstacle* CNetUpdateBreach::ApplyToObstacles(CKDRObstacles* pObstacles)
+{
+    if (pObstacles == nullptr || m_nOwnerIsObstacle == 0)
+        return nullptr;
+    CGlobalMap* pMap = pObstacles->GetIndexMap();
+    const CGlobalIndex* pEntry =
+        pMap != nullptr ? pMap->FindByFirst(m_nOwnerIndex, NETUPDATE_ANY_GROUP, m_nOwnerKind) : nullptr;
+    CObstacleArray* pSide = pEntry != nullptr ? pObstacles->GetSideArray(pEntry->m_nKind) : nullptr;
+    CObstacle* pObstacle = pSide != nullptr && pEntry->m_nIndex >= 0 && pEntry->m_nIndex < pSide->GetSize()
+                               ? pSide->GetAt(pEntry->m_nIndex)
+                               : nullptr;
+    if (pObstacle == nullptr)
+        return nullptr;
+    ApplyToLanes(pObstacle->m_lanes);
+    return pObstacle;
+}
+
+int CNetUpdateBreach::SendLane(CKDRObstacles* pObstacles, int nOwner, int nSide, int nLane, const CBreach& lane)
+{
+    const CPlayService* pPlay = GetPlayService();
+    if (pPlay == nullptr || !pPlay->IsMultiplayer() || nLane < 0)
+        return 0;
+    if (nSide < 0)
+    {
+        m_nOwnerIsObstacle = 0;
+        m_nOwnerIndex = nOwner;
+        m_nOwnerKind = NETUPDATE_LANE_KIND;
+    }
+    else
+    {
+        // An obstacle goes by the place it was first loaded at: the
+        // other copy holds it on another side after the turn of the sides.
+        CGlobalMap* pMap = pObstacles != nullptr ? pObstacles->GetIndexMap() : nullptr;
+        const CGlobalIndex* pEntry = pMap != nullptr ? pMap->FindByCurrent(nOwner, 0, nSide) : nullptr;
+        if (pEntry == nullptr)
+            return 0;
+        m_nOwnerIsObstacle = 1;
+        m_nOwnerIndex = pEntry->m_nFirstIndex;
+        m_nOwnerKind = pEntry->m_nFirstKind;
+    }
+    m_nBreach = nLane;
+    m_nX1 = static_cast<LONG>(lane.m_fX1);
+    m_nX2 = static_cast<LONG>(lane.m_fX2);
+    m_nY1 = static_cast<LONG>(lane.m_fY1);
+    m_fY2 = lane.m_fY2;
+    m_nWidth = static_cast<LONG>(lane.m_fWidth);
+    int nSize = 0;
+    const BYTE* pData = Pack(nSize);
+    return SendPayload(pData, nSize, GetType());
 }
 
 // ---------------------------------------------------------------------------
@@ -825,9 +950,20 @@ int CNetUpdateDocument::Receive(const BYTE* pData, int nLength, CObject* pTarget
                                 static_cast<float>(std::max(m_anWords[0], 1)), std::max(m_anWords[1], 0),
                                 std::max(m_anWords[2], 0), nullptr);
     }
-    // Placed obstacles reach the peer with the obstacles record once the
-    // clock starts.
-    return 0;
+    auto* pObstacles = dynamic_cast<CKDRObstacles*>(pTarget);
+    return pObstacles != nullptr ? PlaceOn(*pObstacles, nullptr) : 0;
+}
+
+int CNetUpdateDocument::PlaceOn(CKDRObstacles& obstacles, CKDRGameMap* pMap) const
+{
+    if (m_nObjectKind == 0)
+        return 0;
+    const int nSide = m_nSide == OwnSideWord() ? UNIT_KIND_NEUTRAL : UNIT_KIND_OPPOSING;
+    int nIndex = kUnset;
+    int nFoundSide = kUnset;
+    return obstacles.PlaceObstacle(static_cast<float>(m_anWords[0]), static_cast<float>(m_anWords[1]), m_anWords[2],
+                                   static_cast<float>(m_nX), static_cast<float>(m_nY),
+                                   static_cast<float>(m_anWords[3]), nSide, pMap, nIndex, nFoundSide);
 }
 
 // ---------------------------------------------------------------------------
@@ -992,15 +1128,17 @@ void CNetUpdateHandOver::NameByFirst(const CGlobalMap* pMap, int nGroup)
     }
 }
 
-void CNetUpdateHandOver::FillList(CTaskOrgArray& list) const
+void CNetUpdateHandOver::FillList(CTaskOrgArray& list, std::vector<int>& firstKinds) const
 {
     list.RemoveAll();
+    firstKinds.clear();
     for (int i = 0; i < m_pEntries->GetSize(); ++i)
     {
         const CGlobalIndex* p = m_pEntries->GetAt(i);
         if (i == 0)
             list.m_nSide = p->m_nFirstKind;
         list.Add(new CTaskOrg(p->m_nFirstIndex, p->m_nFirstGroup));
+        firstKinds.push_back(p->m_nFirstKind);
     }
 }
 

@@ -490,7 +490,7 @@ TEST(NetUpdate, ABreachBeyondTheOwnersListAppendsOneLane)
     CObstacle* pObstacle = obstacles.GetSideArray(0)->GetAt(0);
     ASSERT_NE(pObstacle, nullptr);
     const Bytes beyond = BreachRecord(0, 0, 5);
-    EXPECT_EQ(obstacles.ApplyBreachRecord(beyond.data(), static_cast<int>(beyond.size())), 1);
+    EXPECT_EQ(obstacles.ApplyBreachRecord(beyond.data(), static_cast<int>(beyond.size()), nullptr), 1);
     ASSERT_EQ(pObstacle->m_lanes.GetSize(), 1);
     const CBreach* pLane = pObstacle->m_lanes.GetAt(0);
     EXPECT_EQ(pLane->m_fX1, 100.0f);
@@ -500,11 +500,11 @@ TEST(NetUpdate, ABreachBeyondTheOwnersListAppendsOneLane)
     EXPECT_NEAR(pLane->m_fDirection, 168.2, 0.1);
     // The lane now there is updated, not added again.
     const Bytes again = BreachRecord(0, 0, 0);
-    EXPECT_EQ(obstacles.ApplyBreachRecord(again.data(), static_cast<int>(again.size())), 1);
+    EXPECT_EQ(obstacles.ApplyBreachRecord(again.data(), static_cast<int>(again.size()), nullptr), 1);
     EXPECT_EQ(pObstacle->m_lanes.GetSize(), 1);
     // An owner the map does not know changes nothing.
     const Bytes unknown = BreachRecord(9, 0, 0);
-    EXPECT_EQ(obstacles.ApplyBreachRecord(unknown.data(), static_cast<int>(unknown.size())), 0);
+    EXPECT_EQ(obstacles.ApplyBreachRecord(unknown.data(), static_cast<int>(unknown.size()), nullptr), 0);
 }
 
 namespace
@@ -660,7 +660,7 @@ TEST(NetUpdate, AnObstacleMovedByThePeerIsPlacedAnewAndOneLeftInPlaceKeepsItsLan
     };
     for (const CCase& c : cases)
     {
-        ASSERT_EQ(obstacles.ApplyBreachRecord(lane.data(), static_cast<int>(lane.size())), 1) << c.name;
+        ASSERT_EQ(obstacles.ApplyBreachRecord(lane.data(), static_cast<int>(lane.size()), nullptr), 1) << c.name;
         ASSERT_EQ(pObstacle->m_lanes.GetSize(), 1) << c.name;
         const Bytes b = record(c.x, c.y);
         EXPECT_EQ(obstacles.ApplyObstacleRecord(b.data(), static_cast<int>(b.size())), 1) << c.name;
