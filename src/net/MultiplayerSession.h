@@ -98,6 +98,9 @@ public:
     static constexpr int STATE_CONNECTED = 1;
     static constexpr int STATE_SINGLE_ENEMY_SIDE = 8;
     static constexpr int kBufferSize = 20000;
+    // The messages one dispatch pass serves at most; the rest wait for the
+    // next pass (the game loop, idle time and the long passes all call it).
+    static constexpr int kMaxMessagesPerPass = 64;
     static constexpr const char* kProfileSection = "Multiplayer";
     static constexpr const char* kProfileScreenName = "Screen Name";
     static constexpr const char* kDefaultScreenName = "KDR Player";
@@ -216,6 +219,9 @@ public:
     WORD m_wLosses;
     // Game.
     CString m_strGameId;
+    // The key the arena gave this host's post: its results go with it,
+    // after the post has been withdrawn.
+    CString m_strPostKey;
     CString m_strChatFile;
     CString m_strScenarioFile;  // the mission file
     CString m_strMissionName;
@@ -282,7 +288,10 @@ private:
     // player cancelled or the program quits.
     BOOL WaitForConnection(const CString& strReason, BOOL bCancel);
     BOOL OpenLayer(int nLinkKind, BOOL bHost, const CString& strHostAddress);
-    void JoinSideGroup();
+    // Creates and joins the own side's team group; when that fails the
+    // message layer is closed and deleted (the sends meant for the team
+    // would otherwise reach everybody) and FALSE is answered.
+    BOOL JoinSideGroup();
     void PumpOnce();
     void OpenWaitDialog(const CString& strText);
     void CloseWaitDialog();

@@ -92,7 +92,7 @@ private:
     CMultiplayerSession& m_session;
     BOOL m_bHost;
     CKeyForwardEdit m_message;
-    CString m_strLog;
+    CChatLogText m_log;
     std::unique_ptr<CSessionWaitDlg> m_pWait;
     std::vector<BYTE> m_buffer;
 };

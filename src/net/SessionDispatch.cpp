@@ -57,7 +57,10 @@ BOOL CMultiplayerSession::ProcessMessages()
         ReportLinkLost();
         return FALSE;
     }
-    while (m_pLink != nullptr && m_pLink->CountMessages(FALSE) > 0)
+    // A pass serves so many messages and leaves the rest to the next: a
+    // peer's flood slows the game no more than a busy pass does.
+    for (int nServed = 0; nServed < kMaxMessagesPerPass && m_pLink != nullptr && m_pLink->CountMessages(FALSE) > 0;
+         ++nServed)
     {
         int nLength = 0;
         const DWORD dwType = m_pLink->GetNextMessage(m_buffer.data(), kBufferSize, &nLength);
