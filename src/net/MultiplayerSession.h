@@ -22,6 +22,7 @@
 #include "platform/core/Collections.h"
 #include "platform/core/Types.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -98,9 +99,15 @@ public:
     static constexpr int STATE_CONNECTED = 1;
     static constexpr int STATE_SINGLE_ENEMY_SIDE = 8;
     static constexpr int kBufferSize = 20000;
-    // The messages one dispatch pass serves at most; the rest wait for the
-    // next pass (the game loop, idle time and the long passes all call it).
-    static constexpr int kMaxMessagesPerPass = 64;
+    // What one dispatch pass serves at most: so many messages, or messages
+    // for so long (at least one); the rest wait for the next pass (the game
+    // loop, idle time and the long passes all call it), so a peer's flood
+    // slows the game no more than a busy pass does.
+    static constexpr int kMaxMessagesPerPass = 1000;
+    static constexpr int kDispatchBudgetMs = 20;
+    // Whether a pass that began at the time given and has served so many
+    // messages may serve another.
+    static BOOL MayServeMore(std::chrono::steady_clock::time_point began, int nServed);
     static constexpr const char* kProfileSection = "Multiplayer";
     static constexpr const char* kProfileScreenName = "Screen Name";
     static constexpr const char* kDefaultScreenName = "KDR Player";

@@ -114,10 +114,11 @@ BOOL CMultiplayerSetupDlg::Poll()
         EndSetup(IDCANCEL);
         return FALSE;
     }
-    // So many a tick, as the game's dispatch pass: a flood of lines leaves
-    // the dialog answering.
+    // As much a tick as the game's dispatch pass serves: a flood of lines
+    // leaves the dialog answering.
+    const auto began = std::chrono::steady_clock::now();
     for (int nServed = 0;
-         nServed < CMultiplayerSession::kMaxMessagesPerPass && !IsModalEnded() && pLayer->CountMessages(FALSE) > 0;
+         CMultiplayerSession::MayServeMore(began, nServed) && !IsModalEnded() && pLayer->CountMessages(FALSE) > 0;
          ++nServed)
     {
         int nLength = 0;

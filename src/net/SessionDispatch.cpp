@@ -57,9 +57,8 @@ BOOL CMultiplayerSession::ProcessMessages()
         ReportLinkLost();
         return FALSE;
     }
-    // A pass serves so many messages and leaves the rest to the next: a
-    // peer's flood slows the game no more than a busy pass does.
-    for (int nServed = 0; nServed < kMaxMessagesPerPass && m_pLink != nullptr && m_pLink->CountMessages(FALSE) > 0;
+    const auto began = std::chrono::steady_clock::now();
+    for (int nServed = 0; MayServeMore(began, nServed) && m_pLink != nullptr && m_pLink->CountMessages(FALSE) > 0;
          ++nServed)
     {
         int nLength = 0;
@@ -70,6 +69,13 @@ BOOL CMultiplayerSession::ProcessMessages()
             break;
     }
     return TRUE;
+}
+
+BOOL CMultiplayerSession::MayServeMore(std::chrono::steady_clock::time_point began, int nServed)
+{
+    return nServed == 0 ||
+           (nServed < kMaxMessagesPerPass &&
+            std::chrono::steady_clock::now() - began < std::chrono::milliseconds(kDispatchBudgetMs));
 }
 
 void CMultiplayerSession::ReportLinkLost()

@@ -1507,23 +1507,30 @@ void PlayFloodingJoiner()
     CKDRApp& app = bob.App();
     ASSERT_EQ(RunStartMenu(app), 1);
     ui.ExpectMessage("KDR Start", "alice requested to start the game.\nDo you concur?", IDYES);
+    // From a timer: once the clock runs, the game loop serves the events.
     CRefereeInbox inbox;
     bool bRunning = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout,
+                     [&]
+                     {
+                         if (!bRunning && app.IsClockRunning())
+                         {
+                             bRunning = true;
+                             Say("bob: clock running");
+                         }
+                         if (inbox.Take(kFloodCommand))
+                         {
+                             for (int i = 0; i < kFloodLines; ++i)
+                                 app.m_pSession->SendChatLine(CString("line ") + CString(std::to_string(i).c_str()));
+                             Say("bob: flooded");
+                         }
+                     });
+    watch.start(20);
     PumpUntil(
         [&]
         {
             IdleOnce(app);
-            if (!bRunning && app.IsClockRunning())
-            {
-                bRunning = true;
-                Say("bob: clock running");
-            }
-            if (inbox.Take(kFloodCommand))
-            {
-                for (int i = 0; i < kFloodLines; ++i)
-                    app.m_pSession->SendChatLine(CString("line ") + CString(std::to_string(i).c_str()));
-                Say("bob: flooded");
-            }
             return false;
         },
         10 * 60 * 1000);
@@ -1591,6 +1598,8 @@ TEST(MultiplayerProcesses, AFloodOfChatLinesLeavesTheClockRunningAndTheHeapAsItW
                      });
     watch.start(50);
     alice.View()->OnTimeStart();
+    // The lines alice's arena chat took go while the lobby is there.
+    WaitForUrlWorkers();
     ASSERT_GE(nSecondsAtFlood, 0) << bob.Output();
     EXPECT_EQ(log.GetLinesAdded(), kFloodLines) << bob.Output();
     EXPECT_NE(log.GetLog().Find("bob->line 19999"), -1);

@@ -165,9 +165,10 @@ namespace
 {
 // The worker of UrlRequestThreadProc: one thread that opens the queued
 // URLs in turn, so that a flood of requests (a chat line each) costs a
-// queue of at most kMaxQueued texts, never a thread each. It starts with
-// the first request and is joined when the program ends. The holder is
-// made after the network thread, on which the requests run, so it goes
+// queue of at most kMaxQueued texts, never a thread each. It starts with a
+// request when none runs and ends once the queue is empty, so no thread
+// waits idle; the next start, or the program's end, joins it. The holder
+// is made after the network thread, on which the requests run, so it goes
 // before that thread.
 class CUrlWorker
 {
@@ -193,11 +194,16 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         if (m_queue.size() >= kMaxQueued)
         {
-            NetLog("URL request dropped: %zu are waiting", m_queue.size());
+            // Said when the dropping starts, and then for every thousand.
+            if (m_nDropped++ % 1000 == 0)
+                NetLog("URL request dropped: %zu are waiting (%lld dropped)", m_queue.size(), m_nDropped);
             return;
         }
-        if (!m_thread.joinable())
+        if (!m_bRunning)
         {
+            // The last worker has left its loop: only its return is left.
+            if (m_thread.joinable())
+                m_thread.join();
             try
             {
                 m_thread = std::thread([this] { Run(); });
@@ -207,6 +213,7 @@ public:
                 NetLog("URL request dropped: no worker thread (%s)", error.what());
                 return;
             }
+            m_bRunning = true;
         }
         m_queue.push_back(url);
         m_changed.notify_all();
@@ -215,7 +222,7 @@ public:
     void WaitUntilIdle()
     {
         std::unique_lock<std::mutex> guard(m_lock);
-        m_changed.wait(guard, [this] { return m_queue.empty() && !m_bBusy; });
+        m_changed.wait(guard, [this] { return !m_bRunning; });
     }
 
 private:
@@ -224,28 +231,29 @@ private:
         std::unique_lock<std::mutex> guard(m_lock);
         for (;;)
         {
-            m_changed.wait(guard, [this] { return !m_queue.empty() || m_bEnding; });
             // Lines still queued when the program ends are dropped: the
             // end waits for the request under way only.
-            if (m_bEnding)
+            if (m_queue.empty() || m_bEnding)
+            {
+                m_bRunning = false;
+                m_changed.notify_all();
                 return;
+            }
             const CString url = m_queue.front();
             m_queue.pop_front();
-            m_bBusy = true;
             guard.unlock();
             CString ignored;
             HttpGet(url, ignored);
             guard.lock();
-            m_bBusy = false;
-            m_changed.notify_all();
         }
     }
 
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::deque<CString> m_queue;
-    bool m_bBusy = false;
+    bool m_bRunning = false;  // a worker is in its loop
     bool m_bEnding = false;
+    long long m_nDropped = 0;
     std::thread m_thread;
 };
 
