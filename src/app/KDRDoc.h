@@ -267,7 +267,8 @@ public:
     BOOL DrawUnits(DWORD dwMode, int nArrowFlags, BOOL bVehicles);
     BOOL DrawDestroyedUnits(int nIconStyle, float fIconSize);
     // Each unit of the selection draws its field of fire and view fan.
-    BOOL DrawFieldsOfFire(const CTaskOrgArray* pSelection);
+    // The view's options as CUnit::DrawFieldOfView takes them.
+    BOOL DrawFieldsOfFire(const CTaskOrgArray* pSelection, BOOL bShowFireControls, BOOL bFCExclude, BOOL bRangeArcs);
     BOOL DrawHierarchySymbols(BOOL bVehicles, BOOL bPlatoons, BOOL bCompanies, int nIconStyle, float fIconSize,
                               DWORD dwMode, int nArrowFlags);
     BOOL DrawPaths(BOOL bVehicles, BOOL bPlatoons, BOOL bCompanies);
@@ -280,17 +281,22 @@ public:
     // strElement is not empty.
     BOOL DrawFunctionCircles(int nUnit, int nArray, int nKind, const CString& strElement);
     BOOL DrawFireMissionLinks(int nUnit, int nArray, int nKind, const CString& strElement);
-    BOOL DrawFunctionCircle(int nUnit, int nArray, int nKind);
+    // The battery's function circle; dwOptions and bRangeCircles as
+    // CUnit::DrawFunctionCircle takes them.
+    BOOL DrawFunctionCircle(int nUnit, int nArray, int nKind, DWORD dwOptions = 0, BOOL bRangeCircles = FALSE);
     BOOL DrawCarrierLinks(CUnit* pUnit);
     // The selection's overlays (when given), then the range circles of the
     // unit found by index; dwBits the highlight code of what is chosen.
     BOOL DrawSelectionOverlays(DWORD dwBits, CTaskOrgArray* pSelection, int nUnit, int nArray, int nKind);
-    // The function circles of every unit the list names.
-    BOOL DrawFunctionCirclesOfList(const CTaskOrgArray* pList);
+    // The function circles of every unit the list names, and of the named
+    // platoons and companies of the levels wanted.
+    BOOL DrawFunctionCirclesOfList(const CTaskOrgArray* pList, DWORD dwOptions = 0, BOOL bRangeCircles = FALSE,
+                                   BOOL bPlatoons = FALSE, BOOL bCompanies = FALSE);
     BOOL DrawFireMissionLinksOfList(const CTaskOrgArray* pList);
     // nSide -99: the sight rays from the point; else the field of view of
-    // that unit.
-    BOOL DrawSightOfUnit(float fX, float fY, int nSide, int nArray, int nUnit);
+    // that unit with the view's options (CUnit::DrawFieldOfView).
+    BOOL DrawSightOfUnit(float fX, float fY, int nSide, int nArray, int nUnit, BOOL bShowFireControls = TRUE,
+                         BOOL bFCExclude = FALSE, BOOL bRangeArcs = FALSE);
     // Whether the named element is a ground vehicle or an element; 1
     // without units.
     int DrawUnitLinks(const CString& strElement);

@@ -39,12 +39,13 @@ BOOL CKDRDoc::DrawDestroyedUnits(int, float)
     return TRUE;
 }
 
-BOOL CKDRDoc::DrawFieldsOfFire(const CTaskOrgArray* pSelection)
+BOOL CKDRDoc::DrawFieldsOfFire(const CTaskOrgArray* pSelection, BOOL bShowFireControls, BOOL bFCExclude,
+                               BOOL bRangeArcs)
 {
     auto c = Ready(*this);
     if (!c || pSelection == nullptr)
         return FALSE;
-    c.pUnits->DrawFieldsOfFire(pSelection, c.pMap, c.pDatabase);
+    c.pUnits->DrawFieldsOfFire(pSelection, bShowFireControls, bFCExclude, bRangeArcs, c.pMap, c.pDatabase);
     return TRUE;
 }
 
@@ -148,7 +149,7 @@ BOOL CKDRDoc::DrawFireMissionLinks(int nUnit, int nArray, int nKind, const CStri
                             [&](CUnit* pUnit) { pUnit->DrawFireMissionLinks(pMap, pDatabase); });
 }
 
-BOOL CKDRDoc::DrawFunctionCircle(int nUnit, int nArray, int nKind)
+BOOL CKDRDoc::DrawFunctionCircle(int nUnit, int nArray, int nKind, DWORD dwOptions, BOOL bRangeCircles)
 {
     CKDRUnits* pUnits = GetUnits();
     if (pUnits == nullptr)
@@ -156,7 +157,7 @@ BOOL CKDRDoc::DrawFunctionCircle(int nUnit, int nArray, int nKind)
     CUnit* pUnit = pUnits->GetUnit(nUnit, nArray, nKind);
     if (pUnit == nullptr)
         return FALSE;
-    pUnit->DrawFunctionCircle(GetGameMap(), GetDatabase());
+    pUnit->DrawFunctionCircle(GetGameMap(), GetDatabase(), dwOptions, bRangeCircles);
     return TRUE;
 }
 
@@ -201,14 +202,17 @@ void ForEachListedUnit(CKDRUnits* pUnits, const CTaskOrgArray* pList, Fn fn)
 }
 }  // namespace
 
-BOOL CKDRDoc::DrawFunctionCirclesOfList(const CTaskOrgArray* pList)
+BOOL CKDRDoc::DrawFunctionCirclesOfList(const CTaskOrgArray* pList, DWORD dwOptions, BOOL bRangeCircles, BOOL bPlatoons,
+                                        BOOL bCompanies)
 {
     CKDRUnits* pUnits = GetUnits();
     CKDRGameMap* pMap = GetGameMap();
     CKDRDatabase* pDatabase = GetDatabase();
     if (pUnits == nullptr || pMap == nullptr || pDatabase == nullptr || pList == nullptr)
         return FALSE;
-    ForEachListedUnit(pUnits, pList, [&](CUnit* pUnit) { pUnit->DrawFunctionCircle(pMap, pDatabase); });
+    ForEachListedUnit(pUnits, pList,
+                      [&](CUnit* pUnit) { pUnit->DrawFunctionCircle(pMap, pDatabase, dwOptions, bRangeCircles); });
+    pUnits->DrawNamedCircleSymbols(pList, bPlatoons, bCompanies, dwOptions, pMap, pDatabase);
     return TRUE;
 }
 
@@ -223,7 +227,8 @@ BOOL CKDRDoc::DrawFireMissionLinksOfList(const CTaskOrgArray* pList)
     return TRUE;
 }
 
-BOOL CKDRDoc::DrawSightOfUnit(float fX, float fY, int nSide, int nArray, int nUnit)
+BOOL CKDRDoc::DrawSightOfUnit(float fX, float fY, int nSide, int nArray, int nUnit, BOOL bShowFireControls,
+                              BOOL bFCExclude, BOOL bRangeArcs)
 {
     CKDRGameMap* pMap = GetGameMap();
     if (pMap == nullptr)
@@ -240,7 +245,7 @@ BOOL CKDRDoc::DrawSightOfUnit(float fX, float fY, int nSide, int nArray, int nUn
     CUnit* pUnit = pUnits->GetUnit(nUnit, nArray, nSide);
     if (pUnit == nullptr)
         return FALSE;
-    pUnit->DrawFieldOfView(pMap, pDatabase);
+    pUnit->DrawFieldOfView(pMap, pDatabase, bShowFireControls, bFCExclude, bRangeArcs);
     return TRUE;
 }
 

@@ -115,6 +115,8 @@ public:
 
     int GetSide() const { return m_nSheaf; }
     int GetSplashCounter() const { return m_nVolleys; }
+    // A round that has splashed: its counter runs the impact's frames.
+    BOOL HasLanded() const { return m_nVolleys > 0; }
     const CSprite* GetSprite() const { return m_bSpriteReady ? m_pSprite : nullptr; }
 
     float m_fX = 0.0f;  // aim point; for a round the impact point

@@ -420,14 +420,22 @@ public:
     virtual void GetElementLabels(CStringArray& labels, CKDRDatabase* pDatabase, CKDRUnits* pUnits) const;
     // The standing orders' descriptions, one line per order that has one.
     void GetOrderDescriptions(CStringArray& texts) const;
-    // 88, 89. The function markers "Function Unit Yellow" and "Function
-    //     Circle Blue" at the leader's position. Whether a unit can do the
-    //     asked actions belongs to the units component: until then the
-    //     unit marker is never drawn.
+    // 88, 89. The function markers "Function Unit Yellow" (when a unit
+    //     can do an asked action) and "Function Circle Blue" at the
+    //     leader's position; with the fire-mission bit (0x8 of the unit
+    //     marker's options, 0x10 of the circle's) every element's unit
+    //     then draws the range circle of the fire order's munition.
     virtual void DrawUnitSymbol(DWORD dwOptions, BOOL bPlatoons, BOOL bCompanies, CKDRGameMap* pMap,
                                 CKDRDatabase* pDatabase, CKDRUnits* pUnits);
     virtual void DrawCircleSymbol(BOOL bPlatoons, BOOL bCompanies, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
                                   CKDRGameMap* pMap, DWORD dwOptions);
+    // The option bits of the two markers that add the range circles: the
+    // fire mission being planned (the unit marker) and started (the circle).
+    static constexpr DWORD FUNCTION_OPTION_FIRE_MISSION = 0x8;
+    static constexpr DWORD FUNCTION_OPTION_FIRING = 0x10;
+    // Every element's unit draws the range circle of the munition of the
+    // player's current fire order.
+    void DrawElementFireRanges(CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap);
     // 90. For a unit with an indirect-fire capability: whether an attached,
     //     live element's unit is a fire-direction centre for its fire angle
     //     (a centre of neither the low nor the high angle serves both).

@@ -483,20 +483,37 @@ void CHierarchyPlatoon::DrawUnitSymbol(DWORD dwOptions, BOOL bPlatoons, BOOL bCo
         return;
     float fX = 0.0f;
     float fY = 0.0f;
-    if (GetLeaderPosition(fX, fY, pUnits))
-        DrawMarkerAt(FUNCTION_UNIT_MARKER, fX, fY, pMap);
+    if (!GetLeaderPosition(fX, fY, pUnits))
+        return;
+    DrawMarkerAt(FUNCTION_UNIT_MARKER, fX, fY, pMap);
+    if ((dwOptions & FUNCTION_OPTION_FIRE_MISSION) != 0)
+        DrawElementFireRanges(pUnits, pDatabase, pMap);
+}
+
+void CHierarchyPlatoon::DrawElementFireRanges(CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap)
+{
+    const int nMunition = CUnit::GetFireOrderMunition();
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        const CHierarchyElement* pElement = GetElement(i);
+        if (CUnit* pUnit = pElement != nullptr ? pElement->GetUnit(pUnits, m_nSide) : nullptr)
+            pUnit->DrawFireRangeCircle(nMunition, pDatabase, pMap);
+    }
 }
 
 void CHierarchyPlatoon::DrawCircleSymbol(BOOL bPlatoons, BOOL bCompanies, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
-                                         CKDRGameMap* pMap, DWORD)
+                                         CKDRGameMap* pMap, DWORD dwOptions)
 {
     if (!LevelWanted(GetLevel(), bPlatoons, bCompanies) || !m_abSprites[TYPE_SPRITE] || pUnits == nullptr ||
         pDatabase == nullptr)
         return;
     float fX = 0.0f;
     float fY = 0.0f;
-    if (GetLeaderPosition(fX, fY, pUnits))
-        DrawMarkerAt(FUNCTION_CIRCLE_MARKER, fX, fY, pMap);
+    if (!GetLeaderPosition(fX, fY, pUnits))
+        return;
+    DrawMarkerAt(FUNCTION_CIRCLE_MARKER, fX, fY, pMap);
+    if ((dwOptions & FUNCTION_OPTION_FIRING) != 0)
+        DrawElementFireRanges(pUnits, pDatabase, pMap);
 }
 
 BOOL CHierarchyPlatoon::HasFireDirectionFor(int nUnit, int nArray, CKDRUnits* pUnits, CKDRDatabase* pDatabase,

@@ -160,6 +160,13 @@ public:
 
     BOOL IsOpen() const { return m_bCreated; }
     void SetUnit(int nUnit, int nArray, int nKind);
+    // The unit the sheet shows (kUnset each before any).
+    void GetUnit(int& nUnit, int& nArray, int& nKind) const
+    {
+        nUnit = m_nUnit;
+        nArray = m_nArray;
+        nKind = m_nKind;
+    }
     // Creates the window the first time, then places and shows it.
     void ShowSheet(CWnd* pParent);
     // Pages come and go with the unit's capabilities; only the active page

@@ -689,8 +689,12 @@ BOOL CKDRUnits::FillHierarchyTree(int nSide, CWnd* pOwner)
 }
 
 
-
-BOOL CKDRUnits::TakeMapChanged() { return FALSE; }
+BOOL CKDRUnits::TakeMapChanged()
+{
+    const BOOL bChanged = m_bMapChanged;
+    m_bMapChanged = FALSE;
+    return bChanged;
+}
 
 CNodeArray* CKDRUnits::GetUnitPath(int nUnit, int nArray, int nKind) const
 {

@@ -146,6 +146,9 @@ public:
     // Every side looks at the others (the own side always; kinds 1 and 2
     // only outside a network game), each observer's contacts emptied first.
     virtual void DetectAll(CKDRGameMap* pMap, CKDRDatabase* pDatabase, CSmokeArray* pSmoke, float fLightFactor);
+    // After the own side's sweep: a map change when lists 0 and 1 hold
+    // other contacts than after the last sweep, or identify them otherwise.
+    void NoteContactsSwept();
     // Every unit engages once, the sides taking turns one unit at a time:
     // own, kind 2, kind 1 (the document's DirectFire step calls it).
     virtual void DirectFirePass(CKDRGameMap* pMap, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles,
@@ -163,11 +166,13 @@ public:
     // (KDRUnitsMount.cpp).
     void HandleMoveEvents(DWORD dwMask, int nUnit, int nArray, int nKind, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     // Whether anything the map shows of the units changed since the last
-    // call (a unit moved or turned, fired, was hit, destroyed, seen or lost
-    // from sight, a round was fired), and clears it; the game loop redraws
-    // the map only after passes that changed it. Least form: nothing
-    // changes.
+    // call (a unit fired, was hit or destroyed, a contact was gained, lost
+    // or identified, a shot line ran out), and clears it; the game loop
+    // redraws the map only after passes that changed it (what the movement
+    // pass reports it reports itself).
     virtual BOOL TakeMapChanged();
+    // A unit's change that the map shows; the next TakeMapChanged answers it.
+    void NoteMapChanged() { m_bMapChanged = TRUE; }
 
     // Queries.
     // The unit at the address; null for an absent kind, a kind other than
@@ -488,6 +493,10 @@ public:
     // Null past the last array, for an absent kind or any other kind.
     virtual CUnitArray* GetUnitArray(int nArray, int nKind) const;
     int CountLiveUnits(int nKind) const;
+    // What the results page reports as remaining: every live unit of the
+    // kind, teams riding in their carriers included (the live column of
+    // the count tables and the numbers' sentences beside them).
+    int CountRemainingUnits(int nKind) const;
     // Inside the ellipse inscribed in the rectangle (corners in any order);
     // a rectangle without width or height holds nobody.
     int CountUnitsInRegion(int nKind, const CRect& ellipseBounds) const;
@@ -748,6 +757,14 @@ public:
     // The labels of the list's named elements, found in its side's hierarchy.
     void DrawNamedElementLabels(const CTaskOrgArray* pList, BOOL bPlatoons, BOOL bCompanies, CKDRGameMap* pMap,
                                 CKDRDatabase* pDatabase);
+    // The function circles of the list's named platoons and companies
+    // (those of the levels wanted), with the circle's option word.
+    void DrawNamedCircleSymbols(const CTaskOrgArray* pList, BOOL bPlatoons, BOOL bCompanies, DWORD dwOptions,
+                                CKDRGameMap* pMap, CKDRDatabase* pDatabase);
+    // Each platoon or company that a named entry of the list names in its
+    // side's hierarchy.
+    void ForEachNamedContainer(const CTaskOrgArray* pList,
+                               const std::function<void(CHierarchyPlatoon&)>& visit) const;
     // The own hierarchy's platoon and company symbols: nStyle 0 the
     // echelon style, otherwise the alternative style; dwToggle the order
     // whose icon they show, dwFlags the drawing flags; fScale the symbols'
@@ -804,8 +821,10 @@ public:
     // The Actions items (SELECTION_ACTION_) some unit of the selection
     // can do now; 0 without a selection.
     int GetSelectionActions(const CTaskOrgArray* pSelection, CKDRDatabase* pDatabase) const;
-    // Each unit the selection names draws its field of fire and view fan.
-    void DrawFieldsOfFire(const CTaskOrgArray* pSelection, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
+    // Each unit the selection names draws its field of fire and view fan,
+    // with the view's three options (CUnit::DrawFieldOfView).
+    void DrawFieldsOfFire(const CTaskOrgArray* pSelection, BOOL bShowFireControls, BOOL bFCExclude, BOOL bRangeArcs,
+                          CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     // The range circles (SELECTION_ACTION_REACH) of the selection's units
     // that can do the highlighted work: with 0x4 a carrier with room, with
     // 0x200 or 0x400 a carrier that can give ammunition, with 0x4000 a mine
@@ -874,6 +893,20 @@ public:
     CFormationTemplateArray* m_pFormations;       // owned
     CUnitOrderArray* m_pSOP;                      // owned; the standing orders of the SOP file
     CUnitRefArray* m_pContacts[CONTACT_LIST_COUNT];  // owned; rebuilt every tick
+    // Not stored, for the map only: a change not yet taken, and the
+    // contacts the player's units held after the last sweep (lists 0 and
+    // 1), to tell a sweep that changed them from one that found the same.
+    struct SShownContact
+    {
+        int nUnit;
+        int nArray;
+        int nKind;
+        BOOL bUnidentified;
+        auto operator<=>(const SShownContact&) const = default;
+    };
+    BOOL m_bMapChanged = FALSE;
+    std::vector<SShownContact> m_shownContacts;
+    std::vector<SShownContact> m_sweptContacts;
     int m_nTreeSide;    // side whose hierarchy window was last shown
     BOOL m_bTreeShown;  // a hierarchy window is shown
     CFireMissionLogWindow* m_pFireMissionLog = nullptr;  // owned; made on first use

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 #include <functional>
-#include <vector>
+#include <memory>
 
 namespace
 {
@@ -91,6 +91,19 @@ int CKDRUnits::CountLiveUnits(int nKind) const
     return nCount;
 }
 
+int CKDRUnits::CountRemainingUnits(int nKind) const
+{
+    int nAlive = 0;
+    int nTotal = 0;
+    for (int nArray = 0; const CUnitArray* pArray = GetUnitArray(nArray, nKind); ++nArray)
+    {
+        pArray->CountUnits(nAlive, nTotal, nullptr, 0);
+        if (nKind == 0)
+            break;
+    }
+    return nAlive;
+}
+
 int CKDRUnits::CountUnitsInRegion(int nKind, const CRect& ellipseBounds) const
 {
     int nCount = 0;
@@ -160,19 +173,16 @@ CString CKDRUnits::WriteCountsPage(CKDRDatabase* pDatabase, const int* pStartCou
     const int nTypes = std::max(pDatabase->GetVehicleCount(), 0);
     for (const Table& table : tables)
     {
-        // The live column counts as the objectives' sentences do (live
-        // units that ride in no carrier), so that a table's sum is the
+        // The live column takes every live unit, teams aboard their
+        // carriers too, as the start counts do; the numbers' sentences
+        // count the same (CountRemainingUnits), so a table's sum is the
         // number its side's sentence gives.
-        std::vector<int> live(static_cast<size_t>(nTypes), 0);
-        const BOOL bPresent = GetUnitArray(0, table.nKind) != nullptr;
-        ForEachStandingUnit(*this, table.nKind,
-                            [&](const CUnit& unit)
-                            {
-                                if (unit.m_nVehicle >= 0 && unit.m_nVehicle < nTypes)
-                                    ++live[static_cast<size_t>(unit.m_nVehicle)];
-                            });
-        page.ReplaceTag(table.pszTag,
-                        CountRows(*pDatabase, table.pStartCounts, bPresent ? live.data() : nullptr, nTypes));
+        int nAlive = 0;
+        int nTotal = 0;
+        int* pLive = nullptr;
+        CountUnits(table.nKind, pDatabase, nAlive, nTotal, pLive);
+        const std::unique_ptr<int[]> live(pLive);
+        page.ReplaceTag(table.pszTag, CountRows(*pDatabase, table.pStartCounts, live.get(), nTypes));
     }
     return page.GetText();
 }

@@ -5,9 +5,11 @@
 
 #include "battlefield/KDRGameMap.h"
 #include "hierarchy/HierarchyArray.h"
+#include "hierarchy/HierarchyPlatoon.h"
 #include "hierarchy/TaskOrg.h"
 #include "shell/PlayService.h"
 #include "units/KDRUnits.h"
+#include "units/Unit.h"
 #include "units/UnitArray.h"
 #include "units/UnitRefArray.h"
 
@@ -93,7 +95,7 @@ void CKDRUnits::DrawFunctionUnits(DWORD dwFunctions, int nSide, BOOL bUnits, BOO
         return;
     if (bUnits)
     {
-        m_pOwnUnits->DrawFunctionUnits(0, dwFunctions, 0, pMap, pDatabase, this);
+        m_pOwnUnits->DrawFunctionUnits(0, dwFunctions, CUnit::GetFireOrderMunition(), pMap, pDatabase, this);
         return;
     }
     if (!bPlatoons && !bCompanies)
@@ -140,8 +142,8 @@ void CKDRUnits::DrawUnitLabels(const CTaskOrgArray* pSelection, BOOL bDrawMarks,
     }
 }
 
-void CKDRUnits::DrawNamedElementLabels(const CTaskOrgArray* pList, BOOL bPlatoons, BOOL bCompanies, CKDRGameMap* pMap,
-                                       CKDRDatabase*)
+void CKDRUnits::ForEachNamedContainer(const CTaskOrgArray* pList,
+                                      const std::function<void(CHierarchyPlatoon&)>& visit) const
 {
     const CHierarchyArray* pHierarchy = pList != nullptr ? GetPresentHierarchy(pList->m_nSide) : nullptr;
     if (pHierarchy == nullptr)
@@ -153,8 +155,24 @@ void CKDRUnits::DrawNamedElementLabels(const CTaskOrgArray* pList, BOOL bPlatoon
             continue;
         const CString& strName = static_cast<const CHierarchyTaskOrg*>(pEntry)->m_strName;
         if (CHierarchyPlatoon* pContainer = pHierarchy->FindContainerByName(strName))
-            pContainer->DrawTaskOrgMarker(pMap, this, bPlatoons, bCompanies);
+            visit(*pContainer);
     }
+}
+
+void CKDRUnits::DrawNamedElementLabels(const CTaskOrgArray* pList, BOOL bPlatoons, BOOL bCompanies, CKDRGameMap* pMap,
+                                       CKDRDatabase*)
+{
+    ForEachNamedContainer(pList, [&](CHierarchyPlatoon& container)
+                          { container.DrawTaskOrgMarker(pMap, this, bPlatoons, bCompanies); });
+}
+
+void CKDRUnits::DrawNamedCircleSymbols(const CTaskOrgArray* pList, BOOL bPlatoons, BOOL bCompanies, DWORD dwOptions,
+                                       CKDRGameMap* pMap, CKDRDatabase* pDatabase)
+{
+    if (!bPlatoons && !bCompanies)
+        return;
+    ForEachNamedContainer(pList, [&](CHierarchyPlatoon& container)
+                          { container.DrawCircleSymbol(bPlatoons, bCompanies, this, pDatabase, pMap, dwOptions); });
 }
 
 void CKDRUnits::DrawHierarchySymbols(int nStyle, float fScale, BOOL bPlatoons, BOOL bCompanies, DWORD dwToggle,

@@ -68,7 +68,8 @@ int CKDRUnits::MoveAll(CKDRGameMap* pMap, CKDRDatabase* pDatabase, CKDRObstacles
                 continue;
             if (bNetwork && nSide != 0)
             {
-                pArray->CountDownShotLines();
+                if (pArray->CountDownShotLines())
+                    bChanged = TRUE;
                 continue;
             }
             const int nSelected = nKind == nSide && (nSide == 0 || nArray == i) ? nUnit : kUnset;
@@ -111,6 +112,8 @@ void CKDRUnits::MoveUnitArray(int nArrayIndex, int nKind, CUnitArray* pArray, CK
         const float fX = pUnit->m_fX;
         const float fY = pUnit->m_fY;
         const float fHeading = pUnit->m_fHeading;
+        // A shot line that ran out in the step is taken off the map.
+        const int nShotUnit = pUnit->m_nShotUnit;
         BOOL bArrived = FALSE;
         DWORD dwEvents = 0;
         const DWORD dwMask = pUnit->MoveStep(pMap, pDatabase, pObstacles, pHoles, i == nSelectedUnit, bArrived,
@@ -120,7 +123,8 @@ void CKDRUnits::MoveUnitArray(int nArrayIndex, int nKind, CUnitArray* pArray, CK
         if (bArrived || dwEvents != 0)
             bChanged = TRUE;
         CUnit* pAfter = i < pArray->GetSize() ? pArray->GetAt(i) : nullptr;
-        if (pAfter == pUnit && (pAfter->m_fX != fX || pAfter->m_fY != fY || pAfter->m_fHeading != fHeading))
+        if (pAfter == pUnit && (pAfter->m_fX != fX || pAfter->m_fY != fY || pAfter->m_fHeading != fHeading ||
+                                pAfter->m_nShotUnit != nShotUnit))
             bChanged = TRUE;
         if (dwMask != 0)
             HandleMoveEvents(dwMask, i, nArrayIndex, nKind, pMap, pDatabase);

@@ -14,6 +14,7 @@
 #include "units/UnitArray.h"
 #include "units/UnitRefArray.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace
@@ -130,6 +131,7 @@ void CKDRUnits::DetectAll(CKDRGameMap* pMap, CKDRDatabase* pDatabase, CSmokeArra
         detect(pOwn, 1, OWN_SEES_OPPOSING);
         detect(ArrayAt(*this, 0, 0), 2, OWN_SEES_NEUTRAL);
     }
+    NoteContactsSwept();
     if (IsNetworkGame())
         return;
     for (int i = 0; i < GetArrayCount(2); ++i)
@@ -150,6 +152,27 @@ void CKDRUnits::DetectAll(CKDRGameMap* pMap, CKDRDatabase* pDatabase, CSmokeArra
         if (CUnitArray* pOwn = ArrayAt(*this, 0, 0); pOwn != nullptr && ArrayAt(*this, 1, i) != nullptr)
             ArrayAt(*this, 1, i)->DetectAgainst(0, pOwn, m_pContacts[OPPOSING_SEES_OWN], pMap, pDatabase, pSmoke,
                                                 fLightFactor, 0);
+    }
+}
+
+void CKDRUnits::NoteContactsSwept()
+{
+    // The player sees lists 0 and 1 only; their order follows the target
+    // values and ranges, which change without changing what is drawn.
+    m_sweptContacts.clear();
+    for (const int nList : {OWN_SEES_OPPOSING, OWN_SEES_NEUTRAL})
+    {
+        for (int i = 0; i < m_pContacts[nList]->GetSize(); ++i)
+        {
+            if (const CUnitRef* pRef = m_pContacts[nList]->GetAt(i))
+                m_sweptContacts.push_back({pRef->m_nUnit, pRef->m_nArray, pRef->m_nSide, pRef->m_bUnidentified});
+        }
+    }
+    std::sort(m_sweptContacts.begin(), m_sweptContacts.end());
+    if (m_sweptContacts != m_shownContacts)
+    {
+        m_shownContacts.swap(m_sweptContacts);
+        NoteMapChanged();
     }
 }
 

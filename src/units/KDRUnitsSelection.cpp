@@ -125,12 +125,13 @@ int CKDRUnits::GetSelectionActions(const CTaskOrgArray* pSelection, CKDRDatabase
 // ---------------------------------------------------------------------------
 // Drawing
 
-void CKDRUnits::DrawFieldsOfFire(const CTaskOrgArray* pSelection, CKDRGameMap* pMap, CKDRDatabase* pDatabase)
+void CKDRUnits::DrawFieldsOfFire(const CTaskOrgArray* pSelection, BOOL bShowFireControls, BOOL bFCExclude,
+                                 BOOL bRangeArcs, CKDRGameMap* pMap, CKDRDatabase* pDatabase)
 {
     ForEachSelectedUnit(*this, pSelection,
                         [&](CUnit& unit)
                         {
-                            unit.DrawFieldOfView(pMap, pDatabase);
+                            unit.DrawFieldOfView(pMap, pDatabase, bShowFireControls, bFCExclude, bRangeArcs);
                             return true;
                         });
 }

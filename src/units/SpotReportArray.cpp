@@ -99,12 +99,17 @@ CSpotReport* CSpotReportArray::AddDestroyedReport(CUnit* pShooter, CVehicle* pSh
                       nShooterUnit, nShooterArray, pTarget, pTargetVehicle, pWeapon, time, pInto);
 }
 
+int CSpotReportArray::ImpactCode(const CFireMission* pImpact)
+{
+    return pImpact != nullptr ? pImpact->m_nMunitionType + CODE_IMPACT : CODE_IMPACT;
+}
+
 CSpotReport* CSpotReportArray::AddArtilleryImpactReport(const CFireMission* pImpact, CKDRDatabase* pDatabase,
                                                         CTimeSpan time, CSpotReport* pInto)
 {
-    if (pImpact == nullptr || pDatabase == nullptr || !pDatabase->HasVehicleList())
+    if (pImpact == nullptr || !pImpact->HasLanded() || pDatabase == nullptr || !pDatabase->HasVehicleList())
         return nullptr;
-    return AtPosition(NewReport(pInto, CODE_IMPACT, time, "Enemy artillery impact detected."), pImpact->m_fX,
+    return AtPosition(NewReport(pInto, ImpactCode(pImpact), time, "Enemy artillery impact detected."), pImpact->m_fX,
                       pImpact->m_fY);
 }
 

@@ -59,8 +59,10 @@ public:
     static CSpotReport* AddDestroyedReport(CUnit* pShooter, CVehicle* pShooterVehicle, int nShooterUnit,
                                            int nShooterArray, CUnit* pTarget, CVehicle* pTargetVehicle,
                                            CWeapon* pWeapon, CTimeSpan time, CSpotReport* pInto = nullptr);
-    // An impact at its point. The fire missions do not name their
-    // munition yet, so the code is CODE_IMPACT alone.
+    // A landed round's impact at its point; the code is the round's
+    // munition type plus CODE_IMPACT (ImpactCode). Null for a round still
+    // in the air.
+    static int ImpactCode(const CFireMission* pImpact);
     static CSpotReport* AddArtilleryImpactReport(const CFireMission* pImpact, CKDRDatabase* pDatabase, CTimeSpan time,
                                                  CSpotReport* pInto = nullptr);
     static CSpotReport* AddArtilleryEffectReport(BOOL bDestroyed, CUnit* pUnit, int nUnit, int nArray,

@@ -117,7 +117,7 @@ void CSpotReporter::ReportKill(CUnit* pShooter, CVehicle* pShooterVehicle, int n
 
 void CSpotReporter::ReportArtilleryImpact(CFireMission* pImpact)
 {
-    if (pImpact != nullptr && WillAcceptSpotReport(CSpotReportArray::CODE_IMPACT))
+    if (pImpact != nullptr && WillAcceptSpotReport(CSpotReportArray::ImpactCode(pImpact)))
         OfferSpareReport(CSpotReportArray::AddArtilleryImpactReport(pImpact, GetDatabase(), GetGameClock()->m_tsElapsed,
                                                                     m_pSpareSpotReport));
 }

@@ -261,8 +261,6 @@ BOOL CUnit::IsStoppedByOrder() const
 
 void CUnit::InsertFormationNode(const CNode*, CKDRDatabase*) {}
 
-void CUnit::DrawCarrierLinks(CKDRUnits*, CKDRGameMap*) {}
-
 int CUnit::DeleteFireControl()
 {
     m_bFieldOfFire = FALSE;

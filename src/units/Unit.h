@@ -265,10 +265,18 @@ public:
     // UnitFireDraw.cpp) ----
     // A live, uncarried battery's queue: its target marks and lines.
     void DrawFireMissionLinks(CKDRGameMap* pMap, CKDRDatabase* pDatabase);
-    // No carrier link is drawn yet: nothing.
+    // The unit's links to its carrier or its teams, as its information
+    // sheet shows them on the map: a carrier's line to each of its live
+    // teams on foot and to the team boarding it; a team's line to its
+    // carrier. Nothing for a destroyed unit or a team aboard.
     void DrawCarrierLinks(CKDRUnits* pUnits, CKDRGameMap* pMap);
-    // The view fan with the sight rays, as the selected unit shows it.
-    void DrawFieldOfView(CKDRGameMap* pMap, CKDRDatabase* pDatabase);
+    // The field of view as the view's options ask for it: with
+    // bShowFireControls the fan outline of the field of fire and maximum
+    // range; with bFCExclude the terrain seen everywhere round the unit
+    // (rays), not only within those fire controls; with bRangeArcs the
+    // weapons' range arcs.
+    void DrawFieldOfView(CKDRGameMap* pMap, CKDRDatabase* pDatabase, BOOL bShowFireControls, BOOL bFCExclude,
+                         BOOL bRangeArcs);
     // The terrain seen (cell by cell within the field of fire and maximum
     // range with bDrawFan and either control on, else rays), with
     // bRangeArcs the weapons' range arcs, with bSightRays the fan outline.
@@ -372,8 +380,13 @@ public:
     // Up to two circles around the unit: the radius (metres), or with flag
     // 0x4000 the mine layer's deploy radius. Nothing for a radius not above 0.
     void DrawRangeCircles(DWORD dwFlags, CKDRGameMap* pMap, CKDRDatabase* pDatabase, double dRadius);
-    // The function circle of a battery able to fire the current fire order.
-    void DrawFunctionCircle(CKDRGameMap* pMap, CKDRDatabase* pDatabase);
+    // The function circle of a battery able to fire the current fire order;
+    // with the firing bit 0x10 of dwOptions and bRangeCircles (the view
+    // shows range arcs) also that munition's range circle.
+    void DrawFunctionCircle(CKDRGameMap* pMap, CKDRDatabase* pDatabase, DWORD dwOptions = 0,
+                            BOOL bRangeCircles = FALSE);
+    // The munition type bit of the player's current fire order.
+    static int GetFireOrderMunition();
     void DrawSuppressionMarker(CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     // The purple protection marker of an own unit in MOPP 4, its frame
     // growing with the degradation.
@@ -425,8 +438,9 @@ public:
     // for the computer's side nKind; 0 ends the scan of that list.
     int PickIndirectFireTarget(const CUnitRef& contact, CUnit* pTarget, CKDRDatabase* pDatabase, CKDRUnits* pUnits,
                                int nKind);
-    // A remote unit's shot line counts down one; below 1 its target goes.
-    void CountDownShotLine();
+    // A remote unit's shot line counts down one; below 1 its target goes
+    // and the answer is TRUE.
+    BOOL CountDownShotLine();
     // The unit's step after a scenario or saved game opens: nothing yet.
     void AfterOpen(CKDRDatabase* pDatabase, CKDRGameMap* pMap);
     // The unit's rows of the fire-mission log: none yet.

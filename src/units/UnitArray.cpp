@@ -435,13 +435,15 @@ void CUnitArray::ClampToMap(CKDRGameMap* pMap)
     }
 }
 
-void CUnitArray::CountDownShotLines()
+BOOL CUnitArray::CountDownShotLines()
 {
+    BOOL bEnded = FALSE;
     for (int i = 0; i < GetSize(); ++i)
     {
-        if (CUnit* pUnit = GetAt(i))
-            pUnit->CountDownShotLine();
+        if (CUnit* pUnit = GetAt(i); pUnit != nullptr && pUnit->CountDownShotLine())
+            bEnded = TRUE;
     }
+    return bEnded;
 }
 
 void CUnitArray::AfterOpen(CKDRDatabase* pDatabase, CKDRGameMap* pMap)

@@ -127,8 +127,8 @@ public:
     // brought back to the edge; lower bounds are not touched.
     void ClampToMap(CKDRGameMap* pMap);
     // Remote units in a network game: each live shot line counts down one;
-    // below 1 the shot target is forgotten.
-    void CountDownShotLines();
+    // below 1 the shot target is forgotten. TRUE when a line ended.
+    BOOL CountDownShotLines();
     void AfterOpen(CKDRDatabase* pDatabase, CKDRGameMap* pMap);
     // An obstacle of a side was deleted: every unit's capabilities hear it.
     void ForEachCapability(int nObstacleSide, int nObstacleIndex);

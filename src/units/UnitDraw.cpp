@@ -19,6 +19,7 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/Display.h"
 #include "shell/DrawService.h"
+#include "units/CarriedUnit.h"
 #include "units/KDRUnits.h"
 #include "units/UCapKinds.h"
 #include "units/Unit.h"
@@ -27,6 +28,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace unit_markers;
 
@@ -87,6 +89,9 @@ constexpr int SUPPRESS_ORDER = 0x10000;
 constexpr DWORD RANGE_CIRCLES_MINE_LAYER = 0x4000;
 // The ability of a battery that marks itself.
 constexpr DWORD ABILITY_INDIRECT_FIRE = 0x8;
+// The function circle's option bit of a fire mission being fired (the
+// view's third highlight code).
+constexpr DWORD FUNCTION_CIRCLE_FIRING = 0x10;
 // The hull arrow: pixels per metre a second of speed, and its least length.
 constexpr double HULL_ARROW_PER_SPEED = 0.833333;
 constexpr double HULL_ARROW_BASE = 10.0;
@@ -97,6 +102,10 @@ constexpr int ARROW_INNER_PEN = 8;
 constexpr int CIRCLE_FIRST_PEN = 12;
 constexpr int CIRCLE_SECOND_PEN = 14;
 constexpr int SUPPRESS_AREA_PEN = 15;
+// A carrier's links to its teams: the map's wide dark blue pen, then its
+// thin light blue one.
+constexpr int CARRIER_LINK_OUTLINE_PEN = 7;
+constexpr int CARRIER_LINK_INNER_PEN = 8;
 constexpr int DUG_IN_PEN_WIDTH = 2;
 constexpr int DUG_IN_RING_RADIUS = 14;
 // A circle drawn as a Bezier path: four arcs of this many points.
@@ -497,8 +506,6 @@ void CUnit::Draw(CKDRGameMap* pMap, CKDRDatabase* pDatabase, int nOrder, int nFl
         DrawDugInRing(pMap);
     if (m_nSuppression != 0)
         DrawSuppressionMarker(pMap, pDatabase);
-    if (m_bMOPP4 && m_fMOPPDegradation != 0.0f)
-        DrawMOPPMarker(pMap, pDatabase);
     if (bIconShown && m_pOrderIcon != nullptr && pBack != nullptr)
     {
         int px = 0;
@@ -511,6 +518,9 @@ void CUnit::Draw(CKDRGameMap* pMap, CKDRDatabase* pDatabase, int nOrder, int nFl
         }
         DrawSuppressArea(nOrder, pMap);
     }
+    // The protection marker last, so that an order icon never hides it.
+    if (m_bMOPP4 && m_fMOPPDegradation != 0.0f)
+        DrawMOPPMarker(pMap, pDatabase);
 
     // 7. Arrows and the capabilities' markers, for what the player knows.
     if (!bUnidentified && !m_bDestroyed && !IsCarried())
@@ -537,6 +547,54 @@ void CUnit::DrawShotLine(CKDRUnits* pUnits, CKDRGameMap* pMap)
         return;
     if (std::unique_ptr<CSprite> pMarker = MakeSprite(Catalogue(), SHOT_TARGET_MARKER, 1.0f))
         DrawSpriteAt(*pMarker, pMap, pTarget->m_fX, pTarget->m_fY);
+}
+
+void CUnit::DrawCarrierLinks(CKDRUnits* pUnits, CKDRGameMap* pMap)
+{
+    if (m_bDestroyed || IsCarried() || pUnits == nullptr)
+        return;
+    std::vector<const CUnit*> linked;
+    auto link = [&](int nUnit, int nArray, int nKind)
+    {
+        const CUnit* pOther = nUnit != kUnset ? pUnits->GetUnit(nUnit, nArray, nKind) : nullptr;
+        if (pOther != nullptr && pOther != this && !pOther->m_bDestroyed && !pOther->IsCarried())
+            linked.push_back(pOther);
+    };
+    if (const auto* pCarrier = dynamic_cast<const CUCapPersonnelCarrier*>(FindCapability(VCAP_PERSONNEL_CARRIER)))
+    {
+        for (int i = 0; i < pCarrier->m_pPassengers->GetSize(); ++i)
+        {
+            if (const CCarriedUnit* pTeam = pCarrier->m_pPassengers->GetAt(i))
+                link(pTeam->m_nUnit, pTeam->m_nArray, pTeam->m_nKind);
+        }
+        if (pCarrier->m_bMounting)
+            link(pCarrier->m_nMountingUnit, pCarrier->m_nMountingArray, pCarrier->m_nMountingKind);
+    }
+    if (const auto* pDismount = dynamic_cast<const CUCapDismount*>(FindCapability(VCAP_DISMOUNT)))
+        link(pDismount->m_nCarrierUnit, pDismount->m_nCarrierArray, pDismount->m_nCarrierKind);
+    int x = 0;
+    int y = 0;
+    if (linked.empty() || !ToScreen(pMap, m_fX, m_fY, x, y))
+        return;
+    CDC* pDC = pMap->LendDC();
+    if (pDC == nullptr)
+        return;
+    const int nSaved = pDC->SaveDC();
+    for (const int nPen : {CARRIER_LINK_OUTLINE_PEN, CARRIER_LINK_INNER_PEN})
+    {
+        if (CPen* pPen = pMap->GetNumberedPen(nPen))
+            pDC->SelectObject(pPen);
+        for (const CUnit* pOther : linked)
+        {
+            int ox = 0;
+            int oy = 0;
+            ToScreen(pMap, pOther->m_fX, pOther->m_fY, ox, oy);
+            pDC->MoveTo(x, y);
+            pDC->LineTo(ox, oy);
+        }
+    }
+    pDC->RestoreDC(nSaved);
+    pMap->ReturnDC();
 }
 
 void CUnit::DrawDestroyed(CKDRGameMap* pMap, CKDRDatabase*)
@@ -630,7 +688,7 @@ void CUnit::DrawRangeCircles(DWORD dwFlags, CKDRGameMap* pMap, CKDRDatabase* pDa
     }
 }
 
-void CUnit::DrawFunctionCircle(CKDRGameMap* pMap, CKDRDatabase* pDatabase)
+void CUnit::DrawFunctionCircle(CKDRGameMap* pMap, CKDRDatabase* pDatabase, DWORD dwOptions, BOOL bRangeCircles)
 {
     // A battery ready to fire: stopped at its stop node, on the ground, with
     // rounds for the current fire order.
@@ -646,6 +704,8 @@ void CUnit::DrawFunctionCircle(CKDRGameMap* pMap, CKDRDatabase* pDatabase)
     pCircle->SetScale(
         FunctionCircleScale(static_cast<float>(pSheet->GetFrameWidth()) * PIECE_WIDTH_SCALE * fPictureScale));
     DrawSpriteAt(*pCircle, pMap, m_fX, m_fY);
+    if ((dwOptions & FUNCTION_CIRCLE_FIRING) != 0 && bRangeCircles)
+        DrawFireRangeCircle(GetFireOrderMunition(), pDatabase, pMap);
 }
 
 void CUnit::DrawSuppressionMarker(CKDRGameMap* pMap, CKDRDatabase* pDatabase)

@@ -253,6 +253,9 @@ int CUnit::FireAt(int nUnit, int nArray, CUnit* pTarget, const CUnitRef& contact
     // suppressing ones.
     if (nFired > 0 && m_nSide == UNIT_KIND_OWN && IsNetworkGame())
         SendShotRecord(nUnit, contact, nShotWeapon, nShotKill, nFired, nHits, pUnits);
+    // A new shot line and what the rounds did to the target.
+    if (nFired > 0 && pUnits != nullptr)
+        pUnits->NoteMapChanged();
     return nFired > 0 ? 1 : 0;
 }
 
@@ -460,6 +463,8 @@ void CUnit::Destroy(int nUnit, int nArray, CKDRUnits* pUnits, CKDRDatabase* pDat
 {
     m_bDestroyed = TRUE;
     m_nShotUnit = kUnset;
+    if (pUnits != nullptr)
+        pUnits->NoteMapChanged();
     // The peer learns of the loss of an own unit; the peer's units are
     // destroyed here only on its word.
     if (m_nSide == UNIT_KIND_OWN && pUnits != nullptr && IsNetworkGame())

@@ -120,9 +120,10 @@ float CUnit::GetFanRadius(CKDRDatabase* pDatabase) const
     return pVehicle != nullptr ? 2.0f * pVehicle->m_nViewRange * kMetresPerRangeUnit : 0.0f;
 }
 
-void CUnit::DrawFieldOfView(CKDRGameMap* pMap, CKDRDatabase* pDatabase)
+void CUnit::DrawFieldOfView(CKDRGameMap* pMap, CKDRDatabase* pDatabase, BOOL bShowFireControls, BOOL bFCExclude,
+                            BOOL bRangeArcs)
 {
-    DrawFieldOfView(pDatabase, pMap, TRUE, FALSE, TRUE);
+    DrawFieldOfView(pDatabase, pMap, !bFCExclude, bRangeArcs, bShowFireControls);
 }
 
 void CUnit::DrawFieldOfView(CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bDrawFan, BOOL bRangeArcs,

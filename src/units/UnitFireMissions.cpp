@@ -74,10 +74,15 @@ BOOL CUnit::CancelFireMission(float fX, float fY, CKDRGameMap* pMap, CKDRDatabas
     return pBattery->CancelFireMission(fX, fY, pMap, pDatabase, m_nVehicle);
 }
 
-int CUnit::CanFireMission(CKDRDatabase* pDatabase)
+int CUnit::GetFireOrderMunition()
 {
     const CPlayService* pPlay = GetPlayService();
-    const int nMunition = pPlay != nullptr ? pPlay->GetFireOrder().nMunition : SFireOrder().nMunition;
+    return pPlay != nullptr ? pPlay->GetFireOrder().nMunition : SFireOrder().nMunition;
+}
+
+int CUnit::CanFireMission(CKDRDatabase* pDatabase)
+{
+    const int nMunition = GetFireOrderMunition();
     const CUCapIndirectFire* pBattery = BatteryOf(*this);
     return IsStoppedAtStopNode() && (GetCapabilityMask() & VCAP_INDIRECT_FIRE) != 0 && pBattery != nullptr &&
                    pBattery->GetRoundsOfType(nMunition, pDatabase) > 0

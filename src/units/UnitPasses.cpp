@@ -10,17 +10,17 @@
 
 void CUnit::Prepare(DWORD dwTick, CKDRGameMap*, CKDRDatabase* pDatabase) { StartClock(dwTick, pDatabase); }
 
-void CUnit::CountDownShotLine()
+BOOL CUnit::CountDownShotLine()
 {
     if (m_nShotUnit < 0)
-        return;
+        return FALSE;
     --m_nShotLineTime;
-    if (m_nShotLineTime < 1)
-    {
-        m_nShotUnit = kUnset;
-        m_nShotArray = kUnset;
-        m_nShotKind = kUnset;
-    }
+    if (m_nShotLineTime >= 1)
+        return FALSE;
+    m_nShotUnit = kUnset;
+    m_nShotArray = kUnset;
+    m_nShotKind = kUnset;
+    return TRUE;
 }
 
 

@@ -47,6 +47,8 @@ void CUnit::ResolveRemoteShot(int nShooterUnit, int nShooterArray, int nShooterK
     m_nShotArray = nTargetArray;
     m_nShotKind = nTargetKind;
     m_nShotLineTime = REMOTE_SHOT_LINE_PASSES;
+    if (pUnits != nullptr)
+        pUnits->NoteMapChanged();
     if (nTargetKind != UNIT_KIND_OWN || pTarget == nullptr || pTarget->m_bDestroyed)
         return;
     BOOL bKilled = FALSE;

@@ -14,6 +14,7 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/Display.h"
 #include "units/InfoSheet.h"
+#include "units/KDRUnits.h"
 #include "units/SpotReportArray.h"
 #include "view/DataTip.h"
 #include "view/OverviewMapDlg.h"
@@ -298,12 +299,19 @@ void CKDRView::DrawLayers(CKDRDoc* pDoc, CKDRGameMap* pMap)
         pDoc->DrawFireMissionImpacts();
     if (pDoc->GetSmoke() != nullptr && bAfterDeployment)
         pDoc->DrawSmoke();
+    if (m_pInfoSheet != nullptr && m_pInfoSheet->IsOpen() && pUnits != nullptr)
+    {
+        int nUnit = kUnset, nArray = kUnset, nKind = kUnset;
+        m_pInfoSheet->GetUnit(nUnit, nArray, nKind);
+        if (CUnit* pShown = pUnits->GetUnit(nUnit, nArray, nKind))
+            pDoc->DrawCarrierLinks(pShown);
+    }
     if (m_bRubberBand)
         DrawRubberBand(pMap);
     if (m_bLOSFan && (m_fLOSX != kUnsetFloat || m_fLOSY != kUnsetFloat))
         DrawLOSOverlay(0);
     if (m_bGroupLOS && bGroup)
-        pDoc->DrawFieldsOfFire(m_pSelection);
+        pDoc->DrawFieldsOfFire(m_pSelection, m_bShowFireControls, m_bFCExclude, m_bRangeArcs);
     if ((m_bMaxRangeMode && (m_fMaxRangeX != kUnsetFloat || m_fMaxRangeY != kUnsetFloat)) ||
         (m_bFieldOfFireMode && (m_fFieldOfFireX != kUnsetFloat || m_fFieldOfFireY != kUnsetFloat)))
         DrawLOSOverlay(1);
@@ -363,9 +371,10 @@ void CKDRView::DrawSelection(CKDRDoc* pDoc)
     if (codes.dwThird != 0)
     {
         if (bGroup)
-            pDoc->DrawFunctionCirclesOfList(m_pSelection);
+            pDoc->DrawFunctionCirclesOfList(m_pSelection, codes.dwThird, m_bRangeArcs, m_bShowPlatoons,
+                                            m_bShowCompanies);
         else
-            pDoc->DrawFunctionCircle(m_nFireUnit, m_nFireArray, m_nFireKind);
+            pDoc->DrawFunctionCircle(m_nFireUnit, m_nFireArray, m_nFireKind, codes.dwThird, m_bRangeArcs);
     }
 }
 
@@ -398,15 +407,20 @@ void CKDRView::DrawLOSOverlay(int nSelector)
     CKDRDoc* pDoc = GetDocument();
     if (pDoc == nullptr)
         return;
+    // The fan of a unit shows its fire controls as the options say; while
+    // the player sets one of them it is always shown.
     if (nSelector == 0)
     {
-        pDoc->DrawSightOfUnit(m_fLOSX, m_fLOSY, m_nLOSKind, m_nLOSArray, m_nLOSUnit);
+        pDoc->DrawSightOfUnit(m_fLOSX, m_fLOSY, m_nLOSKind, m_nLOSArray, m_nLOSUnit, m_bShowFireControls, m_bFCExclude,
+                              m_bRangeArcs);
         return;
     }
     if (m_bMaxRangeMode)
-        pDoc->DrawSightOfUnit(m_fMaxRangeX, m_fMaxRangeY, m_nModeKind, m_nModeArray, m_nModeUnit);
+        pDoc->DrawSightOfUnit(m_fMaxRangeX, m_fMaxRangeY, m_nModeKind, m_nModeArray, m_nModeUnit, TRUE, m_bFCExclude,
+                              m_bRangeArcs);
     else if (m_bFieldOfFireMode)
-        pDoc->DrawSightOfUnit(m_fFieldOfFireX, m_fFieldOfFireY, m_nModeKind, m_nModeArray, m_nModeUnit);
+        pDoc->DrawSightOfUnit(m_fFieldOfFireX, m_fFieldOfFireY, m_nModeKind, m_nModeArray, m_nModeUnit, TRUE,
+                              m_bFCExclude, m_bRangeArcs);
 }
 
 BOOL CKDRView::OnEraseBkgnd(CDC* pDC)

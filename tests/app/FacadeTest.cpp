@@ -58,7 +58,7 @@ std::vector<FacadeRow> FacadeRows()
         // Units: drawing.
         NOTHING(DrawUnits(0, 1, TRUE), FALSE),
         NOTHING(DrawDestroyedUnits(1, 0.5f), FALSE),
-        NOTHING(DrawFieldsOfFire(&list), FALSE),
+        NOTHING(DrawFieldsOfFire(&list, TRUE, FALSE, TRUE), FALSE),
         NOTHING(DrawHierarchySymbols(TRUE, TRUE, TRUE, 1, 0.5f, 0, 1), FALSE),
         NOTHING(DrawPaths(TRUE, TRUE, TRUE), FALSE),
         NOTHING(DrawUnitLabels(&list, TRUE, TRUE, TRUE), FALSE),

@@ -140,6 +140,14 @@ TEST(GameLoop, OnlyPassesThatChangeTheMapRedrawIt)
     } cases[] = {
         {"a unit moved", 0, [](CLoopShell& s, BOOL b) { s.m_pUnits->m_nMoveResult = b; }},
         {"a unit fired or was seen", 0, [](CLoopShell& s, BOOL b) { s.m_pUnits->m_bMapChanged = b; }},
+        // A real unit tells its component of its own loss.
+        {"a unit was destroyed", 0,
+         [](CLoopShell& s, BOOL b)
+         {
+             CUnit unit;
+             if (b)
+                 unit.Destroy(0, 0, s.m_pUnits, nullptr);
+         }},
         {"an obstacle changed", 1, [](CLoopShell& s, BOOL b) { s.m_pObstacles->m_bChanged = b; }},
         {"a round flew", 0, [](CLoopShell& s, BOOL b) { s.m_pRounds->m_nResult = b; }},
         {"a cloud drifted", 0, [](CLoopShell& s, BOOL b) { s.m_pSmoke->m_bChanged = b; }},

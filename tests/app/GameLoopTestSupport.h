@@ -68,12 +68,6 @@ public:
         m_log.push_back("direct fire");
     }
     void ProcessIndirectFire(CKDRDatabase*) override { m_log.push_back("indirect fire"); }
-    BOOL TakeMapChanged() override
-    {
-        const BOOL bChanged = m_bMapChanged;
-        m_bMapChanged = FALSE;
-        return bChanged;
-    }
     CUnit* GetUnit(int nUnit, int nArray, int nKind) const override
     {
         m_log.push_back("selected unit");
@@ -107,7 +101,6 @@ public:
     CUnit* m_pUnit = nullptr;       // unit (0, 0, 0), not owned
     CNodeArray* m_pPath = nullptr;  // its path, not owned
     BOOL m_bUnitsGone = FALSE;
-    BOOL m_bMapChanged = FALSE;  // answered once by TakeMapChanged
 };
 
 class CRecordingObstacles : public CKDRObstacles

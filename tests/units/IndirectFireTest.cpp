@@ -540,8 +540,9 @@ protected:
     // A round of the side aimed 100 m west of the target.
     std::unique_ptr<CFireMission> Round(int nMunition, int nSide)
     {
+        // A round as it lands: its splash counter at 1.
         const int nType = m_world.Db()->GetIFAmmo(nMunition)->m_nMunitionType;
-        return std::make_unique<CFireMission>(1900, 2000, nType, nMunition, CTime(0), CTime(0), 0, nSide, 0, 0, 0,
+        return std::make_unique<CFireMission>(1900, 2000, nType, nMunition, CTime(0), CTime(0), 1, nSide, 0, 0, 0,
                                               "");
     }
     void Apply(CFireMission& round)

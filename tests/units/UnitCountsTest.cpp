@@ -175,9 +175,10 @@ TEST(UnitCounts, CountsPageListsEachStartedTypeWithItsStartAndLiveCounts)
 
 TEST(UnitCounts, EachTablesLiveColumnSumsToItsSidesSentenceCount)
 {
-    // A team riding in its carrier is in no sentence's count ("vehicles or
-    // teams remaining"), so it is not live in the table either: the page
-    // once said 13 while its friendly table summed to 21.
+    // A team riding in its carrier remains: it is live in its table, and
+    // the count its side's sentence gives ("vehicles or teams remaining")
+    // takes it too, so the two agree (the page once said 13 while its
+    // friendly table summed to 21).
     CUnitTestDatabase db;
     LoadThreeTypes(db);
     WriteCountsTemplate(db);
@@ -194,8 +195,9 @@ TEST(UnitCounts, EachTablesLiveColumnSumsToItsSidesSentenceCount)
 
     const int anOwnStart[3] = {0, 1, 1};
     const int anEnemyStart[3] = {2, 0, 0};
-    EXPECT_EQ(units.CountLiveUnits(0), 1);
-    EXPECT_EQ(units.CountLiveUnits(1), 2);
+    EXPECT_EQ(units.CountLiveUnits(0), 1) << "the objectives count the carrier alone";
+    EXPECT_EQ(units.CountRemainingUnits(0), 2);
+    EXPECT_EQ(units.CountRemainingUnits(1), 2);
     EXPECT_EQ(units.WriteCountsPage(db.Db(), anEnemyStart, anOwnStart, nullptr),
-              "F[" + Row("Carrier", 1, 1) + Row("Truck", 1, 0) + "]E[" + Row("Tank", 2, 2) + "]N[]");
+              "F[" + Row("Carrier", 1, 1) + Row("Truck", 1, 1) + "]E[" + Row("Tank", 2, 2) + "]N[]");
 }

@@ -1,5 +1,7 @@
 #include "CombatTestSupport.h"
 
+#include "battlefield/FireMission.h"
+#include "database/IFAmmo.h"
 #include "platform/core/Timer.h"
 #include "units/SightCache.h"
 
@@ -251,6 +253,51 @@ TEST(SpotReports, TheShownReportOutlivesAReportRefusedAfterItWasWritten)
     EXPECT_STREQ(app.m_pSpotReports->GetAt(2)->m_strText.GetString(),
                  "Alpha 2 (Tank) was destroyed by chemical agents.");
     EXPECT_EQ(app.m_pSpotReports->GetAt(2)->m_time.GetTotalSeconds(), 102);
+}
+
+TEST(SpotReports, AnImpactIsReportedOnceLandedWithItsMunitionsCode)
+{
+    CCombatWorld world;
+    // An enemy round of smoke at (1200.4, 800.6), still in the air.
+    CFireMission smoke;
+    smoke.m_fX = 1200.4f;
+    smoke.m_fY = 800.6f;
+    smoke.m_nMunitionType = MUNITION_SMOKE;
+    smoke.m_nSheaf = 1;
+    EXPECT_EQ(CSpotReportArray::AddArtilleryImpactReport(&smoke, world.Db(), CTimeSpan(100)), nullptr)
+        << "no impact before the round lands";
+    smoke.m_nVolleys = 1;  // splashed
+    const std::unique_ptr<CSpotReport> pReport(
+        CSpotReportArray::AddArtilleryImpactReport(&smoke, world.Db(), CTimeSpan(100)));
+    ASSERT_NE(pReport, nullptr);
+    EXPECT_STREQ(pReport->m_strText.GetString(), "Enemy artillery impact detected.");
+    EXPECT_EQ(pReport->m_nCode, MUNITION_SMOKE + 128);
+    EXPECT_EQ(pReport->m_nUnit, 1200);
+    EXPECT_EQ(pReport->m_nArray, 801);
+    EXPECT_EQ(pReport->m_nSide, -1);
+
+    // The one-second filter weighs each impact by its own code: after the
+    // smoke (144) an HE impact (129) in the same second is dropped, a
+    // scatterable-mine impact (384) is taken.
+    CTestShell& app = world.App();
+    app.m_pDatabase = world.Db();
+    app.GetGameClock()->m_tsElapsed = CTimeSpan(100);
+    app.ReportArtilleryImpact(&smoke);
+    app.ShowPendingSpotReport();
+    CFireMission he;
+    he.m_nMunitionType = MUNITION_HE;
+    he.m_nVolleys = 1;
+    app.ReportArtilleryImpact(&he);
+    EXPECT_FALSE(app.m_bSpotReportPending);
+    CFireMission mines;
+    mines.m_nMunitionType = MUNITION_FASCAM;
+    mines.m_nVolleys = 1;
+    app.ReportArtilleryImpact(&mines);
+    EXPECT_TRUE(app.m_bSpotReportPending);
+    ASSERT_NE(app.m_pShownSpotReport, nullptr);
+    EXPECT_EQ(app.m_pShownSpotReport->m_nCode, MUNITION_FASCAM + 128);
+    app.ShowPendingSpotReport();
+    EXPECT_EQ(app.m_pSpotReports->GetSize(), 2);
 }
 
 TEST(SpotReports, ALogCutShortFailsWithTheArchiveErrorAndLeavesTheLogAsItWas)

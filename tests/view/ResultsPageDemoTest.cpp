@@ -1,7 +1,7 @@
 // The results page of the demo mission at a scripted end, read while its
 // window is open: each side's count in the results sentences is the sum of
-// that side's "Remaining" column, with teams riding in their carriers and
-// units destroyed on both sides.
+// that side's "Remaining" column, and both count every live unit, teams
+// riding in their carriers included, with units destroyed on both sides.
 #include "ViewDemoMap.h"
 
 #include "app/GameClock.h"
@@ -53,11 +53,14 @@ int RemainingSum(const std::string& page, const std::string& heading)
     return sum;
 }
 
-CUnit* UnitNamed(CKDRUnits& units, int nSide, const char* name)
+CUnit* UnitNamed(CKDRUnits& units, int nSide, const char* name, int* pIndex)
 {
     for (int i = 0; CUnit* pUnit = units.GetUnit(i, 0, nSide); ++i)
         if (pUnit->m_strName == name)
+        {
+            *pIndex = i;
             return pUnit;
+        }
     return nullptr;
 }
 }  // namespace
@@ -73,10 +76,13 @@ TEST(ResultsPageDemo, EachSidesSentenceCountIsItsTablesRemainingSum)
     for (const auto& [nSide, name] : {std::pair{0, "Tank 11"}, std::pair{1, "Enemy Tank 1"},
                                       std::pair{1, "Enemy Carrier 1"}})
     {
-        CUnit* pUnit = UnitNamed(*pUnits, nSide, name);
+        int nIndex = 0;
+        CUnit* pUnit = UnitNamed(*pUnits, nSide, name, &nIndex);
         ASSERT_NE(pUnit, nullptr) << name;
-        pUnit->m_bDestroyed = TRUE;
+        pUnit->Destroy(nIndex, 0, pUnits, map.Doc().GetDatabase());
     }
+    // The friendly teams still ride in their carriers: they remain.
+    ASSERT_GT(pUnits->CountRemainingUnits(0), pUnits->CountLiveUnits(0));
     map.App().GetGameClock()->m_tsElapsed = CTimeSpan(60);
 
     const std::filesystem::path page = std::filesystem::path(map.App().m_strSavegameDir.GetString()) / "results.htm";
@@ -91,6 +97,7 @@ TEST(ResultsPageDemo, EachSidesSentenceCountIsItsTablesRemainingSum)
     ASSERT_GE(nEnemy, 0) << shown;
     EXPECT_EQ(nFriendly, RemainingSum(shown, "<H3>Friendly</H3>"));
     EXPECT_EQ(nEnemy, RemainingSum(shown, "<H3>Enemy</H3>"));
-    EXPECT_EQ(nFriendly, pUnits->CountLiveUnits(0));
-    EXPECT_EQ(nEnemy, pUnits->CountLiveUnits(1));
+    // Every live unit remains, teams aboard their carriers included.
+    EXPECT_EQ(nFriendly, pUnits->CountRemainingUnits(0));
+    EXPECT_EQ(nEnemy, pUnits->CountRemainingUnits(1));
 }

@@ -62,6 +62,15 @@ public:
         const double py = (pElevation->GetHeight() - fY) / 2.0 - pPicture->GetScrollY();
         return QPointF(px * zoom, py * zoom);
     }
+    // The map drawn now, as the back surface holds it.
+    QImage Paint()
+    {
+        View().RedrawMap(FALSE);
+        View().UpdateWindow();
+        QCoreApplication::processEvents();
+        const QImage* pImage = View().GetBackImage();
+        return pImage != nullptr ? pImage->copy() : QImage();
+    }
     // Scrolls so that the map point lies near the window's middle.
     void CentreOn(float fX, float fY)
     {

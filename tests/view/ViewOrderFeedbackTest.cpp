@@ -16,6 +16,7 @@ namespace
 {
 // The colour the demo's "... Purple" pieces are drawn in.
 const QRgb kPurple = qRgb(140, 40, 170);
+const QRgb kRed = qRgb(215, 30, 30);
 constexpr int kPictureLevel = 3;  // zoom 2.0, the unit pictures
 
 class CFeedbackMap : public CDemoMap
@@ -149,6 +150,32 @@ TEST(ViewOrderFeedback, SprintPendingNamedIconDrawnAndTheMenuTickedForTheSelecti
     ASSERT_EQ(view.m_pSelection->GetSize(), 1);
     EXPECT_EQ(map.Update(ID_ORDERS_SPRINT).m_nCheck, 1);
     EXPECT_EQ(map.Update(ID_ORDERS_HOLD_FIRE).m_nCheck, 0);
+}
+
+TEST(ViewOrderFeedback, TheProtectionMarkerLiesOverTheOrderIcon)
+{
+    // A tank in MOPP 4 whose protection has worn down shows the purple
+    // marker; the red Stop icon of a pending Stop is drawn under it.
+    CFeedbackMap map("view-order-mopp");
+    START_DEMO(map, true);
+    CUnit* pTank = map.OwnUnit("Tank 12");
+    ASSERT_NE(pTank, nullptr);
+    map.ShowVehiclesAt(pTank->m_fX, pTank->m_fY);
+    pTank->m_bMOPP4 = TRUE;
+    pTank->m_fMOPPDegradation = 1.0f;
+    const QPointF at = map.ClientOf(pTank->m_fX, pTank->m_fY);
+    const int nMarker = CFeedbackMap::CountAround(map.Paint(), at, 24, kPurple);
+    ASSERT_GT(nMarker, 0) << "the protection marker is drawn";
+
+    map.Command(ID_ORDERS_STOP);
+    const QPointF onTank = map.OnPicture(pTank);
+    map.Press(onTank);
+    map.Release(onTank);
+    ASSERT_TRUE(pTank->HasOrder(CKDRView::kModeStop));
+    const QImage withIcon = map.Paint();
+    EXPECT_GT(CFeedbackMap::CountAround(withIcon, at, 24, kRed), 0) << "the Stop icon is drawn";
+    EXPECT_EQ(CFeedbackMap::CountAround(withIcon, at, 24, kPurple), nMarker) << "nothing of the marker is hidden";
+    map.Click(Qt::Key_Escape);
 }
 
 TEST(ViewOrderFeedback, EveryToolbarButtonHasATooltipAndItsPromptWhileHovered)

@@ -27,16 +27,6 @@ std::vector<int> OwnUnitsWhere(CDemoMap& map, Test test)
     return found;
 }
 
-// The map drawn now, as the back surface holds it.
-QImage Paint(CDemoMap& map)
-{
-    map.View().RedrawMap(FALSE);
-    map.View().UpdateWindow();
-    QCoreApplication::processEvents();
-    const QImage* pImage = map.View().GetBackImage();
-    return pImage != nullptr ? pImage->copy() : QImage();
-}
-
 void Select(CKDRView& view, std::initializer_list<int> units)
 {
     auto* pList = new CTaskOrgArray;
@@ -100,9 +90,9 @@ TEST(ViewSelectionActions, InMountModeTheSelectedCarrierWithRoomShowsItsCircle)
     view.m_nMountCarrier = carriers[0];
     view.m_nMountArray = 0;
     view.m_nMountSide = kOwnSide;
-    const QImage without = Paint(map);
+    const QImage without = map.Paint();
     Select(view, {carriers[1]});
-    const QImage with = Paint(map);
+    const QImage with = map.Paint();
     ASSERT_EQ(with.size(), without.size());
 
     const QPointF centre = map.ClientOf(pSelected->m_fX, pSelected->m_fY);
