@@ -358,6 +358,23 @@ bool WaitForListedGame(const std::string& lobbyBase, const char* host)
         });
 }
 
+// bob's road into alice's listed game: chosen, set up and started, the
+// mission open when it returns.
+void JoinAlicesGame(CPlayer& bob)
+{
+    CScriptedUi& ui = bob.Ui();
+    ExpectMultiplayerMenu(ui, IDC_MENU_JOIN);
+    ui.ExpectDialog(IDD_SELECT, IDOK, [](CDialog& d) { ChooseGame(d, "alice"); });
+    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
+                    [](CDialog& setup)
+                    {
+                        ASSERT_TRUE(PumpUntil([&] { return setup.GetDlgItemText(IDC_SETUP_OPPONENT) == "alice"; }));
+                        setup.PressButton(IDOK);
+                        EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })) << "alice never concurred";
+                    });
+    ASSERT_EQ(RunStartMenu(bob.App()), 1);
+}
+
 // bob's part, in the child.
 void PlayBob()
 {
@@ -674,17 +691,8 @@ TEST(MultiplayerProcesses, APlayerKilledMidGameEndsItOnceAndTheOtherCanHostAgain
     ASSERT_TRUE(WaitForListedGame(lobby.Base(), "alice")) << alice.Output();
 
     CScriptedUi& ui = bob.Ui();
-    ExpectMultiplayerMenu(ui, IDC_MENU_JOIN);
-    ui.ExpectDialog(IDD_SELECT, IDOK, [](CDialog& d) { ChooseGame(d, "alice"); });
-    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
-                    [](CDialog& setup)
-                    {
-                        ASSERT_TRUE(PumpUntil([&] { return setup.GetDlgItemText(IDC_SETUP_OPPONENT) == "alice"; }));
-                        setup.PressButton(IDOK);
-                        EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })) << "alice never concurred";
-                    });
+    ASSERT_NO_FATAL_FAILURE(JoinAlicesGame(bob));
     CKDRApp& app = bob.App();
-    ASSERT_EQ(RunStartMenu(app), 1);
     ASSERT_TRUE(alice.WaitForOutput("alice: in the mission", kStepMs)) << alice.Output();
 
     // Both clocks run; then alice's process is killed. bob's clock stops
@@ -1098,17 +1106,8 @@ void PlayStepsAsJoiner()
     ASSERT_TRUE(bob.Start());
     ASSERT_TRUE(WaitForListedGame(lobbyBase, "alice"));
     CScriptedUi& ui = bob.Ui();
-    ExpectMultiplayerMenu(ui, IDC_MENU_JOIN);
-    ui.ExpectDialog(IDD_SELECT, IDOK, [](CDialog& d) { ChooseGame(d, "alice"); });
-    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
-                    [](CDialog& setup)
-                    {
-                        ASSERT_TRUE(PumpUntil([&] { return setup.GetDlgItemText(IDC_SETUP_OPPONENT) == "alice"; }));
-                        setup.PressButton(IDOK);
-                        EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })) << "alice never concurred";
-                    });
+    ASSERT_NO_FATAL_FAILURE(JoinAlicesGame(bob));
     CKDRApp& app = bob.App();
-    ASSERT_EQ(RunStartMenu(app), 1);
     EXPECT_TRUE(app.m_bPlayEnemySide);
 
     constexpr const char* kBroken = "Your connection has been broken!\r\nThe game will be terminated.";
@@ -1495,17 +1494,8 @@ void PlayFloodingJoiner()
     ASSERT_TRUE(bob.Start());
     ASSERT_TRUE(WaitForListedGame(lobbyBase, "alice"));
     CScriptedUi& ui = bob.Ui();
-    ExpectMultiplayerMenu(ui, IDC_MENU_JOIN);
-    ui.ExpectDialog(IDD_SELECT, IDOK, [](CDialog& d) { ChooseGame(d, "alice"); });
-    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
-                    [](CDialog& setup)
-                    {
-                        ASSERT_TRUE(PumpUntil([&] { return setup.GetDlgItemText(IDC_SETUP_OPPONENT) == "alice"; }));
-                        setup.PressButton(IDOK);
-                        EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })) << "alice never concurred";
-                    });
+    ASSERT_NO_FATAL_FAILURE(JoinAlicesGame(bob));
     CKDRApp& app = bob.App();
-    ASSERT_EQ(RunStartMenu(app), 1);
     ui.ExpectMessage("KDR Start", "alice requested to start the game.\nDo you concur?", IDYES);
     // From a timer: once the clock runs, the game loop serves the events.
     CRefereeInbox inbox;

@@ -447,18 +447,29 @@ TEST(NetUpdate, AnEmptyFireMissionTextGoesAsOneZero)
     EXPECT_FALSE(back.Unpack(unterminated.data(), static_cast<int>(unterminated.size())));
 }
 
-// The receiver's map of the other side: units 0 to 6 of group 0, kind 1.
-void MapTheirUnits(CGlobalMap& map) { map.AddUnits(7, 0, 1, 0, 1); }
+// The receiver's kept units, with its map of the other side: units 0 to 6
+// of group 0, kind 1.
+struct SKeptUnits
+{
+    SKeptUnits() { map.AddUnits(7, 0, 1, 0, 1); }
+    // Unpacks the record's bytes and keeps them.
+    void Store(const Bytes& bytes)
+    {
+        ASSERT_TRUE(record.Unpack(bytes.data(), static_cast<int>(bytes.size())));
+        array.Store(record, &map);
+    }
+    CGlobalMap map;
+    CNetUpdateArray array;
+    CNetUpdateUnits record;
+};
 
 TEST(NetUpdate, FindRecordComparesTheGroupOnlyForKindsOtherThanZero)
 {
-    CGlobalMap map;
-    MapTheirUnits(map);
-    CNetUpdateArray array;
-    CNetUpdateUnits record;
-    const Bytes bytes = UnitsRecord();
-    ASSERT_TRUE(record.Unpack(bytes.data(), static_cast<int>(bytes.size())));
-    array.Store(record, &map);
+    SKeptUnits kept;
+    CNetUpdateArray& array = kept.array;
+    CNetUpdateUnits& record = kept.record;
+    CGlobalMap& map = kept.map;
+    kept.Store(UnitsRecord());
     EXPECT_NE(array.FindRecord(6, 0, 1), nullptr);
     EXPECT_EQ(array.FindRecord(6, 3, 1), nullptr);
     EXPECT_EQ(array.FindRecord(7, 0, 1), nullptr);
@@ -474,13 +485,11 @@ TEST(NetUpdate, FindRecordComparesTheGroupOnlyForKindsOtherThanZero)
 // the one taken whole reads back as sent after a fresh unpack.
 TEST(NetUpdate, KeptUnitsFollowWholeAndPartialRecords)
 {
-    CGlobalMap map;
-    MapTheirUnits(map);
-    CNetUpdateArray array;
-    CNetUpdateUnits record;
-    const Bytes first = UnitsRecord();
-    ASSERT_TRUE(record.Unpack(first.data(), static_cast<int>(first.size())));
-    array.Store(record, &map);
+    SKeptUnits kept;
+    CNetUpdateArray& array = kept.array;
+    CNetUpdateUnits& record = kept.record;
+    CGlobalMap& map = kept.map;
+    kept.Store(UnitsRecord());
     Bytes moved;
     Word(moved, 3);
     moved = Join({moved, CarriedUnit(4), DestroyedUnit(5, 110.0f, 210.0f), FullUnit(6, 310.0f, 410.0f)});
@@ -509,18 +518,16 @@ TEST(NetUpdate, KeptUnitsFollowWholeAndPartialRecords)
     EXPECT_EQ(Bytes(p, p + nSize), expected);
 }
 
-// Elements naming no unit of the other side are dropped: a stream of made-up identities leaves the
-// kept list as it was.
+// Elements naming no unit of the other side are dropped: a stream of
+// made-up identities leaves the kept list as it was.
 TEST(NetUpdate, KeptUnitsAreOnlyTheOtherSidesUnitsTheMapHolds)
 {
     CNetLogCapture log;
-    CGlobalMap map;
-    MapTheirUnits(map);
-    CNetUpdateArray array;
-    CNetUpdateUnits record;
+    SKeptUnits kept;
+    CNetUpdateArray& array = kept.array;
+    CNetUpdateUnits& record = kept.record;
     const Bytes first = UnitsRecord();
-    ASSERT_TRUE(record.Unpack(first.data(), static_cast<int>(first.size())));
-    array.Store(record, &map);
+    kept.Store(first);
     ASSERT_EQ(array.Kept().m_nCount, 3);
     for (int nRound = 0; nRound < 50; ++nRound)
     {
@@ -528,8 +535,7 @@ TEST(NetUpdate, KeptUnitsAreOnlyTheOtherSidesUnitsTheMapHolds)
         Word(made, 3);
         made = Join({made, FullUnit(100 + nRound, 1.0f, 1.0f), FullUnit(6, 330.0f, 430.0f),
                      FullUnit(7 + nRound, 2.0f, 2.0f)});
-        ASSERT_TRUE(record.Unpack(made.data(), static_cast<int>(made.size())));
-        array.Store(record, &map);
+        kept.Store(made);
     }
     EXPECT_EQ(array.Kept().m_nCount, 3);
     EXPECT_EQ(array.FindRecord(6, 0, 1)->m_fX, 330.0f);
