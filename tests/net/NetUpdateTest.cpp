@@ -510,8 +510,7 @@ TEST(NetUpdate, KeptUnitsFollowWholeAndPartialRecords)
     EXPECT_EQ(array.FindRecord(5, 0, 1)->m_fX, 110.0f);
     EXPECT_EQ(array.FindRecord(4, 0, 1)->m_wCarried, 1);
     int nSize = 0;
-    CNetUpdateUnits& kept = array.Kept();
-    const BYTE* p = kept.Pack(nSize);
+    const BYTE* p = array.Kept().Pack(nSize);
     Bytes expected;
     Word(expected, 3);
     expected = Join({expected, CarriedUnit(4), DestroyedUnit(5, 110.0f, 210.0f), FullUnit(6, 320.0f, 420.0f)});
