@@ -99,15 +99,14 @@ public:
     static constexpr int STATE_CONNECTED = 1;
     static constexpr int STATE_SINGLE_ENEMY_SIDE = 8;
     static constexpr int kBufferSize = 20000;
-    // What one dispatch pass serves at most: so many messages, or messages
-    // for so long (at least one); the rest wait for the next pass (the game
-    // loop, idle time and the long passes all call it), so a peer's flood
-    // slows the game no more than a busy pass does.
-    static constexpr int kMaxMessagesPerPass = 1000;
-    static constexpr int kDispatchBudgetMs = 20;
-    // Whether a pass that began at the time given and has served so many
-    // messages may serve another.
-    static BOOL MayServeMore(std::chrono::steady_clock::time_point began, int nServed);
+    // What one dispatch pass serves at most; the rest wait for the next
+    // pass (the game loop, idle time and the long passes all call it), so
+    // a peer's flood slows the game no more than a busy pass does. A count,
+    // not a time: a message whose handling runs a dialog (the end of a
+    // mission) must not cut the pass short of the messages behind it.
+    static constexpr int kMaxMessagesPerPass = 256;
+    // Whether a pass that has served so many messages may serve another.
+    static BOOL MayServeMore(int nServed) { return nServed < kMaxMessagesPerPass; }
     static constexpr const char* kProfileSection = "Multiplayer";
     static constexpr const char* kProfileScreenName = "Screen Name";
     static constexpr const char* kDefaultScreenName = "KDR Player";

@@ -116,10 +116,8 @@ BOOL CMultiplayerSetupDlg::Poll()
     }
     // As much a tick as the game's dispatch pass serves: a flood of lines
     // leaves the dialog answering.
-    const auto began = std::chrono::steady_clock::now();
     for (int nServed = 0;
-         CMultiplayerSession::MayServeMore(began, nServed) && !IsModalEnded() && pLayer->CountMessages(FALSE) > 0;
-         ++nServed)
+         CMultiplayerSession::MayServeMore(nServed) && !IsModalEnded() && pLayer->CountMessages(FALSE) > 0; ++nServed)
     {
         int nLength = 0;
         const DWORD dwType = pLayer->GetNextMessage(m_buffer.data(), kBufferSize, &nLength);

@@ -57,9 +57,7 @@ BOOL CMultiplayerSession::ProcessMessages()
         ReportLinkLost();
         return FALSE;
     }
-    const auto began = std::chrono::steady_clock::now();
-    for (int nServed = 0; MayServeMore(began, nServed) && m_pLink != nullptr && m_pLink->CountMessages(FALSE) > 0;
-         ++nServed)
+    for (int nServed = 0; MayServeMore(nServed) && m_pLink != nullptr && m_pLink->CountMessages(FALSE) > 0; ++nServed)
     {
         int nLength = 0;
         const DWORD dwType = m_pLink->GetNextMessage(m_buffer.data(), kBufferSize, &nLength);
@@ -69,13 +67,6 @@ BOOL CMultiplayerSession::ProcessMessages()
             break;
     }
     return TRUE;
-}
-
-BOOL CMultiplayerSession::MayServeMore(std::chrono::steady_clock::time_point began, int nServed)
-{
-    return nServed == 0 ||
-           (nServed < kMaxMessagesPerPass &&
-            std::chrono::steady_clock::now() - began < std::chrono::milliseconds(kDispatchBudgetMs));
 }
 
 void CMultiplayerSession::ReportLinkLost()
