@@ -17,6 +17,9 @@
 // the machine's other work falls on all three alike, and reports the
 // median samples per nanosecond of each, the query's ratio to each
 // reference (vs_fixed, vs_float) and the heap allocations per query. The
+// query runs over the march's kernel chosen at start-up (its name and the
+// processor's head the report); each kernel the processor has is timed
+// too (plain_vs_fixed, avx2_vs_fixed), so the choice can be checked. The
 // query is asked for all it answers (bearing, slant range, visibility);
 // no_bearing_vs_fixed is the same query without the bearing, whose arc
 // tangent a caller that does not need it is spared.
@@ -27,6 +30,7 @@
 #include "SightSamples.h"
 
 #include "battlefield/ElevationMap.h"
+#include "battlefield/SightMarch.h"
 #include "battlefield/Terrain.h"
 #include "battlefield/TerrainArray.h"
 #include "battlefield/TerrainType.h"
@@ -36,13 +40,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -213,6 +220,39 @@ int FixedMarch(const Grid& grid, const Ends& ends, const Query& q, long long* ex
     return 1;
 }
 
+// The processor's name as the system gives it.
+std::string ProcessorName()
+{
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpuinfo, line))
+        if (line.rfind("model name", 0) == 0)
+        {
+            const size_t colon = line.find(':');
+            return colon != std::string::npos ? line.substr(line.find_first_not_of(' ', colon + 1)) : line;
+        }
+    return "unknown";
+}
+
+// The processor and the march's kernel the start-up chose, in the report's
+// heading, with the start-up's timing of each kernel.
+const bool g_context = []
+{
+    benchmark::AddCustomContext("processor", ProcessorName());
+    std::string kernels;
+    for (const SightKernel kernel : {SightKernel::kPlain, SightKernel::kWide})
+        if (HasSightKernel(kernel))
+        {
+            char timing[96];
+            std::snprintf(timing, sizeof timing, "%s%s %.0f ns", kernels.empty() ? "" : ", ", SightKernelName(kernel),
+                          SightKernelStartupNs(kernel));
+            kernels += timing;
+        }
+    benchmark::AddCustomContext("sight_kernel", std::string(SightKernelName(ChosenSightKernel())) +
+                                                    " (start-up timing: " + (kernels.empty() ? "none" : kernels) + ")");
+    return true;
+}();
+
 double Median(std::vector<double> values)
 {
     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
@@ -240,6 +280,13 @@ void RunLineOfSight(benchmark::State& state, bool woods)
         FloatMarch(grid, EndsOf(map, q), q, &floatSamples);
         FixedMarch(grid, EndsOf(map, q), q, &fixedSamples);
     }
+
+    // Each kernel this processor has, timed beside the chosen one.
+    std::vector<SightKernel> kernels;
+    for (const SightKernel kernel : {SightKernel::kPlain, SightKernel::kWide})
+        if (HasSightKernel(kernel))
+            kernels.push_back(kernel);
+    std::vector<std::vector<double>> kernelRates(kernels.size());
 
     std::vector<double> queryRates;
     std::vector<double> unbearedRates;
@@ -272,6 +319,21 @@ void RunLineOfSight(benchmark::State& state, bool woods)
         }
         const double unbearedNs = NanosecondsSince(start);
 
+        for (size_t k = 0; k < kernels.size(); ++k)
+        {
+            UseSightKernel(kernels[k]);
+            start = Clock::now();
+            for (const Query& q : queries)
+            {
+                float bearing, slant, visibility;
+                seen +=
+                    map.HasLineOfSight(q.x1, q.y1, q.x2, q.y2, kEyeHeight, kEyeHeight, &bearing, &slant, &visibility);
+                benchmark::DoNotOptimize(visibility);
+            }
+            kernelRates[k].push_back(static_cast<double>(querySamples) / NanosecondsSince(start));
+        }
+        UseSightKernel(ChosenSightKernel());
+
         long long examined = 0;
         start = Clock::now();
         for (const Query& q : queries)
@@ -291,12 +353,20 @@ void RunLineOfSight(benchmark::State& state, bool woods)
     }
     benchmark::DoNotOptimize(sink);
 
-    const double queriesRun = 2.0 * static_cast<double>(rounds) * static_cast<double>(queries.size());
+    const double queriesRun =
+        static_cast<double>(2 + kernels.size()) * static_cast<double>(rounds) * static_cast<double>(queries.size());
     const double queryRate = Median(queryRates);
     const double fixedRate = Median(fixedRates);
     const double floatRate = Median(floatRates);
     const double goal = woods ? kWoodsGoal : kBareGoal;
-    state.SetItemsProcessed(static_cast<int64_t>(queriesRun / 2.0));
+    const double timedQueries = static_cast<double>(rounds) * static_cast<double>(queries.size());
+    state.SetItemsProcessed(static_cast<int64_t>(timedQueries));
+    for (size_t k = 0; k < kernels.size(); ++k)
+    {
+        std::string name = SightKernelName(kernels[k]);
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        state.counters[name + "_vs_fixed"] = Median(kernelRates[k]) / fixedRate;
+    }
     state.counters["samples_per_ns"] = queryRate;
     state.counters["fixed_samples_per_ns"] = fixedRate;
     state.counters["float_samples_per_ns"] = floatRate;
@@ -306,11 +376,13 @@ void RunLineOfSight(benchmark::State& state, bool woods)
     state.counters["goal_vs_fixed"] = goal;
     state.counters["samples_per_query"] = static_cast<double>(querySamples) / static_cast<double>(queries.size());
     state.counters["seen_fraction"] = static_cast<double>(seen) / queriesRun;
-    state.counters["allocs_per_query"] = static_cast<double>(allocations) / (queriesRun / 2.0);
+    state.counters["allocs_per_query"] = static_cast<double>(allocations) / timedQueries;
     if (queryRate / fixedRate < goal || allocations != 0)
-        std::fprintf(stderr, "los: %s at %lld m: %.2f x the fixed-point march (goal %.1f), %lld allocations\n",
+        std::fprintf(stderr,
+                     "los: %s at %lld m: %.2f x the fixed-point march with the %s kernel (goal %.1f), %lld "
+                     "allocations\n",
                      woods ? "through woods" : "bare ground", static_cast<long long>(state.range(0)),
-                     queryRate / fixedRate, goal, allocations);
+                     queryRate / fixedRate, SightKernelName(ChosenSightKernel()), goal, allocations);
 }
 
 void BM_LineOfSight(benchmark::State& state) { RunLineOfSight(state, false); }

@@ -18,7 +18,9 @@
 // standing orders, the obstacle files, the dug positions, the light
 // conditions, the twenty bitmaps of the symbol catalogue that the game
 // builds at start-up, and the HTML templates of its pages. The units are built from the lists as
-// written, read back through the database.
+// written, read back through the database. A second scenario, "reserve.asc",
+// names the same parts and a mission of its own whose enemy may be drawn as
+// a force variant with its own unit file and hierarchy (demo_variant.h).
 
 #include "app/GameClock.h"
 #include "app/KDRApp.h"
@@ -46,6 +48,7 @@
 #include "demo_templates.h"
 #include "demo_terrain.h"
 #include "demo_units.h"
+#include "demo_variant.h"
 #include "mission/Mission.h"
 #include "platform/ui/ScriptedUi.h"
 #include "platform/ui/UiService.h"
@@ -116,10 +119,14 @@ BOOL WriteMission(const CString& dataDir)
     mission.m_strVictoryText = VICTORY_TEXT;
     mission.m_strLossText = LOSS_TEXT;
     demo_mission::WriteDemoEvents(mission);
-    return WriteArchive(JoinPath(dataDir, MISSION_FILE), [&](CArchive& ar) { mission.Serialize(ar); });
+    CMission reserve;
+    demo_variant::BuildMission(reserve, VICTORY_TEXT, LOSS_TEXT);
+    return WriteArchive(JoinPath(dataDir, MISSION_FILE), [&](CArchive& ar) { mission.Serialize(ar); }) &&
+           WriteArchive(JoinPath(dataDir, demo_variant::kMissionFile), [&](CArchive& ar) { reserve.Serialize(ar); });
 }
 
-BOOL WriteScenario(const CString& dataDir)
+// A scenario of the demo's parts whose missions slot names the mission file.
+BOOL WriteScenario(const CString& dataDir, const char* scenarioFile, const char* missionFile)
 {
     CKDRScenario scenario;
     scenario.m_tMissionStart = MissionStart();
@@ -150,14 +157,20 @@ BOOL WriteScenario(const CString& dataDir)
     scenario.SetHoles(pHoles);
     scenario.SetEnvironment(demo_light::BuildEnvironment());
     auto* pMissions = new CKDRMissions;
-    pMissions->m_strSlot0File = MISSION_FILE;
+    pMissions->m_strSlot0File = missionFile;
     scenario.SetMissions(pMissions);
     auto* pOpord = new CKDROpord;
     pOpord->m_strOrderFile = demo_opord::kOrderFile;
     pOpord->m_strGraphicsFile0 = demo_opord::kFriendlyGraphics;
     pOpord->m_strGraphicsFile1 = demo_opord::kEnemyGraphics;
     scenario.SetOpord(pOpord);
-    return WriteArchive(JoinPath(dataDir, SCENARIO_FILE), [&](CArchive& ar) { scenario.SerializeScenario(ar); });
+    return WriteArchive(JoinPath(dataDir, scenarioFile), [&](CArchive& ar) { scenario.SerializeScenario(ar); });
+}
+
+BOOL WriteScenarios(const CString& dataDir)
+{
+    return WriteScenario(dataDir, SCENARIO_FILE, MISSION_FILE) &&
+           WriteScenario(dataDir, demo_variant::kScenarioFile, demo_variant::kMissionFile);
 }
 
 // The operations order, its briefing page and both sides' overlays.
@@ -241,25 +254,31 @@ BOOL WriteUnits(const CString& dataDir)
     CString errorText;
     CUnitArray friendly;
     CUnitArray enemy;
+    CUnitArray reserve;
     if (!demo_units::BuildFriendlyUnits(friendly, database, map, errorText) ||
-        !demo_units::BuildEnemyUnits(enemy, database, map, errorText))
+        !demo_units::BuildEnemyUnits(enemy, database, map, errorText) ||
+        !demo_variant::BuildUnits(reserve, database, map, errorText))
     {
         std::fprintf(stderr, "kdrdemo: cannot build the units: %s\n", errorText.GetString());
         return FALSE;
     }
     return WriteArchive(JoinPath(dataDir, demo_units::kFriendlyFile), [&](CArchive& ar) { friendly.Serialize(ar); }) &&
-           WriteArchive(JoinPath(dataDir, demo_units::kEnemyFile), [&](CArchive& ar) { enemy.Serialize(ar); });
+           WriteArchive(JoinPath(dataDir, demo_units::kEnemyFile), [&](CArchive& ar) { enemy.Serialize(ar); }) &&
+           WriteArchive(JoinPath(dataDir, demo_variant::kUnitFile), [&](CArchive& ar) { reserve.Serialize(ar); });
 }
 
 BOOL WriteHierarchies(const CString& dataDir)
 {
     CHierarchyArray friendly;
     CHierarchyArray enemy;
+    CHierarchyArray reserve;
     demo_hierarchy::BuildFriendly(friendly);
     demo_hierarchy::BuildEnemy(enemy);
+    demo_variant::BuildHierarchy(reserve);
     return WriteArchive(JoinPath(dataDir, demo_hierarchy::kFriendlyFile),
                         [&](CArchive& ar) { friendly.Serialize(ar); }) &&
-           WriteArchive(JoinPath(dataDir, demo_hierarchy::kEnemyFile), [&](CArchive& ar) { enemy.Serialize(ar); });
+           WriteArchive(JoinPath(dataDir, demo_hierarchy::kEnemyFile), [&](CArchive& ar) { enemy.Serialize(ar); }) &&
+           WriteArchive(JoinPath(dataDir, demo_variant::kHierarchyFile), [&](CArchive& ar) { reserve.Serialize(ar); });
 }
 
 BOOL WriteFormations(const CString& dataDir)
@@ -425,7 +444,7 @@ int main(int argc, char** argv)
         !WriteTemplates(dataDir) || !WriteSounds(dataDir) || !WriteEquipment(dataDir) || !WritePieces(dataDir) ||
         !WriteUnits(dataDir) || !WriteHierarchies(dataDir) || !WriteFormations(dataDir) ||
         !WriteStandingOrders(dataDir) || !WriteObstacles(dataDir) || !WriteHoles(dataDir) || !WriteEnvironment(dataDir) ||
-        !WriteMission(dataDir) || !WriteOpord(dataDir) || !WriteScenario(dataDir) || !WriteLinkFile(runDir) ||
+        !WriteMission(dataDir) || !WriteOpord(dataDir) || !WriteScenarios(dataDir) || !WriteLinkFile(runDir) ||
         !WriteFireAtDawn(runDir, dataDir))
         return 1;
     return 0;

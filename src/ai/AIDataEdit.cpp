@@ -24,17 +24,31 @@ constexpr float kMarkerSize = 30.0f;  // metres across the point and unit marker
 
 int Truncate(float fValue) { return static_cast<int>(fValue + 0.5f); }
 
-// The width of the bar an element is placed with: its frontage, else four
-// metres for every member.
-float ElementWidth(CHierarchyPlatoon* pElement)
+CKDRDatabase* PlayDatabase()
 {
-    return pElement != nullptr ? 4.0f * static_cast<float>(pElement->GetSize()) : 0.0f;
+    const CPlayService* pPlay = GetPlayService();
+    return pPlay != nullptr ? pPlay->GetDatabase() : nullptr;
+}
+
+// The width of the bar an element is placed with: the frontage of the
+// formation it stands in, else four metres for every member.
+float ElementWidth(CHierarchyPlatoon* pElement, CKDRUnits* pUnits)
+{
+    if (pElement == nullptr)
+        return 0.0f;
+    const float fFrontage = pElement->GetFrontage(pUnits, PlayDatabase());
+    return fFrontage > 0.0f ? fFrontage : 4.0f * static_cast<float>(pElement->GetSize());
 }
 
 float ElementRate(CHierarchyPlatoon* pElement, CKDRUnits* pUnits)
 {
-    const CPlayService* pPlay = GetPlayService();
-    return pElement->GetScaledRate(pUnits, pPlay != nullptr ? pPlay->GetDatabase() : nullptr);
+    return pElement->GetScaledRate(pUnits, PlayDatabase());
+}
+
+// The side of the square of the area an element's fire covers.
+float ElementAreaSize(CHierarchyPlatoon* pElement, CKDRUnits* pUnits)
+{
+    return pElement->GetAreaSize(pUnits, PlayDatabase(), kUnsetFloat, kUnsetFloat);
 }
 
 template <class Page>
@@ -412,14 +426,14 @@ BOOL CUOrdAIOrderDataSBFLocation::EditOnMap(CKDRGameMap* pTarget, CKDRUnits* pUn
     BOOL bStarted = FALSE;
     if (!m_bPlacedStage)
     {
-        bStarted = pEdit->ShowAIOrderMessage(m_strName, m_strPrompt, AIPLACE_DIRECTION, ElementWidth(pElement),
+        bStarted = pEdit->ShowAIOrderMessage(m_strName, m_strPrompt, AIPLACE_DIRECTION, ElementWidth(pElement, pUnits),
                                              kUnsetFloat, x, y);
         if (bStarted && m_afPlacedPoint[0] > 0.0f && m_afPlacedPoint[1] > 0.0f)
             pEdit->SetAIOrderPoint(m_afPlacedPoint[0], m_afPlacedPoint[1], m_afPlacedPoint[2]);
     }
     else
     {
-        const float fSize = ElementRate(pElement, pUnits);
+        const float fSize = ElementAreaSize(pElement, pUnits);
         bStarted = pEdit->ShowAIOrderMessage(m_strName, m_strSbfText, AIPLACE_SQUARE, fSize, fSize, x, y);
         const float fHalf = m_afPlacedArea[2];
         if (bStarted && m_afPlacedArea[0] > 0.0f && m_afPlacedArea[1] > 0.0f && fHalf > 0.0f)
@@ -455,14 +469,14 @@ BOOL CUOrdAIOrderDataSBFLocation::FinishEditOnMap(CKDRGameMap*, CKDRUnits*, int,
     return TRUE;
 }
 
-void CUOrdAIOrderDataSBFLocation::Draw(CKDRGameMap* pTarget, CHierarchyPlatoon* pElement, int, CKDRUnits*)
+void CUOrdAIOrderDataSBFLocation::Draw(CKDRGameMap* pTarget, CHierarchyPlatoon* pElement, int, CKDRUnits* pUnits)
 {
     CAIEditService* pEdit = GetAIEditService();
     if (!m_bShown || pTarget == nullptr || pEdit == nullptr || m_afPlacedPoint[0] <= 0.0f ||
         m_afPlacedPoint[1] <= 0.0f)
         return;
     pEdit->DrawAIOrderGraphic(pTarget, m_afPlacedPoint[0], m_afPlacedPoint[1], kUnsetFloat, kUnsetFloat,
-                              AIPLACE_DIRECTION, ElementWidth(pElement), m_afPlacedPoint[2], CString(), FALSE);
+                              AIPLACE_DIRECTION, ElementWidth(pElement, pUnits), m_afPlacedPoint[2], CString(), FALSE);
     const float fHalf = m_afPlacedArea[2];
     if (m_afPlacedArea[0] > 0.0f && m_afPlacedArea[1] > 0.0f && fHalf > 0.0f)
         pEdit->DrawAIOrderGraphic(pTarget, m_afPlacedArea[0] - fHalf, m_afPlacedArea[1] - fHalf,

@@ -584,7 +584,7 @@ BOOL CUOrdAIOrderDataSBFLocation::AssignFrom(const CUOrdAIOrderData* pOther)
     const auto* pSource = dynamic_cast<const CUOrdAIOrderDataSBFLocation*>(pOther);
     if (pSource == nullptr)
         return FALSE;
-    if (m_bEditable || m_bShown)
+    if (TakesAuthorValues())
     {
         std::copy(std::begin(pSource->m_afPlacedPoint), std::end(pSource->m_afPlacedPoint), m_afPlacedPoint);
         std::copy(std::begin(pSource->m_afPlacedArea), std::end(pSource->m_afPlacedArea), m_afPlacedArea);
@@ -797,7 +797,7 @@ BOOL CUOrdAIOrderDataIFPositionArea::AssignFrom(const CUOrdAIOrderData* pOther)
     const auto* pSource = dynamic_cast<const CUOrdAIOrderDataIFPositionArea*>(pOther);
     if (pSource == nullptr || !CUOrdAIOrderDataSBFLocation::AssignFrom(pOther))
         return FALSE;
-    if (m_bEditable || m_bShown)
+    if (TakesAuthorValues())
     {
         m_strPlatoonFormation = pSource->m_strPlatoonFormation;
         m_strCompanyFormation = pSource->m_strCompanyFormation;

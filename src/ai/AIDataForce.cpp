@@ -187,8 +187,11 @@ BOOL CUOrdAIOrderDataDivideForce::AssignFrom(const CUOrdAIOrderData* pOther)
     const auto* pSource = dynamic_cast<const CUOrdAIOrderDataDivideForce*>(pOther);
     if (pSource == nullptr)
         return FALSE;
-    for (int i = 0; i < 4; ++i)
-        m_abNoGroup[i] = pSource->m_abNoGroup[i];
+    if (TakesAuthorValues())
+    {
+        for (int i = 0; i < 4; ++i)
+            m_abNoGroup[i] = pSource->m_abNoGroup[i];
+    }
     return TRUE;
 }
 
@@ -258,6 +261,8 @@ BOOL CUOrdAIOrderDataForcePercentage::AssignFrom(const CUOrdAIOrderData* pOther)
     const auto* pSource = dynamic_cast<const CUOrdAIOrderDataForcePercentage*>(pOther);
     if (pSource == nullptr)
         return FALSE;
+    if (!TakesAuthorValues())
+        return TRUE;
     m_nPercentage = pSource->m_nPercentage;
     auto* pNumber = dynamic_cast<CUOrdAIOrderDataNumberOfVehicles*>(this);
     const auto* pSourceNumber = dynamic_cast<const CUOrdAIOrderDataNumberOfVehicles*>(pOther);
@@ -316,8 +321,11 @@ BOOL CUOrdAIOrderDataSpecifiedForce::AssignFrom(const CUOrdAIOrderData* pOther)
     const auto* pSource = dynamic_cast<const CUOrdAIOrderDataSpecifiedForce*>(pOther);
     if (pSource == nullptr)
         return FALSE;
-    m_dwForceMask = pSource->m_dwForceMask;
-    m_strUnitName = pSource->m_strUnitName;
-    m_dwUnitTypes = pSource->m_dwUnitTypes;
+    if (TakesAuthorValues())
+    {
+        m_dwForceMask = pSource->m_dwForceMask;
+        m_strUnitName = pSource->m_strUnitName;
+        m_dwUnitTypes = pSource->m_dwUnitTypes;
+    }
     return TRUE;
 }

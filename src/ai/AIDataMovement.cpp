@@ -175,9 +175,6 @@ const T* SameKind(const CUOrdAIOrderData* pOther, const CUOrdAIOrderData& self)
 {
     return pOther != nullptr && pOther->GetType() == self.GetType() ? dynamic_cast<const T*>(pOther) : nullptr;
 }
-
-// Author-set values are taken only by an item the author can set.
-BOOL TakesAuthorValues(const CUOrdAIOrderData& item) { return item.m_bEditable || item.m_bShown; }
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -228,7 +225,7 @@ BOOL CUOrdAIOrderDataObjective::TakeFromParent(CUOrdAIOrderDataArray*, CUOrdAIOr
 BOOL CUOrdAIOrderDataObjective::AssignFrom(const CUOrdAIOrderData* pOther)
 {
     const auto* pFrom = SameKind<CUOrdAIOrderDataObjective>(pOther, *this);
-    if (pFrom != nullptr && TakesAuthorValues(*this))
+    if (pFrom != nullptr && TakesAuthorValues())
     {
         m_strObjectiveText = pFrom->m_strObjectiveText;
         m_nLeft = pFrom->m_nLeft;
@@ -298,7 +295,7 @@ BOOL CUOrdAIOrderDataModeOfTravel::TakeFromParent(CUOrdAIOrderDataArray* pArray,
 BOOL CUOrdAIOrderDataModeOfTravel::AssignFrom(const CUOrdAIOrderData* pOther)
 {
     const auto* pFrom = SameKind<CUOrdAIOrderDataModeOfTravel>(pOther, *this);
-    if (pFrom != nullptr && TakesAuthorValues(*this))
+    if (pFrom != nullptr && TakesAuthorValues())
         m_bMoveDismounted = pFrom->m_bMoveDismounted;
     return TRUE;
 }
@@ -320,7 +317,7 @@ BOOL CUOrdAIOrderDataFormation::TakeFromParent(CUOrdAIOrderDataArray*, CUOrdAIOr
 BOOL CUOrdAIOrderDataFormation::AssignFrom(const CUOrdAIOrderData* pOther)
 {
     const auto* pFrom = SameKind<CUOrdAIOrderDataFormation>(pOther, *this);
-    if (pFrom != nullptr && TakesAuthorValues(*this))
+    if (pFrom != nullptr && TakesAuthorValues())
     {
         m_strPlatoonFormation = pFrom->m_strPlatoonFormation;
         m_strCompanyFormation = pFrom->m_strCompanyFormation;
@@ -505,7 +502,7 @@ BOOL CUOrdAIOrderDataORP::TakeFromParent(CUOrdAIOrderDataArray* pArray, CUOrdAIO
 BOOL CUOrdAIOrderDataORP::AssignFrom(const CUOrdAIOrderData* pOther)
 {
     const auto* pFrom = SameKind<CUOrdAIOrderDataORP>(pOther, *this);
-    if (pFrom != nullptr && TakesAuthorValues(*this))
+    if (pFrom != nullptr && TakesAuthorValues())
     {
         m_fPointX = pFrom->m_fPointX;
         m_fPointY = pFrom->m_fPointY;
@@ -738,7 +735,7 @@ BOOL CUOrdAIOrderDataRoute::TakeFromParent(CUOrdAIOrderDataArray* pArray, CUOrdA
 BOOL CUOrdAIOrderDataRoute::AssignFrom(const CUOrdAIOrderData* pOther)
 {
     const auto* pFrom = SameKind<CUOrdAIOrderDataRoute>(pOther, *this);
-    if (pFrom != nullptr && TakesAuthorValues(*this) && pFrom != this)
+    if (pFrom != nullptr && TakesAuthorValues() && pFrom != this)
     {
         auto* pPath = new CNodeArray(*pFrom->m_pPath);
         delete m_pPath;
@@ -764,7 +761,7 @@ BOOL CUOrdAIOrderDataTime::TakeFromParent(CUOrdAIOrderDataArray*, CUOrdAIOrderDa
 BOOL CUOrdAIOrderDataTime::AssignFrom(const CUOrdAIOrderData* pOther)
 {
     const auto* pFrom = SameKind<CUOrdAIOrderDataTime>(pOther, *this);
-    if (pFrom != nullptr && TakesAuthorValues(*this))
+    if (pFrom != nullptr && TakesAuthorValues())
         m_tsTime = pFrom->m_tsTime;
     return TRUE;
 }

@@ -282,11 +282,14 @@ BOOL CUOrdAIOrderDataObstacleLine::AssignFrom(const CUOrdAIOrderData* pOther)
     const auto* pSource = dynamic_cast<const CUOrdAIOrderDataObstacleLine*>(pOther);
     if (pSource == nullptr)
         return FALSE;
-    m_nX1 = pSource->m_nX1;
-    m_nY1 = pSource->m_nY1;
-    m_nX2 = pSource->m_nX2;
-    m_nY2 = pSource->m_nY2;
-    m_dwObstacleTypes = pSource->m_dwObstacleTypes;
+    if (TakesAuthorValues())
+    {
+        m_nX1 = pSource->m_nX1;
+        m_nY1 = pSource->m_nY1;
+        m_nX2 = pSource->m_nX2;
+        m_nY2 = pSource->m_nY2;
+        m_dwObstacleTypes = pSource->m_dwObstacleTypes;
+    }
     return TRUE;
 }
 
@@ -592,7 +595,8 @@ BOOL CUOrdAIOrderDataBreachLane::AssignFrom(const CUOrdAIOrderData* pOther)
     const auto* pSource = dynamic_cast<const CUOrdAIOrderDataBreachLane*>(pOther);
     if (pSource == nullptr)
         return FALSE;
-    std::copy(std::begin(pSource->m_afBreachPoint), std::end(pSource->m_afBreachPoint), m_afBreachPoint);
+    if (TakesAuthorValues())
+        std::copy(std::begin(pSource->m_afBreachPoint), std::end(pSource->m_afBreachPoint), m_afBreachPoint);
     return TRUE;
 }
 

@@ -13,6 +13,8 @@
 #include "orders/RecordIO.h"
 #include "orders/UnitOrderArray.h"
 #include "orders/UnitOrderKinds.h"
+#include "platform/core/Archive.h"
+#include "platform/core/File.h"
 #include "platform/ui/Display.h"
 #include "shell/MissionService.h"
 #include "shell/PlayService.h"
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 IMPLEMENT_SERIAL(CUOrdAIOrder, CUnitOrder, 1)
 IMPLEMENT_SERIAL(CUOrdAIOrderPhase, CUnitOrder, 1)
@@ -284,6 +287,42 @@ int CUOrdAIOrder::Start(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRObst
         return 1;
     Report(pElement, pUnits, FAILED_HEADING, strFailure);
     return 0;
+}
+
+namespace
+{
+std::vector<BYTE> RecordOf(CUOrdAIOrderDataArray& data)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        data.Serialize(ar);
+        ar.Close();
+    }
+    return file.Detach();
+}
+}  // namespace
+
+BOOL CUOrdAIOrder::HasSameData(const CUOrdAIOrder& other) const
+{
+    if (m_pData == nullptr || other.m_pData == nullptr)
+        return m_pData == other.m_pData;
+    if (m_pData->GetSize() != other.m_pData->GetSize())
+        return FALSE;
+    for (int i = 0; i < other.m_pData->GetSize(); ++i)
+    {
+        const CUOrdAIOrderData* pItem = other.m_pData->GetAt(i);
+        const CUOrdAIOrderData* pOwn = pItem != nullptr ? m_pData->FindByName(pItem->m_strName) : nullptr;
+        if (pItem != nullptr && (pOwn == nullptr || pOwn->GetType() != pItem->GetType()))
+            return FALSE;
+    }
+    // A running order's items hold what was worked out for its element as
+    // well: the other's are the same when taking over the values its author
+    // set changes nothing in them.
+    CUOrdAIOrderDataArray taken(*m_pData);
+    if (!taken.AssignFrom(other.m_pData))
+        return FALSE;
+    return RecordOf(taken) == RecordOf(*m_pData) ? TRUE : FALSE;
 }
 
 int CUOrdAIOrder::Update(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase,

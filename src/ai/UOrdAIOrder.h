@@ -90,6 +90,9 @@ public:
                       CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bRestart);
     // This order's items take the author-set values of the other's.
     int TakeOverData(const CUOrdAIOrder* pOther);
+    // Whether the other's data items are this order's: the same names and
+    // kinds, and the values the other's author set already this order's.
+    BOOL HasSameData(const CUOrdAIOrder& other) const;
 
     // The report texts.
     static const char* const FAILED_HEADING;     // "Mission Failed!"

@@ -83,7 +83,12 @@ public:
     // component and the element reach what the page lists (AIDataEdit.cpp).
     virtual CPropertyPage* CreatePage(CKDRUnits* pUnits, CHierarchyPlatoon* pElement);
     virtual void ReadPage(CPropertyPage* pPage);
+    // Takes the author's values of another item of the same kind when this
+    // item is one the author can set (TakesAuthorValues); else keeps its
+    // own: an order given again to an element that holds it keeps what the
+    // scenario fixed for it.
     virtual BOOL AssignFrom(const CUOrdAIOrderData* pOther);
+    BOOL TakesAuthorValues() const { return m_bEditable || m_bShown; }
     virtual void Notify(CKDRGameMap* pTarget, CKDRUnits* pUnits, int nValue, CHierarchyPlatoon* pElement, float x,
                         float y);
     virtual CString GetTypeName() const { return CString(); }

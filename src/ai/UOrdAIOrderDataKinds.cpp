@@ -25,6 +25,11 @@ namespace
 {
 // Bytes of one unit's stored position: six floats.
 constexpr ULONGLONG UNIT_POSITION_BYTES = 24;
+// Bytes of one stored breach lane: four floats and two flag words.
+constexpr ULONGLONG LANE_BYTES = 20;
+// The mark in a breach lane's travel-mode word: the breacher names and
+// their lanes follow.
+constexpr LONG LANES_FOLLOW = 0x4000;
 
 template <class T>
 void Io(CArchive& ar, T& value)
@@ -355,19 +360,9 @@ void CUOrdAIOrderDataObstacleLine::Serialize(CArchive& ar)
 
 void CUOrdAIOrderDataBreachLane::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring())
+    CUOrdAIOrderData::Serialize(ar);
+    if (ar.IsLoading())
     {
-        // Lanes cannot be read back without their count: an item that holds
-        // lanes goes out uncalculated and works them out again when loaded.
-        const BOOL bCalculated = m_bCalculated;
-        if (!m_lanes.empty() || m_astrBreacherNames.GetSize() > 0)
-            m_bCalculated = FALSE;
-        CUOrdAIOrderData::Serialize(ar);
-        m_bCalculated = bCalculated;
-    }
-    else
-    {
-        CUOrdAIOrderData::Serialize(ar);
         m_astrBreacherNames.RemoveAll();
         m_lanes.clear();
     }
@@ -379,5 +374,34 @@ void CUOrdAIOrderDataBreachLane::Serialize(CArchive& ar)
     Io(ar, m_fBreachTargetY);
     Io(ar, m_fLaneAngle);
     Io(ar, m_fLaneHeading);
-    record::SerializeWord(ar, m_nLaneTravelMode);
+    // The travel mode's word says whether the breachers and their lanes
+    // follow (the travel modes are single low bits, so no file without
+    // lanes sets the mark).
+    BOOL bLanes = !m_lanes.empty() && m_lanes.size() == static_cast<size_t>(m_astrBreacherNames.GetSize());
+    if (ar.IsStoring())
+        record::WriteWord(ar, (m_nLaneTravelMode & ~LANES_FOLLOW) | (bLanes ? LANES_FOLLOW : 0));
+    else
+    {
+        const LONG nWord = record::ReadWord(ar);
+        bLanes = nWord >= 0 && (nWord & LANES_FOLLOW) != 0;
+        m_nLaneTravelMode = bLanes ? nWord & ~LANES_FOLLOW : nWord;
+    }
+    if (!bLanes)
+        return;
+    m_astrBreacherNames.Serialize(ar);
+    const int nCount = m_astrBreacherNames.GetSize();
+    if (ar.IsLoading())
+    {
+        ar.EnsureBytesLeft(static_cast<ULONGLONG>(nCount) * LANE_BYTES);
+        m_lanes.assign(static_cast<size_t>(nCount), Lane{});
+    }
+    for (Lane& lane : m_lanes)
+    {
+        Io(ar, lane.fX1);
+        Io(ar, lane.fY1);
+        Io(ar, lane.fX2);
+        Io(ar, lane.fY2);
+        record::SerializeFlag(ar, lane.bFlagA);
+        record::SerializeFlag(ar, lane.bFlagB);
+    }
 }

@@ -3,11 +3,11 @@
 // copies and records. -99.0 marks an unset point or value. A record holding
 // a unit group writes it through CHierarchyArray::Serialize.
 //
-// The breach lane's record has no count for its lane records (the breacher
-// names are not stored), so a reader could not know how many follow: lanes
-// are never written, and an item that held lanes is written as not yet
-// calculated, so that it works its lanes out again once read (the order's
-// per-pass update does that through CalculateMissing).
+// A breach lane's lanes need their breachers' names to be read back: an
+// item holding lanes marks its travel-mode word and writes the names ahead
+// of the lanes. A subordinate's lanes come from its superior and cannot be
+// worked out again, so a saved game must keep them. Files without the mark
+// read as before, with no lanes.
 
 #include "ai/UOrdAIOrderData.h"
 #include "platform/core/Time.h"

@@ -211,6 +211,13 @@ public:
     // m_bDocumentOpened is set and the document takes the mission's title.
     void OnFileOpen();
     void OnUpdateFileOpen(CCmdUI* pCmdUI);
+    // A file dropped on the main window: opened as File/Open opens the
+    // mission chosen, or refused with the clock's message while the clock
+    // runs (the game loop serves window messages between its steps).
+    void OpenDroppedFile(const CString& strFile);
+    // While the clock runs: "You must turn off the clock..." over the
+    // window, and TRUE (the command that would close the mission stops).
+    BOOL RefuseWhileClockRuns(CWnd* pOver);
     // File/Open Saved Game...: the load dialog, then the chosen saved game.
     // Enabled while the clock is stopped and its window open; in a
     // multiplayer game of two players only in the deployment phase, with

@@ -81,11 +81,8 @@ void CKDRApp::RegisterMissionCommands()
 void CKDRApp::OnQuitMission()
 {
     CKDRView* pView = GetActiveView();
-    if (IsClockRunning())
-    {
-        GetUiService().MessageBox(pView, CLOCK_RUNNING_TEXT, "Error!", MB_OK | MB_ICONSTOP);
+    if (RefuseWhileClockRuns(pView))
         return;
-    }
 
     CKDRDoc* pDoc = GetActiveDocument();
     if (pDoc != nullptr && pDoc->IsModified() && !m_bMultiplayer && !pDoc->SaveModified())
@@ -105,6 +102,14 @@ void CKDRApp::OnQuitMission()
 }
 
 void CKDRApp::OnUpdateQuitMission(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsClockRunning()); }
+
+BOOL CKDRApp::RefuseWhileClockRuns(CWnd* pOver)
+{
+    if (!IsClockRunning())
+        return FALSE;
+    GetUiService().MessageBox(pOver, CLOCK_RUNNING_TEXT, "Error!", MB_OK | MB_ICONSTOP);
+    return TRUE;
+}
 
 void CKDRApp::ReturnToStartMenu()
 {
@@ -166,6 +171,16 @@ void CKDRApp::OnFileOpen()
     m_bDocumentOpened = FALSE;
     CString strFile;
     if (ShowMissionList(strFile) && OpenScenarioFile(strFile))
+        RefreshPiecesShown();
+    FocusMapView();
+}
+
+void CKDRApp::OpenDroppedFile(const CString& strFile)
+{
+    if (RefuseWhileClockRuns(GetMainFrame()))
+        return;
+    m_bDocumentOpened = FALSE;
+    if (OpenScenarioFile(strFile))
         RefreshPiecesShown();
     FocusMapView();
 }

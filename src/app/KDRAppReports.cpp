@@ -24,9 +24,8 @@
 
 void CKDRApp::ShowSpotReportInView(const CSpotReport* pReport)
 {
-    // The map view moves to the report's unit or position once it can
-    // show a spot report; until then the log only keeps it.
-    (void)pReport;
+    if (CKDRView* pView = GetActiveView(); pView != nullptr && pReport != nullptr)
+        pView->ShowSpotReport(pReport);
 }
 
 CFireMissionLogWindow* CKDRApp::NewFireMissionLogWindow() { return CFireMissionLogDlg::Make(); }

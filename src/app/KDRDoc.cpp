@@ -20,12 +20,12 @@
 #include "net/MultiplayerSession.h"
 #include "shell/DrawService.h"
 #include "shell/PlayService.h"
+#include "shell/ReportService.h"
 #include "orders/Order.h"
 #include "platform/core/File.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/View.h"
 #include "units/KDRUnits.h"
-#include "units/SpotReportArray.h"
 #include "view/KDRView.h"
 
 #include <memory>
@@ -196,11 +196,14 @@ void CKDRDoc::DeleteContents()
     {
         if (CGameClock* pClock = pApp->GetGameClock())
             pClock->m_tStart = CTime(0);
-        delete pApp->m_pSpotReports;
-        pApp->m_pSpotReports = new CSpotReportArray;
         pApp->m_bWithdrawArenaPost = FALSE;
         pApp->m_nWithdrawPasses = 0;
     }
+
+    // Whichever shell plays the mission: the old mission's last report
+    // would hold back the new one's reports of no greater priority.
+    if (CReportService* pReports = GetReportService())
+        pReports->ClearSpotReports();
 
     FreeCountBlocks();
     m_bOpenedFromSavedGame = 0;
@@ -309,10 +312,7 @@ BOOL CKDRDoc::LoadComponent(int nComponent)
     case KDR_UNITS:
         if (!m_pUnits->LoadUnitFiles(m_strDataDir))
             return FALSE;
-        m_pUnits->PrepareUnits(0, m_pGameMap, m_pDatabase);
-        m_pUnits->CheckUnitsAgainstDatabase(m_pDatabase, m_pGameMap);
-        m_pUnits->SetArrayNames(m_pDatabase);
-        m_pUnits->UpdateAllHeadings(m_pDatabase);
+        SetUpLoadedUnits();
         CopyTaskOrgGroupsFromUnits();
         return TRUE;
     case KDR_OBSTACLES: return m_pObstacles->LoadByName(m_pGameMap, m_strDataDir);
@@ -322,6 +322,14 @@ BOOL CKDRDoc::LoadComponent(int nComponent)
     case KDR_MISSIONS: return m_pMissions->LoadMissionFiles(m_strDataDir);
     default: return FALSE;
     }
+}
+
+void CKDRDoc::SetUpLoadedUnits()
+{
+    m_pUnits->PrepareUnits(0, m_pGameMap, m_pDatabase);
+    m_pUnits->CheckUnitsAgainstDatabase(m_pDatabase, m_pGameMap);
+    m_pUnits->SetArrayNames(m_pDatabase);
+    m_pUnits->UpdateAllHeadings(m_pDatabase);
 }
 
 void CKDRDoc::ApplySideFixUps(CKDRApp* pApp)
@@ -400,7 +408,10 @@ void CKDRDoc::CountForces(int keepOpposing)
     if (pPlay == nullptr || pUnits == nullptr || pDatabase == nullptr || !pDatabase->HasVehicleList())
         return;
 
-    if (!pPlay->IsNetworkGame())
+    // A saved game holds the variant drawn when its mission opened, its
+    // units placed as the player left them: drawing again would throw a
+    // set-up's force away.
+    if (!pPlay->IsNetworkGame() && keepOpposing == 0)
     {
         MergeForceVariant(1);
         MergeForceVariant(2);
@@ -464,8 +475,12 @@ void CKDRDoc::MergeForceVariant(int nSide)
     CString strUnits, strHoles, strObstacles, strHierarchy;
     pMissions->GetForceVariant(nSide, strUnits, strHoles, strObstacles, strHierarchy);
 
-    if (!strUnits.IsEmpty() && pUnits->MergeUnitFile(strUnits))
+    if (!strUnits.IsEmpty() && pUnits->MergeUnitFile(strUnits, m_strDataDir))
+    {
         strUnitsOut = strUnits;
+        if (GetDatabase() != nullptr)
+            SetUpLoadedUnits();
+    }
 
     if (!strHoles.IsEmpty())
     {

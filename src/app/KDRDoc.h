@@ -117,10 +117,14 @@ public:
 
     // ---- Mission operations ----
     // Recounts the force totals and per-type counts (keepOpposing 1 keeps
-    // the opposing side's counts, as taken when the mission began).
+    // the opposing side's counts, as taken when the mission began). A
+    // mission opened afresh (keepOpposing 0) first draws its force variants.
     void CountForces(int keepOpposing);
     // Merges the randomly drawn force variant of mission side 1 or 2.
     void MergeForceVariant(int nSide);
+    // The steps every freshly read unit array takes against the map and
+    // the database: prepared, checked, named and pointed along its path.
+    void SetUpLoadedUnits();
     // Replace one side's stored task-organisation groups by copies of the
     // other's; nothing without a units component.
     void CopyTaskOrgGroupsFromUnits();
@@ -320,8 +324,12 @@ public:
 
     // Units: queries.
     CUnit* GetUnitForPopup(int nUnit, int nArray, int nKind);
-    BOOL CanUnitFireMission(int nUnit, int nArray, int nKind);
-    BOOL CanSelectionFireMission(const CTaskOrgArray* pSelection);
+    // The right click of fire-mission planning: the point goes to the
+    // indirect-fire capability of the firing unit (of each unit of the
+    // selection that can fire a mission now) and the open fire-mission log
+    // shows it; nonzero when a unit took it.
+    BOOL CanUnitFireMission(int nUnit, int nArray, int nKind, float fX, float fY);
+    BOOL CanSelectionFireMission(const CTaskOrgArray* pSelection, float fX, float fY);
     CNodeArray* GetUnitPath(int nUnit, int nArray, int nKind);
     BOOL HasUnitSelection();
     BOOL IsFireMissionLogOpen();
@@ -399,6 +407,9 @@ public:
     int MountSelectionOnCarrier(CTaskOrgArray* pCarried, CTaskOrgArray* pCarrier);
     int DeployMinesAtPoint(CTaskOrgArray* pSelection, float fX, float fY);
     int UploadAtPoint(CTaskOrgArray* pSelection, float fX, float fY);
+    // The carriers top up the receivers within their reach; nonzero when
+    // rounds moved.
+    int UploadToSelection(const CTaskOrgArray* pCarriers, const CTaskOrgArray* pReceivers);
     int AssignFireMissionAtPoint(CTaskOrgArray* pSelection, float fX, float fY);
     int AssignFireMissionTarget(int nUnit, int nArray, int nKind, float fX, float fY);
     int DeleteFireControl(int nUnit, int nArray, int nKind);
@@ -445,6 +456,10 @@ public:
     // path moved onto it, or (bInColumn) from the unit to the path's
     // nodes as they lie.
     int PastePathToUnit(int nUnit, int nArray, int nKind, const CNodeArray& path, BOOL bInColumn);
+    // The same for a platoon or company by name: its path becomes the
+    // copied one placed on it (or from it to the nodes as they lie) and
+    // its units follow it.
+    int PastePathToElement(const CString& strElement, const CNodeArray& path, BOOL bInColumn);
     // The fire-control measures as FC Copy took them from another unit.
     int PasteFireControl(int nUnit, int nArray, int nKind, BOOL bMaxRangeSet, int nMaxRange, BOOL bFieldOfFireSet,
                          int nRightLimit, int nLeftLimit);
@@ -604,6 +619,11 @@ private:
     void CreateRunTimeArrays();
     void DeleteRunTimeArrays();
     void FreeCountBlocks();
+    // The count blocks of a saved game made to hold one count per vehicle
+    // type of the database it plays with: a type the file lacks counts 0,
+    // counts beyond the database's types go. The results page and the
+    // next save read as many counts as the database has types.
+    void FitCountBlocks(int nTypes);
     void ApplySideFixUps(CKDRApp* pApp);
     // The units' formation templates and standing orders of a saved game.
     void LoadUnitOrderFiles(CKDRUnits* pUnits);

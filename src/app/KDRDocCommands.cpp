@@ -167,11 +167,13 @@ void CKDRDoc::OnUpdateRecallDetached(CCmdUI* pCmdUI)
     pCmdUI->Enable(pUnits != nullptr && pUnits->CanRecallDetached());
 }
 
+// A TACSOP item is offered exactly when the Mission item of the same
+// number is, whether or not that order runs: the units' answer, not the
+// tick it gives.
 void CKDRDoc::OnUpdateTacSop(CCmdUI* pCmdUI)
 {
     const CKDRUnits* pUnits = GetUnits();
     int nValue = 0;
-    if (pUnits != nullptr)
-        pUnits->IsOrderItemChecked(static_cast<int>(pCmdUI->m_nID - ID_TACSOP_FIRST), nValue);
-    pCmdUI->Enable(pUnits != nullptr && nValue != 0);
+    pCmdUI->Enable(pUnits != nullptr &&
+                   pUnits->IsOrderItemChecked(static_cast<int>(pCmdUI->m_nID - ID_TACSOP_FIRST), nValue) != 0);
 }

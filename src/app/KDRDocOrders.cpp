@@ -221,6 +221,12 @@ int CKDRDoc::UploadAtPoint(CTaskOrgArray* pSelection, float fX, float fY)
     return c ? c.pUnits->UploadAtPoint(pSelection, fX, fY, c.pMap, c.pDatabase) : 0;
 }
 
+int CKDRDoc::UploadToSelection(const CTaskOrgArray* pCarriers, const CTaskOrgArray* pReceivers)
+{
+    auto c = Ready(*this);
+    return c ? Modified(*this, c.pUnits->UploadToSelection(pCarriers, pReceivers, c.pDatabase)) : 0;
+}
+
 int CKDRDoc::AssignFireMissionAtPoint(CTaskOrgArray* pSelection, float fX, float fY)
 {
     auto c = Ready(*this);
@@ -257,12 +263,42 @@ int ForSelectionUnits(CKDRDoc& doc, const CTaskOrgArray* pSelection, Fn fn)
     }
     return nDone;
 }
+
+// Missions were queued: the document changed, and an open fire-mission log
+// lists them.
+int FireMissionsGiven(CKDRDoc& doc, int nGiven)
+{
+    if (nGiven != 0)
+        doc.RefreshFireMissionLog();
+    return Modified(doc, nGiven);
+}
 }  // namespace
 
 int CKDRDoc::AssignFireMissionTarget(int nUnit, int nArray, int nKind, float fX, float fY)
 {
     CUnit* pUnit = FireControlUnit(*this, nUnit, nArray, nKind);
-    return pUnit != nullptr ? Modified(*this, pUnit->AssignFireMissionTarget(fX, fY, GetDatabase())) : 0;
+    return pUnit != nullptr ? FireMissionsGiven(*this, pUnit->AssignFireMissionTarget(fX, fY, GetDatabase())) : 0;
+}
+
+BOOL CKDRDoc::CanUnitFireMission(int nUnit, int nArray, int nKind, float fX, float fY)
+{
+    CUnit* pUnit = FireControlUnit(*this, nUnit, nArray, nKind);
+    CKDRDatabase* pDatabase = GetDatabase();
+    return FireMissionsGiven(*this, pUnit != nullptr && pUnit->CanFireMission(pDatabase) &&
+                                            pUnit->AssignFireMissionTarget(fX, fY, pDatabase)
+                                        ? 1
+                                        : 0);
+}
+
+BOOL CKDRDoc::CanSelectionFireMission(const CTaskOrgArray* pSelection, float fX, float fY)
+{
+    CKDRDatabase* pDatabase = GetDatabase();
+    return FireMissionsGiven(*this, ForSelectionUnits(*this, pSelection,
+                                                      [&](CUnit* pUnit)
+                                                      {
+                                                          return pUnit->CanFireMission(pDatabase) &&
+                                                                 pUnit->AssignFireMissionTarget(fX, fY, pDatabase);
+                                                      }));
 }
 
 int CKDRDoc::DeleteFireControl(int nUnit, int nArray, int nKind)
@@ -425,6 +461,16 @@ int CKDRDoc::PastePathToUnit(int nUnit, int nArray, int nKind, const CNodeArray&
     if (pUnit == nullptr || path.GetSize() == 0)
         return 0;
     return Modified(*this, pUnit->SetRoute(&path, GetDatabase(), GetGameMap(), bInColumn));
+}
+
+int CKDRDoc::PastePathToElement(const CString& strElement, const CNodeArray& path, BOOL bInColumn)
+{
+    auto c = Ready(*this);
+    CHierarchyPlatoon* pElement = c ? c.pUnits->FindElementByName(strElement) : nullptr;
+    if (pElement == nullptr || path.GetSize() == 0)
+        return 0;
+    return MovedUnits(*this, pElement->ReceivePath(&path, c.pUnits, c.pMap, c.pDatabase, kUnsetFloat, kUnsetFloat,
+                                                   bInColumn));
 }
 
 int CKDRDoc::PasteFireControl(int nUnit, int nArray, int nKind, BOOL bMaxRangeSet, int nMaxRange, BOOL bFieldOfFireSet,

@@ -26,6 +26,7 @@
 #include "platform/ui/UiService.h"
 #include "units/KDRUnits.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -443,6 +444,27 @@ BOOL CKDRDoc::ResetForSavedGame()
     m_bThirdCounts = bThirdCounts;
     m_nVehicleTypeCount = nTypes;
     if (CKDRDatabase* pDatabase = GetDatabase())
+    {
+        // A saved game of an older vehicle list, or a crafted one, names
+        // another number of types than the list read now.
+        FitCountBlocks(pDatabase->GetVehicleCount());
         pDatabase->WriteIndexPage();
+    }
     return TRUE;
+}
+
+void CKDRDoc::FitCountBlocks(int nTypes)
+{
+    nTypes = std::max(nTypes, 0);
+    const int nKept = std::min(nTypes, m_nVehicleTypeCount);
+    for (int** ppBlock : {&m_pOwnCounts, &m_pOpposingCounts, &m_pThirdCounts})
+    {
+        if (*ppBlock == nullptr)
+            continue;
+        auto pFitted = std::make_unique<int[]>(static_cast<size_t>(nTypes) * 2);
+        std::copy_n(*ppBlock, nKept, pFitted.get());
+        delete[] *ppBlock;
+        *ppBlock = pFitted.release();
+    }
+    m_nVehicleTypeCount = nTypes;
 }

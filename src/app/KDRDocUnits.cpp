@@ -347,29 +347,6 @@ CUnit* CKDRDoc::GetUnitForPopup(int nUnit, int nArray, int nKind)
     return pUnits->GetUnit(nUnit, nArray, nKind);
 }
 
-BOOL CKDRDoc::CanUnitFireMission(int nUnit, int nArray, int nKind)
-{
-    CUnit* pUnit = GetUnitForPopup(nUnit, nArray, nKind);
-    return pUnit != nullptr && pUnit->CanFireMission(GetDatabase()) != 0;
-}
-
-BOOL CKDRDoc::CanSelectionFireMission(const CTaskOrgArray* pSelection)
-{
-    CKDRUnits* pUnits = GetUnits();
-    if (pUnits == nullptr || GetDatabase() == nullptr || pSelection == nullptr)
-        return FALSE;
-    for (int i = 0; i < pSelection->GetSize(); ++i)
-    {
-        const CTaskOrg* pEntry = pSelection->GetAt(i);
-        if (pEntry == nullptr || pEntry->GetType() != 0)
-            continue;
-        CUnit* pUnit = pUnits->GetUnit(pEntry->m_nUnit, pEntry->m_nArray, pSelection->m_nSide);
-        if (pUnit != nullptr && pUnit->CanFireMission(GetDatabase()))
-            return TRUE;
-    }
-    return FALSE;
-}
-
 CNodeArray* CKDRDoc::GetUnitPath(int nUnit, int nArray, int nKind)
 {
     CKDRUnits* pUnits = GetUnits();

@@ -9,17 +9,12 @@
 #include "net/MultiplayerSession.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/ScreenSaver.h"
-#include "platform/ui/UiService.h"
 #include "view/KDRView.h"
 
 #include <iterator>
 
 namespace
 {
-const char* const CLOCK_RUNNING_TEXT =
-    "You must turn off the clock\r\n(with Stop from the Time Menu)\r\nbefore you can "
-    "quit KDR.";
-
 // Resource numbers of the four toolbars' images.
 constexpr UINT kBitmapPathEdit = 134;
 constexpr UINT kBitmapFireMission = 147;
@@ -240,6 +235,17 @@ BOOL CMainFrame::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCo
     return CFrameWnd::LoadFrame(resourceId, style, parent, context);
 }
 
+void CMainFrame::OnDropFiles(const std::vector<CString>& files)
+{
+    CKDRApp* pApp = GetKDRApp();
+    if (pApp == nullptr || files.empty())
+    {
+        CFrameWnd::OnDropFiles(files);
+        return;
+    }
+    pApp->OpenDroppedFile(files.front());
+}
+
 void CMainFrame::OnClose()
 {
     CKDRApp* pApp = GetKDRApp();
@@ -248,11 +254,8 @@ void CMainFrame::OnClose()
         CFrameWnd::OnClose();
         return;
     }
-    if (pApp->IsClockRunning())
-    {
-        GetUiService().MessageBox(this, CLOCK_RUNNING_TEXT, "Error!", MB_OK | MB_ICONSTOP);
+    if (pApp->RefuseWhileClockRuns(this))
         return;
-    }
     CKDRDoc* pDoc = dynamic_cast<CKDRDoc*>(GetActiveDocument());
     if (pDoc != nullptr && pDoc->IsModified() && !pApp->m_bMultiplayer && !pDoc->SaveModified())
         return;

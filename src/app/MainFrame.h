@@ -34,6 +34,9 @@ public:
     BOOL LoadFrame(UINT resourceId, DWORD style = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, CWnd* parent = nullptr,
                    CCreateContext* context = nullptr) override;
     void OnClose() override;
+    // The first file dropped opens as File/Open opens a mission; refused
+    // while the clock runs.
+    void OnDropFiles(const std::vector<CString>& files) override;
     // Makes the toolbar (in the normal mode) and the status bar; -1 when
     // either cannot be made. From then on the desktop's screen saver is
     // held off while the window is active.

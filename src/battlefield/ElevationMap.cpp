@@ -72,6 +72,7 @@ void CElevationMap::SetElevation(int column, int row, short value)
     m_nSightGeneration = NewSightGeneration();
     if (cell < m_sightGround.size())
         m_sightGround[cell] = SightWord(cell, value);
+    RaiseSightTiles(cell);
 }
 
 std::int32_t CElevationMap::SightWord(size_t cell, short value) const
@@ -121,6 +122,7 @@ void CElevationMap::RebuildSightGround()
         }
         m_sightGround[cell] = SightWord(cell, m_grid[cell]);
     }
+    RebuildSightTiles();
 
     const int tileColumns = (m_nColumns + kSightTile - 1) / kSightTile;
     m_nSightTileRows = (m_nRows + kSightTile - 1) / kSightTile;
@@ -143,13 +145,86 @@ void CElevationMap::RebuildSightGround()
         }
 }
 
+namespace
+{
+// The top of a sight word: its ground plus its class's addend, or above
+// every line the march takes with the words.
+short SightTop(std::int32_t word, const std::vector<int>& classTop)
+{
+    const size_t kind = static_cast<std::uint32_t>(word) >> 16;
+    const long long top = static_cast<short>(word & 0xFFFF) + (kind < classTop.size() ? classTop[kind] : kTallGround);
+    return static_cast<short>(std::min<long long>(top, kTallGround));
+}
+}  // namespace
+
+void CElevationMap::RebuildSightTiles()
+{
+    const int tileColumns = (m_nColumns + kSightTile - 1) / kSightTile;
+    m_nSightTileRows = (m_nRows + kSightTile - 1) / kSightTile;
+    const size_t tiles = static_cast<size_t>(tileColumns) * static_cast<size_t>(m_nSightTileRows);
+    const bool words = m_sightGround.size() == m_grid.size();
+    m_sightTileGround.assign(tiles, std::numeric_limits<short>::min());
+    m_sightTileTop.assign(tiles, words ? std::numeric_limits<short>::min() : kTallGround);
+    const size_t rows = static_cast<size_t>(m_nRows);
+    for (int c = 0; c < tileColumns; ++c)
+        for (int r = 0; r < m_nSightTileRows; ++r)
+        {
+            const size_t tile = static_cast<size_t>(c) * static_cast<size_t>(m_nSightTileRows) + static_cast<size_t>(r);
+            short ground = std::numeric_limits<short>::min();
+            short top = m_sightTileTop[tile];
+            const int lastColumn = std::min(c * kSightTile + kSightTile, m_nColumns - 1);
+            const int lastRow = std::min(r * kSightTile + kSightTile, m_nRows - 1);
+            for (int column = std::max(c * kSightTile - 1, 0); column <= lastColumn; ++column)
+                for (int row = std::max(r * kSightTile - 1, 0); row <= lastRow; ++row)
+                {
+                    const size_t cell = static_cast<size_t>(column) * rows + static_cast<size_t>(row);
+                    ground = std::max(ground, m_grid[cell]);
+                    if (words)
+                        top = std::max(top, SightTop(m_sightGround[cell], m_sightClassTop));
+                }
+            // Off the map the rule reads kUnset: a tile at the edge keeps it
+            // as its least highest.
+            if (c == 0 || r == 0 || lastColumn == m_nColumns - 1 || lastRow == m_nRows - 1)
+            {
+                ground = std::max<short>(ground, kUnset);
+                top = std::max<short>(top, kUnset);
+            }
+            m_sightTileGround[tile] = ground;
+            m_sightTileTop[tile] = top;
+        }
+}
+
+void CElevationMap::RaiseSightTiles(size_t cell)
+{
+    if (m_nRows <= 0 || m_sightTileGround.size() != m_sightTileTop.size() || m_sightTileGround.empty())
+        return;
+    const int column = static_cast<int>(cell / static_cast<size_t>(m_nRows));
+    const int row = static_cast<int>(cell % static_cast<size_t>(m_nRows));
+    const int tileColumns = static_cast<int>(m_sightTileGround.size() / static_cast<size_t>(m_nSightTileRows));
+    const short top = cell < m_sightGround.size() ? SightTop(m_sightGround[cell], m_sightClassTop) : kTallGround;
+    // The tiles whose ring reaches this cell.
+    for (int c = std::max((column - 1) / kSightTile - 1, 0); c <= std::min((column + 1) / kSightTile, tileColumns - 1);
+         ++c)
+        for (int r = std::max((row - 1) / kSightTile - 1, 0);
+             r <= std::min((row + 1) / kSightTile, m_nSightTileRows - 1); ++r)
+        {
+            if (column < c * kSightTile - 1 || column > c * kSightTile + kSightTile || row < r * kSightTile - 1 ||
+                row > r * kSightTile + kSightTile)
+                continue;
+            const size_t tile = static_cast<size_t>(c) * static_cast<size_t>(m_nSightTileRows) + static_cast<size_t>(r);
+            m_sightTileGround[tile] = std::max(m_sightTileGround[tile], m_grid[cell]);
+            m_sightTileTop[tile] = std::max(m_sightTileTop[tile], top);
+        }
+}
+
 void CElevationMap::AllocateGrid()
 {
     m_nColumns = m_nWidth > 0 ? m_nWidth / 10 : 0;
     m_nRows = m_nHeight > 0 ? m_nHeight / 10 : 0;
     m_grid.assign(static_cast<size_t>(m_nColumns) * static_cast<size_t>(m_nRows), 0);
     m_nSightGeneration = NewSightGeneration();
-    // The terrain's tall-feature index lies over the same cells.
+    // The terrain's tall-feature index lies over the same cells (and tells
+    // the map, which rebuilds its sight copies and their tiles).
     m_pTerrain->SetGrid(m_nColumns, m_nRows);
 }
 
@@ -494,6 +569,7 @@ int CElevationMap::HasLineOfSightEx(float x1, float y1, int observerGround, floa
         march.tall = nullptr;
         march.nearTall = nullptr;
         march.tileRows = 0;
+        march.tileTop = nullptr;
         march.u0 = march.v0 = march.du = march.dv = 0;
         long long metreMargin = 0;
         const bool fits = std::fabs(x1) < kMarchReach && std::fabs(y1) < kMarchReach && std::fabs(x2) < kMarchReach &&
@@ -503,22 +579,28 @@ int CElevationMap::HasLineOfSightEx(float x1, float y1, int observerGround, floa
         // marks their cells, when the line stays below its mark all along;
         // else the ground and the marks apart.
         march.samples = m_grid.data();
+        const size_t tiles = static_cast<size_t>((m_nColumns + kSightTile - 1) / kSightTile) *
+                             static_cast<size_t>((m_nRows + kSightTile - 1) / kSightTile);
+        const bool tiled = m_nSightTileRows == (m_nRows + kSightTile - 1) / kSightTile &&
+                           m_sightTileGround.size() == tiles && m_sightTileTop.size() == tiles;
         if (features)
         {
-            if (m_bSightGroundMarked && m_sightGround.size() == m_grid.size() &&
-                m_nSightTileRows == (m_nRows + kSightTile - 1) / kSightTile &&
-                m_sightNearTall.size() ==
-                    static_cast<size_t>((m_nColumns + kSightTile - 1) / kSightTile) *
-                        static_cast<size_t>(m_nSightTileRows) &&
-                eye + 1 + std::max(dh, 0LL) < kTallGround)
+            if (m_bSightGroundMarked && m_sightGround.size() == m_grid.size() && tiled &&
+                m_sightNearTall.size() == tiles && eye + 1 + std::max(dh, 0LL) < kTallGround)
             {
                 march.words = m_sightGround.data();
                 march.classTop = m_sightClassTop.data();
                 march.nearTall = m_sightNearTall.data();
                 march.tileRows = m_nSightTileRows;
+                march.tileTop = m_sightTileTop.data();
             }
             else
                 march.tall = m_pTerrain->GetTallMarks(m_nColumns, m_nRows);
+        }
+        else if (tiled)
+        {
+            march.tileRows = m_nSightTileRows;
+            march.tileTop = m_sightTileGround.data();
         }
         if (!steep && fits && !m_grid.empty() && (!features || march.words != nullptr || march.tall != nullptr))
         {
@@ -742,8 +824,9 @@ int CElevationMap::HasLineOfSightEx(float x1, float y1, int observerGround, floa
     if (visibility != nullptr)
         *visibility = seen;
     if (slantRange != nullptr)
-        *slantRange = steps > 1 ? slant
-                                : static_cast<float>(std::sqrt(d * d + static_cast<double>(dh) * static_cast<double>(dh)));
+        *slantRange = steps > 1
+                          ? slant
+                          : static_cast<float>(std::sqrt(d * d + static_cast<double>(dh) * static_cast<double>(dh)));
     if (bearing != nullptr)
         *bearing = SightBearing(dx, dy);
     return 1;

@@ -188,6 +188,15 @@ private:
     // obscuration the tables below give. Rebuilt whenever the marks change
     // (the terrain tells), kept with every sample set.
     void RebuildSightGround();
+    // The highest ground, and the highest top the words give, round each
+    // tile of the march's tiles (its cells and the ring of cells about it),
+    // so that a sample whose line clears a tile's highest is settled with
+    // one look-up in a table small enough to stay near the processor,
+    // whichever cell next to its own the rule reads. Built from the grid
+    // and the words; a changed sample only raises them, so they stay
+    // bounds above.
+    void RebuildSightTiles();
+    void RaiseSightTiles(size_t cell);
     static void OnTallMarksChanged(void* map);
     std::int32_t SightWord(size_t cell, short value) const;
     // A generation no map has had yet.
@@ -201,6 +210,10 @@ private:
     // column. Rebuilt with m_sightGround.
     std::vector<std::uint8_t> m_sightNearTall;
     int m_nSightTileRows = 0;
+    // Per tile, column after column (see RebuildSightTiles): the highest
+    // ground, and the highest top of the words, at most kTallGround.
+    std::vector<short> m_sightTileGround;
+    std::vector<short> m_sightTileTop;
     // Per class: one more than twice the feature's height (0 for class 0),
     // the feature's obscuration, and the largest top addend.
     std::vector<int> m_sightClassTop;

@@ -18,10 +18,12 @@
 // else: the caller takes the feature's obscuration without the rule.
 //
 // Two kernels give that answer: a plain one, and one for processors with
-// AVX2 (x86-64-v3), built in a file of its own for that level and chosen
-// at run time when the processor has it. Both allocate nothing.
+// AVX2 (x86-64-v3), built in a file of its own for that level and used
+// where the processor has it and it is the faster there (see
+// SightKernel). Both allocate nothing.
 
 #include <cstdint>
+#include <type_traits>
 
 // The samples go in blocks of this many (the wide kernel's lanes).
 constexpr int kSightBlock = 8;
@@ -36,7 +38,7 @@ constexpr int kSightLaneLineBits = 8;
 
 struct SightMarch
 {
-    const short* samples;       // the grid, column after column
+    const short* samples;  // the grid, column after column
     // The ground and class words, column after column, and per class one
     // more than twice its feature's height (0 for class 0, no feature).
     const std::int32_t* words;
@@ -45,10 +47,17 @@ struct SightMarch
     long long rows;             // the grid's rows (cells per column)
     // With the words: per tile of kSightTile x kSightTile cells, column
     // after column, nonzero where a tall feature may stand in the tile or
-    // in one next to it, and the tiles per column. The words of the cells
-    // round a clear tile hold the ground and nothing else.
+    // in one next to it. The words of the cells round a clear tile hold the
+    // ground and nothing else.
     const std::uint8_t* nearTall;
+    // The tiles per column, with the words or the tiles' highest.
     long long tileRows;
+    // Per tile, column after column: the highest ground (or, with the
+    // words, the highest top) of its cells and the ring of cells about it,
+    // null when the march looks at every cell. A sample whose line clears
+    // its tile's highest is settled wherever in the tile or next to it the
+    // rule puts it.
+    const short* tileTop;
     // Positions in cells plus one half (so that the whole part is the cell
     // a position rounds into), 32 fractional bits: at sample 0 and per sample.
     long long u0;
@@ -71,6 +80,50 @@ struct SightMarch
     int lowest;
 };
 
+// Whether the line clears the highest of every tile that the samples
+// from `from` to `to` lie in or next to, with march.tileTop: those samples
+// are settled. The two lie fewer than kSightTile samples apart, so their
+// samples lie in the (at most) two by two tiles that theirs span. Each
+// kernel's file has a copy of its own, built for its own processor level.
+static inline bool SightRunClearsTiles(const SightMarch& m, int from, int to)
+{
+    constexpr int kShift = 32 + kSightTileShift;
+    const long long rows = m.tileRows;
+    const long long ua = static_cast<long long>(static_cast<unsigned long long>(m.u0 + from * m.du) >> kShift) * rows;
+    const long long ub = static_cast<long long>(static_cast<unsigned long long>(m.u0 + to * m.du) >> kShift) * rows;
+    const long long va = static_cast<long long>(static_cast<unsigned long long>(m.v0 + from * m.dv) >> kShift);
+    const long long vb = static_cast<long long>(static_cast<unsigned long long>(m.v0 + to * m.dv) >> kShift);
+    const short a = m.tileTop[ua + va] > m.tileTop[ub + vb] ? m.tileTop[ua + va] : m.tileTop[ub + vb];
+    const short b = m.tileTop[ua + vb] > m.tileTop[ub + va] ? m.tileTop[ua + vb] : m.tileTop[ub + va];
+    const long long high = static_cast<long long>(a > b ? a : b) * (1LL << 32);
+    return high < m.line0 + from * m.dLine && high < m.line0 + to * m.dLine;
+}
+
+// The ways a kernel reads the grid: the ground, the ground and the marks,
+// or the words; with the tiles or without.
+enum class SightRead
+{
+    kGround,
+    kGroundAndMarks,
+    kWords,
+};
+
+// Calls march(read, tiles), both as std::integral_constant, for the way
+// `m` is to be read: the kernels are instantiated per way, so that the
+// plain ground's loop carries nothing for the marks, the words or the
+// tiles. Each kernel's file has a copy of its own.
+template <class Marcher>
+static inline int MarchAsRead(const SightMarch& m, Marcher march)
+{
+    using Words = std::integral_constant<SightRead, SightRead::kWords>;
+    using Ground = std::integral_constant<SightRead, SightRead::kGround>;
+    if (m.words != nullptr)
+        return m.tileTop != nullptr ? march(Words{}, std::true_type{}) : march(Words{}, std::false_type{});
+    if (m.tall != nullptr)
+        return march(std::integral_constant<SightRead, SightRead::kGroundAndMarks>{}, std::false_type{});
+    return m.tileTop != nullptr ? march(Ground{}, std::true_type{}) : march(Ground{}, std::false_type{});
+}
+
 // NextUnsettledBlock looks from `first` to `last` for samples the march
 // cannot settle and answers the first sample of the block in which it
 // finds one (last + 1 when it settles them all), with the block's
@@ -89,8 +142,20 @@ int NextUnsettledBlock(const SightMarch& march, int first, int last, unsigned* u
 // The kernels, for the tests that run the sight line over each of them.
 int NextUnsettledBlockPlain(const SightMarch& march, int first, int last, unsigned* unsettled, unsigned* obscured);
 int NextUnsettledBlockWide(const SightMarch& march, int first, int last, unsigned* unsettled, unsigned* obscured);
-// Whether this build and this processor have the wide kernel, and which
-// kernel NextUnsettledBlock uses: the wide one when it can, unless told to
-// take the plain one.
-bool HasWideSightMarch();
-void UsePlainSightMarch(bool plain);
+// The kernels: the plain one, which every processor has, and the wide
+// one, which this build and the processor may have. NextUnsettledBlock
+// uses the one chosen at start-up, by timing both over a short march: the
+// wide one only where it beats the plain one. Tests and benchmarks may
+// pick either; one the processor lacks gives the plain one.
+enum class SightKernel
+{
+    kPlain,
+    kWide,
+};
+bool HasSightKernel(SightKernel kernel);
+SightKernel ChosenSightKernel();
+SightKernel CurrentSightKernel();
+void UseSightKernel(SightKernel kernel);
+const char* SightKernelName(SightKernel kernel);
+// The start-up's timing of a kernel, in nanoseconds (0 when not timed).
+double SightKernelStartupNs(SightKernel kernel);

@@ -21,12 +21,7 @@ constexpr int kLanes = kSightBlock;
 constexpr int kPositionShift = kSightLanePositionBits;
 constexpr int kLineShift = 32 - kSightLaneLineBits;
 
-enum class Read
-{
-    kGround,
-    kGroundAndMarks,
-    kWords,
-};
+using Read = SightRead;
 
 // The steps from a block's first sample to each of its samples, k * step
 // shifted down to the lanes' fractional bits for k = 0 to 7: the low 32
@@ -47,7 +42,7 @@ __m256i LaneSteps(long long step)
 
 // One kernel per way of reading the grid, so that the plain ground's loop
 // carries nothing for the marks or the words.
-template <Read kRead>
+template <Read kRead, bool kTiles>
 int March(const SightMarch& m, int first, int last, unsigned* unsettled, unsigned* obscured)
 {
     const __m256i laneU = LaneSteps<32 - kPositionShift>(m.du);
@@ -140,6 +135,10 @@ int March(const SightMarch& m, int first, int last, unsigned* unsettled, unsigne
     unsigned dark = 0;
     for (; first + kLanes - 1 <= last; first += kLanes)
     {
+        // A block whose line clears its tiles needs no gather.
+        if constexpr (kTiles)
+            if (SightRunClearsTiles(m, first, first + kLanes - 1))
+                continue;
         const unsigned settled = settledFrom(first, &dark);
         if (settled != kAll)
         {
@@ -171,10 +170,8 @@ int March(const SightMarch& m, int first, int last, unsigned* unsettled, unsigne
 
 int NextUnsettledBlockWide(const SightMarch& march, int first, int last, unsigned* unsettled, unsigned* obscured)
 {
-    if (march.words != nullptr)
-        return March<Read::kWords>(march, first, last, unsettled, obscured);
-    return march.tall != nullptr ? March<Read::kGroundAndMarks>(march, first, last, unsettled, obscured)
-                                 : March<Read::kGround>(march, first, last, unsettled, obscured);
+    return MarchAsRead(march, [&](auto read, auto tiles)
+                       { return March<read(), tiles()>(march, first, last, unsettled, obscured); });
 }
 
 #endif

@@ -15,8 +15,7 @@ CVehicleSpecsDlg::~CVehicleSpecsDlg()
 {
     if (!m_bCreated)
         return;
-    if (CDrawService* pDraw = GetDrawService())
-        pDraw->HoldAutoScroll(-1);
+    HoldScroll(FALSE);
     DestroyWindow();
     m_bCreated = FALSE;
 }
@@ -49,11 +48,9 @@ CPageView* CVehicleSpecsDlg::GetBrowser() const { return GetDlgControl<CPageView
 
 void CVehicleSpecsDlg::ShowPage(const CString& pageName, const CString& strSavegameDir, const CString& strDataDir)
 {
-    CDrawService* pDraw = GetDrawService();
     if (!m_bCreated)
     {
-        if (pDraw != nullptr)
-            pDraw->HoldAutoScroll(1);
+        HoldScroll(TRUE);
         Create(IDD_VEHICLE_SPECS, AfxGetMainWnd());
         m_bCreated = TRUE;
     }
@@ -61,6 +58,7 @@ void CVehicleSpecsDlg::ShowPage(const CString& pageName, const CString& strSaveg
     {
         // Closed by the user: the window comes back with the next page.
         m_bEnded = false;
+        HoldScroll(TRUE);
         ShowWindow(SW_SHOW);
         BringWindowToTop();
     }
@@ -80,6 +78,29 @@ void CVehicleSpecsDlg::ShowPage(const CString& pageName, const CString& strSaveg
     UpdateCaption();
     GetDlgItem(IDC_SPECS_BACK)->EnableWindow(pBrowser->CanGoBack());
     GetDlgItem(IDC_SPECS_FORWARD)->EnableWindow(pBrowser->CanGoForward());
+}
+
+// Closing only hides the window, kept for the next page; the map scrolls
+// again at its edges.
+void CVehicleSpecsDlg::OnOK()
+{
+    CDialog::OnOK();
+    HoldScroll(FALSE);
+}
+
+void CVehicleSpecsDlg::OnCancel()
+{
+    CDialog::OnCancel();
+    HoldScroll(FALSE);
+}
+
+void CVehicleSpecsDlg::HoldScroll(BOOL bHold)
+{
+    if (bHold == m_bHoldingScroll)
+        return;
+    m_bHoldingScroll = bHold;
+    if (CDrawService* pDraw = GetDrawService())
+        pDraw->HoldAutoScroll(bHold ? 1 : -1);
 }
 
 void CVehicleSpecsDlg::OnBack()

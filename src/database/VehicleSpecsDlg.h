@@ -3,7 +3,7 @@
 // equipment pages the equipment database writes into the saved-game
 // directory, in a page view with Back and Forward buttons. It is created on
 // the first page shown and kept: later pages are navigated to, and a window
-// the user closed comes back with the next page. While it exists the
+// the user closed comes back with the next page. While it is shown the
 // application's idle step does not scroll the map.
 
 #include "platform/ui/Dialog.h"
@@ -27,6 +27,8 @@ public:
 
     void BuildTemplate(CDialogTemplate& t) override;
     BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
 
     // Browser events: command state change (CSC_NAVIGATEBACK,
     // CSC_NAVIGATEFORWARD) and title change.
@@ -42,7 +44,10 @@ private:
     void OnForward();
     // The caption is the page's file name without ".htm".
     void UpdateCaption();
+    // The one hold on the map's edge scrolling, taken while shown.
+    void HoldScroll(BOOL bHold);
 
     CString m_strPageName;
     BOOL m_bCreated = FALSE;
+    BOOL m_bHoldingScroll = FALSE;
 };

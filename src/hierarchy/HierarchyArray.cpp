@@ -973,6 +973,49 @@ int CHierarchyArray::CheckConditionalStarts(DWORD dwEvent, DWORD id1, DWORD id2,
     return 0;
 }
 
+namespace
+{
+// Hands each visited element's unit to the hierarchy's conditional starts.
+class CConditionalStartVisitor : public CElementVisitor
+{
+public:
+    CConditionalStartVisitor(CHierarchyArray& hierarchy, CKDRUnits* pUnits, CKDRGameMap* pMap,
+                             CKDRDatabase* pDatabase)
+        : m_hierarchy(hierarchy), m_pUnits(pUnits), m_pMap(pMap), m_pDatabase(pDatabase)
+    {
+    }
+    void VisitElement(int nCode, int nUnit, int nArray, int nSide) override
+    {
+        m_nFired |= m_hierarchy.CheckConditionalStarts(static_cast<DWORD>(nCode), static_cast<DWORD>(nUnit),
+                                                       static_cast<DWORD>(nArray), static_cast<DWORD>(nSide), 0, 0,
+                                                       0, m_pUnits, m_pMap, m_pDatabase);
+    }
+    int m_nFired = 0;
+
+private:
+    CHierarchyArray& m_hierarchy;
+    CKDRUnits* m_pUnits;
+    CKDRGameMap* m_pMap;
+    CKDRDatabase* m_pDatabase;
+};
+}  // namespace
+
+int CHierarchyArray::OfferElementsEvent(DWORD dwEvent, const CHierarchyPlatoon& platoon, CKDRUnits* pUnits,
+                                        CKDRGameMap* pMap, CKDRDatabase* pDatabase)
+{
+    CConditionalStartVisitor visitor(*this, pUnits, pMap, pDatabase);
+    platoon.VisitElements(static_cast<int>(dwEvent), visitor);
+    return visitor.m_nFired;
+}
+
+int CHierarchyArray::OfferElementEvent(DWORD dwEvent, const CHierarchyElement& element, CKDRUnits* pUnits,
+                                       CKDRGameMap* pMap, CKDRDatabase* pDatabase)
+{
+    CConditionalStartVisitor visitor(*this, pUnits, pMap, pDatabase);
+    visitor.VisitElement(static_cast<int>(dwEvent), element.m_nUnit, element.m_nArray, m_nSide);
+    return visitor.m_nFired;
+}
+
 CTaskOrgArray* CHierarchyArray::SelectInRectangle(float fX1, float fY1, float fX2, float fY2, BOOL bWanted,
                                                   CKDRUnits* pUnits)
 {

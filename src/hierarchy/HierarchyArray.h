@@ -182,6 +182,9 @@ public:
     // formation order says.
     int SelectedIsInSpecialFormation(int nIndex) const;
     int IsSelectedFormation(int nIndex, const CKDRUnits* pUnits) const;
+    // Whether the selected platoon or company holds the AI order listed at
+    // that index of the orders offered to it; 0 outside the list.
+    int SelectedHasAIOrder(int nIndex, const CKDRUnits* pUnits) const;
     int SetFormationOfSelected(int nFormation, int nSide, CKDRUnits* pUnits, CKDRGameMap* pMap,
                                CKDRDatabase* pDatabase);
     int AssignAIOrderToSelected(int nMission, CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
@@ -228,6 +231,15 @@ public:
     void DrawPath(CKDRGameMap* pMap, BOOL bSelected) override;
     int CheckConditionalStarts(DWORD dwEvent, DWORD id1, DWORD id2, DWORD id3, DWORD id4, DWORD id5, DWORD id6,
                                CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase) override;
+    // Offers a unit event to the whole hierarchy's conditional starts for
+    // every element of the platoon (VisitElements), or for one element: a
+    // platoon given a new path, an element or platoon dropped elsewhere in
+    // the tree. The call-backs then let go of the units they watched. 1
+    // when a start fired.
+    int OfferElementsEvent(DWORD dwEvent, const CHierarchyPlatoon& platoon, CKDRUnits* pUnits, CKDRGameMap* pMap,
+                           CKDRDatabase* pDatabase);
+    int OfferElementEvent(DWORD dwEvent, const CHierarchyElement& element, CKDRUnits* pUnits, CKDRGameMap* pMap,
+                          CKDRDatabase* pDatabase);
     CTaskOrgArray* SelectInRectangle(float fX1, float fY1, float fX2, float fY2, BOOL bWanted,
                                      CKDRUnits* pUnits) override;
     // Symbols: its platoons, then its companies; the battalion has none of

@@ -365,13 +365,18 @@ int CHierarchyCompany::RateValue(CKDRUnits* pUnits, CKDRDatabase* pDatabase) con
 int CHierarchyCompany::SetAIOrder(const CUOrdAIOrder* pOrder, CKDRUnits* pUnits, CKDRGameMap* pMap,
                                   CKDRDatabase* pDatabase, CKDRObstacles* pObstacles, CKDRHoles* pHoles)
 {
+    if (pOrder == nullptr || m_pOrders == nullptr)
+        return 0;
     RecordAIOrderGiven(pOrder);
+    // The company's own mission going on keeps its platoons' parts in it.
+    if (KeepsAIOrder(pOrder, pUnits, pMap, pDatabase, pObstacles, pHoles))
+        return 1;
     for (int i = 0; i < GetSize(); ++i)
     {
         if (CHierarchyPlatoon* pPlatoon = GetPlatoon(i))
             pPlatoon->RemoveAIOrders();
     }
-    return CHierarchyPlatoon::SetAIOrder(pOrder, pUnits, pMap, pDatabase, pObstacles, pHoles);
+    return ReplaceAIOrder(pOrder, pUnits, pMap, pDatabase, pObstacles, pHoles);
 }
 
 void CHierarchyCompany::RemoveAIOrders()
@@ -538,12 +543,13 @@ int CHierarchyCompany::RecallAllDetached(CHierarchyArray* pHierarchy, CKDRUnits*
             continue;
         }
         // In a company formation the elements come back to the company's
-        // route, not to their platoons'.
+        // route and its toggles, not to their platoons'.
         for (int k = 0; k < pPlatoon->GetSize(); ++k)
         {
             CHierarchyElement* pElement = pPlatoon->GetElement(k);
-            if (pElement != nullptr && pElement->m_bDetached)
-                pElement->Refresh(pHierarchy, pUnits, HIERARCHY_PLATOON);
+            if (pElement != nullptr && pElement->m_bDetached &&
+                pElement->Refresh(pHierarchy, pUnits, HIERARCHY_PLATOON) == 1)
+                GiveRouteToElement(pElement, pUnits, pMap, pDatabase);
         }
     }
     return CHierarchyPlatoon::RecallAllDetached(pHierarchy, pUnits, pMap, pDatabase, nLevel);

@@ -19,6 +19,7 @@
 #include "database/Weapon.h"
 #include "orders/FormationOrder.h"
 #include "orders/FormationTemplateArray.h"
+#include "orders/UnitOrderArray.h"
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
 #include "units/UnitLookup.h"
@@ -307,6 +308,17 @@ BOOL CHierarchyPlatoon::GetFormationSpacing(const CString& strFormation, float& 
     fStandoff = fInterval;
     fDepth = (fMaxY - fMinY) * fInterval;
     return TRUE;
+}
+
+float CHierarchyPlatoon::GetFrontage(CKDRUnits* pUnits, CKDRDatabase* pDatabase)
+{
+    const CUOrdPlatoonFormation* pFormation = m_pOrders != nullptr ? m_pOrders->GetFormationOrder() : nullptr;
+    float fFrontage = 0.0f;
+    float fStandoff = 0.0f;
+    float fDepth = 0.0f;
+    if (pFormation != nullptr)
+        GetFormationSpacing(pFormation->m_strTemplate, fFrontage, fStandoff, fDepth, pUnits, pDatabase);
+    return fFrontage;
 }
 
 int CHierarchyPlatoon::GetTravelKindCount(int nKind, CKDRUnits* pUnits, CKDRDatabase* pDatabase)

@@ -558,7 +558,22 @@ int CHierarchyPlatoon::CollectCarrierElements(CTaskOrgArray* pList, CKDRUnits* p
     return CollectWithCapability(*this, VCAP_PERSONNEL_CARRIER, pList, pUnits);
 }
 
-int CHierarchyPlatoon::CountBreachers(CKDRUnits*, CKDRDatabase*, int) const { return 0; }
+int CHierarchyPlatoon::CountBreachers(CKDRUnits* pUnits, CKDRDatabase* pDatabase, int nObstacleType) const
+{
+    // A condition bound to no obstacle line asks for no kind: any breacher counts.
+    const int nTypes = nObstacleType > 0 ? nObstacleType : ~0;
+    int nCount = 0;
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        const CHierarchyElement* pElement = GetElement(i);
+        if (pElement == nullptr || !pElement->IsAvailable())
+            continue;
+        CUnit* pUnit = pElement->GetUnit(pUnits, m_nSide);
+        if (IsLiveUncarried(pUnit) && pUnit->CanBreachType(pDatabase, nTypes))
+            ++nCount;
+    }
+    return nCount;
+}
 
 CUnitRefArray* CHierarchyPlatoon::CollectContacts(CKDRUnits* pUnits, CKDRDatabase* pDatabase, int nRoleMask,
                                                   const CRect& area) const

@@ -253,9 +253,10 @@ public:
     // 36. Sum over live, attached elements of value A x value B (0 counts
     //     as 1) x weight (0 counts as 1).
     virtual int RateValue(CKDRUnits* pUnits, CKDRDatabase* pDatabase) const;
-    // 37. Records the AI order given; unless the same order runs already,
-    //     the current AI orders go and a copy becomes current and starts.
-    //     1 when it is current; a copy that could not start is dropped.
+    // 37. Records the AI order given; unless the same order (name and data
+    //     items) runs already and starts again, the current AI orders go
+    //     and a copy becomes current and starts. 1 when it is current; a
+    //     copy that could not start is dropped.
     virtual int SetAIOrder(const CUOrdAIOrder* pOrder, CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase,
                            CKDRObstacles* pObstacles, CKDRHoles* pHoles);
     // 38. Removes the AI orders from the standing orders.
@@ -578,6 +579,10 @@ public:
     // template.
     BOOL GetFormationSpacing(const CString& strFormation, float& fFrontage, float& fStandoff, float& fDepth,
                              CKDRUnits* pUnits, CKDRDatabase* pDatabase);
+    // The frontage of the formation the element stands in now (its
+    // formation order's template); 0 without a formation order or when its
+    // template is gone.
+    float GetFrontage(CKDRUnits* pUnits, CKDRDatabase* pDatabase);
     // The number of live, uncarried units of an available element whose
     // vehicle kind code (CVehicle::GetKindCode) is nKind.
     int GetTravelKindCount(int nKind, CKDRUnits* pUnits, CKDRDatabase* pDatabase);
@@ -672,6 +677,14 @@ protected:
     // platoon children when pCompany is this) is at least 1 and the whole
     // sum stays within an int: GetScaledRateUpTo may then stop early.
     BOOL RatingOnlyGrows(const CHierarchyCompany* pCompany, CKDRDatabase* pDatabase) const;
+    // Whether the current AI order is the given one, name and data items
+    // alike, and starts again: then it is kept as it is.
+    BOOL KeepsAIOrder(const CUOrdAIOrder* pOrder, CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase,
+                      CKDRObstacles* pObstacles, CKDRHoles* pHoles);
+    // The current AI orders go; a copy of the order becomes current and
+    // starts, and is dropped again when it cannot. 1 when it started.
+    int ReplaceAIOrder(const CUOrdAIOrder* pOrder, CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase,
+                       CKDRObstacles* pObstacles, CKDRHoles* pHoles);
     // The class test of this level's children in a record.
     virtual CArchive::ClassTest GetChildTest() const;
     // Exchanges every stored field and the children with the other's.

@@ -15,6 +15,7 @@
 
 #include "ai/UOrdAIOrder.h"
 #include "hierarchy/HierarchyArray.h"
+#include "hierarchy/HierarchyCompany.h"
 #include "hierarchy/HierarchySupport.h"
 #include "orders/FormationOrder.h"
 #include "orders/FormationTemplateArray.h"
@@ -28,7 +29,6 @@
 #include "units/Unit.h"
 
 #include <algorithm>
-#include <memory>
 
 using namespace hierarchy;
 
@@ -220,15 +220,14 @@ int CHierarchyPlatoon::SetFormationByName(const CString& strName, CKDRUnits* pUn
 {
     if (m_pOrders == nullptr || pUnits == nullptr)
         return 0;
+    // The formation's reference point: its order keeps it as an offset
+    // from the leader, so it stands where the leader stands plus that
+    // offset (GetLeaderPosition); without a formation or a live leader the
+    // units' middle serves.
     float fRefX = kUnsetFloat;
     float fRefY = kUnsetFloat;
-    const CUOrdPlatoonFormation* pFormation = m_pOrders->GetFormationOrder();
-    if (pFormation != nullptr && pFormation->m_fReferenceX > 0.0f && pFormation->m_fReferenceY > 0.0f)
-    {
-        fRefX = pFormation->m_fReferenceX;
-        fRefY = pFormation->m_fReferenceY;
-    }
-    else
+    const BOOL bReference = m_pOrders->GetFormationOrder() != nullptr && GetLeaderPosition(fRefX, fRefY, pUnits);
+    if (!bReference)
     {
         int nCount = 0;
         GetAveragePosition(fRefX, fRefY, nCount, pDatabase, pUnits);
@@ -383,10 +382,24 @@ int CHierarchyPlatoon::SetAIOrder(const CUOrdAIOrder* pOrder, CKDRUnits* pUnits,
     if (pOrder == nullptr || m_pOrders == nullptr)
         return 0;
     RecordAIOrderGiven(pOrder);
-    // The same order already running goes on as it is.
-    const CUOrdAIOrder* pCurrent = m_pOrders->GetAIOrder();
-    if (pCurrent != nullptr && pCurrent->m_strName == pOrder->m_strName)
+    if (KeepsAIOrder(pOrder, pUnits, pMap, pDatabase, pObstacles, pHoles))
         return 1;
+    return ReplaceAIOrder(pOrder, pUnits, pMap, pDatabase, pObstacles, pHoles);
+}
+
+BOOL CHierarchyPlatoon::KeepsAIOrder(const CUOrdAIOrder* pOrder, CKDRUnits* pUnits, CKDRGameMap* pMap,
+                                     CKDRDatabase* pDatabase, CKDRObstacles* pObstacles, CKDRHoles* pHoles)
+{
+    // The same mission with other data (a new objective, another force)
+    // is a new mission: only the very same one goes on.
+    CUOrdAIOrder* pCurrent = m_pOrders != nullptr ? m_pOrders->GetAIOrder() : nullptr;
+    return pCurrent != nullptr && pOrder != nullptr && pCurrent->m_strName == pOrder->m_strName &&
+           pCurrent->HasSameData(*pOrder) && pCurrent->Start(this, pUnits, pObstacles, pHoles, pDatabase, pMap) != 0;
+}
+
+int CHierarchyPlatoon::ReplaceAIOrder(const CUOrdAIOrder* pOrder, CKDRUnits* pUnits, CKDRGameMap* pMap,
+                                      CKDRDatabase* pDatabase, CKDRObstacles* pObstacles, CKDRHoles* pHoles)
+{
     m_pOrders->RemoveAIOrders();
     CUOrdAIOrder* pGiven = m_pOrders->SetAIOrder(pOrder);
     if (pGiven == nullptr)
@@ -408,7 +421,7 @@ int CHierarchyPlatoon::ExecutePath(CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDat
     if (pUnits == nullptr || pMap == nullptr || pDatabase == nullptr || m_pPath == nullptr)
         return 0;
     BOOL* pPresent = nullptr;
-    const CHierarchyArray* pHierarchy = pUnits->GetHierarchyArray(m_nSide, pPresent);
+    CHierarchyArray* pHierarchy = pUnits->GetHierarchyArray(m_nSide, pPresent);
     const BOOL bFresh = !m_pPath->m_bAdding && !m_pPath->m_bMoving && pHierarchy != nullptr && pPresent != nullptr &&
                         *pPresent;
     const CNode* pFirst = m_pPath->GetSize() > 0 ? m_pPath->GetAt(0) : nullptr;
@@ -417,7 +430,19 @@ int CHierarchyPlatoon::ExecutePath(CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDat
     if (bFresh)
     {
         if (!bNoReformation)
+        {
             SetPlatoonToggle(pUnits, this, ORDER_BIT_MARCH_SPEED, 0, pDatabase, pMap);
+            // A platoon of a company in formation leaves the company's
+            // watch: whatever waited for its units waits no longer.
+            CHierarchyCompany* pCompany = nullptr;
+            const CUnitOrderArray* pCompanyOrders =
+                GetLevel() == HIERARCHY_PLATOON && pHierarchy->FindPlatoonByName(m_strName, pCompany) == this &&
+                        pCompany != nullptr
+                    ? pCompany->m_pOrders
+                    : nullptr;
+            if (pCompanyOrders != nullptr && pCompanyOrders->GetFormationOrder() != nullptr)
+                pHierarchy->OfferElementsEvent(UNIT_EVENT_NEW_PATH, *this, pUnits, pMap, pDatabase);
+        }
         const CUOrdPlatoonFormation* pFormation = m_pOrders != nullptr ? m_pOrders->GetFormationOrder() : nullptr;
         if (pFormation != nullptr && m_pPath->GetSize() > 0)
         {
@@ -647,25 +672,25 @@ int CHierarchyPlatoon::ApplyNodeFormations(CKDRUnits* pUnits, CKDRGameMap* pMap,
         return 0;
     if (m_pOrders == nullptr || m_pOrders->GetFormationOrder() == nullptr)
     {
-        const CUnit* pLead = GetLeadUnit(pUnits);
+        CUnit* pLead = GetLeadUnit(pUnits);
         if (pLead != nullptr && pLead->m_pPath != nullptr && pLead->m_pPath->GetSize() > 0)
         {
+            // The platoon's path is its lead's, every node, so that it is
+            // drawn and headed as the lead goes; copied only when it changed.
+            m_pPath->FollowPath(*pLead->m_pPath);
             CNode* pLeadFirst = pLead->m_pPath->GetAt(0);
-            const CNodeOrder* pNodeFormation =
-                pLeadFirst != nullptr ? pLeadFirst->m_pOrders->FindOfType(NORD_FORMATION) : nullptr;
-            const auto* pFormation = dynamic_cast<const CNOrdFormationOrder*>(pNodeFormation);
-            // Only a lead node that carries a formation costs a copy.
+            const auto* pFormation = pLeadFirst != nullptr ? dynamic_cast<const CNOrdFormationOrder*>(
+                                                                 pLeadFirst->m_pOrders->FindOfType(NORD_FORMATION))
+                                                           : nullptr;
             if (pFormation != nullptr && FormationFits(pUnits, pFormation->m_strFormation, GetLevel()))
             {
                 const CString strName = pFormation->m_strFormation;
-                m_pPath->RemoveAll();
-                m_pPath->AppendFrom(*pLead->m_pPath);
-                auto pSecond = std::make_unique<CNodeArray>(*pLead->m_pPath);
+                CNodeArray second(*pLead->m_pPath);
                 // The lead vehicle's own node keeps no formation to meet again.
                 pLeadFirst->m_pOrders->RemoveOfType(NORD_FORMATION);
-                pSecond->GetAt(0)->m_pOrders->RemoveOfType(NORD_FORMATION);
+                second.GetAt(0)->m_pOrders->RemoveOfType(NORD_FORMATION);
                 SetFormationByName(strName, pUnits, pMap, pDatabase);
-                ReceivePath(pSecond.get(), pUnits, pMap, pDatabase, kUnsetFloat, kUnsetFloat, FALSE);
+                ReceivePath(&second, pUnits, pMap, pDatabase, kUnsetFloat, kUnsetFloat, FALSE);
                 return 1;
             }
         }

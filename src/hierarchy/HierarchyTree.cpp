@@ -31,6 +31,7 @@
 #include "shell/DrawService.h"
 #include "shell/PlayService.h"
 #include "units/KDRUnits.h"
+#include "units/Unit.h"
 
 #include <algorithm>
 #include <memory>
@@ -387,14 +388,32 @@ int CHierarchyArray::SelectedHasToggle(DWORD dwToggle) const
     return 0;
 }
 
-int CHierarchyArray::IsSelectedFormation(int nIndex, const CKDRUnits* pUnits) const
+namespace
 {
-    const CHierarchyPlatoon* pSelected = GetSelectedContainer();
+// Whether the selected container holds what its menu lists at the index:
+// the names come from the lister, the holding from the test.
+int SelectedHoldsListed(const CHierarchyPlatoon* pSelected, int nIndex, const CKDRUnits* pUnits,
+                        void (CHierarchyPlatoon::*pfnList)(const CKDRUnits*, CStringArray&) const,
+                        BOOL (CHierarchyPlatoon::*pfnHolds)(const CString&) const)
+{
     if (pSelected == nullptr || pUnits == nullptr || nIndex < 0)
         return 0;
     CStringArray names;
-    pSelected->ListFormationNames(pUnits, names);
-    return nIndex < names.GetSize() && pSelected->HasFormationNamed(names.GetAt(nIndex)) ? 1 : 0;
+    (pSelected->*pfnList)(pUnits, names);
+    return nIndex < names.GetSize() && (pSelected->*pfnHolds)(names.GetAt(nIndex)) ? 1 : 0;
+}
+}  // namespace
+
+int CHierarchyArray::IsSelectedFormation(int nIndex, const CKDRUnits* pUnits) const
+{
+    return SelectedHoldsListed(GetSelectedContainer(), nIndex, pUnits, &CHierarchyPlatoon::ListFormationNames,
+                               &CHierarchyPlatoon::HasFormationNamed);
+}
+
+int CHierarchyArray::SelectedHasAIOrder(int nIndex, const CKDRUnits* pUnits) const
+{
+    return SelectedHoldsListed(GetSelectedContainer(), nIndex, pUnits, &CHierarchyPlatoon::ListAIOrderNames,
+                               &CHierarchyPlatoon::HasAIOrderNamed);
 }
 
 int CHierarchyArray::SelectedIsInSpecialFormation(int nIndex) const
@@ -517,6 +536,11 @@ int CHierarchyArray::ApplyDrop(const CString& strDragged, const CString& strTarg
     if (pDraggedElement != nullptr && pOldContainer->m_bMarked)
         return 0;
     pOldContainer->RemoveAtNoDelete(dragged.nIndex);
+    // Whatever waited on the moved units waits no longer.
+    if (pDraggedElement != nullptr)
+        OfferElementEvent(UNIT_EVENT_NEW_PATH, *pDraggedElement, pUnits, pMap, pDatabase);
+    else
+        OfferElementsEvent(UNIT_EVENT_NEW_PATH, *pDraggedPlatoon, pUnits, pMap, pDatabase);
     if (pDraggedElement != nullptr)
         pDraggedElement->m_bLeader = FALSE;
 

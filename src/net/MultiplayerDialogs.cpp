@@ -157,12 +157,12 @@ void CPasswordDlg::OnOK()
 // ---------------------------------------------------------------------------
 // Select
 
-CSelectDlg::CSelectDlg() : CDialog(IDD_SELECT) {}
+CSelectDlg::CSelectDlg() : CDialog(IDD_SELECT) { BindControl(IDC_SELECT_LIST, m_list); }
 
 void CSelectDlg::BuildTemplate(CDialogTemplate& t)
 {
     t.Caption(m_strTitle).Size(460, 260);
-    t.ListBox(IDC_SELECT_LIST, 10, 10, 440, 190, LBS_NOTIFY | WS_VSCROLL | WS_BORDER);
+    t.ListBox(IDC_SELECT_LIST, 10, 10, 440, 190, LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_BORDER);
     t.DefPushButton(IDOK, "OK", 90, 214, 80, 28);
     t.PushButton(IDC_SELECT_REFRESH, "Refresh", 190, 214, 80, 28);
     t.PushButton(IDCANCEL, "Cancel", 290, 214, 80, 28);
@@ -171,11 +171,11 @@ void CSelectDlg::BuildTemplate(CDialogTemplate& t)
 BOOL CSelectDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (CListBox* pList = GetDlgControl<CListBox>(IDC_SELECT_LIST))
+    if (m_list.IsWindow())
     {
         for (int i = 0; i < m_astrItems.GetSize(); ++i)
-            pList->AddString(m_astrItems[i]);
-        pList->SetCurSel(m_astrItems.IsEmpty() ? -1 : 0);
+            m_list.AddString(m_astrItems[i]);
+        m_list.SetCurSel(m_astrItems.IsEmpty() ? -1 : 0);
     }
     if (CWnd* pRefresh = GetDlgItem(IDC_SELECT_REFRESH))
         pRefresh->ShowWindow(m_bShowRefresh ? SW_SHOW : SW_HIDE);

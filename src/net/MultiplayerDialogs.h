@@ -7,6 +7,7 @@
 #include "platform/core/Collections.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/ExtentListBox.h"
 
 #include <deque>
 #include <functional>
@@ -123,6 +124,8 @@ public:
 
 protected:
     BOOL m_bShowRefresh = FALSE;
+    // The lines to choose from; a line wider than the box can be scrolled to.
+    CExtentListBox m_list;
 };
 
 // One posted game of the arena's list: a reply line of six "|" fields.

@@ -14,6 +14,7 @@ constexpr const char* kBadName =
 CEditPersonaDlg::CEditPersonaDlg(const CString& strFolder, CWnd* pParent)
     : CDialog(IDD_EDIT_PERSONA, pParent), m_strFolder(strFolder)
 {
+    BindControl(IDC_PERSONA_RECORD, m_lines);
     MapCommand(IDC_PERSONA_LOAD, [this] { OnLoadRecord(); });
     MapCommand(IDC_PERSONA_ERASE, [this] { OnEraseRecord(); });
 }
@@ -37,7 +38,7 @@ void CEditPersonaDlg::BuildTemplate(CDialogTemplate& t)
     t.Static(IDC_STATIC, "Screen name:", 10, 14, 90, 20);
     t.ComboBox(IDC_PERSONA_NAME, 100, 10, 200, 24, CBS_DROPDOWN);
     t.PushButton(IDC_PERSONA_LOAD, "Load Record", 310, 10, 100, 26);
-    t.ListBox(IDC_PERSONA_RECORD, 10, 46, 400, 190, 0);
+    t.ListBox(IDC_PERSONA_RECORD, 10, 46, 400, 190, WS_VSCROLL | WS_HSCROLL);
     t.Static(IDC_STATIC, "Wins:", 10, 248, 50, 20);
     t.Static(IDC_PERSONA_WINS, "0", 60, 248, 60, 20);
     t.Static(IDC_STATIC, "Losses:", 130, 248, 60, 20);
@@ -67,11 +68,11 @@ BOOL CEditPersonaDlg::OnInitDialog()
 
 void CEditPersonaDlg::ShowRecord()
 {
-    if (CListBox* pLines = GetDlgControl<CListBox>(IDC_PERSONA_RECORD))
+    if (m_lines.IsWindow())
     {
-        pLines->ResetContent();
+        m_lines.ResetContent();
         for (int i = 0; i < m_record.m_astrLines.GetSize(); ++i)
-            pLines->AddString(m_record.m_astrLines[i]);
+            m_lines.AddString(m_record.m_astrLines[i]);
     }
     SetDlgItemInt(IDC_PERSONA_WINS, static_cast<UINT>(m_record.m_nWins));
     SetDlgItemInt(IDC_PERSONA_LOSSES, static_cast<UINT>(m_record.m_nLosses));

@@ -8,6 +8,7 @@
 
 #include "net/PlayerRecord.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/ExtentListBox.h"
 
 constexpr UINT IDD_EDIT_PERSONA = 30744;
 constexpr UINT IDC_PERSONA_NAME = 1150;
@@ -43,4 +44,6 @@ private:
     BOOL TakeTypedName(CString& strName);
 
     CString m_strFolder;
+    // The record's lines; a line wider than the box can be scrolled to.
+    CExtentListBox m_lines;
 };

@@ -14,6 +14,8 @@
 #include "units/Unit.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -58,6 +60,8 @@ float CUOrdCompanyFormation::GetDepth(BOOL bExcludeSet1, CKDRUnits* pUnits) cons
     return fHigh - fLow;
 }
 
+int CUOrdCompanyFormation::GetTemplateLevel() const { return FORMATION_LEVEL_COMPANY; }
+
 float CUOrdCompanyFormation::GetMeanY(CKDRUnits* pUnits) const
 {
     double dSum = 0.0;
@@ -86,11 +90,16 @@ BOOL CUOrdCompanyFormation::BuildCompanyPlaces(CHierarchyPlatoon* pCompany, CKDR
     auto* pCompanyLevel = dynamic_cast<CHierarchyCompany*>(pCompany);
     if (pCompanyLevel == nullptr || pUnits == nullptr || pUnits->m_pFormations == nullptr)
         return FALSE;
-    const auto* pTemplate =
-        dynamic_cast<const CFormationCompanyTemplate*>(pUnits->m_pFormations->FindByName(m_strTemplate));
+    const auto* pTemplate = dynamic_cast<const CFormationCompanyTemplate*>(
+        pUnits->m_pFormations->FindByName(m_strTemplate, FORMATION_LEVEL_COMPANY));
     if (pTemplate == nullptr)
         return FALSE;
-    m_places.RemoveAll();
+    // The company's own vehicles' places stay; the platoons' are made anew.
+    for (int i = m_places.GetSize() - 1; i >= 0; --i)
+    {
+        if (m_places.GetAt(i) == nullptr || m_places.GetAt(i)->IsCompanyPlace())
+            m_places.RemoveAt(i);
+    }
     const float fInterval = GetInterval(pCompany);
     // Platoons with dismount teams only make set 1.
     std::vector<CHierarchyPlatoon*> sets[2];
@@ -116,6 +125,14 @@ BOOL CUOrdCompanyFormation::BuildCompanyPlaces(CHierarchyPlatoon* pCompany, CKDR
                 continue;
             const CFormationCompanyTemplate::Position& position =
                 nSet == 0 ? pTemplate->m_set0Positions[k] : pTemplate->m_set1Positions[k];
+            const CString& strPlatoonFormation =
+                nSet == 0 ? pTemplate->m_astrSet0Formation[s] : pTemplate->m_astrSet1Formation[s];
+            // Setting the company's formation cleared its platoons': each
+            // takes the formation the template gives its place, so that its
+            // vehicles are placed and its extents known.
+            if (HeldFormation(pPlatoon) == nullptr && pPlatoon->m_pOrders != nullptr)
+                pPlatoon->m_pOrders->SetFormation(
+                    pUnits->m_pFormations->FindByName(strPlatoonFormation, FORMATION_LEVEL_PLATOON));
             const float baseX = fInterval * position.fX;
             const float baseY = fInterval * position.fY;
             double a = position.fThird;
@@ -170,8 +187,7 @@ BOOL CUOrdCompanyFormation::BuildCompanyPlaces(CHierarchyPlatoon* pCompany, CKDR
             pPlace->m_fRadius = fRadius;
             pPlace->m_fExtentX = fWidth;
             pPlace->m_fExtentY = fDepth;
-            pPlace->m_strPlatoonFormation =
-                nSet == 0 ? pTemplate->m_astrSet0Formation[s] : pTemplate->m_astrSet1Formation[s];
+            pPlace->m_strPlatoonFormation = strPlatoonFormation;
             pPlace->m_nPosition = k;
             m_places.Add(pPlace);
             FormationMembers set0;
@@ -201,8 +217,14 @@ BOOL CUOrdCompanyFormation::PlaceCompany(CHierarchyPlatoon* pCompany, const Form
         ax += fOffsetX;
         ay += fOffsetY;
     }
+    // The company's own vehicles (a commander's tank) take the template's
+    // member slots first; the platoons' places follow.
+    FormationMembers own0;
+    FormationMembers own1;
+    CollectMembers(pCompany, context.pUnits, own0, own1);
     std::vector<FormationMembers> perPlatoon;
-    if (!BuildCompanyPlaces(pCompany, context.pUnits, perPlatoon))
+    if (!BuildPlaces(own0, own1, nullptr, pCompany, context.pUnits) ||
+        !BuildCompanyPlaces(pCompany, context.pUnits, perPlatoon))
         return FALSE;
     const float fMeanY = GetMeanY(context.pUnits);
     if (pCompany->m_pPath != nullptr && pCompany->m_pPath->GetSize() > 0)
@@ -223,23 +245,31 @@ BOOL CUOrdCompanyFormation::PlaceCompany(CHierarchyPlatoon* pCompany, const Form
         ax += d * static_cast<float>(std::sin(dHeading));
         ay += d * static_cast<float>(std::cos(dHeading));
     }
+    // The own vehicles drive to their places; a company place is turned
+    // as a member place is, its platoon placed inside it below.
+    std::vector<std::pair<const CUOrdPlatoonFormationPlace*, const FormationMembers*>> platoonPlaces;
     for (int i = 0; i < m_places.GetSize(); ++i)
     {
         CUOrdPlatoonFormationPlace* pPlace = m_places.GetAt(i);
         if (pPlace == nullptr)
             continue;
-        // The company place turned, as a member place is.
+        if (!pPlace->IsCompanyPlace())
+        {
+            PlaceMember(pPlace, own0, own1, ax, ay, dHeading, fMeanY, pCompany, context);
+            continue;
+        }
         const double dy = static_cast<double>(pPlace->m_fY) - fMeanY;
         const double x = pPlace->m_fX;
         pPlace->m_fX = static_cast<float>(dy * std::sin(dHeading) + x * std::cos(dHeading));
         pPlace->m_fY = static_cast<float>(dy * std::cos(dHeading) - x * std::sin(dHeading));
+        if (platoonPlaces.size() < perPlatoon.size())
+            platoonPlaces.emplace_back(pPlace, &perPlatoon[platoonPlaces.size()]);
     }
     if (pCompany->m_pOrders != nullptr)
         pCompany->m_pOrders->RemoveConditionalStarts(kUnset);
 
-    for (int i = 0; i < m_places.GetSize() && i < static_cast<int>(perPlatoon.size()); ++i)
+    for (const auto& [pPlace, pMembers] : platoonPlaces)
     {
-        const CUOrdPlatoonFormationPlace* pPlace = m_places.GetAt(i);
         CHierarchyPlatoon* pPlatoon = context.pUnits->FindElementByName(pPlace->m_strMember);
         if (pPlatoon == nullptr)
             continue;
@@ -250,15 +280,13 @@ BOOL CUOrdCompanyFormation::PlaceCompany(CHierarchyPlatoon* pCompany, const Form
         else
             pPlatoon->BuildPath(context.pUnits, context.pMap, context.pDatabase, FALSE);
         CUOrdPlatoonFormation* pHeld = HeldFormation(pPlatoon);
-        if (pHeld != nullptr && pHeld->BuildPlaces(perPlatoon[static_cast<size_t>(i)], {}, nullptr, pPlatoon,
-                                                   context.pUnits))
+        if (pHeld != nullptr && pHeld->BuildPlaces(*pMembers, {}, nullptr, pPlatoon, context.pUnits))
         {
             const FormationMembers none;
             for (int p = 0; p < pHeld->m_places.GetSize(); ++p)
             {
                 if (CUOrdPlatoonFormationPlace* pMemberPlace = pHeld->m_places.GetAt(p))
-                    pHeld->PlaceMember(pMemberPlace, perPlatoon[static_cast<size_t>(i)], none, px, py, dHeading,
-                                       0.0f, pPlatoon, context);
+                    pHeld->PlaceMember(pMemberPlace, *pMembers, none, px, py, dHeading, 0.0f, pPlatoon, context);
             }
         }
         if (pPlatoon->m_pOrders != nullptr)

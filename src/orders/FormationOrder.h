@@ -156,6 +156,8 @@ public:
                      float fAnchorX, float fAnchorY, double dHeading, float fMeanY, CHierarchyPlatoon* pElement,
                      const FormationContext& context);
 protected:
+    // The level of the templates the order's name is looked up among.
+    virtual int GetTemplateLevel() const;
     // The mean y offset of the set-0 places (company: weighted).
     virtual float GetMeanY(CKDRUnits* pUnits) const;
     // The path's conditional starts or its single node's stop, then March
@@ -195,16 +197,19 @@ public:
     float GetDepth(BOOL bExcludeSet1, CKDRUnits* pUnits = nullptr) const override;
 
     // One company place per platoon of the company (set 0, then set 1),
-    // from the company template: platoons sharing a template position are
+    // from the company template, after the places of the company's own
+    // vehicles, which it keeps: platoons sharing a template position are
     // stacked outward along its angle. perPlatoon receives each platoon's
-    // members in place order. 0 without a template or platoons.
+    // members in company-place order. 0 without a template or any place.
     BOOL BuildCompanyPlaces(CHierarchyPlatoon* pCompany, CKDRUnits* pUnits, std::vector<FormationMembers>& perPlatoon);
-    // Places the company's platoons at their places, each platoon in its own
-    // formation inside its place. 1 when placed.
+    // Places the company's own vehicles (a commander's tank) at their
+    // places and the platoons at theirs, each platoon in its own formation
+    // inside its place. 1 when placed.
     BOOL PlaceCompany(CHierarchyPlatoon* pCompany, const FormationContext& context, float fOffsetX, float fOffsetY,
                       float fAnchorX, float fAnchorY, float fHeading);
 
 protected:
+    int GetTemplateLevel() const override;
     float GetMeanY(CKDRUnits* pUnits) const override;
 };
 

@@ -117,7 +117,7 @@ BOOL CUOrdPlatoonFormation::BuildPlaces(const FormationMembers& set0, const Form
 {
     if (pElement == nullptr || pUnits == nullptr || pUnits->m_pFormations == nullptr)
         return FALSE;
-    const CFormationPlatoonTemplate* pTemplate = pUnits->m_pFormations->FindByName(m_strTemplate);
+    const CFormationPlatoonTemplate* pTemplate = pUnits->m_pFormations->FindByName(m_strTemplate, GetTemplateLevel());
     if (pTemplate == nullptr)
         return FALSE;
     m_places.RemoveAll();
@@ -151,6 +151,8 @@ BOOL CUOrdPlatoonFormation::BuildPlaces(const FormationMembers& set0, const Form
     }
     return TRUE;
 }
+
+int CUOrdPlatoonFormation::GetTemplateLevel() const { return FORMATION_LEVEL_PLATOON; }
 
 float CUOrdPlatoonFormation::GetMeanY(CKDRUnits*) const
 {

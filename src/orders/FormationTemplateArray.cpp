@@ -172,6 +172,16 @@ CFormationPlatoonTemplate* CFormationTemplateArray::FindByName(const CString& na
     return nullptr;
 }
 
+CFormationPlatoonTemplate* CFormationTemplateArray::FindByName(const CString& name, int nLevel) const
+{
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        if (GetAt(i) != nullptr && GetAt(i)->m_strName == name && GetAt(i)->GetLevel() == nLevel)
+            return GetAt(i);
+    }
+    return nullptr;
+}
+
 BOOL CFormationTemplateArray::GetNamesForLevel(int nLevel, CStringArray& names, int nMask) const
 {
     if (nLevel != FORMATION_LEVEL_PLATOON && nLevel != FORMATION_LEVEL_COMPANY)

@@ -91,6 +91,9 @@ public:
 
     // The first template of that exact name; null.
     CFormationPlatoonTemplate* FindByName(const CString& name) const;
+    // The same among the templates of one level: a platoon and a company
+    // template may share a name.
+    CFormationPlatoonTemplate* FindByName(const CString& name, int nLevel) const;
     // Appends the names of the level's templates that pass the mask (an
     // element's category word): a shared bit, or both 0 or less.
     BOOL GetNamesForLevel(int nLevel, CStringArray& names, int nMask) const;

@@ -327,6 +327,54 @@ void CNodeArray::AppendFrom(const CNodeArray& source)
     }
 }
 
+BOOL CNodeArray::FollowPath(const CNodeArray& lead)
+{
+    for (int i = 0; i < lead.GetSize(); ++i)
+    {
+        if (lead.GetAt(i) == nullptr)
+        {
+            CopyFrom(lead);
+            return TRUE;
+        }
+    }
+    // The nodes the lead has left behind go from the front; a path that
+    // grew is a new one, copied whole.
+    BOOL bChanged = FALSE;
+    while (GetSize() > lead.GetSize())
+    {
+        RemoveAt(0);
+        bChanged = TRUE;
+    }
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        if (GetAt(i) == nullptr)
+            RemoveAll();
+    }
+    if (GetSize() < lead.GetSize())
+    {
+        CopyFrom(lead);
+        return TRUE;
+    }
+    // The rest is taken in place: a halt's stop and start time (which come
+    // from fixed stores) cost no heap.
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        CNode* pNode = GetAt(i);
+        const CNode* pLead = lead.GetAt(i);
+        if (i > 0 && (pNode->m_fX != pLead->m_fX || pNode->m_fY != pLead->m_fY))
+            bChanged = TRUE;
+        pNode->m_fX = pLead->m_fX;
+        pNode->m_fY = pLead->m_fY;
+        if (!pNode->m_pOrders->HoldsSameOrders(*pLead->m_pOrders))
+        {
+            pNode->m_pOrders->RemoveAll();
+            pNode->m_pOrders->AppendCopies(*pLead->m_pOrders);
+            bChanged = TRUE;
+        }
+    }
+    return bChanged;
+}
+
 void CNodeArray::EnableStartTimes(BOOL bEnabled)
 {
     for (int i = 0; i < GetSize(); ++i)

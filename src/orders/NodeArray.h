@@ -113,6 +113,13 @@ public:
     void TruncateAtNearest(float x, float y, float& outX, float& outY);
     // Appends copies of source's nodes 1 .. count-1.
     void AppendFrom(const CNodeArray& source);
+    // Makes the path a copy of the lead's, every node, keeping its own
+    // nodes where it can: those the lead has left go from the front, the
+    // rest take the lead's points and, where they differ, its orders. A
+    // platoon copies its lead vehicle's path on every pass, and costs no
+    // heap while that path stays. TRUE when anything but node 0's point
+    // changed.
+    BOOL FollowPath(const CNodeArray& lead);
     void EnableStartTimes(BOOL bEnabled);
     // Makes the mover face fHeading when it halts at its first stop.
     BOOL OrientAtStop(double dHeading, CKDRGameMap* pMap, BOOL bWithStartTime);

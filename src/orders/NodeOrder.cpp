@@ -277,6 +277,49 @@ CNodeOrder* CNodeOrderArray::CloneOrder(const CNodeOrder* pOrder)
     }
 }
 
+BOOL CNodeOrderArray::HoldsSameOrders(const CNodeOrderArray& other) const
+{
+    if (GetSize() != other.GetSize())
+        return FALSE;
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        const CNodeOrder* pOrder = GetAt(i);
+        const CNodeOrder* pOther = other.GetAt(i);
+        if (pOrder == nullptr || pOther == nullptr)
+        {
+            if (pOrder != pOther)
+                return FALSE;
+            continue;
+        }
+        const UINT nType = pOrder->GetType();
+        if (pOther->GetType() != nType)
+            return FALSE;
+        if (nType == NORD_START_TIME || nType == NORD_TOGGLE || nType == NORD_FORMATION)
+        {
+            if (static_cast<const CNOrdStartTime*>(pOrder)->m_tsStart !=
+                static_cast<const CNOrdStartTime*>(pOther)->m_tsStart)
+                return FALSE;
+        }
+        if (nType == NORD_TOGGLE)
+        {
+            const auto* pToggle = static_cast<const CNOrdToggleOrder*>(pOrder);
+            const auto* pOtherToggle = static_cast<const CNOrdToggleOrder*>(pOther);
+            if (pToggle->m_dwToggle != pOtherToggle->m_dwToggle || pToggle->m_bOn != pOtherToggle->m_bOn ||
+                pToggle->m_bOff != pOtherToggle->m_bOff)
+                return FALSE;
+        }
+        if (nType == NORD_FORMATION)
+        {
+            const auto* pFormation = static_cast<const CNOrdFormationOrder*>(pOrder);
+            const auto* pOtherFormation = static_cast<const CNOrdFormationOrder*>(pOther);
+            if (pFormation->m_strFormation != pOtherFormation->m_strFormation ||
+                pFormation->m_strIcon != pOtherFormation->m_strIcon)
+                return FALSE;
+        }
+    }
+    return TRUE;
+}
+
 int CNodeOrderArray::Add(CNodeOrder* pOrder)
 {
     if (pOrder == nullptr)

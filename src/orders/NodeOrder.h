@@ -197,6 +197,9 @@ public:
 
     // A clone of one order by its type; null for a null order.
     static CNodeOrder* CloneOrder(const CNodeOrder* pOrder);
+    // Whether the other list holds the same orders in the same order, each
+    // with the values a clone takes (icons aside). Allocates nothing.
+    BOOL HoldsSameOrders(const CNodeOrderArray& other) const;
 
     // "Stop", "Start Time", "Toggle Order", "Formation Order"; not stored.
     // One list that every order list holds: route builders make nodes, each

@@ -250,12 +250,7 @@ int CUOrdToggleOrder::Update(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKD
 {
     if (pElement == nullptr || pUnits == nullptr || pMap == nullptr || pDatabase == nullptr)
         return 0;
-    const int nToggle = OrderCodeToToggle(GetOrderType());
-    CTaskOrgArray list;
-    pElement->FillUnitList(&list, FALSE);
-    if (list.GetSize() == 0)
-        return 0;
-    return pUnits->AllUnitsHaveToggle(&list, nToggle);
+    return pUnits->AllUnitsHaveToggle(pElement, OrderCodeToToggle(GetOrderType()));
 }
 
 CString CUOrdToggleOrder::ToggleDescription(DWORD dwToggles)

@@ -37,6 +37,9 @@ public:
     virtual void ReportChemicalKill(CUnit* pUnit, CVehicle* pVehicle) = 0;
     // Game-loop step: the report accepted since the last step goes to the log.
     virtual void ShowPendingSpotReport() = 0;
+    // The mission closed: a new empty log, and neither the last report nor
+    // a pending one is kept to filter or fill the next mission's.
+    virtual void ClearSpotReports() = 0;
     // A report picked in the log: the map moves to its unit or position.
     virtual void ShowSpotReportInView(const CSpotReport* pReport) = 0;
     // A modeless tool window closed by its own close box (the spot report

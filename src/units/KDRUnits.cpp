@@ -702,13 +702,19 @@ CNodeArray* CKDRUnits::GetUnitPath(int nUnit, int nArray, int nKind) const
     return pUnit != nullptr ? pUnit->m_pPath : nullptr;
 }
 
-// Which TACSOP and mission items the selected element holds is the
-// hierarchy's to answer once its menus are built; until then none is
-// checked. While an AI order is being edited no other may be chosen.
-int CKDRUnits::IsOrderItemChecked(int, int& nValue) const
+// The tree's Mission and TACSOP items answer as the map menu's do for the
+// same platoon (GetMissionNames): offered only with the standing orders,
+// a selected platoon or company and no AI order being edited; an item is
+// ticked while the platoon holds the AI order it names.
+int CKDRUnits::IsOrderItemChecked(int nItem, int& nValue) const
 {
     nValue = 0;
-    return m_bEditingOrder ? 0 : 1;
+    const CHierarchyArray* pTree = GetTreeHierarchy();
+    if (pTree == nullptr || !GetMissionNames(nItem, pTree->GetSelectedContainer(), nValue))
+        return 0;
+    if (nItem >= 0)
+        nValue = pTree->SelectedHasAIOrder(nItem, this);
+    return 1;
 }
 
 int CKDRUnits::NotifyElementOfUnit(int nUnit, int nArray, int nKind, BOOL bNewlyDetached, CKDRDatabase* pDatabase)
@@ -789,7 +795,43 @@ void CKDRUnits::FillFireMissionLog(int nSide, CKDRGameMap* pMap, CFireMissionArr
 }
 
 
-int CKDRUnits::MergeUnitFile(const CString&) { return 1; }
+int CKDRUnits::MergeUnitFile(const CString& strFile, const CString& strDataDir)
+{
+    auto pArray = std::make_unique<CUnitArray>();
+    if (!pArray->LoadUnitFile(strFile, strDataDir))
+        return 0;
+    const int nKind = pArray->m_nSide;
+    if (nKind != UNIT_KIND_OPPOSING && nKind != UNIT_KIND_NEUTRAL)
+        return 0;
+    InstallOnlyArray(nKind, pArray.release());
+    return 1;
+}
+
+int CKDRUnits::ReplaceArrayFromFile(int nKind, const CString& strFile, const CString& strDataDir)
+{
+    if (nKind != UNIT_KIND_OPPOSING && nKind != UNIT_KIND_NEUTRAL)
+        return 0;
+    auto pArray = std::make_unique<CUnitArray>();
+    if (!pArray->LoadUnitFile(strFile, strDataDir))
+        return 0;
+    InstallOnlyArray(nKind, pArray.release());
+    return 1;
+}
+
+void CKDRUnits::InstallOnlyArray(int nKind, CUnitArray* pArray)
+{
+    DeleteArrayList(nKind);
+    auto* pList = new TypedObArray<CUnitArray>;
+    pArray->SetSide(nKind);
+    pList->Add(pArray);
+    (nKind == UNIT_KIND_OPPOSING ? m_pOpposingArrays : m_pNeutralArrays) = pList;
+    (nKind == UNIT_KIND_OPPOSING ? m_bOpposingUnits : m_bNeutralUnits) = TRUE;
+    // The name the file opened under, as the unit files of a scenario keep it.
+    SyncFileNames(nKind);
+    // A team may name a carrier of the array that went.
+    ValidateCarrierLinks();
+}
+
 void CKDRUnits::ValidateTaskOrgs(CTaskOrgArrayArray* pGroups)
 {
     if (pGroups == nullptr)

@@ -263,6 +263,10 @@ public:
                                        CKDRHoles* pHoles, int nApplyState, int nOn, float fX, float fY, float fZ);
     // 1 when every unit of a list that names units has the toggle, else 0.
     virtual int AllUnitsHaveToggle(const CTaskOrgArray* pList, int nToggle) const;
+    // The same for the units the element's FillUnitList would give (its
+    // available elements', its platoons' and companies'), walked in place:
+    // a toggle order asks it on every pass and fills no list for it.
+    virtual int AllUnitsHaveToggle(const CHierarchyPlatoon* pElement, int nToggle) const;
     // Sets or clears one toggle bit on every unit of the list: explicitly
     // by nValue, else cleared when all have it and set when not. The fire
     // controls are only cleared here (explicit, value 0); March Speed takes
@@ -521,7 +525,17 @@ public:
     // template.
     CString WriteCountsPage(CKDRDatabase* pDatabase, const int* pStartCounts1, const int* pStartCounts0,
                             const int* pStartCounts2);
-    int MergeUnitFile(const CString& strFile);
+    // A force variant's unit file (read with the data directory current):
+    // the kind the file's array holds, 1 or 2, decides which kind's arrays
+    // its units replace, so that the variant's hierarchy, loaded over that
+    // side, names units that exist. 0, with everything left as it was, when
+    // the file does not load or holds the own kind or no kind at all.
+    int MergeUnitFile(const CString& strFile, const CString& strDataDir);
+    // Loads a unit file as the only array of kind 1 or 2 (the kind's list
+    // made when missing, every array of it deleted, the file-name list
+    // holding the one name the file opened under). 0 for another kind or a
+    // file that does not load, and the arrays stay as they were.
+    int ReplaceArrayFromFile(int nKind, const CString& strFile, const CString& strDataDir);
     // The units part of a saved game (see the header).
     void SerializeState(CArchive& ar);
     void ValidateTaskOrgs(CTaskOrgArrayArray* pGroups);
@@ -653,6 +667,10 @@ public:
     // its side standing on the point within 60 m of it; the number of
     // uploads that moved rounds.
     int UploadAtPoint(CTaskOrgArray* pSelection, float fX, float fY, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
+    // Every carrier of pCarriers that can upload gives to each unit of the
+    // receivers' list (of the carriers' side) within 60 m of it; the number
+    // of uploads that moved rounds.
+    int UploadToSelection(const CTaskOrgArray* pCarriers, const CTaskOrgArray* pReceivers, CKDRDatabase* pDatabase);
     // A unit laid mines: obstacle nObstacle of side nSide now exists.
     int OnMinesLaid(int nUnit, int nArray, int nObstacle, int nSide);
     // ---- Hand-over to a team-mate (KDRUnitsHandOver.cpp) ----
@@ -927,6 +945,9 @@ public:
     BOOL m_bEditSaveMode = FALSE;                 // confirming stores the order
 
 private:
+    // ReplaceArrayFromFile's second half: the loaded array becomes the
+    // kind's only one.
+    void InstallOnlyArray(int nKind, CUnitArray* pArray);
     // FindOwnContainer's answer for a copy whose original may still stand
     // in a hierarchy (KDRUnits.cpp); null when it does not, or not under
     // the copy's name.

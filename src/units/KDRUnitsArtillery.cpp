@@ -200,38 +200,79 @@ int CKDRUnits::FindDesignatedTarget(CFireMission* pRound, CUnitRefArray* pCandid
     return 0;
 }
 
+namespace
+{
+// The carriers of a list that can upload now, each given to fn.
+template <class Fn>
+void ForEachUploadingCarrier(CKDRUnits& units, const CTaskOrgArray* pCarriers, Fn fn)
+{
+    for (int i = 0; pCarriers != nullptr && i < pCarriers->GetSize(); ++i)
+    {
+        const CTaskOrg* pEntry = pCarriers->GetAt(i);
+        if (pEntry == nullptr || pEntry->GetType() != TASKORG_KIND_UNIT)
+            continue;
+        CUnit* pCarrier = units.GetUnit(pEntry->m_nUnit, pEntry->m_nArray, pCarriers->m_nSide);
+        if (pCarrier != nullptr && pCarrier->CanUpload())
+            fn(*pCarrier);
+    }
+}
+
+// One transfer: a live, uncarried receiver within the carrier's reach.
+BOOL UploadInReach(CUnit& carrier, CUnit* pReceiver, CKDRDatabase* pDatabase)
+{
+    if (pReceiver == nullptr || pReceiver == &carrier || pReceiver->m_bDestroyed || pReceiver->IsCarried())
+        return FALSE;
+    const double dDistance = std::hypot(static_cast<double>(pReceiver->m_fX) - carrier.m_fX,
+                                        static_cast<double>(pReceiver->m_fY) - carrier.m_fY);
+    return dDistance <= kUploadReach && carrier.Upload(pReceiver, pDatabase);
+}
+}  // namespace
+
 int CKDRUnits::UploadAtPoint(CTaskOrgArray* pSelection, float fX, float fY, CKDRGameMap*, CKDRDatabase* pDatabase)
 {
     if (pSelection == nullptr || pDatabase == nullptr)
         return 0;
     const int nSide = pSelection->m_nSide;
     int nUploads = 0;
-    for (int i = 0; i < pSelection->GetSize(); ++i)
-    {
-        const CTaskOrg* pEntry = pSelection->GetAt(i);
-        if (pEntry == nullptr || pEntry->GetType() != TASKORG_KIND_UNIT)
-            continue;
-        CUnit* pCarrier = GetUnit(pEntry->m_nUnit, pEntry->m_nArray, nSide);
-        if (pCarrier == nullptr || !pCarrier->CanUpload())
-            continue;
-        // The receivers are the side's units standing on the point picked,
-        // within the carrier's reach.
-        for (int a = 0; a < GetArrayCount(nSide); ++a)
-        {
-            int nArray = a;
-            CUnitArray* pArray = GetArrayOfKind(nSide, nArray);
-            for (int j = 0; pArray != nullptr && j < pArray->GetSize(); ++j)
-            {
-                CUnit* pReceiver = pArray->GetAt(j);
-                if (pReceiver == nullptr || pReceiver == pCarrier || pReceiver->m_bDestroyed ||
-                    pReceiver->IsCarried() || pReceiver->m_fX != fX || pReceiver->m_fY != fY)
-                    continue;
-                const double dDistance = std::hypot(static_cast<double>(pReceiver->m_fX) - pCarrier->m_fX,
-                                                    static_cast<double>(pReceiver->m_fY) - pCarrier->m_fY);
-                if (dDistance <= kUploadReach && pCarrier->Upload(pReceiver, pDatabase))
-                    ++nUploads;
-            }
-        }
-    }
+    ForEachUploadingCarrier(*this, pSelection,
+                            [&](CUnit& carrier)
+                            {
+                                // The receivers are the side's units standing on the point picked.
+                                for (int a = 0; a < GetArrayCount(nSide); ++a)
+                                {
+                                    int nArray = a;
+                                    CUnitArray* pArray = GetArrayOfKind(nSide, nArray);
+                                    for (int j = 0; pArray != nullptr && j < pArray->GetSize(); ++j)
+                                    {
+                                        CUnit* pReceiver = pArray->GetAt(j);
+                                        if (pReceiver != nullptr && pReceiver->m_fX == fX && pReceiver->m_fY == fY &&
+                                            UploadInReach(carrier, pReceiver, pDatabase))
+                                            ++nUploads;
+                                    }
+                                }
+                            });
+    return nUploads;
+}
+
+int CKDRUnits::UploadToSelection(const CTaskOrgArray* pCarriers, const CTaskOrgArray* pReceivers,
+                                 CKDRDatabase* pDatabase)
+{
+    if (pCarriers == nullptr || pReceivers == nullptr || pDatabase == nullptr ||
+        pCarriers->m_nSide != pReceivers->m_nSide)
+        return 0;
+    int nUploads = 0;
+    ForEachUploadingCarrier(*this, pCarriers,
+                            [&](CUnit& carrier)
+                            {
+                                for (int i = 0; i < pReceivers->GetSize(); ++i)
+                                {
+                                    const CTaskOrg* pEntry = pReceivers->GetAt(i);
+                                    if (pEntry != nullptr && pEntry->GetType() == TASKORG_KIND_UNIT &&
+                                        UploadInReach(carrier,
+                                                      GetUnit(pEntry->m_nUnit, pEntry->m_nArray, pReceivers->m_nSide),
+                                                      pDatabase))
+                                        ++nUploads;
+                                }
+                            });
     return nUploads;
 }

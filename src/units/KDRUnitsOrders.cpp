@@ -365,6 +365,44 @@ int CKDRUnits::AllUnitsHaveToggle(const CTaskOrgArray* pList, int nToggle) const
     return nUnits > 0 ? 1 : 0;
 }
 
+namespace
+{
+// Whether every unit of the container's available elements, and of its
+// platoons' and companies' (the units its FillUnitList gives), holds the
+// toggle; nUnits counts them.
+bool AllUnitsHoldToggle(const CHierarchyPlatoon& container, const CKDRUnits& units, DWORD dwToggle, int& nUnits)
+{
+    for (int i = 0; i < container.GetSize(); ++i)
+    {
+        CObject* pChild = container.GetChild(i);
+        if (const CHierarchyElement* pElement = AsElement(pChild))
+        {
+            if (!pElement->IsAvailable())
+                continue;
+            const CUnit* pUnit = units.GetUnit(pElement->m_nUnit, pElement->m_nArray, container.m_nSide);
+            if (pUnit == nullptr || !pUnit->HasOrder(dwToggle))
+                return false;
+            ++nUnits;
+        }
+        else if (const CHierarchyPlatoon* pInside = AsContainer(pChild))
+        {
+            if (!AllUnitsHoldToggle(*pInside, units, dwToggle, nUnits))
+                return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+int CKDRUnits::AllUnitsHaveToggle(const CHierarchyPlatoon* pElement, int nToggle) const
+{
+    int nUnits = 0;
+    return pElement != nullptr && AllUnitsHoldToggle(*pElement, *this, static_cast<DWORD>(nToggle), nUnits) &&
+                   nUnits > 0
+               ? 1
+               : 0;
+}
+
 float CKDRUnits::GetSlowestSpeed(const CTaskOrgArray* pList, CKDRDatabase* pDatabase) const
 {
     float fSlowest = NO_SPEED_FOUND;
@@ -571,6 +609,9 @@ int CKDRUnits::ReplanElementPath(const CString& strName, const CNodeArray* pPath
     // The edited path may be the element's own: plan from a copy.
     CNodeArray path(*pPath);
     path.EnableStartTimes(pElement->m_nSide != 0);
+    // Its units go a new way: no call-back waits for them any longer.
+    if (CHierarchyArray* pHierarchy = GetPresentHierarchy(pElement->m_nSide))
+        pHierarchy->OfferElementsEvent(UNIT_EVENT_NEW_PATH, *pElement, this, pMap, pDatabase);
     return pElement->PlanPath(&path, this, pMap, pDatabase, kUnsetFloat, kUnsetFloat);
 }
 

@@ -5,7 +5,10 @@
 #include "platform/ui/Frame.h"
 #include "shell/DrawService.h"
 #include "shell/ReportService.h"
+#include "units/SpotReport.h"
 #include "units/SpotReportArray.h"
+
+#include <algorithm>
 
 CSpotReportLogDlg::CSpotReportLogDlg(CSpotReportArray* pReports)
     : CDialog(IDD_SPOT_REPORT_LOG, nullptr), m_pReports(pReports)
@@ -16,10 +19,38 @@ CSpotReportLogDlg::CSpotReportLogDlg(CSpotReportArray* pReports)
 
 CSpotReportLogDlg::~CSpotReportLogDlg() = default;
 
+namespace
+{
+constexpr int LOG_HEIGHT = 180;
+// Room beside the widest line for the list's frame and item margins.
+constexpr int LOG_LINE_MARGIN = 16;
+// The longest kind of report, its three names twenty letters each: the log
+// opens wide enough for such a line even before it holds one.
+constexpr int TYPICAL_NAME_LETTERS = 20;
+
+CString TypicalWidestLine()
+{
+    const CString name('n', TYPICAL_NAME_LETTERS);
+    CSpotReport report;
+    report.m_strText = name + " is firing on an enemy " + name + " with " + name + ".";
+    return CSpotReportArray::FormatLine(report);
+}
+}  // namespace
+
 void CSpotReportLogDlg::BuildTemplate(CDialogTemplate& t)
 {
-    t.Caption("Spot Report Log").Size(420, 180);
-    t.ListBox(IDC_SPOT_REPORT_LIST, 0, 0, 420, 180, LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL);
+    // Wide enough for every line it holds at the default font, within the
+    // screen: a line cut in the middle loses what was seen or hit.
+    int nWidest = m_list.MeasureText(TypicalWidestLine());
+    for (int i = 0; m_pReports != nullptr && i < m_pReports->GetSize(); ++i)
+    {
+        if (const CSpotReport* pReport = m_pReports->GetAt(i))
+            nWidest = std::max(nWidest, m_list.MeasureText(CSpotReportArray::FormatLine(*pReport)));
+    }
+    const int nWidth =
+        std::min(nWidest + GetSystemMetrics(SM_CXVSCROLL) + LOG_LINE_MARGIN, std::max(1, GetWorkArea().Width()));
+    t.Caption("Spot Report Log").Size(nWidth, LOG_HEIGHT);
+    t.ListBox(IDC_SPOT_REPORT_LIST, 0, 0, nWidth, LOG_HEIGHT, LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL);
 }
 
 BOOL CSpotReportLogDlg::OnInitDialog()

@@ -83,6 +83,15 @@ void CSpotReporter::ShowPendingSpotReport()
     m_bSpotReportPending = FALSE;
 }
 
+void CSpotReporter::ClearSpotReports()
+{
+    delete m_pSpotReports;
+    m_pSpotReports = new CSpotReportArray;
+    delete m_pShownSpotReport;
+    m_pShownSpotReport = nullptr;
+    m_bSpotReportPending = FALSE;
+}
+
 void CSpotReporter::ReportDetection(BOOL bUnidentified, CUnit* pObserver, CUnit* pTarget, CVehicle* pTargetVehicle)
 {
     if (!IsOwn(pObserver) || pTargetVehicle == nullptr)

@@ -52,6 +52,7 @@ public:
     void ReportChemicalKill(CUnit* pUnit, CVehicle* pVehicle) override;
     // A copy of the pending report goes to the log.
     void ShowPendingSpotReport() override;
+    void ClearSpotReports() override;
 
     CSpotReportArray* m_pSpotReports;  // the log, owned
     CSpotReport* m_pShownSpotReport;   // the last accepted report, owned

@@ -97,6 +97,7 @@ constexpr DWORD UNIT_EVENT_STOP_NODE = 0x1;  // arrived at a node with a stop
 constexpr DWORD UNIT_EVENT_DESTROYED = 0x2;
 constexpr DWORD UNIT_EVENT_MOUNTED = 0x4;    // found riding in a carrier
 constexpr DWORD UNIT_EVENT_DETACHED = 0x8;   // its element left the platoon
+constexpr DWORD UNIT_EVENT_NEW_PATH = 0x10;  // its platoon took a new path, or it was moved in the tree
 constexpr DWORD UNIT_EVENT_BLOCKED = 0x400;  // impassable ahead; the bypass was started
 constexpr DWORD UNIT_EVENT_OBSTACLE = 0x800;
 constexpr DWORD UNIT_EVENT_BREACH = 0x4000;
@@ -611,6 +612,8 @@ public:
     BOOL IsSmoking() const;
     BOOL CanSmoke();
     BOOL IsLayingMines() const;
+    // The mine layer at work stops laying; the minefields it has left stay.
+    void DeployMines();
     BOOL CanDeployMines();
     BOOL DeployMinesAt(float x, float y, CKDRDatabase* pDatabase);
     void StartMineLaying();

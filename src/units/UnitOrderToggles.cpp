@@ -526,6 +526,12 @@ BOOL CUnit::IsLayingMines() const
     return pMineLayer != nullptr && pMineLayer->m_bDeploying;
 }
 
+void CUnit::DeployMines()
+{
+    if (auto* pMineLayer = Capability<CUCapMineLayer>(*this, VCAP_MINE_LAYER))
+        pMineLayer->StopDeploying();
+}
+
 BOOL CUnit::CanDeployMines()
 {
     const auto* pMineLayer = Capability<CUCapMineLayer>(*this, VCAP_MINE_LAYER);

@@ -199,6 +199,10 @@ public:
     // The pending two-step modes (dismount, fire mission, mount, upload,
     // deploy mines) take the current selection.
     void SetInteractionMode(CHierarchyPlatoon* pElement);
+    // The upload mode's ammunition carriers: the selection taken as
+    // carriers, else a list of the one chosen carrier (held in pOne); null
+    // while none is chosen.
+    CTaskOrgArray* GetUploadCarriers(std::unique_ptr<CTaskOrgArray>& pOne) const;
     // Grow the selection by an element's units or one unit of the
     // selection's side; 1 when something was added.
     BOOL AddElementToSelection(CHierarchyPlatoon* pElement);
@@ -276,7 +280,10 @@ public:
     BOOL m_bSelectObstacles = FALSE;        // ... or of obstacles, in m_pSelection
     CTaskOrgArray* m_pSelection = nullptr;  // owned
     BOOL m_bFireMissionPlanning = FALSE;
-    int m_nFireUnit = kUnset;  // the firing unit, -99 while none is chosen
+    // The firing unit, or the selection as the firing group, is chosen:
+    // the next clicks give targets.
+    BOOL m_bFireUnitChosen = FALSE;
+    int m_nFireUnit = kUnset;  // the firing unit, -99 while none or a group is chosen
     int m_nFireArray = kUnset;
     int m_nFireKind = kUnset;
     BOOL m_bRubberBand = FALSE;
@@ -335,7 +342,7 @@ public:
     int m_nUploadCarrier = kUnset;  // -99: not chosen
     int m_nUploadArray = kUnset;
     int m_nUploadSide = kUnset;
-    CTaskOrgArray* m_pUploadList = nullptr;  // owned
+    CTaskOrgArray* m_pUploadList = nullptr;  // owned: the selection taken as ammunition carriers
     BOOL m_bMinesMode = FALSE;
     BOOL m_bMinesAwaitLayer = FALSE;
     int m_nMinesLayer = kUnset;  // -99: not chosen
@@ -481,7 +488,7 @@ private:
     void HandOverEditedPath();
     void EndPathEdit();
     // CancelInteraction's work without its redraw. For Time/Start
-    // (bForStart) path editing goes on, its edits handed over first.
+    // (bForStart) the edited path is handed over and stays shown.
     void ResetInteraction(BOOL bForStart);
     // Hands the edited path to its unit or element while the clock runs;
     // FALSE when a hand-over failed.

@@ -251,13 +251,15 @@ void CKDRView::ResetInteraction(BOOL bForStart)
     // 1. The selection, with the document's highlights.
     ClearSelection();
     // 2. The toolbar of no mode.
-    SetToolbarMode(bForStart && m_bPathEdit ? kToolbarPathEdit : kToolbarNormal);
-    // 3. Path editing: the edited path goes to its unit or element. At
-    // Time/Start the edit goes on: from then on each change reaches the
-    // unit at once.
+    SetToolbarMode(kToolbarNormal);
+    // 3. Path editing ends: the edited path goes to its unit or element.
+    // At Time/Start the path stays shown with its node marks, and the loop
+    // keeps them following its unit.
     m_bRubberBand = FALSE;
     if (bForStart)
+    {
         HandOverEditedPath();
+    }
     else
     {
         if (m_pShownPath != nullptr)
@@ -265,9 +267,9 @@ void CKDRView::ResetInteraction(BOOL bForStart)
         m_bNodeMark1 = m_bNodeMark2 = FALSE;
         m_nNodeMark1 = m_nNodeMark2 = kUnset;
         EndPathEdit();
-        m_bPathEdit = FALSE;
-        m_bDeleteNodes = FALSE;
     }
+    m_bPathEdit = FALSE;
+    m_bDeleteNodes = FALSE;
     // 4. An element drag.
     m_strDragElement.Empty();
     // 5. The two-step modes and what they chose.
@@ -298,7 +300,7 @@ void CKDRView::ResetInteraction(BOOL bForStart)
     m_nDragUnit = m_nDragArray = m_nDragIndex = kUnset;
     m_nDragSide = -1;
     // 7. Every pending mode, with what it chose and placed.
-    m_bFireMissionPlanning = FALSE;
+    m_bFireMissionPlanning = m_bFireUnitChosen = FALSE;
     m_nFireUnit = m_nFireArray = m_nFireKind = kUnset;
     m_bLOSFan = FALSE;
     m_nLOSUnit = m_nLOSArray = m_nLOSKind = kUnset;
@@ -370,9 +372,12 @@ void CKDRView::SetInteractionMode(CHierarchyPlatoon*)
             RedrawMap(FALSE);
         return;
     }
-    if (m_bFireMissionPlanning && m_nFireUnit == kUnset)
+    if (m_bFireMissionPlanning)
     {
-        // The selection is the firing group.
+        // A selection that can fire becomes the firing group; the clicks
+        // then give its targets.
+        if ((pDoc->GetSelectionActions(m_pSelection) & SELECTION_ACTION_FIRE_MISSION) != 0)
+            m_bFireUnitChosen = TRUE;
         RedrawMap(FALSE);
         return;
     }
@@ -404,6 +409,21 @@ void CKDRView::SetInteractionMode(CHierarchyPlatoon*)
             m_pSelection = nullptr;
             m_bSelectUnits = FALSE;
             m_bUploadAwaitCarrier = FALSE;
+        }
+        else
+        {
+            std::unique_ptr<CTaskOrgArray> pOne;
+            CTaskOrgArray* pCarriers = GetUploadCarriers(pOne);
+            if (pCarriers != nullptr && pDoc->UploadToSelection(pCarriers, m_pSelection))
+            {
+                // The receivers are topped up: the next transfer starts
+                // with its carrier.
+                m_bUploadAwaitCarrier = TRUE;
+                m_nUploadCarrier = m_nUploadArray = m_nUploadSide = kUnset;
+                delete m_pUploadList;
+                m_pUploadList = nullptr;
+                PlayPick();
+            }
         }
         RedrawMap(FALSE);
         return;
@@ -818,6 +838,16 @@ void CKDRView::RegisterViewCommands()
                                                     *m_pCopiedPath, bInColumn);
                       }
                   }
+                  else if (!m_strElementPath.IsEmpty())
+                  {
+                      CHierarchyPlatoon* pElement = pDoc->GetSelectedElement(m_strElementPath);
+                      if (pDoc->PastePathToElement(m_strElementPath, *m_pCopiedPath, bInColumn) &&
+                          pElement != nullptr && pElement->m_pPath != nullptr)
+                      {
+                          delete m_pShownPath;
+                          m_pShownPath = new CNodeArray(*pElement->m_pPath);
+                      }
+                  }
                   else if (m_nSelUnit != kUnset)
                   {
                       pDoc->PastePathToUnit(m_nSelUnit, m_nSelArray, m_nSelKind, *m_pCopiedPath, bInColumn);
@@ -871,8 +901,23 @@ void CKDRView::RegisterViewCommands()
     gated(ID_ACTIONS_FIRE_MISSION,
           [this]
           {
+              // A selected group that can fire is the firing group: it
+              // outlives the cancelling of what was pending before.
+              CKDRDoc* pDoc = GetDocument();
+              CTaskOrgArray* pGroup =
+                  m_bSelectUnits && m_pSelection != nullptr && pDoc != nullptr &&
+                          (pDoc->GetSelectionActions(m_pSelection) & SELECTION_ACTION_FIRE_MISSION) != 0
+                      ? m_pSelection
+                      : nullptr;
+              if (pGroup != nullptr)
+                  m_pSelection = nullptr;
               CancelInteraction();
               m_bFireMissionPlanning = TRUE;
+              if (pGroup != nullptr)
+              {
+                  m_pSelection = pGroup;
+                  m_bSelectUnits = TRUE;
+              }
               SetInteractionMode(nullptr);
               SetToolbarMode(kToolbarFireMission);
               RedrawMap(FALSE);

@@ -137,8 +137,11 @@ void CKDRView::OnTimeStart()
         pApp->m_nWithdrawPasses = -1;
     }
 
-    // What was in progress ends; a path edit goes on while the clock runs.
+    // What was in progress ends: an edited path goes to its unit first,
+    // and the map leaves path edit and its toolbar (the loop's first pass
+    // draws the map).
     ResetInteraction(TRUE);
+    ShowModeInStatus();
 
     if (pDoc->GetHoles() != nullptr && pDoc->GetUnits() != nullptr)
         pDoc->GetHoles()->AssignOccupants(pDoc->GetUnits(), pDoc->GetGameMap());

@@ -64,6 +64,16 @@ CTaskOrgArray* OneUnitList(int nUnit, int nArray, int nSide)
 }
 }  // namespace
 
+CTaskOrgArray* CKDRView::GetUploadCarriers(std::unique_ptr<CTaskOrgArray>& pOne) const
+{
+    if (m_pUploadList != nullptr)
+        return m_pUploadList;
+    if (m_nUploadCarrier == kUnset)
+        return nullptr;
+    pOne.reset(OneUnitList(m_nUploadCarrier, m_nUploadArray, m_nUploadSide));
+    return pOne.get();
+}
+
 // ---------------------------------------------------------------------------
 // The common parts
 
@@ -329,11 +339,14 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
     // 3, 4. Fire mission: the first click chooses the firing unit, the next
     // ones the targets.
     BOOL bSkipToElements = FALSE;
-    if (m_bFireMissionPlanning && m_nFireUnit == kUnset)
+    if (m_bFireMissionPlanning && !m_bFireUnitChosen)
     {
         nUnit = HitTestUnit(ptPicture, nArray, nSide);
         if (nUnit != kUnset)
         {
+            // The unit fires alone: a selection that could not fire goes.
+            ClearSelection();
+            m_bFireUnitChosen = TRUE;
             m_nFireUnit = nUnit;
             m_nFireArray = nArray;
             m_nFireKind = nSide;
@@ -489,10 +502,11 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
             RedrawMap(FALSE);
             return;
         }
-        if (m_nUploadCarrier != kUnset && pHit != nullptr)
+        std::unique_ptr<CTaskOrgArray> pOne;
+        CTaskOrgArray* pCarriers = !m_bUploadAwaitCarrier ? GetUploadCarriers(pOne) : nullptr;
+        if (pCarriers != nullptr && pHit != nullptr)
         {
-            std::unique_ptr<CTaskOrgArray> pCarrier(OneUnitList(m_nUploadCarrier, m_nUploadArray, m_nUploadSide));
-            if (pDoc->UploadAtPoint(pCarrier.get(), pHit->m_fX, pHit->m_fY))
+            if (pDoc->UploadAtPoint(pCarriers, pHit->m_fX, pHit->m_fY))
             {
                 RedrawMap(FALSE);
                 return;

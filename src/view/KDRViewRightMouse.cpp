@@ -67,14 +67,15 @@ void CKDRView::OnRButtonDown(UINT nFlags, CPoint point)
         consumed();
         return;
     }
-    // 2. Fire mission: the point goes to the fire-mission log.
-    if (m_bFireMissionPlanning && m_nFireUnit != kUnset)
+    // 2. Fire mission: each firing unit takes the point, and the
+    // fire-mission log shows it.
+    if (m_bFireMissionPlanning && m_bFireUnitChosen)
     {
-        const BOOL bDone = bUnitSelection ? pDoc->CanSelectionFireMission(m_pSelection)
-                                          : pDoc->CanUnitFireMission(m_nFireUnit, m_nFireArray, m_nFireKind);
+        const BOOL bDone = bUnitSelection
+                               ? pDoc->CanSelectionFireMission(m_pSelection, fX, fY)
+                               : pDoc->CanUnitFireMission(m_nFireUnit, m_nFireArray, m_nFireKind, fX, fY);
         if (bDone)
         {
-            pDoc->RefreshFireMissionLog();
             PlayPick();
             consumed();
         }

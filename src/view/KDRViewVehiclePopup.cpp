@@ -236,7 +236,7 @@ void CKDRView::RegisterVehiclePopupCommands()
                    if (pUnit == nullptr || pDatabase == nullptr || !pUnit->CanFireMission(pDatabase))
                        return;
                    arm();
-                   m_bFireMissionPlanning = TRUE;
+                   m_bFireMissionPlanning = m_bFireUnitChosen = TRUE;
                    m_nFireUnit = m_nPopupUnit;
                    m_nFireArray = m_nPopupArray;
                    m_nFireKind = m_nPopupKind;
@@ -293,7 +293,9 @@ void CKDRView::RegisterVehiclePopupCommands()
                    m_bMinesMode = TRUE;
                    if (bLaying)
                    {
-                       // A layer at work: the next click chooses the layer afresh.
+                       // A layer at work stops; the next click chooses the
+                       // layer afresh.
+                       pUnit->DeployMines();
                        m_bMinesAwaitLayer = TRUE;
                    }
                    else

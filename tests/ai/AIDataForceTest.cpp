@@ -4,6 +4,9 @@
 
 #include "AIDataWorld.h"
 
+#include "ai/UOrdAIOrder.h"
+#include "orders/UnitOrderArray.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -256,8 +259,70 @@ TEST(SpecifiedForce, TheUnitTypesAreRoleFlagsAsTheyStand)
     other.m_dwForceMask = 0x10;
     other.m_strUnitName = "Mixed";
     other.m_dwUnitTypes = 0x1;
+    pItem->m_bEditable = TRUE;
     EXPECT_TRUE(pItem->AssignFrom(&other));
     EXPECT_EQ(pItem->m_strUnitName, "Mixed");
     EXPECT_EQ(pItem->m_dwUnitTypes, 0x1u);
     EXPECT_FALSE(pItem->AssignFrom(nullptr));
+}
+
+// An order given again to an element that holds it refreshes only the
+// items its author can set (with a page or placed on the map): a hidden
+// item keeps the value it holds.
+TEST(AIDataAssign, AnOrderGivenAgainChangesOnlyTheItemsTheAuthorSets)
+{
+    struct Items
+    {
+        CUOrdAIOrderDataDivideForce* pDivide = new CUOrdAIOrderDataDivideForce;
+        CUOrdAIOrderDataNumberOfVehicles* pNumber = new CUOrdAIOrderDataNumberOfVehicles;
+        CUOrdAIOrderDataSpecifiedForce* pForce = new CUOrdAIOrderDataSpecifiedForce;
+        CUOrdAIOrderDataObstacleLine* pLine = new CUOrdAIOrderDataObstacleLine;
+        CUOrdAIOrderDataBreachLane* pLane = new CUOrdAIOrderDataBreachLane;
+    };
+    // The order with each item set to the value v, all hidden or all set by
+    // the author (pages for some, the map for the others).
+    auto order = [](int v, BOOL bAuthor, Items& items)
+    {
+        auto pOrder = std::make_unique<CUOrdAIOrder>();
+        pOrder->m_strName = "Attack";
+        items.pDivide->m_abNoGroup[1] = v != 0;
+        items.pNumber->m_nPercentage = v;
+        items.pNumber->m_nVehicleNumber = v;
+        items.pForce->m_strUnitName.Format("Platoon %d", v);
+        items.pLine->m_nX2 = v;
+        items.pLane->m_afBreachPoint[0] = static_cast<float>(v);
+        const char* names[] = {"Division", "Number", "Force", "Line", "Lane"};
+        CUOrdAIOrderData* all[] = {items.pDivide, items.pNumber, items.pForce, items.pLine, items.pLane};
+        for (int i = 0; i < 5; ++i)
+        {
+            all[i]->m_strName = names[i];
+            (i % 2 == 0 ? all[i]->m_bEditable : all[i]->m_bShown) = bAuthor;
+            pOrder->m_pData->Add(all[i]);
+        }
+        return pOrder;
+    };
+    for (const BOOL bAuthor : {FALSE, TRUE})
+    {
+        Items held;
+        Items given;
+        const auto pHeld = order(0, bAuthor, held);
+        const auto pGiven = order(7, TRUE, given);
+        CUnitOrderArray set;
+        set.AddAIOrderIfNew(pHeld.get());
+        set.AddAIOrderIfNew(pGiven.get());
+        ASSERT_EQ(set.GetSize(), 1) << "the order is refreshed, not added";
+        const auto* pData = static_cast<CUOrdAIOrder*>(set.GetAt(0))->m_pData;
+        const auto* pDivide = static_cast<const CUOrdAIOrderDataDivideForce*>(pData->FindByName("Division"));
+        const auto* pNumber = static_cast<const CUOrdAIOrderDataNumberOfVehicles*>(pData->FindByName("Number"));
+        const auto* pForce = static_cast<const CUOrdAIOrderDataSpecifiedForce*>(pData->FindByName("Force"));
+        const auto* pLine = static_cast<const CUOrdAIOrderDataObstacleLine*>(pData->FindByName("Line"));
+        const auto* pLane = static_cast<const CUOrdAIOrderDataBreachLane*>(pData->FindByName("Lane"));
+        const int v = bAuthor ? 7 : 0;
+        EXPECT_EQ(pDivide->m_abNoGroup[1], bAuthor) << bAuthor;
+        EXPECT_EQ(pNumber->m_nPercentage, v) << bAuthor;
+        EXPECT_EQ(pNumber->m_nVehicleNumber, v) << bAuthor;
+        EXPECT_EQ(pForce->m_strUnitName, bAuthor ? "Platoon 7" : "Platoon 0");
+        EXPECT_EQ(pLine->m_nX2, v) << bAuthor;
+        EXPECT_EQ(pLane->m_afBreachPoint[0], static_cast<float>(v)) << bAuthor;
+    }
 }

@@ -409,34 +409,56 @@ TEST(BreachLane, NearestLaneEnd)
     }
 }
 
-TEST(BreachLane, AGameSavedMidBreachLaysItsLanesAgain)
+// A saved game keeps the lanes: the superior's, and a subordinate's that
+// came from the superior (TakeFromParent) and that the subordinate, whose
+// item is not marked to calculate, could never work out again.
+TEST(BreachLane, ASavedGameKeepsTheLanesAlsoThoseTakenFromTheSuperior)
 {
     CAIDataWorld w;
     CHierarchyPlatoon* pSappers = Sappers(w, 2);
     Breach b(60.0f);
     ASSERT_EQ(b.items.CalculateMissing(pSappers, w.Units(), nullptr, w.Db(), w.Map()), 1);
     ASSERT_EQ(b.pLane->m_lanes.size(), 2u);
-    const auto laid = b.pLane->m_lanes;
     // A started order has nothing left to calculate.
     EXPECT_EQ(b.items.CalculateMissing(pSappers, w.Units(), nullptr, w.Db(), w.Map()), 0);
 
-    CUOrdAIOrderDataArray loaded;
-    LoadFromBytes(loaded, StoreBytes(b.items));
-    auto* pLoaded = dynamic_cast<CUOrdAIOrderDataBreachLane*>(loaded.FindByName("Lanes"));
-    ASSERT_NE(pLoaded, nullptr);
-    EXPECT_FALSE(pLoaded->m_bCalculated);
-    EXPECT_EQ(pLoaded->m_astrBreacherNames.GetSize(), 0);
-    EXPECT_TRUE(pLoaded->m_lanes.empty());
-    EXPECT_EQ(loaded.CalculateMissing(pSappers, w.Units(), nullptr, w.Db(), w.Map()), 1);
-    ASSERT_EQ(pLoaded->m_lanes.size(), laid.size());
-    for (size_t i = 0; i < laid.size(); ++i)
+    CUOrdAIOrderDataArray subordinate;
+    auto* pTaken = new CUOrdAIOrderDataBreachLane;
+    pTaken->m_strName = "Lanes";
+    subordinate.Add(pTaken);
+    int nTaken = 0;
+    ASSERT_TRUE(
+        pTaken->TakeFromParent(&subordinate, b.pLane, pSappers, 0, w.Units(), w.Db(), nullptr, w.Map(), &nTaken));
+    ASSERT_EQ(nTaken, 2);
+    ASSERT_FALSE(pTaken->m_bCalculate);
+
+    for (CUOrdAIOrderDataArray* pItems : {&b.items, &subordinate})
     {
-        EXPECT_EQ(pLoaded->m_lanes[i].fX1, laid[i].fX1);
-        EXPECT_EQ(pLoaded->m_lanes[i].fY2, laid[i].fY2);
+        const auto* pHeld = dynamic_cast<CUOrdAIOrderDataBreachLane*>(pItems->FindByName("Lanes"));
+        const std::vector<BYTE> bytes = StoreBytes(*pItems);
+        CUOrdAIOrderDataArray loaded;
+        LoadFromBytes(loaded, bytes);
+        EXPECT_EQ(StoreBytes(loaded), bytes) << "read back byte for byte";
+        auto* pLoaded = dynamic_cast<CUOrdAIOrderDataBreachLane*>(loaded.FindByName("Lanes"));
+        ASSERT_NE(pLoaded, nullptr);
+        EXPECT_EQ(pLoaded->m_bCalculated, pHeld->m_bCalculated);
+        EXPECT_EQ(pLoaded->m_nLaneTravelMode, pHeld->m_nLaneTravelMode);
+        ASSERT_EQ(pLoaded->m_astrBreacherNames.GetSize(), 2);
+        ASSERT_EQ(pLoaded->m_lanes.size(), pHeld->m_lanes.size());
+        for (size_t i = 0; i < pHeld->m_lanes.size(); ++i)
+        {
+            EXPECT_EQ(pLoaded->m_astrBreacherNames[static_cast<int>(i)],
+                      pHeld->m_astrBreacherNames[static_cast<int>(i)]);
+            EXPECT_EQ(pLoaded->m_lanes[i].fX1, pHeld->m_lanes[i].fX1);
+            EXPECT_EQ(pLoaded->m_lanes[i].fY1, pHeld->m_lanes[i].fY1);
+            EXPECT_EQ(pLoaded->m_lanes[i].fX2, pHeld->m_lanes[i].fX2);
+            EXPECT_EQ(pLoaded->m_lanes[i].fY2, pHeld->m_lanes[i].fY2);
+        }
+        // Nothing is worked out again: the same lanes are played on.
+        EXPECT_EQ(loaded.CalculateMissing(pSappers, w.Units(), nullptr, w.Db(), w.Map()), 0);
+        float fX = 0.0f, fY = 0.0f;
+        EXPECT_NEAR(pLoaded->GetNearestLaneEnd(2500.0f, 2400.0f, fX, fY), 40.0f, 0.01f);
     }
-    float fX = 0.0f;
-    float fY = 0.0f;
-    EXPECT_NEAR(pLoaded->GetNearestLaneEnd(2500.0f, 2400.0f, fX, fY), 40.0f, 0.01f);
 }
 
 TEST(BreachLane, TheBreachGroupsEngineersComeInTheOrderOfItsFlattenedCopy)
@@ -507,7 +529,7 @@ TEST(BreachLane, ASubordinateTakesItsBreachersLanes)
     EXPECT_FALSE(pSub->TakeFromParent(&subItems, b.pLane, nullptr, 0, w.Units(), w.Db(), nullptr, w.Map(), &nOut));
 }
 
-TEST(BreachLane, AnOrderLaysTheLanesOfAReloadedGameBeforeItsStep)
+TEST(BreachLane, AnOrderOfAReloadedGamePlaysOnWithTheLanesItHad)
 {
     CAIDataWorld w;
     CHierarchyPlatoon* pSappers = Sappers(w, 2);
@@ -528,9 +550,13 @@ TEST(BreachLane, AnOrderLaysTheLanesOfAReloadedGameBeforeItsStep)
     LoadFromBytes(reloaded, StoreBytes(order));
     auto* pReloaded = dynamic_cast<CUOrdAIOrderDataBreachLane*>(reloaded.m_pData->FindByName("Lanes"));
     ASSERT_NE(pReloaded, nullptr);
-    EXPECT_TRUE(pReloaded->m_lanes.empty());
+    EXPECT_TRUE(pReloaded->m_bCalculated);
+    ASSERT_EQ(pReloaded->m_lanes.size(), 2u);
     reloaded.Update(pSappers, w.Units(), w.Map(), w.Db(), nullptr, nullptr);
     ASSERT_EQ(pReloaded->m_lanes.size(), 2u);
-    EXPECT_EQ(pReloaded->m_lanes[1].fX1, pLanes->m_lanes[1].fX1);
-    EXPECT_TRUE(pReloaded->m_bCalculated);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(pReloaded->m_lanes[i].fX1, pLanes->m_lanes[i].fX1);
+        EXPECT_EQ(pReloaded->m_lanes[i].fY2, pLanes->m_lanes[i].fY2);
+    }
 }

@@ -4,6 +4,7 @@
 // on the demo mission, the hierarchy tree's element commands and the
 // surrender of a multiplayer game.
 #include "DocTestSupport.h"
+#include "DropFiles.h"
 
 #include "app/GameClock.h"
 #include "app/KDRCommandIds.h"
@@ -18,6 +19,7 @@
 #include "net/MultiplayerDialogs.h"
 #include "net/MultiplayerSession.h"
 #include "orders/Order.h"
+#include "orders/UnitOrderArray.h"
 #include "platform/core/File.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/UiService.h"
@@ -88,12 +90,17 @@ public:
 };
 
 // The demo mission, written by the demo writer into the shell's start
-// directory and opened as the framework opens a scenario.
-bool OpenDemo(CDocShell& shell)
+// directory, and opened as File/Open opens a scenario.
+bool WriteDemo(CDocShell& shell)
 {
     const std::filesystem::path tool = std::filesystem::path(KDR_BINARY_DIR) / "kdrdemo";
     const std::string command = "\"" + tool.string() + "\" \"" + shell.StartDir().string() + "\" >/dev/null";
-    if (std::system(command.c_str()) != 0 || !shell.App().OpenScenarioFile(JoinPath(shell.App().m_strDataDir, "demo.asc")))
+    return std::system(command.c_str()) == 0;
+}
+
+bool OpenDemo(CDocShell& shell)
+{
+    if (!WriteDemo(shell) || !shell.App().OpenScenarioFile(JoinPath(shell.App().m_strDataDir, "demo.asc")))
         return false;
     shell.App().GetGameClock()->ShowClockWindow();
     return true;
@@ -318,6 +325,25 @@ TEST(AppCommands, FileOpenOpensTheChosenMissionAndCancelKeepsTheOneThere)
     EXPECT_TRUE(app.IsDeploymentPhase());
 }
 
+TEST(AppCommands, AFileDroppedWithTheClockStoppedOpensAsFileOpenOpensIt)
+{
+    if (!DemoWriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    CDocShell shell;
+    CKDRApp& app = shell.App();
+    ASSERT_TRUE(WriteDemo(shell));
+    shell.Doc().SetTitle("Untitled");
+    ASSERT_EQ(shell.Doc().GetUnits(), nullptr);
+
+    DropOnMainWindow(app, (shell.DataDir() / "demo.asc").string());
+    EXPECT_TRUE(app.m_bDocumentOpened);
+    EXPECT_EQ(shell.Doc().GetTitle(), "Crossing at Kedravin");
+    EXPECT_EQ(app.GetMainFrame()->GetWindowText().Find("Crossing at Kedravin"), 0)
+        << app.GetMainFrame()->GetWindowText().GetString();
+    EXPECT_NE(shell.Doc().GetUnits(), nullptr);
+    EXPECT_TRUE(app.IsDeploymentPhase());
+}
+
 TEST(AppCommands, RestartMissionReopensTheScenarioAsItBegan)
 {
     if (!DemoWriterBuilt())
@@ -411,7 +437,7 @@ namespace
 {
 // Units whose hierarchy tree has a selected element, as the tree window
 // would give it: Detach and Recall answer as told and count the calls;
-// each TACSOP item has the value the test gives.
+// each TACSOP item is offered as the test says, and ticked as it says.
 class CTreeSelectionUnits : public CKDRUnits
 {
 public:
@@ -429,14 +455,16 @@ public:
     }
     int IsOrderItemChecked(int nItem, int& nValue) const override
     {
-        nValue = nItem >= 0 && nItem < 20 ? m_anItems[nItem] : 0;
-        return 1;
+        const bool bInRange = nItem >= 0 && nItem < 20;
+        nValue = bInRange ? m_anTicked[nItem] : 0;
+        return bInRange ? m_anItems[nItem] : 0;
     }
     BOOL m_bCanDetach = FALSE;
     BOOL m_bCanRecall = FALSE;
     int m_nDetached = 0;
     int m_nRecalled = 0;
     int m_anItems[20] = {};
+    int m_anTicked[20] = {};
 };
 
 class CCountingHoles : public CKDRHoles
@@ -489,10 +517,13 @@ TEST(AppCommands, DetachRecallAndTacSopFollowTheTreeSelection)
         pUnits->*c.pCan = FALSE;
     }
 
-    // TACSOP k is enabled exactly when item k-1 is non-zero.
+    // TACSOP k is enabled exactly when the units offer item k-1, as the
+    // Mission item of the same number is, whether that order runs or not.
     pUnits->m_anItems[0] = 1;
-    pUnits->m_anItems[6] = -3;
-    pUnits->m_anItems[19] = 2;
+    pUnits->m_anItems[6] = 1;
+    pUnits->m_anItems[19] = 1;
+    pUnits->m_anTicked[6] = 1;
+    pUnits->m_anTicked[7] = 1;
     for (UINT nId = ID_TACSOP_FIRST; nId <= ID_TACSOP_LAST; ++nId)
     {
         const int nItem = static_cast<int>(nId - ID_TACSOP_FIRST);
@@ -503,6 +534,15 @@ TEST(AppCommands, DetachRecallAndTacSopFollowTheTreeSelection)
     EXPECT_FALSE(Enabled(app, ID_TACSOP_FIRST));
     EXPECT_FALSE(Enabled(app, ID_HIERARCHY_DETACH));
     doc.m_bUnits = 1;
+
+    // The real units, standing orders loaded but no tree window shown:
+    // no platoon is selected to take a TACSOP, so none is offered.
+    auto* pReal = new CKDRUnits;
+    pReal->m_pSOP = new CUnitOrderArray;
+    pReal->m_bSOP = TRUE;
+    doc.SetUnits(pReal);
+    for (UINT nId = ID_TACSOP_FIRST; nId <= ID_TACSOP_LAST; ++nId)
+        EXPECT_FALSE(Enabled(app, nId)) << nId;
 }
 
 namespace

@@ -86,8 +86,8 @@ std::vector<FacadeRow> FacadeRows()
         NOTHING(SelectUnitsInRect(rc, TRUE, TRUE, TRUE), nullptr),
         // Units: queries.
         NOTHING(GetUnitForPopup(0, 0, 0), nullptr),
-        NOTHING(CanUnitFireMission(0, 0, 0), FALSE),
-        NOTHING(CanSelectionFireMission(&list), FALSE),
+        NOTHING(CanUnitFireMission(0, 0, 0, 10.0f, 10.0f), FALSE),
+        NOTHING(CanSelectionFireMission(&list, 10.0f, 10.0f), FALSE),
         NOTHING(GetUnitPath(0, 0, 0), nullptr),
         NOTHING(HasUnitSelection(), FALSE),
         NOTHING(IsFireMissionLogOpen(), FALSE),

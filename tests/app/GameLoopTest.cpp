@@ -1,8 +1,10 @@
 // The game loop inside Time/Start, driven by a hand-driven millisecond
 // counter through recording stand-ins of the stepped components: the order
 // of a pass, game time at each compression, the deployment phase, the
-// multiplayer start and the commands that keep working while it runs.
+// multiplayer start, the commands that keep working while it runs and a
+// dropped file, which is refused until the clock stops.
 
+#include "DropFiles.h"
 #include "GameLoopTestSupport.h"
 
 #include "app/StartMenuDlg.h"
@@ -332,6 +334,33 @@ TEST(GameLoop, MenusAndCommandsWorkBetweenTheSteps)
     pMenu->UpdateCommandStates(pFrame);
     EXPECT_EQ(pMenu->GetMenuState(ID_TIME_START, MF_BYCOMMAND) & (MF_GRAYED | MF_CHECKED), 0u);
     EXPECT_EQ(pMenu->GetMenuState(ID_QUIT_MISSION, MF_BYCOMMAND) & MF_GRAYED, 0u);
+}
+
+TEST(GameLoop, AFileDroppedWhileTheClockRunsIsRefusedAndTheGameGoesOn)
+{
+    CLoopShell shell;
+    shell.Clock().m_tsElapsed = CTimeSpan(10);
+    shell.Doc().SetTitle("Kept");
+    const CKDRUnits* pUnits = shell.Doc().GetUnits();
+    shell.m_pUnits->m_onMove = [&](int nPass)
+    {
+        AdvanceManualTime(1000);
+        // Dropped in the middle of the units' movement, where the pass
+        // serves the window's messages.
+        if (nPass == 1)
+            DropOnMainWindow(shell.App(), "/missions/elsewhere.asc");
+        else if (nPass == 3)
+            shell.App().StopClock();
+    };
+    shell.Ui().ExpectMessage(
+        "Error!", "You must turn off the clock\r\n(with Stop from the Time Menu)\r\nbefore you can quit KDR.", IDOK);
+    shell.View().OnTimeStart();
+
+    EXPECT_EQ(shell.m_pUnits->m_nPasses, 3);
+    EXPECT_EQ(shell.Clock().m_tsElapsed.GetTotalSeconds(), 10 + 1 + 1);
+    EXPECT_EQ(shell.Doc().GetUnits(), pUnits);
+    EXPECT_NE(shell.Doc().GetMissions(), nullptr);
+    EXPECT_EQ(shell.Doc().GetTitle(), "Kept");
 }
 
 TEST(GameLoop, SelectedPathFollowsTheUnitAndIsDroppedWhenTheUnitRidesOrIsGone)

@@ -2,8 +2,8 @@
 // support platoon has positions facing the road it defends, and the lanes
 // of its breach force run 20 m apart across the friendly mine field north
 // of the lake. A game saved while the company counterattacks through the
-// field holds no lanes (their record has none); reopened, the order lays
-// them again on its first pass, before its conditions look for them.
+// field holds its lanes with their breachers' names; reopened, the order
+// plays on with the same lanes.
 
 #include "AIOrderPhase.h"
 #include "DocTestSupport.h"
@@ -241,7 +241,7 @@ TEST(SaddleCounterattackDemo, TheSupportPlatoonFacesTheRoadAndTheLanesCrossTheMi
     }
 }
 
-TEST(SaddleCounterattackDemo, AGameSavedMidBreachReopensAndLaysTheLanesAgain)
+TEST(SaddleCounterattackDemo, AGameSavedMidBreachReopensWithTheLanesItHad)
 {
     CDocShell shell;
     if (!fs::exists(fs::path(KDR_BINARY_DIR) / "kdrdemo"))
@@ -284,8 +284,8 @@ TEST(SaddleCounterattackDemo, AGameSavedMidBreachReopensAndLaysTheLanesAgain)
     ASSERT_EQ(PhaseOf(pReopened), "Counterattack");
     auto* pReloaded = Item<CUOrdAIOrderDataBreachLane>(pReopened, demo_orders::BREACH_LANES);
     ASSERT_NE(pReloaded, nullptr);
-    EXPECT_FALSE(pReloaded->m_bCalculated) << "the record holds no lanes";
-    EXPECT_TRUE(pReloaded->m_lanes.empty());
+    EXPECT_TRUE(pReloaded->m_bCalculated) << "the record holds the lanes";
+    EXPECT_EQ(LaneEnds(*pReloaded), laid);
 
     RunUntil(shell.App(), doc, 54, 1, [] { return false; });
     pReloaded = Item<CUOrdAIOrderDataBreachLane>(SaddleOrder(doc), demo_orders::BREACH_LANES);

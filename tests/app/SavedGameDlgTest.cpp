@@ -1,12 +1,11 @@
 // The load and save dialogs of saved games and set-ups, the positioned
-// message box, the please-wait window, worked through the scripted UI.
+// message box, worked through the scripted UI.
 
 #include "DocTestSupport.h"
 
 #include "app/LoadGameDlg.h"
 #include "app/MessageBoxDlg.h"
 #include "app/MissionResultsDlg.h"
-#include "app/PleaseWaitDlg.h"
 #include "app/SaveGameDlg.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/PageView.h"
@@ -229,20 +228,6 @@ TEST(MessageBoxDialog, StaysOnTheScreenNearItsEdgesAndClearsItsHolder)
         EXPECT_EQ(pHolder, nullptr) << place.what;
         EXPECT_EQ(shell.App().m_nAutoScrollHold, 0) << place.what;
     }
-}
-
-TEST(PleaseWaitDialog, ShowsItsReasonAndCanBeCancelled)
-{
-    CDocShell shell;
-    CPleaseWaitDlg wait(shell.App().m_pMainWnd);
-    ASSERT_TRUE(wait.IsWindow());
-    EXPECT_EQ(wait.GetDlgItemText(IDC_PLEASE_WAIT_REASON), "Please Wait...");
-    wait.SetReason("Loading the map");
-    EXPECT_EQ(wait.GetDlgItemText(IDC_PLEASE_WAIT_REASON), "Loading the map");
-    EXPECT_FALSE(wait.IsCancelled());
-    EXPECT_TRUE(wait.PressButton(IDCANCEL));
-    CWnd::FlushDeferredDeletes();
-    EXPECT_TRUE(wait.IsCancelled());
 }
 
 TEST(MissionResultsDialog, ShowsTheResultsPageOfTheSavedGameDirectory)

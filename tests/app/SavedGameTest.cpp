@@ -7,6 +7,7 @@
 
 #include "app/GameClock.h"
 #include "app/LoadGameDlg.h"
+#include "app/MissionResultsDlg.h"
 #include "app/SaveGameDlg.h"
 #include "app/StartMenuDlg.h"
 #include "battlefield/FireMissionArray.h"
@@ -18,6 +19,7 @@
 #include "battlefield/Obstacle.h"
 #include "battlefield/ObstacleArray.h"
 #include "battlefield/SmokeArray.h"
+#include "database/KDRDatabase.h"
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
 #include "../../tools/demo_fire.h"
@@ -46,7 +48,7 @@ bool WriteDemo(CDocShell& shell)
 
 fs::path SavegameDir(CDocShell& shell) { return fs::path(shell.App().m_strSavegameDir.GetString()); }
 
-int* Block(std::initializer_list<int> values)
+int* Block(const std::vector<int>& values)
 {
     int* pBlock = new int[values.size() * 2]();
     int i = 0;
@@ -56,7 +58,7 @@ int* Block(std::initializer_list<int> values)
 }
 
 // Gives the document force counts of its own, as if counted.
-void SetCounts(CKDRDoc& doc, std::initializer_list<int> own, std::initializer_list<int> opposing)
+void SetCounts(CKDRDoc& doc, const std::vector<int>& own, const std::vector<int>& opposing)
 {
     delete[] doc.m_pOwnCounts;
     delete[] doc.m_pOpposingCounts;
@@ -206,7 +208,15 @@ TEST(SavedGame, TheDemoSavedInPlayReopensAndSavesAgainToTheSameBytes)
     EXPECT_EQ(nDugIn, 3);
     const float fLight = doc.GetEnvironment()->GetLightFactor();
     doc.m_nOwnTotalA = 40000;
-    SetCounts(doc, {1, 2, 3}, {4, 5, 6});
+    // One count per vehicle type of the demo's list, as a mission counts.
+    std::vector<int> own(static_cast<size_t>(doc.GetDatabase()->GetVehicleCount()));
+    std::vector<int> opposing(own.size());
+    for (size_t i = 0; i < own.size(); ++i)
+    {
+        own[i] = static_cast<int>(i) + 1;
+        opposing[i] = static_cast<int>(i) + 4;
+    }
+    SetCounts(doc, own, opposing);
     doc.SetModifiedFlag(TRUE);
 
     ASSERT_TRUE(doc.OnSaveDocument("round.asg"));
@@ -270,6 +280,66 @@ TEST(SavedGame, ADeploymentSaveReopensInDeploymentWithItsCountsTakenAgain)
         EXPECT_EQ(doc.m_pOwnCounts[0], pRecount[0]);
     }
     delete[] pRecount;
+}
+
+// Saved games whose count blocks name fewer or more vehicle types than the
+// list the mission reads now (one saved before the list changed, or one
+// made by hand): the counts come back one per type of the list, the types
+// the file lacks counting 0, so the results page and the next save read no
+// further than the blocks hold. In the deployment phase the own side is
+// counted again, the opposing side kept.
+TEST(SavedGame, CountsOfAnotherVehicleListComeBackOnePerTypeOfTheList)
+{
+    CDocShell shell;
+    if (!WriteDemo(shell))
+        GTEST_SKIP() << "the demo writer is not built";
+    ASSERT_TRUE(shell.Open("demo.asc"));
+    CKDRDoc& doc = shell.Doc();
+    const int nListed = doc.GetDatabase()->GetVehicleCount();
+    ASSERT_EQ(nListed, 17);
+    const struct
+    {
+        int nTypes;
+        LONG nElapsed;
+    } cases[] = {{3, 600}, {40, 600}, {3, 0}, {40, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.nTypes) + " types at " + std::to_string(c.nElapsed) + " s");
+        std::vector<int> own(static_cast<size_t>(c.nTypes));
+        std::vector<int> opposing(own.size());
+        for (int i = 0; i < c.nTypes; ++i)
+        {
+            own[static_cast<size_t>(i)] = i + 1;
+            opposing[static_cast<size_t>(i)] = 100 + i;
+        }
+        SetCounts(doc, own, opposing);
+        shell.App().GetGameClock()->m_tsElapsed = CTimeSpan(c.nElapsed);
+        ASSERT_TRUE(doc.OnSaveDocument("other.asg"));
+
+        ASSERT_TRUE(doc.OpenSavedGame("other.asg"));
+        EXPECT_EQ(doc.m_nVehicleTypeCount, nListed);
+        ASSERT_TRUE(doc.m_bOwnCounts && doc.m_bOpposingCounts);
+        for (int i = 0; i < nListed; ++i)
+        {
+            EXPECT_EQ(doc.m_pOpposingCounts[i], i < c.nTypes ? 100 + i : 0) << i;
+            if (c.nElapsed > 0)
+            {
+                EXPECT_EQ(doc.m_pOwnCounts[i], i < c.nTypes ? i + 1 : 0) << i;
+            }
+        }
+        if (c.nElapsed > 0)
+        {
+            shell.Ui().ExpectDialog(IDD_MISSION_RESULTS, IDOK);
+            EXPECT_EQ(doc.OfferResults(CTimeSpan(c.nElapsed), 1), 1);
+        }
+
+        // Saved again, it holds the list's number of counts.
+        ASSERT_TRUE(doc.OnSaveDocument("next.asg"));
+        ASSERT_TRUE(doc.OpenSavedGame("next.asg"));
+        EXPECT_EQ(doc.m_nVehicleTypeCount, nListed);
+        ASSERT_TRUE(doc.m_bOpposingCounts);
+        EXPECT_EQ(doc.m_pOpposingCounts[nListed - 1], c.nTypes >= nListed ? 100 + nListed - 1 : 0);
+    }
 }
 
 TEST(SavedGame, ASavedGameCutShortLeavesAnEmptyDocumentAndAMissingOneNothing)

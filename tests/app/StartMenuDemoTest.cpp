@@ -29,8 +29,9 @@ TEST(StartMenuDemo, NewMissionListsTheDemoMissionAndOpensIt)
                             {
                                 auto& dialog = dynamic_cast<CMissionSelectDlg&>(d);
                                 CListBox* pList = dialog.GetDlgControl<CListBox>(IDC_MISSION_LIST);
-                                ASSERT_EQ(pList->GetCount(), 1);
+                                ASSERT_EQ(pList->GetCount(), 2);
                                 EXPECT_EQ(pList->GetText(0), "Crossing at Kedravin");
+                                EXPECT_EQ(pList->GetText(1), "Crossing at Kedravin: the Reserve");
                                 pList->ClickItem(0);
                                 const CString description = dialog.GetDlgItem(IDC_MISSION_DESCRIPTION)->GetWindowText();
                                 EXPECT_NE(description.Find("river crossing"), -1) << description.GetString();

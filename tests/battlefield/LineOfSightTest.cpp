@@ -67,9 +67,9 @@ TEST(LineOfSight, AcrossTheRidge)
     // Eyes 2 m above the plain: the ridge masks the target 1 km away.
     Sight low = Look(map, 500.0f, 500.0f, 1500.0f, 500.0f, 20.0f, 20.0f);
     EXPECT_EQ(low.visible, 0);
-    EXPECT_FLOAT_EQ(low.bearing, kEast);  // written before the walk
-    EXPECT_EQ(low.visibility, 1.0f);      // nothing obscured before the ridge
-    EXPECT_EQ(low.slantRange, kNotWritten);    // not written when masked
+    EXPECT_FLOAT_EQ(low.bearing, kEast);     // written before the walk
+    EXPECT_EQ(low.visibility, 1.0f);         // nothing obscured before the ridge
+    EXPECT_EQ(low.slantRange, kNotWritten);  // not written when masked
 
     // From a 10 m mast the same target shows over the ridge.
     Sight high = Look(map, 500.0f, 500.0f, 1500.0f, 500.0f, 100.0f, 20.0f);
@@ -309,13 +309,13 @@ SightTally ExpectSameAsPlain(const CElevationMap& map, const std::vector<SightQu
     return tally;
 }
 
-// Runs the sight line over the plain march, or over the one the processor
-// is given, until the scope ends.
+// Runs the sight line over the given kernel (the plain one where the
+// processor lacks it) until the scope ends, then over the chosen one.
 class ScopedSightKernel
 {
 public:
-    explicit ScopedSightKernel(bool plain) { UsePlainSightMarch(plain); }
-    ~ScopedSightKernel() { UsePlainSightMarch(false); }
+    explicit ScopedSightKernel(SightKernel kernel) { UseSightKernel(kernel); }
+    ~ScopedSightKernel() { UseSightKernel(ChosenSightKernel()); }
     ScopedSightKernel(const ScopedSightKernel&) = delete;
     ScopedSightKernel& operator=(const ScopedSightKernel&) = delete;
 };
@@ -449,12 +449,12 @@ TEST(LineOfSight, AgreesExactlyWithThePlainComputationThroughWoodsAtEdgesAndBoth
         {"cell edges", &cellEdges, 0},
         {"given grounds", &given, 0},
     };
-    for (const bool plain : {false, true})
+    for (const SightKernel which : {SightKernel::kWide, SightKernel::kPlain})
     {
-        const ScopedSightKernel kernel(plain);
+        const ScopedSightKernel kernel(which);
         for (const Case& c : cases)
         {
-            SCOPED_TRACE(plain ? "the plain march" : "the march this processor runs");
+            SCOPED_TRACE(SightKernelName(which));
             const SightTally tally = ExpectSameAsPlain(*demo, *c.queries, c.what);
             EXPECT_EQ(tally.queries, static_cast<int>(2 * c.queries->size())) << c.what;
             // Both outcomes occur in every set.
@@ -527,24 +527,91 @@ TEST(LineOfSight, AgreesExactlyWithThePlainComputationOnOddMapsGrazingLinesAndMa
                                Uniform(rng, 2200.0f, 3900.0f), Uniform(rng, 700.0f, 2800.0f), Uniform(rng, 0.0f, 30.0f),
                                Uniform(rng, 0.0f, 300.0f)});
 
+    // Ground changed after the map and its woods were built: short walls
+    // one cell thick along the edges of the march's tiles (and one cell
+    // either side of them) and pits, in the open and in a wood, which the
+    // highest ground the query keeps per tile must follow.
+    CElevationMap changed;
+    changed.SetGeometry(2000, 1500, 0, 0, 1);
+    for (int c = 0; c < changed.GetColumns(); ++c)
+        for (int r = 0; r < changed.GetRows(); ++r)
+            changed.SetElevation(
+                c, r, static_cast<short>(1000 + std::lround(30.0 * std::sin(c / 19.0) * std::cos(r / 13.0))));
+    AddFeature(changed, MakeType("Woods", 0.5f, 150, 0.5f), Box(800, 600, 1300, 900));
+    for (int k = 0; k < 300; ++k)
+    {
+        // Across the columns (a wall along a tile's west edge) or the rows.
+        const bool alongColumn = k % 2 == 0;
+        const int cells = alongColumn ? changed.GetColumns() : changed.GetRows();
+        const int across = alongColumn ? changed.GetRows() : changed.GetColumns();
+        const int edge = 8 * std::uniform_int_distribution<int>(1, cells / 8 - 2)(rng) +
+                         std::uniform_int_distribution<int>(-2, 1)(rng);
+        const int from = std::uniform_int_distribution<int>(0, across - 20)(rng);
+        const int length = std::uniform_int_distribution<int>(1, 19)(rng);
+        const short value = static_cast<short>(k % 3 == 0 ? 900 : 1080);
+        for (int at = from; at < from + length; ++at)
+            changed.SetElevation(alongColumn ? edge : at, alongColumn ? at : edge, value);
+    }
+    std::vector<SightQuery> overChanges;
+    for (int k = 0; k < 600; ++k)
+        overChanges.push_back({Uniform(rng, 0.0f, 2000.0f), Uniform(rng, 0.0f, 1500.0f), Uniform(rng, 0.0f, 2000.0f),
+                               Uniform(rng, 0.0f, 1500.0f), Uniform(rng, 0.0f, 60.0f), Uniform(rng, 0.0f, 60.0f)});
+
+    // Walls one cell thick just east (or north) of every other edge of the
+    // march's tiles, and lines that creep along those edges a few units in
+    // the last place of a float off them: the rule puts some samples in
+    // the wall's cell, in the next tile from the march's.
+    CElevationMap wallsEast;
+    CElevationMap wallsNorth;
+    for (CElevationMap* map : {&wallsEast, &wallsNorth})
+    {
+        map->SetGeometry(1600, 1600, 0, 0, 1);
+        for (int c = 0; c < map->GetColumns(); ++c)
+            for (int r = 0; r < map->GetRows(); ++r)
+                map->SetElevation(c, r, static_cast<short>((map == &wallsEast ? c : r) % 16 == 0 ? 1100 : 1000));
+    }
+    std::vector<SightQuery> alongColumns;
+    std::vector<SightQuery> alongRows;
+    for (int k = 0; k < 600; ++k)
+    {
+        // The edge between cells 16j - 1 and 16j lies at 160j - 5.5 m; the
+        // tile west of it holds no wall.
+        float at = 160.0f * static_cast<float>(std::uniform_int_distribution<int>(1, 9)(rng)) - 5.5f;
+        const int units = std::uniform_int_distribution<int>(-4, 4)(rng);
+        for (int u = 0; u < std::abs(units); ++u)
+            at = std::nextafter(at, units > 0 ? 5000.0f : -5000.0f);
+        // The far end a hair across: the line crosses the edge on its way.
+        const float there = at + Uniform(rng, -0.0003f, 0.0003f);
+        const float from = Uniform(rng, 0.0f, 1600.0f);
+        const float to = Uniform(rng, 0.0f, 1600.0f);
+        const float eye = Uniform(rng, 0.0f, 50.0f);
+        if (k % 2 == 0)
+            alongColumns.push_back({at, from, there, to, eye, eye});
+        else
+            alongRows.push_back({from, at, to, there, eye, eye});
+    }
+
     struct Case
     {
         const char* what;
         const CElevationMap* map;
         const std::vector<SightQuery>* queries;
     } cases[] = {
+        {"ground changed after it was built", &changed, &overChanges},
+        {"along the tiles' columns beside walls", &wallsEast, &alongColumns},
+        {"along the tiles' rows beside walls", &wallsNorth, &alongRows},
         {"a map of odd size", &odd, &oddLines},
         {"grazing lines", &slope, &grazing},
         {"far along a strip", &strip, &far},
         {"the demo map read back", &loaded, &acrossWoods},
         {"woods laid before the ground", &woodsFirst, &acrossWoods},
     };
-    for (const bool plain : {false, true})
+    for (const SightKernel which : {SightKernel::kWide, SightKernel::kPlain})
     {
-        const ScopedSightKernel kernel(plain);
+        const ScopedSightKernel kernel(which);
         for (const Case& c : cases)
         {
-            SCOPED_TRACE(plain ? "the plain march" : "the march this processor runs");
+            SCOPED_TRACE(SightKernelName(which));
             const SightTally tally = ExpectSameAsPlain(*c.map, *c.queries, c.what);
             EXPECT_EQ(tally.queries, static_cast<int>(2 * c.queries->size())) << c.what;
             EXPECT_GT(tally.seen, 0) << c.what;
@@ -582,10 +649,10 @@ TEST(LineOfSight, AgreesExactlyWithThePlainComputationWhereTheLineSkimsTheTreeTo
                             Uniform(rng, 50.0f, 550.0f), tops + Uniform(rng, -12.0f, 12.0f),
                             tops + Uniform(rng, -12.0f, 12.0f)});
     }
-    for (const bool plain : {false, true})
+    for (const SightKernel which : {SightKernel::kWide, SightKernel::kPlain})
     {
-        const ScopedSightKernel kernel(plain);
-        SCOPED_TRACE(plain ? "the plain march" : "the march this processor runs");
+        const ScopedSightKernel kernel(which);
+        SCOPED_TRACE(SightKernelName(which));
         const SightTally tally = ExpectSameAsPlain(map, skimming, "skimming the tree tops");
         EXPECT_EQ(tally.queries, static_cast<int>(2 * skimming.size()));
         EXPECT_GT(tally.obscured, tally.queries / 4);
@@ -665,7 +732,8 @@ TEST(LineOfSight, ALineToNoFinitePlaceIsAnsweredAtOnce)
         float bearing = kNotWritten, slant = kNotWritten, visibility = kNotWritten;
         EXPECT_EQ(map.HasLineOfSight(10.0f, 10.0f, far, 500.0f, 20.0f, 20.0f, &bearing, &slant, &visibility), 1) << far;
         EXPECT_EQ(visibility, 1.0f) << far;
-        EXPECT_EQ(map.HasLineOfSight(10.0f, far, 300.0f, 500.0f, 20.0f, 20.0f, &bearing, &slant, &visibility), 1) << far;
+        EXPECT_EQ(map.HasLineOfSight(10.0f, far, 300.0f, 500.0f, 20.0f, 20.0f, &bearing, &slant, &visibility), 1)
+            << far;
     }
 }
 

@@ -72,6 +72,7 @@ TEST(VehicleSpecsDlg, ShowsPagesWithBackAndForward)
     // made once only.
     dialog.PressEscape();
     EXPECT_FALSE(dialog.IsWindowVisible());
+    EXPECT_EQ(t.App().m_nAutoScrollHold, 0) << "closed, it holds the map's edge scrolling no longer";
     dialog.ShowPage(CHTMLPage::MakePageName("M1A1/Abrams"), t.App().m_strSavegameDir, t.App().m_strDataDir);
     EXPECT_TRUE(dialog.IsWindowVisible());
     EXPECT_EQ(pBrowser, dialog.GetBrowser());

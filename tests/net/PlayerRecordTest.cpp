@@ -1,8 +1,10 @@
 // The player record file and the persona dialog over a real folder.
 
+#include "net/MultiplayerDialogs.h"
 #include "net/PersonaDlg.h"
 #include "net/PlayerRecord.h"
 #include "platform/core/File.h"
+#include "platform/ui/ExtentListBox.h"
 #include "support/ScriptedUi.h"
 
 #include <gtest/gtest.h>
@@ -157,5 +159,36 @@ TEST_F(RecordFolder, PersonaDialogKeepsEachRecordWithItsName)
     ui->ExpectMessage("Warning", "Record will be changed.  Continue?", IDOK);
     ASSERT_EQ(IDOK, dialog.DoModal());
     EXPECT_EQ(RecordBytes({}), Read("bob.rec"));
+}
+
+// A line wider than its box can be scrolled to: the box's horizontal extent
+// covers the widest line, in the record list of the persona dialog and in
+// the Select dialog's list.
+TEST_F(RecordFolder, ListsOfTheMultiplayerDialogsScrollToTheirWidestLine)
+{
+    const std::string wide(150, 'W');
+    Write("alice.rec", RecordBytes({"Win a", wide.c_str()}));
+    ScopedScriptedUi ui;
+    auto expectScrolls = [&wide](CDialog& d, UINT nList)
+    {
+        auto* pBox = dynamic_cast<CExtentListBox*>(d.GetDlgControl<CListBox>(nList));
+        ASSERT_NE(pBox, nullptr);
+        ASSERT_EQ(pBox->GetCount(), 2);
+        CRect rc;
+        pBox->GetClientRect(&rc);
+        EXPECT_GT(pBox->GetHorizontalExtent(), rc.Width());
+        EXPECT_EQ(pBox->GetHorizontalExtent(), pBox->MeasureText(CString(wide.c_str())) + 6);
+    };
+    CEditPersonaDlg persona(m_strDir);
+    persona.m_strScreenName = "alice";
+    ui->ExpectDialog(IDD_EDIT_PERSONA, IDCANCEL,
+                     [&](CDialog& d) { expectScrolls(d, IDC_PERSONA_RECORD); });
+    EXPECT_EQ(IDCANCEL, persona.DoModal());
+
+    CSelectDlg select;
+    select.m_astrItems.Add("short");
+    select.m_astrItems.Add(wide.c_str());
+    ui->ExpectDialog(IDD_SELECT, IDCANCEL, [&](CDialog& d) { expectScrolls(d, IDC_SELECT_LIST); });
+    EXPECT_EQ(IDCANCEL, select.DoModal());
 }
 }  // namespace

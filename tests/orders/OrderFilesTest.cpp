@@ -178,29 +178,58 @@ TEST(OrderRecords, EveryOrderClassWritesARecordThatReadsBack)
     EXPECT_EQ(static_cast<CUOrdDismount*>(back.GetAt(5))->m_pPath->GetSize(), 1);
 }
 
-TEST(OrderRecords, BreachLanesAreNotWrittenAndTheItemIsWrittenUncalculated)
+// A breach lane's lanes follow a travel-mode word marked 0x4000 with the
+// names of their breachers; an item without lanes ends on the plain word,
+// as every record written before the mark did.
+TEST(OrderRecords, BreachLanesFollowTheirBreachersNamesAfterAMarkedTravelMode)
 {
     CUOrdAIOrder order;
     auto* pLane = new CUOrdAIOrderDataBreachLane;
     pLane->m_strName = "Lane";
     pLane->m_bCalculated = TRUE;
+    pLane->m_nLaneTravelMode = 1;
     pLane->m_astrBreacherNames.Add("Engineer 1");
-    pLane->m_lanes.resize(1);
+    pLane->m_lanes.push_back({10.0f, 20.0f, 30.0f, 40.0f, TRUE, FALSE});
     order.m_pData->Add(pLane);
     auto* pIdle = new CUOrdAIOrderDataBreachLane;
     pIdle->m_bCalculated = TRUE;
+    pIdle->m_nLaneTravelMode = 2;
     order.m_pData->Add(pIdle);
 
+    CUOrdAIOrderDataArray lane;
+    lane.Add(new CUOrdAIOrderDataBreachLane(*pLane));
+    const std::vector<BYTE> laneBytes = StoreBytes(lane);
+    // The record's tail: the marked word, one name, one lane.
+    const std::vector<BYTE> tail = {0x01, 0x40, 0x01, 0x00, 0x0A, 'E', 'n', 'g', 'i', 'n', 'e', 'e', 'r', ' ', '1',
+                                    0x00, 0x00, 0x20, 0x41, 0x00, 0x00, 0xA0, 0x41, 0x00, 0x00, 0xF0, 0x41,
+                                    0x00, 0x00, 0x20, 0x42, 0x01, 0x00, 0x00, 0x00};
+    ASSERT_GE(laneBytes.size(), tail.size());
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), laneBytes.end() - static_cast<std::ptrdiff_t>(tail.size())));
+    CUOrdAIOrderDataArray idle;
+    idle.Add(new CUOrdAIOrderDataBreachLane(*pIdle));
+    const std::vector<BYTE> idleBytes = StoreBytes(idle);
+    EXPECT_EQ(idleBytes[idleBytes.size() - 2], 0x02);
+    EXPECT_EQ(idleBytes[idleBytes.size() - 1], 0x00);
+
     const std::vector<BYTE> bytes = StoreBytes(order);
-    EXPECT_TRUE(pLane->m_bCalculated);
     CUOrdAIOrder back;
     LoadBytes(back, bytes);
+    EXPECT_EQ(StoreBytes(back), bytes);
     ASSERT_EQ(back.m_pData->GetSize(), 2);
     const auto* pBack = static_cast<CUOrdAIOrderDataBreachLane*>(back.m_pData->GetAt(0));
-    EXPECT_FALSE(pBack->m_bCalculated);
-    EXPECT_TRUE(pBack->m_lanes.empty());
-    EXPECT_TRUE(back.m_pData->GetAt(1)->m_bCalculated);
-    EXPECT_EQ(back.m_pData->GetAt(1)->GetTypeName(), "Breach Location");
+    EXPECT_TRUE(pBack->m_bCalculated);
+    EXPECT_EQ(pBack->m_nLaneTravelMode, 1);
+    ASSERT_EQ(pBack->m_astrBreacherNames.GetSize(), 1);
+    EXPECT_EQ(pBack->m_astrBreacherNames[0], "Engineer 1");
+    ASSERT_EQ(pBack->m_lanes.size(), 1u);
+    EXPECT_EQ(pBack->m_lanes[0].fX2, 30.0f);
+    EXPECT_TRUE(pBack->m_lanes[0].bFlagA);
+    EXPECT_FALSE(pBack->m_lanes[0].bFlagB);
+    const auto* pBackIdle = static_cast<CUOrdAIOrderDataBreachLane*>(back.m_pData->GetAt(1));
+    EXPECT_TRUE(pBackIdle->m_bCalculated);
+    EXPECT_EQ(pBackIdle->m_nLaneTravelMode, 2);
+    EXPECT_TRUE(pBackIdle->m_lanes.empty());
+    EXPECT_EQ(pBackIdle->GetTypeName(), "Breach Location");
 }
 
 TEST_F(OrderFileTest, LoadSOPReadsTheFileOrLeavesTheSetAsItWas)

@@ -438,10 +438,11 @@ TEST(UnitOrder, AToggleOrderStaysWhileEveryUnitKeepsItsToggle)
     class CToggleUnits : public CKDRUnits
     {
     public:
-        int AllUnitsHaveToggle(const CTaskOrgArray* pList, int nToggle) const override
+        using CKDRUnits::AllUnitsHaveToggle;
+        int AllUnitsHaveToggle(const CHierarchyPlatoon* pElement, int nToggle) const override
         {
             m_asked.push_back(nToggle);
-            return nToggle > 0 && pList->GetSize() > 0 && m_bAllHave;
+            return nToggle > 0 && pElement->GetSize() > 0 && m_bAllHave;
         }
         mutable std::vector<int> m_asked;
         BOOL m_bAllHave = TRUE;

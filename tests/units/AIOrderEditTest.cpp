@@ -130,7 +130,16 @@ TEST(AIOrderEdit, PlacementsFollowOneAnotherUntilTheElementReceivesTheOrder)
     EXPECT_TRUE(w.units.m_editDataNames.IsEmpty());
     EXPECT_TRUE(w.units.IsEditingAIOrder());
 
-    // Menus may not start another order meanwhile.
+    // Menus may not start another order meanwhile, though the library
+    // offers one.
+    auto* pLibrary = new CUnitOrderArray;
+    auto* pAttack = new CUOrdAIOrder;
+    pAttack->m_strName = "Attack";
+    pAttack->m_nEchelonMask = HIERARCHY_PLATOON;
+    pAttack->m_nCategoryMask = -1;
+    pLibrary->Add(pAttack);
+    w.units.m_pSOP = pLibrary;
+    w.units.m_bSOP = TRUE;
     int nValue = 7;
     EXPECT_EQ(w.units.IsOrderItemChecked(0, nValue), 0);
     EXPECT_EQ(w.units.GetMissionNames(0, &w.platoon, nValue), 0);
@@ -143,7 +152,7 @@ TEST(AIOrderEdit, PlacementsFollowOneAnotherUntilTheElementReceivesTheOrder)
     EXPECT_EQ(w.units.m_pEditElement, nullptr);
     EXPECT_EQ(w.units.m_fEditX, kUnsetFloat);
     EXPECT_EQ(w.script.nLiveCopies, 0);
-    EXPECT_EQ(w.units.IsOrderItemChecked(0, nValue), 1);
+    EXPECT_EQ(w.units.GetMissionNames(0, &w.platoon, nValue), 1);
 }
 
 TEST(AIOrderEdit, EveryDeclinedOrFailedStepEndsTheEdit)

@@ -1,7 +1,8 @@
 // The units component: look-ups by address, the units part of a saved game
 // (every state written reads back, also when the scenario's name lists no
 // longer match the arrays; one cut short leaves nothing half made), the
-// unit files with a cancelled dialog, the hierarchy windows, the global
+// unit files with a cancelled dialog, a force variant's unit file taking
+// the place of its kind's arrays, the hierarchy windows, the global
 // unit map and the report of units rebuilt against the database.
 #include "UnitTestSupport.h"
 
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -265,6 +267,78 @@ TEST(UnitsComponent, TheUnitFilesLoadWithTheirKinds)
     EXPECT_EQ(pEntry->m_nIndex, 1);
     EXPECT_EQ(pEntry->m_nGroup, 1);
     EXPECT_EQ(pEntry->m_nKind, 2);
+}
+
+// A force variant's unit file replaces every array of the kind the file
+// holds; ReplaceArrayFromFile does the same for the kind it is given. A
+// file that does not load, holds the own kind, or is asked for as the own
+// kind changes nothing.
+TEST(UnitsComponent, AVariantsUnitFileReplacesTheArraysOfItsKind)
+{
+    CDatabaseTestApp app;
+    for (int nKind : {0, 1, 2})
+    {
+        CUnitArray file;
+        file.Add(NamedUnit("Reserve 1"));
+        file.Add(NamedUnit("Reserve 2"));
+        file.SetSide(nKind);
+        WriteList(app, ("Kind" + std::to_string(nKind) + ".unt").c_str(), file);
+    }
+    const CString strDataDir = app.DataDir().string().c_str();
+    const struct
+    {
+        const char* what;
+        std::function<int(CKDRUnits&)> load;
+        int nKind;  // the kind replaced; -1 none
+    } cases[] = {
+        {"merged, kind 1", [&](CKDRUnits& u) { return u.MergeUnitFile("Kind1.unt", strDataDir); }, 1},
+        {"merged, kind 2", [&](CKDRUnits& u) { return u.MergeUnitFile("Kind2.unt", strDataDir); }, 2},
+        {"merged, own kind", [&](CKDRUnits& u) { return u.MergeUnitFile("Kind0.unt", strDataDir); }, -1},
+        {"replaced as kind 1", [&](CKDRUnits& u) { return u.ReplaceArrayFromFile(1, "Kind2.unt", strDataDir); }, 1},
+        {"replaced as kind 2", [&](CKDRUnits& u) { return u.ReplaceArrayFromFile(2, "Kind1.unt", strDataDir); }, 2},
+        {"replaced as kind 0", [&](CKDRUnits& u) { return u.ReplaceArrayFromFile(0, "Kind1.unt", strDataDir); }, -1},
+        {"missing, dialog cancelled",
+         [&](CKDRUnits& u)
+         {
+             app.Ui().ExpectFileDialog(TRUE, "");
+             return u.MergeUnitFile("Missing.unt", strDataDir);
+         },
+         -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CKDRUnits units;
+        Fill(units);
+        const int nResult = c.load(units);
+        ExpectFlagsMatch(units);
+        EXPECT_EQ(NameAt(units, 1, 0, 0), "Own 1");
+        if (c.nKind < 0)
+        {
+            EXPECT_EQ(nResult, 0);
+            EXPECT_EQ(units.GetArrayCount(1), 2);
+            EXPECT_EQ(NameAt(units, 1, 1, 1), "B1");
+            EXPECT_FALSE(units.m_bNeutralUnits);
+            continue;
+        }
+        EXPECT_EQ(nResult, 1);
+        ASSERT_EQ(units.GetArrayCount(c.nKind), 1);
+        EXPECT_EQ(NameAt(units, 0, 0, c.nKind), "Reserve 1");
+        ASSERT_NE(units.GetUnit(1, 0, c.nKind), nullptr);
+        EXPECT_EQ(units.GetUnit(1, 0, c.nKind)->m_nSide, c.nKind);
+        const CStringList* pNames = c.nKind == 1 ? units.m_pOpposingFileNames : units.m_pNeutralFileNames;
+        ASSERT_EQ(pNames->GetCount(), 1);
+        EXPECT_NE(pNames->GetHead().Find(".unt"), -1);
+        // A state saved now reads back with the one array.
+        CKDRUnits loaded;
+        LoadState(loaded, StoreState(units));
+        EXPECT_EQ(loaded.GetArrayCount(c.nKind), 1);
+        EXPECT_EQ(NameAt(loaded, 1, 0, c.nKind), "Reserve 2");
+        if (c.nKind == 2)
+        {
+            EXPECT_EQ(units.GetArrayCount(1), 2) << "the other kind stays";
+        }
+    }
 }
 
 TEST(UnitsComponent, AtMostOneSidesHierarchyWindowShows)

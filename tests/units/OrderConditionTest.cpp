@@ -6,6 +6,7 @@
 
 #include "ai/UOrdAIOrderData.h"
 #include "ai/UOrdAIOrderDataKinds.h"
+#include "database/VCapKinds.h"
 #include "database/Vehicle.h"
 #include "hierarchy/HierarchyCompany.h"
 #include "hierarchy/HierarchyPlatoon.h"
@@ -231,6 +232,58 @@ TEST(OrderCondition, TargetsStatusAndVehicleCount)
     EXPECT_EQ(t.Evaluate(status, &items), 1);
     EXPECT_EQ(status.m_pGroup, nullptr);
     EXPECT_EQ(t.Describe(status), "Dismounts from 1st Tank have all mounted.");
+}
+
+TEST(OrderCondition, NumberOfBreachersCountsTheForcesEngineers)
+{
+    // Two tanks and an engineer vehicle whose plough clears mines.
+    CMountWorld w;
+    CVehicle* pEngineer = MakeType(kTank);
+    auto* pPlough = new CVCapBreacher;
+    pPlough->m_nObstacleTypes = OBSTACLE_MINES;
+    pEngineer->GetCapabilities()->Add(pPlough);
+    w.Db()->GetVehicleArray()->Add(pEngineer);
+    const auto engineerType = static_cast<VehicleType>(w.Db()->GetVehicleArray()->GetSize() - 1);
+    w.Add(kTank, 500.0f, 500.0f);
+    w.Add(kTank, 520.0f, 500.0f);
+    const int nEngineer = w.Add(engineerType, 540.0f, 500.0f);
+    auto* pPlatoon = dynamic_cast<CHierarchyPlatoon*>(w.MakeHierarchy()->GetChild(0));
+    ASSERT_NE(pPlatoon, nullptr);
+
+    const struct
+    {
+        DWORD dwRelation;
+        int nThreshold;
+        int nObstacles;  // the obstacle line's kinds; 0: none bound
+        BOOL bEngineerAlive;
+        int nExpected;
+        const char* what;
+    } cases[] = {
+        {RELATION_GREATER, 0, 0, TRUE, 1, "more than 0, any obstacle"},
+        {RELATION_LESS, 1, 0, TRUE, 0, "less than 1, any obstacle"},
+        {RELATION_GREATER, 0, OBSTACLE_MINES, TRUE, 1, "more than 0 for mines"},
+        {RELATION_LESS, 1, OBSTACLE_MINES, TRUE, 0, "less than 1 for mines"},
+        {RELATION_EQUAL, 1, OBSTACLE_MINES | OBSTACLE_WIRE, TRUE, 1, "one for mines or wire"},
+        {RELATION_GREATER, 0, OBSTACLE_WIRE, TRUE, 0, "the plough clears no wire"},
+        {RELATION_GREATER, 0, OBSTACLE_MINES, FALSE, 0, "more than 0, the engineer destroyed"},
+        {RELATION_LESS, 1, OBSTACLE_MINES, FALSE, 1, "less than 1, the engineer destroyed"},
+        {RELATION_LESS, 1, 0, FALSE, 1, "less than 1, any obstacle, the engineer destroyed"},
+    };
+    for (const auto& c : cases)
+    {
+        w.Unit(nEngineer)->m_bDestroyed = !c.bEngineerAlive;
+        CConditionNumberOfBreachers breachers;
+        breachers.m_dwRelation = c.dwRelation;
+        breachers.m_nThreshold = c.nThreshold;
+        breachers.m_nFurther = c.nObstacles;
+        CConditionArray owner;
+        EXPECT_EQ(breachers.Evaluate(nullptr, &owner, pPlatoon, &w.Units(), nullptr, w.Db(), w.Map()), c.nExpected)
+            << c.what;
+    }
+    // The battalion counts its platoon's engineer with its own elements.
+    w.Unit(nEngineer)->m_bDestroyed = FALSE;
+    EXPECT_EQ(w.Units().m_pHierarchy[0]->CountBreachers(&w.Units(), w.Db(), OBSTACLE_MINES), 1);
+    EXPECT_EQ(w.Units().m_pHierarchy[0]->CountBreachers(&w.Units(), w.Db(), OBSTACLE_ROAD_CRATER), 0);
 }
 
 TEST(OrderCondition, DistanceInMetresAgainstTensOfMetres)

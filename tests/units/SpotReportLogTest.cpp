@@ -66,3 +66,40 @@ TEST(SpotReportLog, TheWindowListsTheLogAndFollowsItsNewestLineUnlessScrolledInF
     EXPECT_FALSE(log.IsLogShown());
     CWnd::FlushDeferredDeletes();
 }
+
+TEST(SpotReportLog, TheWindowOpensWideEnoughToShowEveryLineWhole)
+{
+    CUnitTestDatabase db;  // an application to own the window
+    const char* const texts[] = {
+        "Tank 11 has detected an enemy Drask Tank.",
+        "Commander 66 is firing on an enemy Oska Carrier with 120mm Smoothbore Gun and Coaxial Gun.",
+        "Rifle Team 31 is being suppressed incoming artillery.",
+    };
+    for (bool bEmpty : {true, false})
+    {
+        SCOPED_TRACE(bEmpty ? "opened empty" : "opened with its lines");
+        CSpotReportArray log;
+        if (!bEmpty)
+        {
+            for (const char* text : texts)
+            {
+                auto* pReport = Numbered(1);
+                pReport->m_strText = text;
+                log.Add(pReport);
+            }
+        }
+        log.ToggleLog();
+        CExtentListBox& list = log.GetLogWindow()->GetList();
+        CRect rc;
+        list.GetClientRect(&rc);
+        // A line of the longest kind, with names of a usual length, fits
+        // even in the log opened empty.
+        const CString typical =
+            "0, 01:00:00        Commander 66 is firing on an enemy Oska Carrier with 120mm Smoothbore Gun.";
+        EXPECT_LE(list.MeasureText(typical), rc.Width());
+        for (int i = 0; i < list.GetCount(); ++i)
+            EXPECT_LE(list.MeasureText(list.GetText(i)), rc.Width()) << list.GetText(i).GetString();
+        log.ToggleLog();
+        CWnd::FlushDeferredDeletes();
+    }
+}

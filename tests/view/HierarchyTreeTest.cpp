@@ -11,6 +11,7 @@
 #include "hierarchy/HierarchyElement.h"
 #include "hierarchy/HierarchyLevels.h"
 #include "hierarchy/TaskOrg.h"
+#include "orders/UnitOrderArray.h"
 #include "platform/ui/ImageList.h"
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
@@ -375,4 +376,58 @@ TEST(HierarchyTree, RenamingScrollingAndTheMenusOrders)
     EXPECT_FALSE(map.Dialog().IsShown());
     map.Command(ID_VIEW_HIERARCHY_TREE);
     EXPECT_TRUE(map.Dialog().IsShown());
+}
+
+// The tree's Mission and TACSOP items on "1st Tank" answer as its map
+// menu's do: offered while the demo's standing orders are loaded and no
+// order is being edited, the mission the platoon holds ticked, TACSOP never.
+TEST(HierarchyTree, MissionAndTacSopItemsAnswerAsTheMapMenusDo)
+{
+    CTreeMap map("tree-missions");
+    START_DEMO(map, true);
+    CHierarchyArray& own = map.Own();
+    CKDRUnits* pUnits = map.Doc().GetUnits();
+    map.Tree().SelectItem(map.Item("1st Tank"));
+    CHierarchyPlatoon* pFirst = own.FindContainerByName("1st Tank");
+    ASSERT_EQ(own.GetSelectedContainer(), pFirst);
+    CStringArray names;
+    pFirst->ListAIOrderNames(pUnits, names);
+    const int nSeize = IndexIn(names, "Seize the Crossing");
+    ASSERT_GE(nSeize, 0);
+    ASSERT_TRUE(pUnits->m_bSOP);
+
+    // Each item against the map menu's query for the same platoon.
+    auto expectAsTheMap = [&](const char* what)
+    {
+        for (int k = 0; k < names.GetSize(); ++k)
+        {
+            int nChecked = 0;
+            const BOOL bOffered = map.Doc().GetMissionNames(k, pFirst, nChecked);
+            const CCmdUI mission = map.Update(TREE_ELEMENT_IDS.nFirstMission + static_cast<UINT>(k));
+            const CCmdUI tacsop = map.Update(TREE_ELEMENT_IDS.nFirstTACSOP + static_cast<UINT>(k));
+            EXPECT_EQ(mission.m_bEnabled, bOffered) << what << " " << k;
+            EXPECT_EQ(mission.m_nCheck, bOffered && nChecked ? 1 : 0) << what << " " << k;
+            EXPECT_EQ(tacsop.m_bEnabled, bOffered) << what << " " << k;
+            EXPECT_EQ(tacsop.m_nCheck, 0) << what << " " << k;
+        }
+    };
+    expectAsTheMap("no mission");
+    EXPECT_TRUE(map.Update(TREE_ELEMENT_IDS.nFirstTACSOP + static_cast<UINT>(nSeize)).m_bEnabled);
+    EXPECT_EQ(map.Update(TREE_ELEMENT_IDS.nFirstMission + static_cast<UINT>(nSeize)).m_nCheck, 0);
+
+    // While it runs "Seize the Crossing", that mission is ticked.
+    pFirst->m_pOrders->SetAIOrder(CKDRUnits::FindAIOrderByName(pUnits->m_pSOP, "Seize the Crossing"));
+    expectAsTheMap("seizing");
+    EXPECT_EQ(map.Update(TREE_ELEMENT_IDS.nFirstMission + static_cast<UINT>(nSeize)).m_nCheck, 1);
+    EXPECT_TRUE(map.Update(TREE_ELEMENT_IDS.nFirstTACSOP + static_cast<UINT>(nSeize)).m_bEnabled);
+
+    // An order being edited, or no standing orders: nothing is offered.
+    pUnits->m_bEditingOrder = TRUE;
+    expectAsTheMap("editing");
+    EXPECT_FALSE(map.Update(TREE_ELEMENT_IDS.nFirstMission + static_cast<UINT>(nSeize)).m_bEnabled);
+    pUnits->m_bEditingOrder = FALSE;
+    pUnits->m_bSOP = FALSE;
+    expectAsTheMap("no standing orders");
+    EXPECT_FALSE(map.Update(TREE_ELEMENT_IDS.nFirstTACSOP + static_cast<UINT>(nSeize)).m_bEnabled);
+    pUnits->m_bSOP = TRUE;
 }

@@ -8,6 +8,7 @@
 #include "battlefield/KDRHoles.h"
 #include "battlefield/KDRObstacles.h"
 #include "database/KDRDatabase.h"
+#include "database/VehicleSpecsDlg.h"
 #include "hierarchy/TaskOrg.h"
 #include "units/KDRUnits.h"
 #include "view/StartPicture.h"
@@ -478,6 +479,50 @@ TEST(ViewPaint, TheIdleStepScrollsWhileTheMouseRestsAtAnEdge)
     shell.App().m_bAutoScroll = FALSE;
     EXPECT_TRUE(shell.App().IdleStep());
     EXPECT_EQ(pPicture->GetScrollX(), 38);
+}
+
+TEST(ViewPaint, TheVehicleSpecsWindowHoldsTheEdgeScrollOnlyWhileShown)
+{
+    CStartDir dir;
+    CViewShell shell(dir.Path(), 640, 480);
+    ASSERT_TRUE(shell.OpenTestMap());
+    CKDRView& view = shell.View();
+    CMapPicture* pPicture = shell.Doc().GetGameMap()->GetMapPicture();
+    QWidget* pFrame = shell.App().GetMainFrame()->GetWidget();
+    const auto activate = [pFrame]
+    {
+        QApplication::setActiveWindow(pFrame);
+        CViewShell::Spin();
+        return CWnd::GetActiveWindow() != nullptr;
+    };
+    if (!activate())
+        GTEST_SKIP() << "the platform activates no window";
+    // The mouse rests beside the map's right edge.
+    const auto restAtEdge = [&view]
+    {
+        QWidget* pWidget = view.GetWidget();
+        const QPointF edge(640 - 2, 240);
+        QMouseEvent move(QEvent::MouseMove, edge, pWidget->mapToGlobal(edge), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(pWidget, &move);
+    };
+
+    CVehicleSpecsDlg specs;
+    specs.ShowPage("index.htm", shell.App().m_strSavegameDir, shell.App().m_strDataDir);
+    ASSERT_TRUE(specs.IsWindowVisible());
+    ASSERT_TRUE(activate());
+    restAtEdge();
+    EXPECT_TRUE(shell.App().IdleStep());
+    EXPECT_EQ(pPicture->GetScrollX(), 0) << "held while the window is shown";
+
+    // Closed by the player, with the map active again: the map scrolls.
+    specs.PressEscape();
+    ASSERT_FALSE(specs.IsWindowVisible());
+    ASSERT_TRUE(activate());
+    restAtEdge();
+    EXPECT_EQ(shell.App().m_nAutoScrollHold, 0);
+    EXPECT_TRUE(shell.App().IdleStep());
+    EXPECT_EQ(pPicture->GetScrollX(), 19);
 }
 
 TEST(ViewPaint, TheZoomCommandsReachTheViewFromTheMainWindow)

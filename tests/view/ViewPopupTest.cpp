@@ -2,21 +2,36 @@
 // through the real view: which items each kind of vehicle's menu carries,
 // the pick menu of several units, the vehicle and element commands with
 // their ticks, sounds and selections, the other side's units and elements,
-// and Pass Units.
+// and Pass Units; then the Actions and Edit commands that a group or a
+// platoon takes through the map.
 #include "ViewDemoMap.h"
 
+#include "ai/UOrdAIOrderDataKinds.h"
 #include "app/GameClock.h"
+#include "battlefield/ElevationMap.h"
+#include "battlefield/FireMission.h"
+#include "battlefield/FireMissionArray.h"
+#include "battlefield/KDRGameMap.h"
+#include "database/VCapIndirectFire.h"
+#include "database/VCapKinds.h"
 #include "hierarchy/HierarchyArray.h"
 #include "hierarchy/HierarchyPlatoon.h"
 #include "hierarchy/TaskOrg.h"
 #include "net/MultiplayerSession.h"
+#include "shell/AIOrderPlacement.h"
 #include "orders/FormationOrder.h"
+#include "orders/NodeArray.h"
+#include "orders/NodeOrder.h"
 #include "orders/UnitOrderArray.h"
+#include "units/FireMissionLogWindow.h"
 #include "units/KDRUnits.h"
+#include "units/UCapIndirectFire.h"
+#include "units/UCapKinds.h"
 #include "units/Unit.h"
 #include "view/Sound.h"
 #include "view/ViewPopupIds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -728,4 +743,338 @@ TEST(ViewPopup, PassUnitsNeedsTheDeploymentOfAMultiplayerGame)
 
     app.m_pSession = pBefore;
     app.m_bMultiplayer = bMultiplayer;
+}
+
+// ---------------------------------------------------------------------------
+// The Actions and Edit commands that a group or a platoon takes through the
+// map: a banded group's fire missions, the right click's point, Upload to a
+// banded group, Paste onto a platoon and Deploy Mines from the popup.
+
+namespace
+{
+CUCapIndirectFire* Battery(CUnit* pUnit)
+{
+    return dynamic_cast<CUCapIndirectFire*>(pUnit->FindCapability(VCAP_INDIRECT_FIRE));
+}
+
+int Queued(CUnit* pUnit)
+{
+    CUCapIndirectFire* pBattery = Battery(pUnit);
+    return pBattery != nullptr ? pBattery->m_pMissions->GetSize() : -1;
+}
+
+int Rounds(CUnit* pUnit)
+{
+    int nRounds = 0;
+    for (const CAmmoEntry& entry : Battery(pUnit)->m_ammo)
+        nRounds += entry.m_nNumber;
+    return nRounds;
+}
+
+// A rubber band from one map point to the other, started on open ground.
+void Band(CPopupMap& map, float fX1, float fY1, float fX2, float fY2)
+{
+    map.Press(map.ClientOf(fX1, fY1));
+    map.MoveTo(map.ClientOf((fX1 + fX2) / 2, (fY1 + fY2) / 2));
+    map.MoveTo(map.ClientOf(fX2, fY2));
+    map.Release(map.ClientOf(fX2, fY2));
+    CViewShell::Spin();
+}
+
+void ClickAt(CPopupMap& map, float fX, float fY)
+{
+    map.Press(map.ClientOf(fX, fY));
+    map.Release(map.ClientOf(fX, fY));
+    CViewShell::Spin();
+}
+
+void DoubleClick(CPopupMap& map, QPointF pt)
+{
+    map.Mouse(QEvent::MouseButtonPress, pt);
+    map.Mouse(QEvent::MouseButtonRelease, pt);
+    map.Mouse(QEvent::MouseButtonDblClick, pt);
+    map.Mouse(QEvent::MouseButtonRelease, pt);
+    CViewShell::Spin();
+}
+
+// Whether the fire-mission log lists the mortar's last queued mission: a
+// line with its target's grid reference (the missions have no label).
+bool LogsLastMission(CPopupMap& map, CUnit* pMortar)
+{
+    const CFireMissionLogWindow* pLog = map.Doc().GetUnits()->GetFireMissionLog();
+    const CFireMissionArray* pMissions = Battery(pMortar)->m_pMissions;
+    if (pLog == nullptr || pMissions->GetSize() == 0)
+        return false;
+    const CFireMission* pLast = pMissions->GetAt(pMissions->GetSize() - 1);
+    const CString grid = map.Doc().GetGameMap()->GetElevationMap()->GetGridReference(pLast->m_fX, pLast->m_fY);
+    // A line for every queued mission of the side (no round is in the air).
+    int nQueued = 0;
+    CKDRUnits* pUnits = map.Doc().GetUnits();
+    for (int i = 0; CUnit* pUnit = pUnits->GetUnit(i, 0, kOwnSide); ++i)
+        nQueued += Battery(pUnit) != nullptr ? Queued(pUnit) : 0;
+    if (pLog->GetLines().GetCount() != nQueued)
+        return false;
+    for (const CString& line : pLog->GetLines())
+        if (line.Find(grid) >= 0)
+            return true;
+    return false;
+}
+
+// The band round both mortars (and the ammunition carrier between them).
+constexpr float kBandLeft = 320.0f, kBandTop = 1700.0f, kBandRight = 420.0f, kBandBottom = 1520.0f;
+}  // namespace
+
+TEST(ViewMapCommands, ABandedGroupFiresMissionsWhicheverComesFirst)
+{
+    CPopupMap map("view-fire-group");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    map.ShowLevels(TRUE, FALSE);
+    CUnit* pMortars[2] = {map.Unit("Mortar 41"), map.Unit("Mortar 42")};
+    ASSERT_NE(pMortars[0], nullptr);
+    ASSERT_NE(pMortars[1], nullptr);
+    // Mortar 42's route is taken off: halted where it stands it can fire.
+    CNodeArray halt;
+    halt.AddNode(pMortars[1]->m_fX, pMortars[1]->m_fY);
+    halt.GetAt(0)->AddOrder(NORD_STOP);
+    ASSERT_TRUE(map.Doc().CancelPathEdit(map.UnitIndex("Mortar 42"), 0, kOwnSide, &halt));
+    for (CUnit* pMortar : pMortars)
+        ASSERT_TRUE(pMortar->CanFireMission(map.Doc().GetDatabase())) << pMortar->m_strName.GetString();
+    map.Command(ID_ACTIONS_FM_LOG);
+    ASSERT_TRUE(map.Doc().IsFireMissionLogOpen());
+    map.CentreOn(470.0f, 1610.0f);
+
+    struct Order
+    {
+        const char* what;
+        bool bBandFirst;
+        float fTargetX, fTargetY;
+    };
+    for (const Order& o : {Order{"band, then Fire Mission", true, 560.0f, 1640.0f},
+                           Order{"Fire Mission, then band", false, 580.0f, 1580.0f}})
+    {
+        map.Click(Qt::Key_Escape);
+        const int nBefore[2] = {Queued(pMortars[0]), Queued(pMortars[1])};
+        if (o.bBandFirst)
+            Band(map, kBandLeft, kBandTop, kBandRight, kBandBottom);
+        map.Command(ID_ACTIONS_FIRE_MISSION);
+        if (!o.bBandFirst)
+            Band(map, kBandLeft, kBandTop, kBandRight, kBandBottom);
+        ASSERT_TRUE(view.m_bFireMissionPlanning) << o.what;
+        ASSERT_TRUE(view.m_bSelectUnits && view.m_pSelection != nullptr) << o.what << ": the group is kept";
+        EXPECT_TRUE(view.m_bFireUnitChosen) << o.what;
+        ClickAt(map, o.fTargetX, o.fTargetY);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(Queued(pMortars[i]), nBefore[i] + 1) << o.what << ": " << pMortars[i]->m_strName.GetString();
+        EXPECT_TRUE(view.m_bSelectUnits) << o.what << ": the group stays for its next targets";
+        for (CUnit* pMortar : pMortars)
+            EXPECT_TRUE(LogsLastMission(map, pMortar)) << o.what << ": " << pMortar->m_strName.GetString();
+    }
+
+    // A right click with the mode on gives the point to each mortar.
+    const int nBefore[2] = {Queued(pMortars[0]), Queued(pMortars[1])};
+    const QPointF pt = map.ClientOf(690.0f, 1720.0f);
+    map.Mouse(QEvent::MouseButtonPress, pt, Qt::RightButton);
+    map.Mouse(QEvent::MouseButtonRelease, pt, Qt::RightButton);
+    CViewShell::Spin();
+    EXPECT_TRUE(map.ScriptDone()) << "the consumed click opens no menu";
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(Queued(pMortars[i]), nBefore[i] + 1) << pMortars[i]->m_strName.GetString();
+        EXPECT_TRUE(LogsLastMission(map, pMortars[i])) << pMortars[i]->m_strName.GetString();
+    }
+    EXPECT_TRUE(view.m_bFireMissionPlanning);
+}
+
+TEST(ViewMapCommands, UploadTopsUpABandedGroupFromTheChosenCarrier)
+{
+    CPopupMap map("view-upload-group");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    map.ShowLevels(TRUE, FALSE);
+    map.App().GetGameClock()->m_tsElapsed = CTimeSpan(1);  // the deployment is over
+    CUnit* pCarrier = map.Unit("Ammunition 91");
+    CUnit* pMortars[2] = {map.Unit("Mortar 41"), map.Unit("Mortar 42")};
+    ASSERT_NE(pCarrier, nullptr);
+    ASSERT_TRUE(pCarrier->CanUpload());
+    int nFull[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_NE(pMortars[i], nullptr);
+        ASSERT_LE(std::hypot(pMortars[i]->m_fX - pCarrier->m_fX, pMortars[i]->m_fY - pCarrier->m_fY), 60.0f);
+        nFull[i] = Rounds(pMortars[i]);
+        for (CAmmoEntry& entry : Battery(pMortars[i])->m_ammo)
+            entry.m_nNumber = std::max(0, entry.m_nNumber - 2);
+        ASSERT_LT(Rounds(pMortars[i]), nFull[i]);
+    }
+    map.CentreOn(pCarrier->m_fX, pCarrier->m_fY);
+
+    map.Command(ID_ACTIONS_UPLOAD);
+    ASSERT_TRUE(view.m_bUploadMode);
+    map.Press(map.OnPicture(pCarrier));
+    map.Release(map.OnPicture(pCarrier));
+    CViewShell::Spin();
+    EXPECT_EQ(view.m_nUploadCarrier, map.UnitIndex("Ammunition 91"));
+    Band(map, kBandLeft, kBandTop, kBandRight, kBandBottom);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_GT(Rounds(pMortars[i]), nFull[i] - 12) << pMortars[i]->m_strName.GetString() << " is topped up";
+    EXPECT_TRUE(view.m_bUploadAwaitCarrier) << "the next transfer starts with its carrier";
+    EXPECT_EQ(view.m_nUploadCarrier, kUnset);
+}
+
+TEST(ViewMapCommands, PasteOnAPlatoonGivesItTheCopiedPath)
+{
+    CPopupMap map("view-paste-platoon");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    CKDRDoc& doc = map.Doc();
+    CUnit* pSource = map.Unit("Mortar 41");
+    ASSERT_NE(pSource, nullptr);
+    CNodeArray path;
+    path.AddNode(pSource->m_fX, pSource->m_fY);
+    path.AddNode(pSource->m_fX + 120.0f, pSource->m_fY);
+    path.AddNode(pSource->m_fX + 120.0f, pSource->m_fY + 90.0f);
+    ASSERT_TRUE(doc.CancelPathEdit(map.UnitIndex("Mortar 41"), 0, kOwnSide, &path));
+
+    map.ShowLevels(TRUE, FALSE);
+    map.Command(ID_EDIT_SHOW_PATH);
+    map.CentreOn(pSource->m_fX, pSource->m_fY);
+    DoubleClick(map, map.OnPicture(pSource));
+    ASSERT_EQ(view.m_nSelUnit, map.UnitIndex("Mortar 41"));
+    map.Command(ID_EDIT_COPY);
+    ASSERT_TRUE(view.m_bPathCopied);
+    const CNodeArray copied(*view.m_pCopiedPath);
+    ASSERT_EQ(copied.GetSize(), 3);
+
+    map.ShowLevels(FALSE, TRUE);
+    CHierarchyPlatoon* pPlatoon = map.Element("1st Tank");
+    ASSERT_NE(pPlatoon, nullptr);
+    const std::optional<QPointF> symbol = map.OnSymbol(pPlatoon);
+    ASSERT_TRUE(symbol.has_value());
+    DoubleClick(map, *symbol);
+    ASSERT_EQ(view.m_strElementPath, "1st Tank");
+    EXPECT_TRUE(map.Update(ID_EDIT_PASTE).m_bEnabled);
+    map.Command(ID_EDIT_PASTE);
+
+    // The copied path, moved onto the platoon.
+    ASSERT_NE(pPlatoon->m_pPath, nullptr);
+    ASSERT_EQ(pPlatoon->m_pPath->GetSize(), copied.GetSize());
+    float fX = 0.0f, fY = 0.0f;
+    ASSERT_TRUE(pPlatoon->GetPosition(fX, fY, doc.GetUnits()));
+    const CNode* pFirst = pPlatoon->m_pPath->GetAt(0);
+    EXPECT_NEAR(pFirst->m_fX, fX, 1.0f);
+    EXPECT_NEAR(pFirst->m_fY, fY, 1.0f);
+    for (int i = 1; i < copied.GetSize(); ++i)
+    {
+        EXPECT_NEAR(pPlatoon->m_pPath->GetAt(i)->m_fX - pFirst->m_fX, copied.GetAt(i)->m_fX - copied.GetAt(0)->m_fX,
+                    0.01f);
+        EXPECT_NEAR(pPlatoon->m_pPath->GetAt(i)->m_fY - pFirst->m_fY, copied.GetAt(i)->m_fY - copied.GetAt(0)->m_fY,
+                    0.01f);
+    }
+    ASSERT_NE(view.m_pShownPath, nullptr);
+    EXPECT_EQ(view.m_pShownPath->GetSize(), copied.GetSize()) << "the shown path is the platoon's new one";
+}
+
+TEST(ViewMapCommands, DeployMinesFromThePopupLaysAtTheNextPointAsFromTheMenu)
+{
+    CPopupMap map("view-deploy-mines");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    map.ShowLevels(TRUE, FALSE);
+    CUnit* pLayer = map.Unit("Mine Layer 71");
+    ASSERT_NE(pLayer, nullptr);
+    ASSERT_TRUE(pLayer->CanDeployMines());
+    ASSERT_FALSE(pLayer->IsLayingMines());
+    auto* pMines = dynamic_cast<CUCapMineLayer*>(pLayer->FindCapability(VCAP_MINE_LAYER));
+    ASSERT_NE(pMines, nullptr);
+    // Within the layer's reach of 100 to 500 m.
+    const float fTargets[2][2] = {{pLayer->m_fX + 200.0f, pLayer->m_fY + 20.0f},
+                                  {pLayer->m_fX - 40.0f, pLayer->m_fY - 180.0f}};
+
+    // The popup chooses the layer; the next click is the minefield's place.
+    map.UnitMenu("Mine Layer 71", 33342);
+    ASSERT_TRUE(map.ScriptDone());
+    EXPECT_TRUE(view.m_bMinesMode);
+    EXPECT_EQ(view.m_nMinesLayer, map.UnitIndex("Mine Layer 71"));
+    ClickAt(map, fTargets[0][0], fTargets[0][1]);
+    EXPECT_TRUE(pLayer->IsLayingMines());
+    EXPECT_NEAR(pMines->m_fTargetX, fTargets[0][0], 2.0f);
+    EXPECT_NEAR(pMines->m_fTargetY, fTargets[0][1], 2.0f);
+    EXPECT_TRUE(view.m_bMinesAwaitLayer) << "the next minefield starts with its layer";
+
+    // The popup on the layer at work stops it, and the clicks choose anew.
+    map.Click(Qt::Key_Escape);
+    const ShownMenu shown = map.UnitMenu("Mine Layer 71", 33342);
+    ASSERT_TRUE(map.ScriptDone());
+    EXPECT_EQ(shown.state(33342) & MF_CHECKED, MF_CHECKED) << "ticked while laying";
+    EXPECT_FALSE(pLayer->IsLayingMines());
+    EXPECT_TRUE(view.m_bMinesMode && view.m_bMinesAwaitLayer);
+
+    // From the Actions menu: the layer clicked, then the point.
+    map.Click(Qt::Key_Escape);
+    map.Command(ID_ACTIONS_DEPLOY_MINES);
+    ASSERT_TRUE(view.m_bMinesMode && view.m_bMinesAwaitLayer);
+    map.Press(map.OnPicture(pLayer));
+    map.Release(map.OnPicture(pLayer));
+    CViewShell::Spin();
+    EXPECT_EQ(view.m_nMinesLayer, map.UnitIndex("Mine Layer 71"));
+    ClickAt(map, fTargets[1][0], fTargets[1][1]);
+    EXPECT_TRUE(pLayer->IsLayingMines());
+    EXPECT_NEAR(pMines->m_fTargetX, fTargets[1][0], 2.0f);
+    EXPECT_NEAR(pMines->m_fTargetY, fTargets[1][1], 2.0f);
+}
+
+namespace
+{
+// A placement that keeps the bar widths it was asked to draw.
+class CBarPlacement : public CAIOrderPlacement
+{
+public:
+    void DrawAIOrderGraphic(CKDRGameMap*, float, float, float, float, int nKind, float fSize, float, const CString&,
+                            BOOL) override
+    {
+        if (nKind == AIPLACE_DIRECTION)
+            drawnWidths.push_back(fSize);
+    }
+    std::vector<float> drawnWidths;
+};
+}  // namespace
+
+// The support-by-fire position of "1st Tank" is placed and drawn as a bar
+// as wide as the platoon's Wedge, then as the square its fire covers.
+TEST(ViewMapCommands, TheSupportByFireBarIsThePlatoonsFrontage)
+{
+    CPopupMap map("view-sbf-frontage");
+    START_DEMO(map, true);
+    CKDRDoc& doc = map.Doc();
+    CHierarchyPlatoon* pPlatoon = map.Element("1st Tank");
+    ASSERT_NE(pPlatoon, nullptr);
+    const CUOrdPlatoonFormation* pFormation = pPlatoon->m_pOrders->GetFormationOrder();
+    ASSERT_NE(pFormation, nullptr);
+    ASSERT_EQ(pFormation->m_strTemplate, "Wedge");
+    float fFrontage = 0.0f, fStandoff = 0.0f, fDepth = 0.0f;
+    ASSERT_TRUE(pPlatoon->GetFormationSpacing("Wedge", fFrontage, fStandoff, fDepth, doc.GetUnits(),
+                                              doc.GetDatabase()));
+    ASSERT_GT(fFrontage, 0.0f);
+    ASSERT_NE(fFrontage, 4.0f * static_cast<float>(pPlatoon->GetSize())) << "the frontage tells from the fallback";
+
+    CBarPlacement placement;
+    CAIEditService* pBefore = SetAIEditService(&placement);
+    CUOrdAIOrderDataSBFLocation sbf;
+    sbf.m_strName = "Support";
+    sbf.m_bShown = TRUE;
+    ASSERT_TRUE(sbf.EditOnMap(doc.GetGameMap(), doc.GetUnits(), 0, pPlatoon, 900.0f, 1700.0f));
+    EXPECT_EQ(placement.m_nAIKind, AIPLACE_DIRECTION);
+    EXPECT_FLOAT_EQ(placement.m_fAILimitX, fFrontage) << "the dragged bar";
+    sbf.m_afPlacedPoint[0] = 900.0f;
+    sbf.m_afPlacedPoint[1] = 1700.0f;
+    sbf.m_bPlacedStage = TRUE;
+    ASSERT_TRUE(sbf.EditOnMap(doc.GetGameMap(), doc.GetUnits(), 0, pPlatoon, 900.0f, 1700.0f));
+    EXPECT_EQ(placement.m_nAIKind, AIPLACE_SQUARE);
+    EXPECT_FLOAT_EQ(placement.m_fAILimitX,
+                    pPlatoon->GetAreaSize(doc.GetUnits(), doc.GetDatabase(), kUnsetFloat, kUnsetFloat));
+    sbf.Draw(doc.GetGameMap(), pPlatoon, 0, doc.GetUnits());
+    ASSERT_EQ(placement.drawnWidths.size(), 1u);
+    EXPECT_FLOAT_EQ(placement.drawnWidths[0], fFrontage) << "the drawn bar";
+    SetAIEditService(pBefore);
 }

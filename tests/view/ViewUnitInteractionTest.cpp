@@ -429,6 +429,52 @@ TEST(ViewUnitInteraction, NodesDrawnOnTheMapBecomeTheUnitsPathAndItDrivesThem)
         << pCarrier->m_fX << ", " << pCarrier->m_fY;
 }
 
+// Time/Start in the middle of a path edit: the edited path goes to its
+// unit, which drives it, and the map leaves path edit and its toolbar.
+TEST(ViewUnitInteraction, TimeStartHandsTheEditedPathOverAndLeavesPathEdit)
+{
+    CUnitMap map("view-unit-start-edit");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    map.ShowVehiclesOnly();
+    CUnit* pCarrier = map.Unit("Carrier 31");
+    ASSERT_NE(pCarrier, nullptr);
+    const float fStartX = pCarrier->m_fX;
+    const float fStartY = pCarrier->m_fY;
+    map.CentreOn(fStartX, fStartY);
+
+    map.Command(ID_EDIT_SHOW_PATH);
+    map.DoubleClickAt(map.At(pCarrier));
+    ASSERT_NE(view.m_pShownPath, nullptr);
+    map.Press(map.ClientOf(fStartX, fStartY));
+    map.MoveTo(map.ClientOf(fStartX - 30.0f, fStartY + 10.0f));
+    map.Release(map.ClientOf(fStartX - 60.0f, fStartY + 20.0f));
+    ASSERT_EQ(view.m_pShownPath->GetSize(), 2);
+    const float fToX = view.m_pShownPath->GetAt(1)->m_fX;
+    const float fToY = view.m_pShownPath->GetAt(1)->m_fY;
+    map.RightClickAt(map.At(pCarrier));  // the stop at the start goes
+    ASSERT_FALSE(view.m_pShownPath->GetAt(0)->HasStop());
+    ASSERT_EQ(map.Frame().GetToolbarMode(), CKDRView::kToolbarPathEdit);
+    ASSERT_EQ(pCarrier->m_pPath->GetSize(), 1) << "the unit's own path waits for the end of the edit";
+
+    BOOL bStillEditing = TRUE;
+    int nToolbar = -1;
+    int nPathNodes = 0;
+    std::vector<std::function<void()>> steps = CUnitMap::Seconds(45);
+    steps.front() = [&]
+    {
+        bStillEditing = view.m_bPathEdit;
+        nToolbar = map.Frame().GetToolbarMode();
+        nPathNodes = pCarrier->m_pPath->GetSize();
+    };
+    map.RunClock(steps);
+    EXPECT_FALSE(bStillEditing);
+    EXPECT_EQ(nToolbar, CKDRView::kToolbarNormal);
+    EXPECT_EQ(nPathNodes, 2) << "the edited path went to the unit";
+    EXPECT_LT(Distance(pCarrier->m_fX, pCarrier->m_fY, fToX, fToY), 2.0f)
+        << pCarrier->m_fX << ", " << pCarrier->m_fY;
+}
+
 // On a path of each side: a right click on a node switches its stop, and
 // switching it off takes the start time too on the other side's path only;
 // in delete mode a node goes, and the first node resets the path to itself.
