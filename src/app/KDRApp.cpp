@@ -412,9 +412,24 @@ BOOL CKDRApp::IdleStep()
     if (m_bMultiplayer && m_pSession != nullptr && !IsClockRunning())
     {
         if (!m_pSession->ProcessMessages())
+        {
+            EndMissionOfLostLink();
             return FALSE;
+        }
     }
     return TRUE;
+}
+
+void CKDRApp::EndMissionOfLostLink()
+{
+    CKDRView* pView = GetActiveView();
+    CKDRDoc* pDoc = GetActiveDocument();
+    if (pView == nullptr || pDoc == nullptr || pView->m_bMissionOver || !m_pSession->m_bConnectionBroken)
+        return;
+    pView->m_bMissionOver = TRUE;
+    pDoc->SetModifiedFlag(FALSE);
+    pDoc->OfferResults(m_pGameClock->m_tsElapsed, 1);
+    OnQuitMission();
 }
 
 // ---------------------------------------------------------------------------

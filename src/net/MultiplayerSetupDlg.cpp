@@ -90,10 +90,7 @@ void CMultiplayerSetupDlg::ShowSides()
 
 void CMultiplayerSetupDlg::AddLog(const CString& strLine)
 {
-    m_strLog += strLine;
-    SetDlgItemText(IDC_SETUP_LOG, m_strLog);
-    if (CEdit* pLog = GetDlgControl<CEdit>(IDC_SETUP_LOG))
-        pLog->LineScroll(pLog->GetLineCount());
+    m_log.Add(strLine, GetDlgControl<CEdit>(IDC_SETUP_LOG));
 }
 
 void CMultiplayerSetupDlg::EndSetup(int nResult)
@@ -130,16 +127,16 @@ BOOL CMultiplayerSetupDlg::Poll()
         EndSetup(IDCANCEL);
         return FALSE;
     }
-    while (!IsModalEnded() && pLayer->CountMessages(FALSE) > 0)
+    // As much a tick as the game's dispatch pass serves: a flood of lines
+    // leaves the dialog answering.
+    for (int nServed = 0;
+         CMultiplayerSession::MayServeMore(nServed) && !IsModalEnded() && pLayer->CountMessages(FALSE) > 0; ++nServed)
     {
         int nLength = 0;
         const DWORD dwType = pLayer->GetNextMessage(m_buffer.data(), kBufferSize, &nLength);
         if (dwType == 0)
             break;
-        const BOOL bGoOn = Dispatch(dwType, m_buffer.data(), nLength);
-        if (CEdit* pLog = GetDlgControl<CEdit>(IDC_SETUP_LOG))
-            pLog->LineScroll(pLog->GetLineCount());
-        if (!bGoOn)
+        if (!Dispatch(dwType, m_buffer.data(), nLength))
             break;
     }
     return !IsModalEnded();

@@ -100,7 +100,7 @@ private:
     // boxes does not start another.
     BOOL m_bPolling = FALSE;
     CKeyForwardEdit m_message;
-    CString m_strLog;
+    CChatLogText m_log;
     std::unique_ptr<CSessionWaitDlg> m_pWait;
     std::vector<BYTE> m_buffer;
 };

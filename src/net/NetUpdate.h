@@ -51,6 +51,8 @@
 #include "platform/core/Object.h"
 #include "platform/core/Types.h"
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class CBreach;
@@ -469,11 +471,19 @@ public:
     const CNetUpdateUnit* FindRecord(int nIndex, int nGroup, int nKind) const;
     int ApplyAll(CObject* pTarget, CGlobalMap* pMap);
     // Keeps the elements of a received units record: each replaces the
-    // kept element of the same unit, a new unit is added. Allocates only
-    // while the kept list grows. The record's elements may be exchanged for
-    // the kept ones it replaced wholly (its count stays): unpack it afresh
-    // before reading it again.
-    void Store(CNetUpdateUnits& record);
+    // kept element of the same unit, a unit of the other side that the map
+    // holds and nothing kept names yet is added, and an element naming no
+    // such unit is dropped (a peer cannot grow the list with identities of
+    // its own making). Allocates only while the kept list grows. The
+    // record's elements may be exchanged for the kept ones it replaced
+    // wholly (its count stays): unpack it afresh before reading it again.
+    void Store(CNetUpdateUnits& record, const CGlobalMap* pMap);
     // The kept units record (made on first use).
     CNetUpdateUnits& Kept();
+
+private:
+    // Where each unit's element stands in the kept record, by its first
+    // identity (the group as 0 for kind 0, which never compares it).
+    static std::uint64_t KeptKey(int nIndex, int nGroup, int nKind);
+    std::unordered_map<std::uint64_t, int> m_keptPlace;
 };

@@ -23,6 +23,7 @@
 #include "units/UnitCapsRead.h"
 #include "net/PeerArchive.h"
 #include "net/RecordBytes.h"
+#include "platform/net/NetLog.h"
 #include "orders/NodeArray.h"
 #include "platform/core/Unset.h"
 #include "shell/PlayService.h"
@@ -659,6 +660,14 @@ BOOL CNetUpdateShot::Unpack(const BYTE* pData, int nSize)
     m_nKill = GetWord(pData, 18);
     m_nSuppressRounds = GetWord(pData, 20);
     m_nRounds = GetWord(pData, 22);
+    // A chance beyond certainty or a count below none is no shot a unit
+    // fired: the receiver would roll on it or pile it onto suppression.
+    if (m_nKill < 0 || m_nKill > 100 || m_nSuppressRounds < 0 || m_nRounds < 0)
+    {
+        NetLog("shot record refused: kill %d%%, %d suppressing rounds, %d rounds", m_nKill, m_nSuppressRounds,
+               m_nRounds);
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -1152,9 +1161,18 @@ CNetUpdateUnits& CNetUpdateArray::Kept()
     return *static_cast<CNetUpdateUnits*>(GetAt(0));
 }
 
-void CNetUpdateArray::Store(CNetUpdateUnits& record)
+std::uint64_t CNetUpdateArray::KeptKey(int nIndex, int nGroup, int nKind)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(nIndex)) << 32) ^
+           (static_cast<std::uint64_t>(static_cast<std::uint16_t>(nKind == 0 ? 0 : nGroup)) << 16) ^
+           static_cast<std::uint16_t>(nKind);
+}
+
+void CNetUpdateArray::Store(CNetUpdateUnits& record, const CGlobalMap* pMap)
 {
     CNetUpdateUnits& kept = Kept();
+    if (kept.m_nCount == 0)
+        m_keptPlace.clear();
     // A side sends its units in the same order every pass: when the record
     // names the kept units one for one, its elements are taken whole and the
     // kept ones left to it for the next unpack, rather than copied.
@@ -1170,46 +1188,61 @@ void CNetUpdateArray::Store(CNetUpdateUnits& record)
         }
         if (bSame)
         {
+            // The places where the map held these units go with them.
+            for (int i = 0; i < record.m_nCount; ++i)
+                record.m_elements[static_cast<size_t>(i)].m_nMapPlace =
+                    kept.m_elements[static_cast<size_t>(i)].m_nMapPlace;
             kept.m_elements.swap(record.m_elements);
             return;
         }
     }
+    int nDropped = 0;
     for (int i = 0; i < record.m_nCount; ++i)
     {
         const CNetUpdateUnit& e = record.m_elements[static_cast<size_t>(i)];
-        // A side sends its units in the same order every pass: the kept
-        // element at the same place is almost always the one.
-        CNetUpdateUnit* pSlot = nullptr;
-        if (i < kept.m_nCount)
+        const std::uint64_t key = KeptKey(e.m_nFirstIndex, e.m_nFirstGroup, e.m_nFirstKind);
+        const auto found = m_keptPlace.find(key);
+        if (found != m_keptPlace.end())
         {
-            CNetUpdateUnit& same = kept.m_elements[static_cast<size_t>(i)];
-            if (same.m_nFirstIndex == e.m_nFirstIndex && same.m_nFirstGroup == e.m_nFirstGroup &&
-                same.m_nFirstKind == e.m_nFirstKind)
-                pSlot = &same;
+            CNetUpdateUnit& slot = kept.m_elements[static_cast<size_t>(found->second)];
+            const int nPlace = slot.m_nMapPlace;
+            slot = e;
+            slot.m_nMapPlace = nPlace;
+            continue;
         }
-        if (pSlot == nullptr)
-            pSlot = const_cast<CNetUpdateUnit*>(kept.FindRecord(e.m_nFirstIndex, e.m_nFirstGroup, e.m_nFirstKind));
-        if (pSlot == nullptr)
+        int nPlace = -1;
+        const CGlobalIndex* pEntry =
+            pMap != nullptr ? pMap->FindByFirstNear(nPlace, e.m_nFirstIndex, e.m_nFirstGroup, e.m_nFirstKind)
+                            : nullptr;
+        if (pEntry == nullptr || pEntry->m_nKind == UNIT_KIND_OWN || pEntry->m_nKind == kUnset)
         {
-            if (static_cast<int>(kept.m_elements.size()) <= kept.m_nCount)
-                kept.m_elements.resize(static_cast<size_t>(kept.m_nCount) + 1);
-            pSlot = &kept.m_elements[static_cast<size_t>(kept.m_nCount++)];
+            ++nDropped;
+            continue;
         }
-        *pSlot = e;
+        if (static_cast<int>(kept.m_elements.size()) <= kept.m_nCount)
+            kept.m_elements.resize(static_cast<size_t>(kept.m_nCount) + 1);
+        CNetUpdateUnit& slot = kept.m_elements[static_cast<size_t>(kept.m_nCount)];
+        slot = e;
+        slot.m_nMapPlace = nPlace;
+        m_keptPlace.emplace(key, kept.m_nCount++);
     }
+    if (nDropped > 0)
+        NetLog("units record: %d of its %d units name no unit of the other side; dropped", nDropped,
+               record.m_nCount);
 }
 
 const CNetUpdateUnit* CNetUpdateArray::FindRecord(int nIndex, int nGroup, int nKind) const
 {
-    for (int i = 0; i < GetSize(); ++i)
-    {
-        if (const auto* pUnits = dynamic_cast<const CNetUpdateUnits*>(GetAt(i)))
-        {
-            if (const CNetUpdateUnit* pFound = pUnits->FindRecord(nIndex, nGroup, nKind))
-                return pFound;
-        }
-    }
-    return nullptr;
+    if (GetSize() == 0)
+        return nullptr;
+    const auto* pKept = dynamic_cast<const CNetUpdateUnits*>(GetAt(0));
+    const auto found = m_keptPlace.find(KeptKey(nIndex, nGroup, nKind));
+    if (pKept == nullptr || found == m_keptPlace.end() || found->second >= pKept->m_nCount)
+        return nullptr;
+    const CNetUpdateUnit& e = pKept->m_elements[static_cast<size_t>(found->second)];
+    return e.m_nFirstIndex == nIndex && e.m_nFirstKind == nKind && (nKind == 0 || e.m_nFirstGroup == nGroup)
+               ? &e
+               : nullptr;
 }
 
 int CNetUpdateArray::ApplyAll(CObject* pTarget, CGlobalMap* pMap)

@@ -58,7 +58,7 @@ BOOL CMultiplayerSession::ProcessMessages()
         ReportLinkLost();
         return FALSE;
     }
-    while (m_pLink != nullptr && m_pLink->CountMessages(FALSE) > 0)
+    for (int nServed = 0; MayServeMore(nServed) && m_pLink != nullptr && m_pLink->CountMessages(FALSE) > 0; ++nServed)
     {
         int nLength = 0;
         const DWORD dwType = m_pLink->GetNextMessage(m_buffer.data(), kBufferSize, &nLength);

@@ -60,6 +60,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's count of the bytes the program holds, its quarantine of
+// freed blocks left out.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -357,6 +365,23 @@ bool WaitForListedGame(const std::string& lobbyBase, const char* host)
             HttpGet(CString((lobbyBase + "/get_list").c_str()), list);
             return list.Find(host) >= 0;
         });
+}
+
+// bob's road into alice's listed game: chosen, set up and started, the
+// mission open when it returns.
+void JoinAlicesGame(CPlayer& bob)
+{
+    CScriptedUi& ui = bob.Ui();
+    ExpectMultiplayerMenu(ui, IDC_MENU_JOIN);
+    ui.ExpectDialog(IDD_SELECT, IDOK, [](CDialog& d) { ChooseGame(d, "alice"); });
+    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
+                    [](CDialog& setup)
+                    {
+                        ASSERT_TRUE(PumpUntil([&] { return setup.GetDlgItemText(IDC_SETUP_OPPONENT) == "alice"; }));
+                        setup.PressButton(IDOK);
+                        EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })) << "alice never concurred";
+                    });
+    ASSERT_EQ(RunStartMenu(bob.App()), 1);
 }
 
 // bob's part, in the child.
@@ -675,17 +700,8 @@ TEST(MultiplayerProcesses, APlayerKilledMidGameEndsItOnceAndTheOtherCanHostAgain
     ASSERT_TRUE(WaitForListedGame(lobby.Base(), "alice")) << alice.Output();
 
     CScriptedUi& ui = bob.Ui();
-    ExpectMultiplayerMenu(ui, IDC_MENU_JOIN);
-    ui.ExpectDialog(IDD_SELECT, IDOK, [](CDialog& d) { ChooseGame(d, "alice"); });
-    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
-                    [](CDialog& setup)
-                    {
-                        ASSERT_TRUE(PumpUntil([&] { return setup.GetDlgItemText(IDC_SETUP_OPPONENT) == "alice"; }));
-                        setup.PressButton(IDOK);
-                        EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })) << "alice never concurred";
-                    });
+    ASSERT_NO_FATAL_FAILURE(JoinAlicesGame(bob));
     CKDRApp& app = bob.App();
-    ASSERT_EQ(RunStartMenu(app), 1);
     ASSERT_TRUE(alice.WaitForOutput("alice: in the mission", kStepMs)) << alice.Output();
 
     // Both clocks run; then alice's process is killed. bob's clock stops
@@ -1099,17 +1115,8 @@ void PlayStepsAsJoiner()
     ASSERT_TRUE(bob.Start());
     ASSERT_TRUE(WaitForListedGame(lobbyBase, "alice"));
     CScriptedUi& ui = bob.Ui();
-    ExpectMultiplayerMenu(ui, IDC_MENU_JOIN);
-    ui.ExpectDialog(IDD_SELECT, IDOK, [](CDialog& d) { ChooseGame(d, "alice"); });
-    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
-                    [](CDialog& setup)
-                    {
-                        ASSERT_TRUE(PumpUntil([&] { return setup.GetDlgItemText(IDC_SETUP_OPPONENT) == "alice"; }));
-                        setup.PressButton(IDOK);
-                        EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })) << "alice never concurred";
-                    });
+    ASSERT_NO_FATAL_FAILURE(JoinAlicesGame(bob));
     CKDRApp& app = bob.App();
-    ASSERT_EQ(RunStartMenu(app), 1);
     EXPECT_TRUE(app.m_bPlayEnemySide);
 
     constexpr const char* kBroken = "Your connection has been broken!\r\nThe game will be terminated.";
@@ -1608,4 +1615,351 @@ TEST(MultiplayerProcesses, DISABLED_EachCopyShowsWhatTheOtherChangesInPlay)
     ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
     app.OnQuitMission();
     EXPECT_TRUE(ui.IsScriptDone()) << ui.DescribeRemaining().GetString();
+}
+
+// A player whose program freezes (SIGSTOP: its sockets stay open, nothing
+// more is sent or read) is found by the other copy within 15 s wherever the
+// game stands: in set-up, while the other waits for the answer to its
+// start, in play with the clock running and with it stopped. alice hosts in
+// a child the test freezes; bob, in the test's own process, is told and
+// comes back to the start menu.
+namespace
+{
+constexpr int kLossReportMs = 15000;
+
+enum class EFreezePhase
+{
+    SetUp,
+    StartWait,
+    PlayRunning,
+    PlayStopped
+};
+
+const char* FreezePhaseName(EFreezePhase phase)
+{
+    switch (phase)
+    {
+    case EFreezePhase::SetUp: return "SetUp";
+    case EFreezePhase::StartWait: return "StartWait";
+    case EFreezePhase::PlayRunning: return "PlayRunning";
+    case EFreezePhase::PlayStopped: return "PlayStopped";
+    }
+    return "";
+}
+
+// alice, in the child the test freezes and then kills.
+void PlayFrozenHost(EFreezePhase phase)
+{
+    CPlayer alice("alice", qEnvironmentVariable(kLobbyVariable).toStdString(),
+                  KilledHostTag(static_cast<long>(::getppid())));
+    if (phase == EFreezePhase::SetUp)
+    {
+        ASSERT_TRUE(alice.Start());
+        CScriptedUi& ui = alice.Ui();
+        ExpectMultiplayerMenu(ui, IDC_MENU_CREATE);
+        ui.ExpectDialog(IDD_CREATE_GAME, IDOK);
+        ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
+                        [](CDialog& setup)
+                        {
+                            ASSERT_TRUE(PumpUntil([&] { return setup.GetDlgItemText(IDC_SETUP_OPPONENT) == "bob"; }));
+                            Say("alice: in set-up");
+                            PumpUntil([] { return false; }, 120000);
+                        });
+        RunStartMenu(alice.App());
+        return;
+    }
+    ASSERT_NO_FATAL_FAILURE(HostUntilBobStarts(alice));
+    CKDRApp& app = alice.App();
+    Say("alice: in the mission");
+    if (phase != EFreezePhase::StartWait)
+        alice.Ui().ExpectMessage("KDR Start", "bob requested to start the game.\nDo you concur?", IDYES);
+    bool bRan = false;
+    bool bStopped = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout,
+                     [&]
+                     {
+                         if (!bRan && app.IsClockRunning())
+                         {
+                             bRan = true;
+                             Say("alice: clock running");
+                         }
+                         if (bRan && !bStopped && !app.IsClockRunning())
+                         {
+                             bStopped = true;
+                             Say("alice: clock stopped");
+                         }
+                     });
+    watch.start(20);
+    PumpUntil(
+        [&]
+        {
+            IdleOnce(app);
+            return false;
+        },
+        120000);
+}
+
+class MultiplayerFreeze : public ::testing::TestWithParam<EFreezePhase>
+{
+};
+}  // namespace
+
+TEST_P(MultiplayerFreeze, TheOtherCopyIsToldWithinFifteenSecondsAndComesBackToTheStartMenu)
+{
+    if (!CDemoInstall::WriterBuilt() || !LobbyBuilt())
+        GTEST_SKIP() << "the demo writer or the lobby is not built";
+    const EFreezePhase phase = GetParam();
+    if (IsTestChild())
+    {
+        PlayFrozenHost(phase);
+        return;
+    }
+    CLobbyProcess lobby;
+    ASSERT_TRUE(lobby.Start());
+    struct CleanUp
+    {
+        ~CleanUp() { RemoveKilledHostInstall(); }
+    } cleanUp;
+    CChildProcess alice;
+    ASSERT_TRUE(alice.Start({{kLobbyVariable, QString::fromStdString(lobby.Base())}}));
+    CPlayer bob("bob", lobby.Base());
+    ASSERT_TRUE(bob.Start());
+    ASSERT_TRUE(WaitForListedGame(lobby.Base(), "alice")) << alice.Output();
+
+    constexpr const char* kBroken = "Your connection has been broken!\r\nThe game will be terminated.";
+    bob.Unordered().Tolerate("DirectPlay Error", "Opponent disconnected");
+    bob.Unordered().Tolerate("Disconnected!", kBroken);
+    bob.Unordered().Tolerate(GetMessageBoxCaption(), "You are not connected!");
+    CScriptedUi& ui = bob.Ui();
+    CKDRApp& app = bob.App();
+    std::optional<Clock::time_point> frozenAt;
+    std::optional<Clock::time_point> backAt;
+    const auto freeze = [&]
+    {
+        ASSERT_TRUE(alice.Freeze());
+        frozenAt = Clock::now();
+    };
+    const auto backAtStartMenu = [&](CDialog& menu)
+    {
+        backAt = Clock::now();
+        menu.PressButton(IDC_START_EXIT);
+    };
+    ExpectMultiplayerMenu(ui, IDC_MENU_JOIN);
+    ui.ExpectDialog(IDD_SELECT, IDOK, [](CDialog& d) { ChooseGame(d, "alice"); });
+    if (phase == EFreezePhase::SetUp)
+    {
+        ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
+                        [&](CDialog& setup)
+                        {
+                            ASSERT_TRUE(PumpUntil([&] { return setup.GetDlgItemText(IDC_SETUP_OPPONENT) == "alice"; }));
+                            ASSERT_TRUE(alice.WaitForOutput("alice: in set-up", kStepMs)) << alice.Output();
+                            freeze();
+                            EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); }, 2 * kLossReportMs));
+                        });
+        ui.ExpectMessage(GetMessageBoxCaption(), "Connection Lost", IDOK);
+        ui.ExpectDialog(IDD_START_MENU, IDCANCEL, backAtStartMenu);
+        EXPECT_EQ(RunStartMenu(app), 0);
+    }
+    else
+    {
+        ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
+                        [](CDialog& setup)
+                        {
+                            ASSERT_TRUE(PumpUntil([&] { return setup.GetDlgItemText(IDC_SETUP_OPPONENT) == "alice"; }));
+                            setup.PressButton(IDOK);
+                            EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })) << "alice never concurred";
+                        });
+        ASSERT_EQ(RunStartMenu(app), 1);
+        ASSERT_TRUE(alice.WaitForOutput("alice: in the mission", kStepMs)) << alice.Output();
+        ui.ExpectMessage("Warning!", kDeploymentWarning, IDYES);
+        if (phase == EFreezePhase::StartWait)
+        {
+            freeze();
+            ui.ExpectMessage("Error!", "The connection with your opponent has been broken.", IDOK);
+            ui.ExpectDialog(IDD_START_MENU, IDCANCEL, backAtStartMenu);
+            bob.View()->OnTimeStart();
+        }
+        else
+        {
+            ui.ExpectDialog(IDD_MISSION_RESULTS, IDOK);
+            ui.ExpectDialog(IDD_START_MENU, IDCANCEL, backAtStartMenu);
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout,
+                             [&]
+                             {
+                                 if (frozenAt || !app.IsClockRunning() ||
+                                     !alice.WaitForOutput("alice: clock running", 0))
+                                     return;
+                                 if (phase == EFreezePhase::PlayStopped)
+                                 {
+                                     bob.View()->OnTimeStop();
+                                     ASSERT_TRUE(alice.WaitForOutput("alice: clock stopped", kStepMs))
+                                         << alice.Output();
+                                 }
+                                 freeze();
+                             });
+            watch.start(20);
+            bob.View()->OnTimeStart();
+            if (phase == EFreezePhase::PlayStopped)
+            {
+                EXPECT_TRUE(PumpUntil(
+                    [&]
+                    {
+                        IdleOnce(app);
+                        return ui.IsScriptDone();
+                    },
+                    2 * kLossReportMs))
+                    << ui.DescribeRemaining().GetString();
+            }
+        }
+    }
+    ASSERT_TRUE(frozenAt.has_value());
+    ASSERT_TRUE(backAt.has_value()) << "bob never came back to the start menu";
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(*backAt - *frozenAt).count(), kLossReportMs);
+    EXPECT_FALSE(app.IsClockRunning());
+    alice.Kill();
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, MultiplayerFreeze,
+                         ::testing::Values(EFreezePhase::SetUp, EFreezePhase::StartWait, EFreezePhase::PlayRunning,
+                                           EFreezePhase::PlayStopped),
+                         [](const ::testing::TestParamInfo<EFreezePhase>& info)
+                         { return std::string(FreezePhaseName(info.param)); });
+
+// A peer that floods: bob sends 20,000 chat lines in one burst while
+// alice's clock runs. alice's game keeps taking game seconds, her live
+// heap stays within a few megabytes of what it was, and every line reaches
+// her chat log, shown or counted.
+namespace
+{
+constexpr int kFloodLines = 20000;
+constexpr const char* kFloodCommand = "flood";
+// What the flood may add to alice's live heap at its height.
+constexpr long long kFloodHeapBytes = 8LL * 1024 * 1024;
+
+long long LiveHeapBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+    return static_cast<long long>(mallinfo2().uordblks);
+#endif
+}
+
+// bob, in his child: joins alice's game, concurs with her start and, on the
+// test's word, sends the burst.
+void PlayFloodingJoiner()
+{
+    const std::string lobbyBase = qEnvironmentVariable(kLobbyVariable).toStdString();
+    CPlayer bob("bob", lobbyBase);
+    ASSERT_TRUE(bob.Start());
+    ASSERT_TRUE(WaitForListedGame(lobbyBase, "alice"));
+    CScriptedUi& ui = bob.Ui();
+    ASSERT_NO_FATAL_FAILURE(JoinAlicesGame(bob));
+    CKDRApp& app = bob.App();
+    ui.ExpectMessage("KDR Start", "alice requested to start the game.\nDo you concur?", IDYES);
+    // From a timer: once the clock runs, the game loop serves the events.
+    CRefereeInbox inbox;
+    bool bRunning = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout,
+                     [&]
+                     {
+                         if (!bRunning && app.IsClockRunning())
+                         {
+                             bRunning = true;
+                             Say("bob: clock running");
+                         }
+                         if (inbox.Take(kFloodCommand))
+                         {
+                             for (int i = 0; i < kFloodLines; ++i)
+                                 app.m_pSession->SendChatLine(CString("line ") + CString(std::to_string(i).c_str()));
+                             Say("bob: flooded");
+                         }
+                     });
+    watch.start(20);
+    PumpUntil(
+        [&]
+        {
+            IdleOnce(app);
+            return false;
+        },
+        10 * 60 * 1000);
+}
+}  // namespace
+
+TEST(MultiplayerProcesses, AFloodOfChatLinesLeavesTheClockRunningAndTheHeapAsItWas)
+{
+    if (!CDemoInstall::WriterBuilt() || !LobbyBuilt())
+        GTEST_SKIP() << "the demo writer or the lobby is not built";
+    if (IsTestChild())
+    {
+        PlayFloodingJoiner();
+        return;
+    }
+    CLobbyProcess lobby;
+    ASSERT_TRUE(lobby.Start());
+    CChildProcess bob;
+    ASSERT_TRUE(bob.Start({{kLobbyVariable, QString::fromStdString(lobby.Base())}}));
+    CPlayer alice("alice", lobby.Base());
+    ASSERT_TRUE(alice.Start());
+    CScriptedUi& ui = alice.Ui();
+    ExpectMultiplayerMenu(ui, IDC_MENU_CREATE);
+    ui.ExpectDialog(IDD_CREATE_GAME, IDOK);
+    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
+                    [](CDialog& setup) { EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })); });
+    ui.ExpectMessage(GetMessageBoxCaption(), "bob requested to start the game.\nDo you concur?", IDYES);
+    CKDRApp& app = alice.App();
+    ASSERT_EQ(RunStartMenu(app), 1);
+    ui.ExpectMessage("Warning!", kDeploymentWarning, IDYES);
+
+    CChatLogDlg& log = alice.Session().GetChatLog();
+    long long nHeapBefore = 0;
+    long long nHeapHighest = 0;
+    long long nSecondsAtFlood = -1;
+    long long nSecondsAtEnd = -1;
+    Clock::time_point floodAt;
+    Clock::time_point endAt;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout,
+                     [&]
+                     {
+                         if (!app.IsClockRunning())
+                             return;
+                         const long long nSeconds = app.GetGameClock()->m_tsElapsed.GetTotalSeconds();
+                         if (nSecondsAtFlood < 0)
+                         {
+                             if (!bob.WaitForOutput("bob: clock running", 0))
+                                 return;
+                             nHeapBefore = nHeapHighest = LiveHeapBytes();
+                             nSecondsAtFlood = nSeconds;
+                             floodAt = Clock::now();
+                             bob.WriteLine(kFloodCommand);
+                             return;
+                         }
+                         nHeapHighest = std::max(nHeapHighest, LiveHeapBytes());
+                         const bool bTimeUp = Clock::now() - floodAt > std::chrono::minutes(3);
+                         if (log.GetLinesAdded() >= kFloodLines || bTimeUp)
+                         {
+                             nSecondsAtEnd = nSeconds;
+                             endAt = Clock::now();
+                             watch.stop();
+                             alice.View()->OnTimeStop();
+                         }
+                     });
+    watch.start(50);
+    alice.View()->OnTimeStart();
+    // The lines alice's arena chat took go while the lobby is there.
+    WaitForUrlWorkers();
+    ASSERT_GE(nSecondsAtFlood, 0) << bob.Output();
+    EXPECT_EQ(log.GetLinesAdded(), kFloodLines) << bob.Output();
+    EXPECT_NE(log.GetLog().Find("bob->line 19999"), -1);
+    const long long nWallSeconds = std::chrono::duration_cast<std::chrono::seconds>(endAt - floodAt).count();
+    EXPECT_GE(nSecondsAtEnd - nSecondsAtFlood, std::max<long long>(1, nWallSeconds / 4))
+        << "the clock stood while the lines were served (" << nWallSeconds << " s)";
+    EXPECT_LT(nHeapHighest - nHeapBefore, kFloodHeapBytes);
+    RecordProperty("flood_wall_seconds", static_cast<int>(nWallSeconds));
+    RecordProperty("flood_heap_growth", static_cast<int>(nHeapHighest - nHeapBefore));
+    bob.Kill();
 }
