@@ -73,11 +73,13 @@ run: demo
 	cd $(RUN_DIR) && ../$(RELEASE_DIR)/kedravin
 
 # A second player on this machine: its own run directory and its own
-# settings (screen name, record), so two copies can meet in a game.
+# settings (screen name, record), so two copies can meet in a game. The
+# settings move by the game's own variable: moving XDG_CONFIG_HOME would
+# take the sound server's key away with them.
 run2: build
 	mkdir -p $(RUN2_DIR)/config
 	$(RELEASE_DIR)/kdrdemo $(RUN2_DIR)
-	cd $(RUN2_DIR) && XDG_CONFIG_HOME=$(CURDIR)/$(RUN2_DIR)/config ../$(RELEASE_DIR)/kedravin
+	cd $(RUN2_DIR) && KDR_SETTINGS_DIR=$(CURDIR)/$(RUN2_DIR)/config ../$(RELEASE_DIR)/kedravin
 
 # The arena lobby the demo's link file points at (127.0.0.1:28780).
 lobby: build

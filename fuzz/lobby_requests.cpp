@@ -1,6 +1,9 @@
 // The lobby's requests over any query text: the input's first byte picks
-// the road, the rest is its query. Whatever is stored must keep the list's
-// lines whole: six fields, no stray line break.
+// the road, the rest is its query; "$K" in a query stands for the key the
+// last post answered, so the fuzzer reaches the poster's own roads too.
+// Whatever is stored must keep the list's lines whole (six fields, no
+// stray line break) and carry no password, and the lobby stays within its
+// bounds.
 
 #include "../tools/LobbyService.h"
 
@@ -12,15 +15,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const char* const kPaths[] = {"/post_game",   "/talk_post", "/chat_post",    "/delete_post",
                                          "/delete_talk", "/get_list",  "/post_results", "/commanders"};
-    lobby::Lobby state;
+    long long now = 0;
+    lobby::Lobby state([&now] { return now; }, 1);
+    std::string key;
     size_t at = 0;
     while (at + 2 <= size)
     {
         const char* path = kPaths[data[at] % 8];
+        // A high bit moves the lobby's clock on by a day.
+        if (data[at] & 0x80)
+            now += lobby::Lobby::kLifeSeconds + 1;
         const size_t length = data[at + 1] < size - at - 2 ? data[at + 1] : size - at - 2;
-        state.Handle(path, std::string(reinterpret_cast<const char*>(data + at + 2), length));
+        std::string query(reinterpret_cast<const char*>(data + at + 2), length);
+        for (size_t mark = query.find("$K"); mark != std::string::npos; mark = query.find("$K", mark + key.size()))
+            query.replace(mark, 2, key);
+        const lobby::Reply reply = state.Handle(path, query);
+        if (reply.status == 200 && reply.body.size() > 2 && reply.body[0] == '|' && reply.body != "|ok\n")
+            key = reply.body.substr(1, reply.body.find('\n') - 1);
         at += 2 + length;
     }
+    if (state.Games().size() > lobby::Lobby::kMaxGames || state.Talks().size() > lobby::Lobby::kMaxTalks ||
+        state.Players().size() > lobby::Lobby::kMaxPlayers)
+        __builtin_trap();
     const std::string list = state.Handle("/get_list", "").body;
     size_t lineStart = 0;
     while (lineStart < list.size())
@@ -30,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         size_t bars = 0;
         for (char c : line)
             bars += c == '|';
-        if (bars != 6 || line.find('\r') != std::string::npos)
+        if (bars != 6 || line.find('\r') != std::string::npos || line.back() != '|')
             __builtin_trap();
         lineStart = lineEnd + 1;
     }

@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case KIND_DESTROYED: units.ReceiveUnitDestroyed(p, n, pMap, nullptr); break;
     case KIND_SHOT: units.ReceiveShotsFired(p, n, pMap, nullptr); break;
     case KIND_BREACH:
-        obstacles.ApplyBreachRecord(p, n);
+        obstacles.ApplyBreachRecord(p, n, pMap);
         pMap->ApplyBreachRecord(p, n);
         break;
     case KIND_FIRE_MISSION: rounds.ApplyFireRecord(p, n, nullptr); break;
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         CNetUpdateDocument record;
         record.Receive(p, n, &smoke, nullptr);
-        obstacles.ApplyStateRecord(p, n);
+        obstacles.ApplyStateRecord(p, n, pMap);
         break;
     }
     case KIND_HAND_OVER:

@@ -8,9 +8,21 @@
 // A value holding "|", CR or LF is refused (it would break the reply
 // lines); so are requests that lack a field the road needs. Query values
 // are decoded as a form is: "+" is a space, "%XX" a byte.
+//
+// The lobby holds no password: a game's list line carries an empty sixth
+// field, and the game's host checks the password itself. What a post
+// answers is its key: the game's identifier or the chat file's name joined
+// to a token only the poster has seen ("17-9f3c..."), so only the poster
+// can withdraw it, post its chat or post the host's results with it; the
+// list shows the bare identifier. Every kind of record is bounded, games
+// and talks expire after a day, and past a bound the oldest goes.
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -92,31 +104,55 @@ public:
     struct Game
     {
         std::string id;
+        std::string token;
         std::string host;
         std::string mission;
         std::string address;
         bool password = false;
-        std::string passwordText;
+        long long posted = 0;  // seconds of the lobby's clock
+        bool resultsPosted = false;
     };
     struct Talk
     {
-        std::string file;
+        std::string file;  // with its token
         std::string address;
         std::string server;
         std::string mission;
         std::vector<std::string> chat;
+        long long posted = 0;
     };
     struct Player
     {
         int wins = 0;
         int losses = 0;
+        long long updated = 0;
     };
+
+    static constexpr size_t kMaxGames = 200;
+    static constexpr size_t kMaxTalks = 200;
+    static constexpr size_t kMaxPlayers = 5000;
+    // Posted keys kept for results, after their game has left the list.
+    static constexpr size_t kMaxKeys = 1000;
+    static constexpr long long kLifeSeconds = 24 * 60 * 60;
+
+    // The clock answers seconds; the seed makes the tokens (0: from the
+    // system's random source).
+    explicit Lobby(std::function<long long()> clock = {}, std::uint64_t seed = 0)
+        : m_clock(clock ? std::move(clock) : [] {
+              return static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
+                                                std::chrono::steady_clock::now().time_since_epoch())
+                                                .count());
+          }),
+          m_random(seed != 0 ? seed : std::random_device()())
+    {
+    }
 
     Reply Handle(const std::string& path, const std::string& rawQuery)
     {
         std::map<std::string, std::string> q;
         if (!DecodeQuery(rawQuery, q))
             return Refuse("malformed query");
+        Expire();
         for (const auto& [name, value] : q)
             if (value.find_first_of("|\r\n") != std::string::npos || name.find_first_of("|\r\n") != std::string::npos)
                 return Refuse("a value may not hold '|', CR or LF");
@@ -147,12 +183,45 @@ public:
     const std::map<std::string, Player>& Players() const { return m_players; }
 
 private:
-    static Reply Refuse(const char* why)
+    static Reply Refuse(const char* why, int status = 400)
     {
         Reply reply;
-        reply.status = 400;
+        reply.status = status;
         reply.body = std::string("refused: ") + why + "\n";
         return reply;
+    }
+    static constexpr int kForbidden = 403;
+
+    std::string NewToken()
+    {
+        char text[17];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(m_random()));
+        return text;
+    }
+
+    // A key "id-token" with the suffix given ("" for none); false when the
+    // text is no such key.
+    static bool SplitKey(std::string key, const std::string& suffix, std::string& id, std::string& token)
+    {
+        if (!suffix.empty())
+        {
+            if (key.size() <= suffix.size() || key.compare(key.size() - suffix.size(), suffix.size(), suffix) != 0)
+                return false;
+            key.resize(key.size() - suffix.size());
+        }
+        const size_t dash = key.find('-');
+        if (dash == std::string::npos || dash == 0 || dash + 1 == key.size())
+            return false;
+        id = key.substr(0, dash);
+        token = key.substr(dash + 1);
+        return true;
+    }
+
+    void Expire()
+    {
+        const long long now = m_clock();
+        std::erase_if(m_games, [now](const Game& game) { return now - game.posted > kLifeSeconds; });
+        std::erase_if(m_talks, [now](const Talk& talk) { return now - talk.posted > kLifeSeconds; });
     }
     static bool Has(const std::map<std::string, std::string>& q, const char* name)
     {
@@ -182,14 +251,20 @@ private:
             return Refuse("post_game needs name, file, pass and ip");
         Game game;
         game.id = std::to_string(++m_nNextId);
+        game.token = NewToken();
         game.host = q.at("name");
         game.mission = q.at("file");
         game.address = q.at("ip");
         game.password = q.at("pass") == "yes";
-        game.passwordText = game.password && q.count("password") ? q.at("password") : "none";
+        game.posted = m_clock();
+        if (m_games.size() >= kMaxGames)
+            m_games.erase(m_games.begin());
         m_games.push_back(game);
-        m_players[game.host];
-        return Reply{200, "|" + game.id + "\n"};
+        if (m_keys.size() >= kMaxKeys)
+            m_keys.erase(m_keys.begin());
+        m_keys.push_back(game);
+        Touch(game.host);
+        return Reply{200, "|" + game.id + "-" + game.token + "\n"};
     }
 
     Reply TalkPost(const std::map<std::string, std::string>& q)
@@ -197,10 +272,13 @@ private:
         if (!Has(q, "server"))
             return Refuse("talk_post needs server");
         Talk talk;
-        talk.file = "talk" + std::to_string(++m_nNextId) + ".txt";
+        talk.file = "talk" + std::to_string(++m_nNextId) + "-" + NewToken() + ".txt";
         talk.address = q.count("ip") ? q.at("ip") : "";
         talk.server = q.at("server");
         talk.mission = q.count("mission") ? q.at("mission") : "";
+        talk.posted = m_clock();
+        if (m_talks.size() >= kMaxTalks)
+            m_talks.erase(m_talks.begin());
         m_talks.push_back(talk);
         return Reply{200, "|" + talk.file + "\n"};
     }
@@ -209,6 +287,8 @@ private:
     {
         if (!Has(q, "file") || !q.count("message"))
             return Refuse("chat_post needs file and message");
+        if (q.at("message").size() > kMaxChatLine)
+            return Refuse("a chat line that long");
         for (Talk& talk : m_talks)
             if (talk.file == q.at("file"))
             {
@@ -223,12 +303,15 @@ private:
     {
         if (!Has(q, "file"))
             return Refuse("delete_post needs file");
-        std::string id = q.at("file");
-        if (id.size() > 4 && id.compare(id.size() - 4, 4, ".gam") == 0)
-            id.resize(id.size() - 4);
+        std::string id;
+        std::string token;
+        if (!SplitKey(q.at("file"), ".gam", id, token))
+            return Refuse("delete_post needs the key its post answered", kForbidden);
         for (size_t i = 0; i < m_games.size(); ++i)
             if (m_games[i].id == id)
             {
+                if (m_games[i].token != token)
+                    return Refuse("not the poster's key", kForbidden);
                 m_games.erase(m_games.begin() + static_cast<long>(i));
                 break;
             }
@@ -253,19 +336,31 @@ private:
         Reply reply;
         for (const Game& game : m_games)
             reply.body += "|" + game.id + "|" + game.host + "|" + game.mission + "|" + game.address + "|" +
-                          (game.password ? "yes" : "no") + "|" + game.passwordText + "\n";
+                          (game.password ? "yes" : "no") + "|\n";
         return reply;
     }
 
     Reply PostResults(const std::map<std::string, std::string>& q)
     {
-        if (!Has(q, "screen_name") || !Has(q, "wins") || !Has(q, "losses"))
-            return Refuse("post_results needs screen_name, wins and losses");
+        if (!Has(q, "screen_name") || !Has(q, "wins") || !Has(q, "losses") || !Has(q, "file"))
+            return Refuse("post_results needs screen_name, wins, losses and file");
         int wins = 0;
         int losses = 0;
         if (!Count(q.at("wins"), wins) || !Count(q.at("losses"), losses))
             return Refuse("wins and losses are counts");
-        Player& player = m_players[q.at("screen_name")];
+        // A host's totals, with the key of a game that host posted, once.
+        std::string id;
+        std::string token;
+        if (!SplitKey(q.at("file"), ".gam", id, token))
+            return Refuse("post_results needs the key of the host's post", kForbidden);
+        Game* pPost = nullptr;
+        for (Game& game : m_keys)
+            if (game.id == id && game.token == token && game.host == q.at("screen_name"))
+                pPost = &game;
+        if (pPost == nullptr || pPost->resultsPosted)
+            return Refuse("not a post of this player's, or its results are in", kForbidden);
+        pPost->resultsPosted = true;
+        Player& player = Touch(q.at("screen_name"));
         player.wins = wins;
         player.losses = losses;
         return Reply{200, "|ok\n"};
@@ -305,8 +400,29 @@ private:
         return reply;
     }
 
+    // The player's record, made when new; the one longest unchanged makes
+    // way when the lobby holds as many as it keeps.
+    Player& Touch(const std::string& name)
+    {
+        if (m_players.find(name) == m_players.end() && m_players.size() >= kMaxPlayers)
+        {
+            auto oldest = m_players.begin();
+            for (auto it = m_players.begin(); it != m_players.end(); ++it)
+                if (it->second.updated < oldest->second.updated)
+                    oldest = it;
+            m_players.erase(oldest);
+        }
+        Player& player = m_players[name];
+        player.updated = m_clock();
+        return player;
+    }
+
     static constexpr size_t kMaxChatLines = 500;
+    static constexpr size_t kMaxChatLine = 1024;
+    std::function<long long()> m_clock;
+    std::mt19937_64 m_random;
     std::vector<Game> m_games;
+    std::vector<Game> m_keys;  // every post's key, the newest last
     std::vector<Talk> m_talks;
     std::map<std::string, Player> m_players;
     int m_nNextId = 0;

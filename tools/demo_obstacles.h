@@ -7,7 +7,10 @@
 //   road at the ridge's saddle that fires half an hour into the mission,
 //   and a chemical area west of the saddle, where Carrier 33's route ends,
 //   that lasts the first hour.
-// Both files are written through the obstacle array's own Serialize.
+// - "Demo.nob", the neutral obstacles (side 2): a tank ditch on the open
+//   ground in the north, away from every route; it joins the side of the
+//   player who opens the mission.
+// All three files are written through the obstacle array's own Serialize.
 
 #include "battlefield/Obstacle.h"
 #include "battlefield/ObstacleArray.h"
@@ -19,6 +22,7 @@ namespace demo_obstacles
 {
 const char* const kFriendlyFile = "Demo.fob";
 const char* const kEnemyFile = "Demo.eob";
+const char* const kNeutralFile = "Demo.nob";
 
 constexpr int kAlongEastWest = 1600;  // mils
 
@@ -79,6 +83,24 @@ inline std::unique_ptr<CObstacleArray> BuildFriendlyObstacles()
     auto* pWire = new CObstacle;
     Place(*pWire, kWireX, kWireY, kAlongEastWest, kWireLength, kWireWidth, kWireDensity, CObstacle::kWire);
     pArray->Add(pWire);
+    return pArray;
+}
+
+// The neutral tank ditch.
+constexpr float kDitchX = 2400.0f;
+constexpr float kDitchY = 300.0f;
+constexpr int kDitchLength = 120;
+constexpr int kDitchWidth = 8;
+constexpr int kDitchDensity = 100;
+
+inline std::unique_ptr<CObstacleArray> BuildNeutralObstacles()
+{
+    auto pArray = std::make_unique<CObstacleArray>();
+    pArray->m_strName = kNeutralFile;
+    auto* pDitch = new CEnemyObstacle;
+    Place(*pDitch, kDitchX, kDitchY, kAlongEastWest, kDitchLength, kDitchWidth, kDitchDensity,
+          CObstacle::kTankDitch);
+    pArray->Add(pDitch);
     return pArray;
 }
 

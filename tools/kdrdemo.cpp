@@ -150,6 +150,7 @@ BOOL WriteScenario(const CString& dataDir, const char* scenarioFile, const char*
     auto* pObstacles = new CKDRObstacles;
     pObstacles->m_strSide0Name = demo_obstacles::kFriendlyFile;
     pObstacles->m_strSide1Name = demo_obstacles::kEnemyFile;
+    pObstacles->m_strSide2Name = demo_obstacles::kNeutralFile;
     scenario.SetObstacles(pObstacles);
     auto* pHoles = new CKDRHoles;
     pHoles->m_strSide0Name = demo_holes::kFriendlyFile;
@@ -307,9 +308,12 @@ BOOL WriteObstacles(const CString& dataDir)
 {
     std::unique_ptr<CObstacleArray> pFriendly = demo_obstacles::BuildFriendlyObstacles();
     std::unique_ptr<CObstacleArray> pEnemy = demo_obstacles::BuildEnemyObstacles();
+    std::unique_ptr<CObstacleArray> pNeutral = demo_obstacles::BuildNeutralObstacles();
     return WriteArchive(JoinPath(dataDir, demo_obstacles::kFriendlyFile),
                         [&](CArchive& ar) { pFriendly->Serialize(ar); }) &&
-           WriteArchive(JoinPath(dataDir, demo_obstacles::kEnemyFile), [&](CArchive& ar) { pEnemy->Serialize(ar); });
+           WriteArchive(JoinPath(dataDir, demo_obstacles::kEnemyFile), [&](CArchive& ar) { pEnemy->Serialize(ar); }) &&
+           WriteArchive(JoinPath(dataDir, demo_obstacles::kNeutralFile),
+                        [&](CArchive& ar) { pNeutral->Serialize(ar); });
 }
 
 BOOL WriteEnvironment(const CString& dataDir)

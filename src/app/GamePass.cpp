@@ -128,6 +128,15 @@ BOOL CGamePass::TestMissionEnd(const CTimeSpan& tsElapsed, int& nEndTestCountdow
     }
 
     CMultiplayerSession* pSession = m_play.GetSession();
+    // The opponent's end came first and was recorded: the mission is over
+    // here too, and is not recorded again.
+    if (pSession != nullptr && pSession->HasGameEnded())
+    {
+        pSession->m_bGameOver = TRUE;
+        bMissionOver = TRUE;
+        m_play.StopClock();
+        return FALSE;
+    }
     if (pSession != nullptr)
         pSession->m_bGameOver = TRUE;
     bMissionOver = TRUE;

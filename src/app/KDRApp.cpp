@@ -22,6 +22,7 @@
 #include "platform/ui/Display.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/Profile.h"
 #include "platform/ui/UiService.h"
 #include "platform/ui/View.h"
 #include "units/SpotReport.h"
@@ -29,6 +30,7 @@
 #include "view/KDRView.h"
 #include "view/Sound.h"
 
+#include <cstdlib>
 #include <memory>
 
 namespace
@@ -36,6 +38,10 @@ namespace
 const char* const APP_NAME = "Kedravin";
 // The settings live under the program's own organisation and name.
 const char* const PROFILE_KEY = "Kedravin";
+// Names a folder for the profile of its own: a second copy on one machine
+// keeps its screen name and settings apart this way, without moving the
+// user's configuration folder, where the sound server's key lies too.
+const char* const SETTINGS_VARIABLE = "KDR_SETTINGS_DIR";
 const char* const DOC_STRING = "Kedravin\n\nKDR\nKDR Scenarios (*.asc)\n.asc\nKDR.Scenario\nKDR Scenario";
 constexpr UINT IDR_MAINFRAME = 128;
 constexpr UINT RECENT_FILE_COUNT = 4;
@@ -156,6 +162,8 @@ BOOL CKDRApp::InitInstance()
     // its connections when a multiplayer game is set up.
     Enable3dControls();
 
+    if (const char* pSettings = std::getenv(SETTINGS_VARIABLE); pSettings != nullptr && *pSettings != '\0')
+        CProfile::SetStorageDirectory(pSettings);
     SetRegistryKey(PROFILE_KEY);
     LoadStdProfileSettings(RECENT_FILE_COUNT);
 
@@ -404,9 +412,24 @@ BOOL CKDRApp::IdleStep()
     if (m_bMultiplayer && m_pSession != nullptr && !IsClockRunning())
     {
         if (!m_pSession->ProcessMessages())
+        {
+            EndMissionOfLostLink();
             return FALSE;
+        }
     }
     return TRUE;
+}
+
+void CKDRApp::EndMissionOfLostLink()
+{
+    CKDRView* pView = GetActiveView();
+    CKDRDoc* pDoc = GetActiveDocument();
+    if (pView == nullptr || pDoc == nullptr || pView->m_bMissionOver || !m_pSession->m_bConnectionBroken)
+        return;
+    pView->m_bMissionOver = TRUE;
+    pDoc->SetModifiedFlag(FALSE);
+    pDoc->OfferResults(m_pGameClock->m_tsElapsed, 1);
+    OnQuitMission();
 }
 
 // ---------------------------------------------------------------------------

@@ -188,6 +188,9 @@ public:
     void GetTreeDropContext(CKDRGameMap*& pMap, CKDRObstacles*& pObstacles, CKDRHoles*& pHoles) const override;
     // The map view's selection goes when it is the named group's path.
     void ClearViewSelectionByName(const CString& strName) override;
+    // A destroyed battery is no longer the fire mission's firing unit: the
+    // planning waits for another; the fire-mission log is refilled.
+    void CheckCarriedUnits() override;
     int LeaveSplashEffect(int nMunition, CFireMission* pRound) override;
     CKDRObstacles* GetObstacleArray() const;
     CKDRHoles* GetHoleArray() const;
@@ -255,6 +258,10 @@ public:
     void RefreshPiecesShown();
     // The start menu again; Exit closes the main window.
     void ReturnToStartMenu();
+    // The link went while the clock stood (in deployment, or stopped): the
+    // mission ends as one whose link went during a pass does, with its
+    // results, and the start menu follows. Once per mission.
+    void EndMissionOfLostLink();
     // The map view takes the keyboard, so its keys work without a click.
     void FocusMapView();
     // Time/Compression: 1/1, 2/1, 4/1 and 8/1, not in a multiplayer game.

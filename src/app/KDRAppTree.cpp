@@ -7,6 +7,7 @@
 #include "app/KDRDoc.h"
 #include "hierarchy/HierarchyDlg.h"
 #include "hierarchy/TaskOrg.h"
+#include "units/Unit.h"
 #include "view/KDRView.h"
 #include "view/Sound.h"
 
@@ -54,6 +55,23 @@ void CKDRApp::ClearViewSelectionByName(const CString& strName)
     if (pView == nullptr || strName.IsEmpty() || !pView->m_bPathShown || pView->m_strElementPath != strName)
         return;
     pView->DiscardShownPath();
+    pView->RedrawMap(FALSE);
+}
+
+void CKDRApp::CheckCarriedUnits()
+{
+    CKDRView* pView = GetActiveView();
+    CKDRDoc* pDoc = GetActiveDocument();
+    if (pView == nullptr || pDoc == nullptr)
+        return;
+    if (pDoc->IsFireMissionLogOpen())
+        pDoc->RefreshFireMissionLog();
+    if (!pView->m_bFireMissionPlanning || pView->m_nFireUnit == kUnset)
+        return;
+    const CUnit* pBattery = pDoc->GetUnitForPopup(pView->m_nFireUnit, pView->m_nFireArray, pView->m_nFireKind);
+    if (pBattery != nullptr && !pBattery->m_bDestroyed)
+        return;
+    pView->m_nFireUnit = pView->m_nFireArray = pView->m_nFireKind = kUnset;
     pView->RedrawMap(FALSE);
 }
 

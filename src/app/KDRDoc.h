@@ -37,6 +37,7 @@ class CTaskOrgArray;
 class CTaskOrgArrayArray;
 class CUnit;
 class CUnitRefArray;
+struct SFireControl;
 
 // What changed, as the document tells its views through UpdateAllViews.
 // Hint 0 is the framework's own: the map's size may have changed. The
@@ -414,7 +415,8 @@ public:
     int AssignFireMissionTarget(int nUnit, int nArray, int nKind, float fX, float fY);
     int DeleteFireControl(int nUnit, int nArray, int nKind);
     int DeleteFireControlOfSelection(const CTaskOrgArray* pSelection);
-    int PasteFireControlToSelection(const CTaskOrgArray* pSelection);
+    // Every unit entry of the selection takes the copied fire control.
+    int PasteFireControlToSelection(const CTaskOrgArray* pSelection, const SFireControl& copied);
     BOOL RefreshFireMissionLog();
 
     // Units: the one-unit operations of the map's clicks and drags. A unit

@@ -80,7 +80,7 @@ int CKDRDoc::AddSmokeAndSend(float fX, float fY, float fRadius, int nDuration, i
     if (m_pSmoke == nullptr || GetGameMap() == nullptr)
         return 0;
     const int nResult = m_pSmoke->AddSmoke(fX, fY, fRadius, nDuration, nStrength, GetGameMap());
-    if (IsMultiplayerWithSession(GetKDRApp()))
+    if (nResult != 0 && IsMultiplayerWithSession(GetKDRApp()))
     {
         CNetUpdateDocument record;
         record.m_nX = static_cast<LONG>(fX);

@@ -267,13 +267,20 @@ int CKDRDoc::PlaceObstacleAndSend(float fWidth, float fLength, int nDensity, flo
     if (pMap == nullptr)
         return 0;
     CKDRObstacles* pObstacles = ObstaclesCreatedWhenAbsent(*this);
+    const BOOL bSend = IsMultiplayerWithSession(GetKDRApp());
+    // The record carries whole metres: the field lies there on both copies.
+    if (bSend)
+    {
+        fX = static_cast<float>(static_cast<LONG>(fX));
+        fY = static_cast<float>(static_cast<LONG>(fY));
+    }
     int nIndex = kUnset;
     int nFoundSide = kUnset;
     const int nResult =
         pObstacles->PlaceObstacle(fWidth, fLength, nDensity, fX, fY, fAttitude, nSide, pMap, nIndex, nFoundSide);
     if (CKDRUnits* pUnits = GetUnits())
         pUnits->OnMinesLaid(nUnit, nArray, nIndex, nFoundSide);
-    if (IsMultiplayerWithSession(GetKDRApp()))
+    if (bSend)
     {
         CNetUpdateDocument record;
         record.m_nObjectKind = 1;
@@ -362,8 +369,12 @@ int CKDRDoc::ReceiveStateRecord(const BYTE* pData, int nLength)
         CNetUpdateDocument record;
         return record.Receive(pData, nLength, m_pSmoke, nullptr);
     }
-    CKDRObstacles* pObstacles = GetObstacles();
-    return pObstacles != nullptr ? pObstacles->ApplyStateRecord(pData, nLength) : 0;
+    // The other player's mine field: its component is made when the
+    // mission had no obstacles.
+    if (ObstaclesCreatedWhenAbsent(*this)->ApplyStateRecord(pData, nLength, GetGameMap()) == 0)
+        return 0;
+    UpdateAllViews(nullptr, KDR_HINT_STATE_RECEIVED);
+    return 1;
 }
 
 int CKDRDoc::ReceiveBreach(const BYTE* pData, int nLength)
@@ -371,13 +382,15 @@ int CKDRDoc::ReceiveBreach(const BYTE* pData, int nLength)
     CKDRGameMap* pMap = GetGameMap();
     if (pMap == nullptr || pData == nullptr || nLength < RECORD_ROUTING_BYTES)
         return 0;
+    int nApplied = 0;
     if (SecondDoubleWord(pData) == 0)
-    {
-        pMap->ApplyBreachRecord(pData, nLength);
-        return 1;
-    }
-    CKDRObstacles* pObstacles = GetObstacles();
-    return pObstacles != nullptr ? pObstacles->ApplyBreachRecord(pData, nLength) : 0;
+        nApplied = pMap->ApplyBreachRecord(pData, nLength);
+    else if (CKDRObstacles* pObstacles = GetObstacles())
+        nApplied = pObstacles->ApplyBreachRecord(pData, nLength, pMap);
+    // The lane shows on this player's map, and its units may use it.
+    if (nApplied != 0)
+        UpdateAllViews(nullptr, KDR_HINT_STATE_RECEIVED);
+    return nApplied;
 }
 
 int CKDRDoc::ReceivePassedObjects(const BYTE* pData, int nLength, int nType)

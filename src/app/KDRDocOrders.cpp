@@ -313,11 +313,11 @@ int CKDRDoc::DeleteFireControlOfSelection(const CTaskOrgArray* pSelection)
                     ForSelectionUnits(*this, pSelection, [](CUnit* pUnit) { return pUnit->DeleteFireControl(); }));
 }
 
-int CKDRDoc::PasteFireControlToSelection(const CTaskOrgArray* pSelection)
+int CKDRDoc::PasteFireControlToSelection(const CTaskOrgArray* pSelection, const SFireControl& copied)
 {
     CKDRDatabase* pDatabase = GetDatabase();
-    return Modified(*this, ForSelectionUnits(*this, pSelection,
-                                             [pDatabase](CUnit* pUnit) { return pUnit->PasteFireControl(pDatabase); }));
+    return Modified(*this, ForSelectionUnits(*this, pSelection, [pDatabase, &copied](CUnit* pUnit)
+                                             { return pUnit->PasteFireControl(copied, pDatabase); }));
 }
 
 BOOL CKDRDoc::RefreshFireMissionLog()
@@ -479,7 +479,8 @@ int CKDRDoc::PasteFireControl(int nUnit, int nArray, int nKind, BOOL bMaxRangeSe
     CUnit* pUnit = ReadyUnit(*this, nUnit, nArray, nKind);
     if (pUnit == nullptr)
         return 0;
-    return Modified(*this, pUnit->SetFireControls(bMaxRangeSet, nMaxRange, bFieldOfFireSet, nLeftLimit, nRightLimit));
+    const SFireControl copied{bMaxRangeSet, nMaxRange, bFieldOfFireSet, nLeftLimit, nRightLimit};
+    return Modified(*this, pUnit->PasteFireControl(copied, GetDatabase()));
 }
 
 // ---------------------------------------------------------------------------

@@ -66,8 +66,11 @@ CHierarchyPlatoon* CKDRDoc::GetTreeSelectedElement()
 
 int CKDRDoc::ApplyOrderToPlatoon(CHierarchyPlatoon*& pElement, DWORD dwBit, CTaskOrgArray* pList)
 {
-    pElement = GetTreeSelectedElement();
-    return ApplyOrderToCompany(dwBit, pList, pElement);
+    pElement = nullptr;
+    auto c = Ready(*this);
+    return c ? Modified(*this, c.pUnits->ApplyOrderToSelection(dwBit, pList, pElement, c.pDatabase, c.pMap,
+                                                               GetObstacles(), GetHoles()))
+             : 0;
 }
 
 int CKDRDoc::SetPlatoonFormation(CHierarchyPlatoon*& pElement, int nIndex, CTaskOrgArray* pList)

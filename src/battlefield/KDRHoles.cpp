@@ -275,10 +275,12 @@ CString CKDRHoles::PassedHolesText(const CString& strSender)
            ".  They have been added to your main map and are now under your control.";
 }
 
-void CKDRHoles::ReceiveHoles(CTaskOrgArray* pList, const CString& strSender, BOOL bQuiet, CKDRGameMap* pMap)
+void CKDRHoles::ReceiveHoles(CTaskOrgArray* pList, const CString& strSender, BOOL bQuiet, CKDRGameMap* pMap,
+                             std::vector<int> firstSides)
 {
     if (pList == nullptr)
         return;
+    firstSides.resize(static_cast<size_t>(pList->GetSize()), pList->m_nSide);
     if (!bQuiet)
     {
         if (CReportService* pReports = GetReportService())
@@ -294,14 +296,16 @@ void CKDRHoles::ReceiveHoles(CTaskOrgArray* pList, const CString& strSender, BOO
     for (int k = 0; k < pList->GetSize();)
     {
         CTaskOrg* pTaskOrg = pList->GetAt(k);
-        CGlobalIndex* pEntry = pTaskOrg != nullptr ? m_pIndexMap->FindByFirst(pTaskOrg->m_nUnit,
-                                                                                 pTaskOrg->m_nArray, pList->m_nSide)
-                                                      : nullptr;
+        CGlobalIndex* pEntry = pTaskOrg != nullptr
+                                   ? m_pIndexMap->FindByFirst(pTaskOrg->m_nUnit, pTaskOrg->m_nArray,
+                                                              firstSides[static_cast<size_t>(k)])
+                                   : nullptr;
         const CHole* pHole =
             pEntry != nullptr && pEntry->m_nGroup != nTarget ? GetHole(pEntry->m_nIndex, pEntry->m_nKind) : nullptr;
         if (pHole == nullptr)
         {
             pList->RemoveAt(k);
+            firstSides.erase(firstSides.begin() + k);
             continue;
         }
         pTaskOrg->m_nUnit = pEntry->m_nIndex;
@@ -367,8 +371,9 @@ int CKDRHoles::SendHolesToPlayer(int nPlayer, CTaskOrgArray* pList, CKDRGameMap*
     if (record.m_pEntries->GetSize() == 0 || !record.Send(nullptr, kUnset, kUnset, kUnset))
         return 0;
     CTaskOrgArray list;
-    record.FillList(list);
-    ReceiveHoles(&list, CString(), TRUE, pMap);
+    std::vector<int> firstSides;
+    record.FillList(list, firstSides);
+    ReceiveHoles(&list, CString(), TRUE, pMap, firstSides);
     return 1;
 }
 
@@ -378,7 +383,8 @@ int CKDRHoles::UnpackPassedHoles(const BYTE* pData, int nLength, CKDRGameMap* pM
     if (!record.Unpack(pData, nLength) || record.m_wKind != kHandOverHoles)
         return 0;
     CTaskOrgArray list;
-    record.FillList(list);
-    ReceiveHoles(&list, record.m_strGiver, FALSE, pMap);
+    std::vector<int> firstSides;
+    record.FillList(list, firstSides);
+    ReceiveHoles(&list, record.m_strGiver, FALSE, pMap, firstSides);
     return list.GetSize() > 0 ? 1 : 0;
 }

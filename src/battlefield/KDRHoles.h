@@ -25,6 +25,8 @@
 
 #include "battlefield/SideArrayComponent.h"
 
+#include <vector>
+
 class CGlobalMap;
 class CHole;
 class CHoleArray;
@@ -93,11 +95,13 @@ public:
     void TakeHoles(int nSide, CHoleArray* pSource, int nSourceGroup, BOOL bRegister);
     // Takes in positions passed by a team-mate (strSender) or, with bQuiet,
     // handed to the neutral side: each entry names a position by its first
-    // index-map triple (index, group, the list's side). Those found on
-    // another side than the target are copied to the target's end (side 0,
-    // or 2 when quiet) and removed from their own side; the rest are
-    // dropped from the list.
-    void ReceiveHoles(CTaskOrgArray* pList, const CString& strSender, BOOL bQuiet, CKDRGameMap* pMap);
+    // index-map triple (index, group, and its side in firstSides, or the
+    // list's side for all when that is empty). Those found on another side
+    // than the target are copied to the target's end (side 0, or 2 when
+    // quiet) and removed from their own side; the rest are dropped from the
+    // list (and their sides with them).
+    void ReceiveHoles(CTaskOrgArray* pList, const CString& strSender, BOOL bQuiet, CKDRGameMap* pMap,
+                      std::vector<int> firstSides = {});
     // The message shown to the player who received positions.
     static CString PassedHolesText(const CString& strSender);
 

@@ -27,6 +27,8 @@
 #include "battlefield/SideArrayComponent.h"
 #include "platform/core/Time.h"
 
+#include <vector>
+
 class CAITerrainRoute;
 class CChem;
 class CGlobalMap;
@@ -132,8 +134,10 @@ public:
 
     // ---- The other player ----
     int ApplyObstacleRecord(const BYTE* pData, int nLength);
-    virtual int ApplyStateRecord(const BYTE* pData, int nLength);
-    virtual int ApplyBreachRecord(const BYTE* pData, int nLength);
+    // A placement of the other player's (a mine field laid in play) and a
+    // lane it cut: both drawn on the map's surface when one is given.
+    virtual int ApplyStateRecord(const BYTE* pData, int nLength, CKDRGameMap* pMap);
+    virtual int ApplyBreachRecord(const BYTE* pData, int nLength, CKDRGameMap* pMap);
     void SendAllObstacles();
     // Sends the own side's obstacles and hands the selected ones to a
     // team-mate; the caller checks that a multiplayer game with a session
@@ -148,11 +152,13 @@ public:
     int UnpackPassedObstacles(const BYTE* pData, int nLength, CKDRGameMap* pMap = nullptr);
     // Takes in obstacles passed by a team-mate (strGiver) or, with
     // bToNeutral, handed to the neutral side: each entry of the list names
-    // an obstacle by its first index-map triple. Those found on another
-    // side than the target are copied to the target side's end (side 0, or
-    // 2 with bToNeutral) and removed from their own side; the rest are
-    // dropped from the list.
-    void ReceiveObstacles(const CString& strGiver, CTaskOrgArray* pList, BOOL bToNeutral, CKDRGameMap* pMap);
+    // an obstacle by its first index-map triple, on the first side given
+    // for it in firstSides (the list's side for all when that is empty).
+    // Those found on another side than the target are copied to the target
+    // side's end (side 0, or 2 with bToNeutral) and removed from their own
+    // side; the rest are dropped from the list (and their sides with them).
+    void ReceiveObstacles(const CString& strGiver, CTaskOrgArray* pList, BOOL bToNeutral, CKDRGameMap* pMap,
+                          std::vector<int> firstSides = {});
     // The message shown to the player who received obstacles.
     static CString PassedObstaclesText(const CString& strGiver);
 

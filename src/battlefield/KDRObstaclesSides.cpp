@@ -5,6 +5,7 @@
 // obstacle by where it was first loaded.
 #include "battlefield/KDRObstacles.h"
 
+#include "battlefield/Obstacle.h"
 #include "battlefield/ObstacleArray.h"
 #include "hierarchy/GlobalMap.h"
 #include "hierarchy/TaskOrg.h"
@@ -37,8 +38,6 @@ void CKDRObstacles::ResetIndexMap()
 void CKDRObstacles::FixUpAfterLoad(CKDRGameMap* pMap, BOOL bPlayEnemySide, BOOL bOwnSideToNeutral)
 {
     ResetIndexMap();
-    const int nOwnCount = IsSidePresent(0) ? GetSideArray(0)->GetSize() : 0;
-    const int nOpposingCount = IsSidePresent(1) ? GetSideArray(1)->GetSize() : 0;
 
     // The player of the enemy side owns side 1's obstacles: they become plain
     // objects and side 0's enemy ones.
@@ -57,12 +56,18 @@ void CKDRObstacles::FixUpAfterLoad(CKDRGameMap* pMap, BOOL bPlayEnemySide, BOOL 
         MergeArray(bPlayEnemySide ? 1 : 0, pPlain.get(), 2, FALSE);
         ClearSide(2);
     }
+    // Every obstacle of the two sides changes side and keeps its place in
+    // the array, the merged neutral ones too: each entry follows its own.
     if (bPlayEnemySide)
     {
         SwapOwnAndOpposing();
+        for (int i = 0; i < m_pIndexMap->GetSize(); ++i)
+        {
+            CGlobalIndex* pEntry = m_pIndexMap->GetAt(i);
+            if (pEntry != nullptr && (pEntry->m_nKind == 0 || pEntry->m_nKind == 1))
+                pEntry->m_nKind = 1 - pEntry->m_nKind;
+        }
     }
-    m_pIndexMap->MoveGroup(nOwnCount, kObstacleGroup, 0, kObstacleGroup, bPlayEnemySide ? 1 : 0, bPlayEnemySide);
-    m_pIndexMap->MoveGroup(nOpposingCount, kObstacleGroup, 1, kObstacleGroup, bPlayEnemySide ? 0 : 1, bPlayEnemySide);
 
     // Without an opponent the scenario's own obstacles stand for neither side.
     if (bOwnSideToNeutral)
@@ -132,10 +137,12 @@ CString CKDRObstacles::PassedObstaclesText(const CString& strGiver)
            ".  They have been added to your main map and are now under your control.";
 }
 
-void CKDRObstacles::ReceiveObstacles(const CString& strGiver, CTaskOrgArray* pList, BOOL bToNeutral, CKDRGameMap* pMap)
+void CKDRObstacles::ReceiveObstacles(const CString& strGiver, CTaskOrgArray* pList, BOOL bToNeutral, CKDRGameMap* pMap,
+                                     std::vector<int> firstSides)
 {
     if (pList == nullptr)
         return;
+    firstSides.resize(static_cast<size_t>(pList->GetSize()), pList->m_nSide);
     if (!bToNeutral)
     {
         if (CReportService* pReports = GetReportService())
@@ -154,12 +161,15 @@ void CKDRObstacles::ReceiveObstacles(const CString& strGiver, CTaskOrgArray* pLi
     {
         CTaskOrg* pTaskOrg = pList->GetAt(k);
         CGlobalIndex* pEntry =
-            pTaskOrg != nullptr ? m_pIndexMap->FindByFirst(pTaskOrg->m_nUnit, kObstacleGroup, pList->m_nSide) : nullptr;
+            pTaskOrg != nullptr
+                ? m_pIndexMap->FindByFirst(pTaskOrg->m_nUnit, kObstacleGroup, firstSides[static_cast<size_t>(k)])
+                : nullptr;
         const CObstacle* pObstacle =
             pEntry != nullptr && pEntry->m_nKind != nTarget ? GetObstacle(pEntry->m_nIndex, pEntry->m_nKind) : nullptr;
         if (pObstacle == nullptr)
         {
             pList->RemoveAt(k);
+            firstSides.erase(firstSides.begin() + k);
             continue;
         }
         pTaskOrg->m_nUnit = pEntry->m_nIndex;
@@ -193,8 +203,9 @@ int CKDRObstacles::UnpackPassedObstacles(const BYTE* pData, int nLength, CKDRGam
     if (!record.Unpack(pData, nLength) || record.m_wKind != kHandOverObstacles)
         return 0;
     CTaskOrgArray list;
-    record.FillList(list);
-    ReceiveObstacles(record.m_strGiver, &list, FALSE, pMap);
+    std::vector<int> firstSides;
+    record.FillList(list, firstSides);
+    ReceiveObstacles(record.m_strGiver, &list, FALSE, pMap, firstSides);
     return list.GetSize() > 0 ? 1 : 0;
 }
 
@@ -210,8 +221,9 @@ int CKDRObstacles::SendObstaclesToPlayer(int nPlayer, CTaskOrgArray* pList, CKDR
         return 0;
     // Sent: the giver keeps them as its team-mate's.
     CTaskOrgArray list;
-    record.FillList(list);
-    ReceiveObstacles(CString(), &list, TRUE, pMap);
+    std::vector<int> firstSides;
+    record.FillList(list, firstSides);
+    ReceiveObstacles(CString(), &list, TRUE, pMap, firstSides);
     return 1;
 }
 
@@ -226,20 +238,27 @@ int CKDRObstacles::ApplyObstacleRecord(const BYTE* pData, int nLength)
     return record.Receive(pData, nLength, this, m_pIndexMap);
 }
 
-int CKDRObstacles::ApplyStateRecord(const BYTE* pData, int nLength)
+int CKDRObstacles::ApplyStateRecord(const BYTE* pData, int nLength, CKDRGameMap* pMap)
 {
     if (pData == nullptr || nLength < NETUPDATE_MIN_RECORD_BYTES)
         return 0;
     CNetUpdateDocument record;
-    return record.Receive(pData, nLength, this, m_pIndexMap);
+    if (!record.Unpack(pData, nLength))
+        return 0;
+    return record.PlaceOn(*this, pMap);
 }
 
-int CKDRObstacles::ApplyBreachRecord(const BYTE* pData, int nLength)
+int CKDRObstacles::ApplyBreachRecord(const BYTE* pData, int nLength, CKDRGameMap* pMap)
 {
     CNetUpdateBreach record;
     if (pData == nullptr || !record.Unpack(pData, nLength))
         return 0;
-    return record.ApplyToObstacles(this);
+    CObstacle* pObstacle = record.ApplyToObstacles(this);
+    if (pObstacle == nullptr)
+        return 0;
+    if (pMap != nullptr)
+        pObstacle->DrawOnMapSurface(pMap, pObstacle->m_bHighlight);
+    return 1;
 }
 
 void CKDRObstacles::SendAllObstacles()

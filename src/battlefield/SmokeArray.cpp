@@ -5,7 +5,10 @@
 // compare with daylight 1.0, not a percentage; and the angle between a
 // cloud and a line of sight is folded into -pi..pi, so a cloud across due
 // south screens both sides of it, while an observer standing inside a cloud
-// sees nothing through it on any bearing.
+// sees nothing through it on any bearing. A cloud of no size (radius 0 or
+// less) screens nothing, also for an observer on its centre: a negative
+// radius is refused when a saved game is read and never made, since it
+// would otherwise pass for an observer inside on every line of sight.
 #include "battlefield/SmokeArray.h"
 
 #include "battlefield/ElevationMap.h"
@@ -39,14 +42,13 @@ constexpr double kMsPerSecond = 0.001;
 constexpr double kLightPerPercent = 0.01;
 // A time left beyond a word's range is no real cloud.
 constexpr int kMaxTimeLeft = 32767;
-// The half-width that marks an observer inside a cloud.
-constexpr float kInsideCloud = -1.0f;
-
 // A cloud's bearing and half-width seen from a point.
 struct SCloudSight
 {
+    bool bScreens;     // the cloud has a size: it may screen a line
+    bool bInside;      // the point lies inside it: it screens every line
     float fBearing;    // radians, clockwise from north
-    float fHalfWidth;  // radians; negative: the point is inside
+    float fHalfWidth;  // radians
     int nStrength;
 };
 
@@ -59,19 +61,27 @@ SCloudSight SightOf(const CSmoke& cloud, float fX, float fY)
     const double d = std::sqrt(dy * dy + dx * dx);
     SCloudSight sight{};
     sight.nStrength = cloud.m_nStrength;
+    sight.bScreens = cloud.m_fRadius > 0.0f;
+    sight.bInside = sight.bScreens && d <= cloud.m_fRadius;
     sight.fBearing = static_cast<float>(std::atan2(dx, dy));
-    sight.fHalfWidth = d <= cloud.m_fRadius ? kInsideCloud : static_cast<float>(cloud.m_fRadius / d);
+    sight.fHalfWidth = sight.bScreens && !sight.bInside ? static_cast<float>(cloud.m_fRadius / d) : 0.0f;
     return sight;
 }
 
 // Whether the bearing passes through the cloud.
 bool Crosses(const SCloudSight& sight, float fBearing)
 {
-    if (sight.fHalfWidth < 0.0f)
+    if (!sight.bScreens)
+        return false;
+    if (sight.bInside)
         return true;
     const double dAngle = std::remainder(static_cast<double>(sight.fBearing) - fBearing, kTwoPi);
     return std::fabs(dAngle) <= sight.fHalfWidth;
 }
+
+// A radius a cloud may have: none (0) or a size; a negative one is a
+// munition's or a smoker's bad data.
+bool IsCloudRadius(float fRadius) { return fRadius >= 0.0f && std::isfinite(fRadius); }
 
 BOOL IsUsableMap(const CKDRGameMap* pMap)
 {
@@ -114,6 +124,8 @@ void CSmoke::Serialize(CArchive& ar)
     ar >> x >> y >> radius >> timeLeft >> strength;
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(radius))
         ar.ThrowArchiveException(CArchiveException::generic, "a cloud's place or radius is no number");
+    if (radius < 0.0f)
+        ar.ThrowArchiveException(CArchiveException::generic, "a cloud has a negative radius");
     m_fX = x;
     m_fY = y;
     m_fRadius = radius;
@@ -214,8 +226,10 @@ void CSmokeSight::Take(const CSmokeArray* pSmoke, float fX, float fY)
         if (pCloud == nullptr || pCloud->GetKind() == CLOUD_KIND_ILLUM)
             continue;
         const SCloudSight sight = SightOf(*pCloud, fX, fY);
+        if (!sight.bScreens)
+            continue;
         m_bearings.push_back(sight.fBearing);
-        m_halfWidths.push_back(sight.fHalfWidth < 0.0f ? std::numeric_limits<float>::infinity() : sight.fHalfWidth);
+        m_halfWidths.push_back(sight.bInside ? std::numeric_limits<float>::infinity() : sight.fHalfWidth);
         m_strengths.push_back(sight.nStrength);
         nMagnitude += sight.nStrength < 0 ? -static_cast<long long>(sight.nStrength) : sight.nStrength;
     }
@@ -292,6 +306,8 @@ BOOL CSmokeArray::Step(float fWindDirection, float fWindSpeed)
 
 int CSmokeArray::AddSmoke(float fX, float fY, float fRadius, int nTimeLeft, int nStrength, CKDRGameMap* pMap)
 {
+    if (!IsCloudRadius(fRadius))
+        return 0;
     auto* pCloud = new CSmoke(fX, fY, fRadius, nTimeLeft, nStrength);
     pCloud->PrepareDrawing(pMap);
     Add(pCloud);
@@ -300,6 +316,8 @@ int CSmokeArray::AddSmoke(float fX, float fY, float fRadius, int nTimeLeft, int 
 
 int CSmokeArray::AddIllum(float fX, float fY, float fRadius, int nTimeLeft, int nStrength, CKDRGameMap* pMap)
 {
+    if (!IsCloudRadius(fRadius))
+        return 0;
     auto* pCloud = new CIllum(fX, fY, fRadius, nTimeLeft, nStrength);
     pCloud->PrepareDrawing(pMap);
     Add(pCloud);

@@ -121,7 +121,8 @@ public:
     // 0.1 m per game second); once per pass of the game loop. TRUE when a
     // cloud drifted, aged or went: the map then shows something new.
     virtual BOOL Step(float fWindDirection, float fWindSpeed);
-    // Nonzero when a cloud was added.
+    // Nonzero when a cloud was added; a radius below 0 (or no number) adds
+    // none.
     int AddSmoke(float fX, float fY, float fRadius, int nTimeLeft, int nStrength, CKDRGameMap* pMap);
     int AddIllum(float fX, float fY, float fRadius, int nTimeLeft, int nStrength, CKDRGameMap* pMap);
     int AddSmokeFromImpact(CFireMission* pRound, CKDRDatabase* pDatabase, CKDRGameMap* pMap);

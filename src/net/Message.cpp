@@ -231,7 +231,6 @@ BOOL CMessage::CreateLink(int nLinkKind)
 void CMessage::ResetReceiving()
 {
     m_nFill = 0;
-    m_nExpectedSequence = 0;
     m_nSendSequence = kFirstSequence;
     std::memset(m_pBuffer.get(), 0, kBufferSize);
     for (Slot& slot : m_slots)
@@ -242,8 +241,10 @@ void CMessage::ResetReceiving()
         slot.type = 0;
         slot.inUse = FALSE;
     }
-    std::memset(m_handedOut, 0, sizeof m_handedOut);
-    m_nHandedNext = 0;
+    for (Sender& sender : m_senders)
+        sender = Sender();
+    m_nArrivals = 0;
+    m_nSenderUses = 0;
 }
 
 int CMessage::Open(int nArgument)
@@ -288,46 +289,78 @@ int CMessage::SendLinkMessage(const void* pPayload, int nLength, DWORD dwType, D
     return 1;
 }
 
+int CMessage::FrameEndAt(int nBody, int nFill) const
+{
+    if (nBody + kHeaderSize > nFill)
+        return kFrameUnread;
+    const BYTE* bytes = m_pBuffer.get();
+    const BYTE* header = bytes + nBody;
+    const int length = ReadField(header + kLengthField);
+    const bool sound = length >= 0 && length <= kMaxPayload && ReadField(header + kChecksumField) >= 0 &&
+                       ReadField(header + kSequenceField) >= 0 && ReadField(header + kTypeField) >= 0 &&
+                       ReadField(header + kStatusField) >= 0;
+    if (!sound)
+        return kFrameUnsound;
+    const int end = nBody + kHeaderSize + length;
+    if (end + kMarkerSize > nFill)
+        return kFrameUnread;
+    return bytes[end] == kEndByte && bytes[end + 1] == kEndByte && bytes[end + 2] == kEndByte ? end
+                                                                                              : kFrameUnsound;
+}
+
+int CMessage::BodyAfter(int nStart, int nFill) const
+{
+    const BYTE* bytes = m_pBuffer.get();
+    while (nStart < nFill && bytes[nStart] == kStartByte)
+        ++nStart;
+    return nStart;
+}
+
 BOOL CMessage::FindFrame(int nFill, int& nStart, int& nEnd) const
 {
     const BYTE* bytes = m_pBuffer.get();
     const int start = FindTriple(bytes, 0, nFill, kStartByte);
     if (start < 0)
         return FALSE;
-    int body = start;
-    while (body < nFill && bytes[body] == kStartByte)
-        ++body;
+    const int body = BodyAfter(start, nFill);
+    nStart = start;
     // A sound header says where its frame ends; an end marker before that
     // lies inside the payload.
-    if (body + kHeaderSize <= nFill)
+    const int end = FrameEndAt(body, nFill);
+    if (end >= 0)
     {
-        const BYTE* header = bytes + body;
-        const int length = ReadField(header + kLengthField);
-        const bool sound = length >= 0 && length <= kMaxPayload && ReadField(header + kChecksumField) >= 0 &&
-                           ReadField(header + kSequenceField) >= 0 && ReadField(header + kTypeField) >= 0 &&
-                           ReadField(header + kStatusField) >= 0;
-        if (sound)
+        nEnd = end;
+        return TRUE;
+    }
+    const int next = FindTriple(bytes, body, nFill, kStartByte);
+    if (end == kFrameUnread)
+    {
+        // A frame cut short by its sender is followed by the next one: when
+        // a whole frame stands behind a start marker inside what this one
+        // claims, this one ends at the first start marker behind it (which
+        // may begin another frame cut short). Otherwise the rest is still
+        // to come, unless the buffer is full.
+        for (int later = next; later >= 0; later = FindTriple(bytes, BodyAfter(later, nFill), nFill, kStartByte))
         {
-            const int end = body + kHeaderSize + length;
-            if (end + kMarkerSize <= nFill)
+            if (FrameEndAt(BodyAfter(later, nFill), nFill) >= 0)
             {
-                if (bytes[end] == kEndByte && bytes[end + 1] == kEndByte && bytes[end + 2] == kEndByte)
-                {
-                    nStart = start;
-                    nEnd = end;
-                    return TRUE;
-                }
-            }
-            else if (nFill < kBufferSize)
-            {
-                return FALSE;  // the rest is still to come
+                nEnd = next;
+                return TRUE;
             }
         }
+        if (nFill < kBufferSize)
+            return FALSE;
     }
+    // A bad frame ends at its first end marker, or before the next start
+    // marker when that comes first, so the frame behind it is read whole.
     const int early = FindTriple(bytes, body, nFill, kEndByte);
+    if (next >= 0 && (early < 0 || next < early))
+    {
+        nEnd = next;
+        return TRUE;
+    }
     if (early < 0)
         return FALSE;
-    nStart = start;
     nEnd = early;
     return TRUE;
 }
@@ -335,9 +368,7 @@ BOOL CMessage::FindFrame(int nFill, int& nStart, int& nEnd) const
 void CMessage::ExtractFrame(int nStart, int nEnd)
 {
     const BYTE* bytes = m_pBuffer.get();
-    int body = nStart;
-    while (body < nEnd && bytes[body] == kStartByte)
-        ++body;
+    const int body = BodyAfter(nStart, nEnd);
     QueueFrame(bytes + body, nEnd - body);
     RemoveThrough(nEnd);
 }
@@ -374,7 +405,7 @@ BOOL CMessage::ReadHeader(const BYTE* pBody, int nSize, FrameHeader& header) con
     const int checksum = ReadField(pBody + kChecksumField);
     const int sequence = ReadField(pBody + kSequenceField);
     const int type = ReadField(pBody + kTypeField);
-    const int status = ReadField(pBody + kStatusField);
+    const int status = ReadField(pBody + kStatusField);  // the sender, as the link stamped it
     if (length < 0 || checksum < 0 || sequence < 0 || type < 0 || status < 0)
     {
         NetLog("frame dropped: a header field is not five digits and a space");
@@ -395,15 +426,16 @@ BOOL CMessage::ReadHeader(const BYTE* pBody, int nSize, FrameHeader& header) con
         NetLog("frame dropped: type 0");
         return FALSE;
     }
-    if (IsDuplicate(sequence))
+    if (IsDuplicate(status, sequence))
     {
-        NetLog("frame dropped: sequence %d arrived before", sequence);
+        NetLog("frame dropped: sequence %d of sender %d arrived before", sequence, status);
         return FALSE;
     }
     header.length = length;
     header.checksum = checksum % 65536;
     header.sequence = sequence;
     header.type = static_cast<DWORD>(type);
+    header.sender = status;
     return TRUE;
 }
 
@@ -435,6 +467,8 @@ void CMessage::QueueFrame(const BYTE* pBody, int nSize)
         }
         std::memcpy(slot.header, pBody, kHeaderSize);
         slot.length = length;
+        slot.sender = header.sender;
+        slot.arrival = m_nArrivals++;
         slot.sequence = header.sequence;
         slot.type = header.type;
         std::memcpy(slot.header + kStatusField, "00001 ", kFieldSize);
@@ -443,13 +477,59 @@ void CMessage::QueueFrame(const BYTE* pBody, int nSize)
     }
 }
 
-void CMessage::NoteHandedOut(int nSequence)
+const CMessage::Sender* CMessage::FindSender(int nSender) const
 {
-    m_nExpectedSequence = nSequence + 1;
-    if (m_nExpectedSequence >= kSequenceLimit)
-        m_nExpectedSequence = kFirstSequence;
-    m_handedOut[m_nHandedNext] = nSequence;
-    m_nHandedNext = (m_nHandedNext + 1) % kSlotCount;
+    for (const Sender& sender : m_senders)
+        if (sender.id == nSender)
+            return &sender;
+    return nullptr;
+}
+
+CMessage::Sender& CMessage::SenderOf(int nSender)
+{
+    Sender* pOldest = &m_senders[0];
+    for (Sender& sender : m_senders)
+    {
+        if (sender.id == nSender)
+        {
+            sender.lastUse = ++m_nSenderUses;
+            return sender;
+        }
+        if (sender.id < 0 ? pOldest->id >= 0 : (pOldest->id >= 0 && sender.lastUse < pOldest->lastUse))
+            pOldest = &sender;
+    }
+    *pOldest = Sender();
+    pOldest->id = nSender;
+    pOldest->lastUse = ++m_nSenderUses;
+    return *pOldest;
+}
+
+int CMessage::GetExpectedSequence(int nSender) const
+{
+    const Sender* pSender = FindSender(nSender);
+    return pSender != nullptr ? pSender->expected : 0;
+}
+
+void CMessage::StampSender(BYTE* pFrame, int nSize, DWORD dwSender)
+{
+    if (pFrame == nullptr || nSize < kStatusOffset + kFieldSize)
+        return;
+    for (int i = 0; i < kMarkerSize; ++i)
+        if (pFrame[i] != kStartByte)
+            return;
+    if (ReadField(pFrame + kStatusOffset) < 0)
+        return;
+    WriteField(pFrame + kStatusOffset, dwSender % 100000);
+}
+
+void CMessage::NoteHandedOut(int nSender, int nSequence)
+{
+    Sender& sender = SenderOf(nSender);
+    sender.expected = nSequence + 1;
+    if (sender.expected >= kSequenceLimit)
+        sender.expected = kFirstSequence;
+    sender.handedOut[sender.handedNext] = nSequence;
+    sender.handedNext = (sender.handedNext + 1) % kSlotCount;
 }
 
 BOOL CMessage::HandOutLoneFrame(void* pDestination, int nCapacity, int* pLength, DWORD& dwType, BOOL& bRead)
@@ -469,9 +549,7 @@ BOOL CMessage::HandOutLoneFrame(void* pDestination, int nCapacity, int* pLength,
     if (FindTriple(m_pBuffer.get(), EndOfMarkers(end), m_nFill, kStartByte) >= 0)
         return FALSE;
     const BYTE* bytes = m_pBuffer.get();
-    int body = start;
-    while (body < end && bytes[body] == kStartByte)
-        ++body;
+    const int body = BodyAfter(start, end);
     const BYTE* pBody = bytes + body;
     const int nSize = end - body;
     // A payload the caller has no room for is dropped on the usual road,
@@ -496,7 +574,7 @@ BOOL CMessage::HandOutLoneFrame(void* pDestination, int nCapacity, int* pLength,
         {
             if (header.length > 0)
                 std::memcpy(pDestination, pBody + kHeaderSize, static_cast<size_t>(header.length));
-            NoteHandedOut(header.sequence);
+            NoteHandedOut(header.sender, header.sequence);
             if (pLength)
                 *pLength = header.length;
             dwType = header.type;
@@ -508,14 +586,15 @@ BOOL CMessage::HandOutLoneFrame(void* pDestination, int nCapacity, int* pLength,
     return delivered;
 }
 
-BOOL CMessage::IsDuplicate(int nSequence) const
+BOOL CMessage::IsDuplicate(int nSender, int nSequence) const
 {
     for (const Slot& slot : m_slots)
-        if (slot.inUse && slot.sequence == nSequence)
+        if (slot.inUse && slot.sender == nSender && slot.sequence == nSequence)
             return TRUE;
-    for (int handed : m_handedOut)
-        if (handed == nSequence)
-            return TRUE;
+    if (const Sender* pSender = FindSender(nSender))
+        for (int handed : pSender->handedOut)
+            if (handed == nSequence)
+                return TRUE;
     return FALSE;
 }
 
@@ -609,20 +688,26 @@ DWORD CMessage::GetNextMessage(void* pDestination, int nCapacity, int* pLength)
     constexpr int kSpan = kSequenceLimit - kFirstSequence;
     for (;;)
     {
-        // Before anything was handed out the lowest sequence goes first;
-        // afterwards the one that follows the expected sequence most
+        // The sender whose message came first; of its messages, before
+        // anything of it was handed out the lowest sequence goes first,
+        // afterwards the one that follows its expected sequence most
         // closely, counting round the wrap, so that messages on both sides
         // of the wrap leave in the order they were sent and a sender that
         // starts again at 2 is followed.
+        const Slot* first = nullptr;
+        for (const Slot& slot : m_slots)
+            if (slot.inUse && slot.sequence != 0 &&
+                (!first || static_cast<int>(slot.arrival - first->arrival) < 0))
+                first = &slot;
+        const Sender* pSender = first != nullptr ? FindSender(first->sender) : nullptr;
+        const int expected = pSender != nullptr ? pSender->expected : 0;
         Slot* taken = nullptr;
         int best = 0;
         for (Slot& slot : m_slots)
         {
-            if (!slot.inUse || slot.sequence == 0)
+            if (!slot.inUse || slot.sequence == 0 || slot.sender != first->sender)
                 continue;
-            const int rank = m_nExpectedSequence < kFirstSequence
-                                 ? slot.sequence
-                                 : (slot.sequence - m_nExpectedSequence + kSpan) % kSpan;
+            const int rank = expected < kFirstSequence ? slot.sequence : (slot.sequence - expected + kSpan) % kSpan;
             if (!taken || rank < best)
             {
                 taken = &slot;
@@ -635,7 +720,7 @@ DWORD CMessage::GetNextMessage(void* pDestination, int nCapacity, int* pLength)
                 *pLength = 0;
             return 0;
         }
-        NoteHandedOut(taken->sequence);
+        NoteHandedOut(taken->sender, taken->sequence);
         taken->inUse = FALSE;
         std::memcpy(taken->header + kStatusField, "00000 ", kFieldSize);
         if (taken->length > nCapacity || (taken->length > 0 && !pDestination))

@@ -12,15 +12,22 @@
 //
 // A frame is cut where its length field says it ends when three end bytes
 // stand there, so a payload may hold the end marker; otherwise at the first
-// end marker. A frame whose header fields are not five digits and a space,
+// end marker, or before the next start marker when that comes first, and a
+// frame cut short by its sender ends where a whole frame begins inside it:
+// the frames behind a bad one are read whole. A frame whose header fields are not five digits and a space,
 // whose sequence is outside 2..14999, whose type is 0, whose body is
 // shorter than the header, whose length exceeds its body or the largest
 // payload, or whose sum is wrong is dropped with a log line, and the frames
-// behind it are read as usual. A sequence that stands in a slot in use or
-// was among the last 20 handed out is a duplicate; an older one is a new
-// message (the sender has wrapped or restarted). Messages leave in the
-// order that follows the expected sequence round the wrap, so a wrap that
-// falls among the queued messages keeps their order. When the buffer fills
+// behind it are read as usual. Sequences are counted by each sender's own
+// layer, so they are judged per sender: the session link stamps each
+// frame's status field with the player who sent it (a link of two ends
+// leaves it 0), and a sequence that stands in a slot in use for that
+// sender or was among the last 20 handed out from it is a duplicate; an
+// older one is a new message (the sender has wrapped or restarted). The
+// senders leave in the order their messages came; one sender's messages
+// leave in the order that follows its expected sequence round the wrap, so
+// a wrap that falls among the queued messages keeps their order. The
+// layer remembers the last kMaxSenders senders. When the buffer fills
 // without a complete frame, the bytes before the next start marker go.
 //
 // Nothing is allocated per message once each slot has held its largest
@@ -46,6 +53,10 @@ public:
     static constexpr int kMaxPayload = kBufferSize - kFrameOverhead;  // 14964
     static constexpr int kFirstSequence = 2;
     static constexpr int kSequenceLimit = 15000;  // sequences run below it
+    static constexpr int kMaxSenders = 16;
+    // The status field's offset in a whole frame, where a link stamps the
+    // sender of a received frame.
+    static constexpr int kStatusOffset = 27;
     // Link kinds.
     static constexpr int kSerialLink = 1;
     static constexpr int kSessionLink = 2;
@@ -85,12 +96,17 @@ public:
     DWORD GetNextMessage(void* pDestination, int nCapacity, int* pLength);
     int CountMessages(BOOL bNoPoll);
 
-    // The receive cutter, used by Poll.
+    // The receive cutter, used by Poll. The end found is that of the end
+    // marker, or of the start marker of the frame behind a bad one.
     BOOL FindFrame(int nFill, int& nStart, int& nEnd) const;
     void ExtractFrame(int nStart, int nEnd);
 
     int GetFill() const { return m_nFill; }
-    int GetExpectedSequence() const { return m_nExpectedSequence; }
+    // The sequence next expected from the sender; 0 before its first.
+    int GetExpectedSequence(int nSender = 0) const;
+    // Writes the sender into the status field of a whole received frame
+    // that starts at pFrame (left as it is when it is no such frame).
+    static void StampSender(BYTE* pFrame, int nSize, DWORD dwSender);
     int GetSendSequence() const { return m_nSendSequence; }
     void SetSendSequence(int nSequence) { m_nSendSequence = nSequence; }
 
@@ -99,6 +115,8 @@ private:
     {
         char header[kHeaderSize] = {};
         int length = 0;
+        int sender = 0;
+        unsigned arrival = 0;  // the order frames were queued in
         int sequence = 0;
         DWORD type = 0;
         BOOL inUse = FALSE;
@@ -112,10 +130,31 @@ private:
         int checksum = 0;  // modulo 65536
         int sequence = 0;
         DWORD type = 0;
+        int sender = 0;
     };
+
+    // One sender's side of the sequence checks.
+    struct Sender
+    {
+        int id = -1;  // -1: unused
+        int expected = 0;
+        // The last sequences handed out, newest at handedNext - 1.
+        int handedOut[kSlotCount] = {};
+        int handedNext = 0;
+        unsigned lastUse = 0;
+    };
+
+    // What FrameEndAt answers when it finds no end.
+    static constexpr int kFrameUnread = -1;   // the header or the payload is still to come
+    static constexpr int kFrameUnsound = -2;  // the header is bad, or no end marker stands where it says
 
     explicit CMessage(int nLinkKind);
     void ResetReceiving();
+    // The position of the end marker of the frame whose body starts at
+    // nBody, where its sound header says it stands.
+    int FrameEndAt(int nBody, int nFill) const;
+    // The first position after the start markers at nStart.
+    int BodyAfter(int nStart, int nFill) const;
     // One read from the link into the buffer; TRUE when bytes came.
     BOOL ReadLink();
     void CheckCarrier();
@@ -126,7 +165,10 @@ private:
     int EndOfMarkers(int nEnd) const;
     // Removes the buffer's bytes through the end markers at nEnd.
     void RemoveThrough(int nEnd);
-    void NoteHandedOut(int nSequence);
+    void NoteHandedOut(int nSender, int nSequence);
+    const Sender* FindSender(int nSender) const;
+    // The sender's state, made (in place of the one longest unused) when new.
+    Sender& SenderOf(int nSender);
     // With nothing queued and one whole frame alone in the buffer, hands it
     // to the caller as queueing and taking it would; FALSE when that is not
     // the case (or the frame was dropped), leaving the rest to the queue;
@@ -134,7 +176,7 @@ private:
     BOOL HandOutLoneFrame(void* pDestination, int nCapacity, int* pLength, DWORD& dwType, BOOL& bRead);
     // Poll, counting a read just made as the first round's.
     void PollAfterRead(BOOL bJustRead);
-    BOOL IsDuplicate(int nSequence) const;
+    BOOL IsDuplicate(int nSender, int nSequence) const;
     int SlotsInUse() const;
     void DropToNextStart();
 
@@ -144,9 +186,8 @@ private:
     std::unique_ptr<BYTE[]> m_pBuffer;
     Slot m_slots[kSlotCount];
     int m_nSendSequence = kFirstSequence;
-    int m_nExpectedSequence = 0;
-    // The last sequences handed out, newest at m_nHandedNext - 1.
-    int m_handedOut[kSlotCount] = {};
-    int m_nHandedNext = 0;
+    Sender m_senders[kMaxSenders];
+    unsigned m_nArrivals = 0;
+    unsigned m_nSenderUses = 0;
     BYTE m_sendHead[3 + kHeaderSize] = {};  // start marker and header
 };

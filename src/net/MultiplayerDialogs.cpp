@@ -232,7 +232,8 @@ CString CArenaGame::Describe() const
     return strLine;
 }
 
-CServerListDlg::CServerListDlg(const std::vector<CArenaGame>& games) : m_games(games)
+CServerListDlg::CServerListDlg(const std::vector<CArenaGame>& games, PasswordCheck check)
+    : m_games(games), m_check(std::move(check))
 {
     m_strTitle = "Select a server";
     for (const CArenaGame& game : m_games)
@@ -245,18 +246,20 @@ void CServerListDlg::OnOK()
     const int nSelected = pList != nullptr ? pList->GetCurSel() : -1;
     if (nSelected < 0 || nSelected >= static_cast<int>(m_games.size()))
         return;
-    const CArenaGame& game = m_games[static_cast<size_t>(nSelected)];
+    CArenaGame game = m_games[static_cast<size_t>(nSelected)];
+    game.password.Empty();
     if (game.passwordRequired)
     {
         CPasswordDlg password;
         if (password.DoModal() != IDOK)
             return;
-        if (password.m_strPassword != game.password)
+        if (m_check && !m_check(game, password.m_strPassword))
         {
             GetUiService().MessageBox(this, "The password you entered was incorrect.", GetMessageBoxCaption(),
                                       MB_OK | MB_ICONSTOP);
             return;
         }
+        game.password = password.m_strPassword;
     }
     m_nSelected = nSelected;
     m_chosen = game;
@@ -283,10 +286,41 @@ void CChatLogDlg::BuildTemplate(CDialogTemplate& t)
     t.PushButton(IDC_CHAT_SEND, "Send", 310, 240, 80, 26);
 }
 
+void CChatLogText::Add(const CString& strLine, CEdit* pEdit)
+{
+    if (strLine.IsEmpty())
+        return;
+    ++m_nAdded;
+    m_strText += strLine;
+    m_lineLengths.push_back(strLine.GetLength());
+    if (static_cast<int>(m_lineLengths.size()) <= kMaxLines)
+    {
+        if (pEdit != nullptr)
+            pEdit->AppendText(strLine);
+        return;
+    }
+    int nDropped = 0;
+    while (static_cast<int>(m_lineLengths.size()) > kMaxLines / 2)
+    {
+        nDropped += m_lineLengths.front();
+        m_lineLengths.pop_front();
+    }
+    m_strText = m_strText.Mid(nDropped);
+    Fill(pEdit);
+}
+
+void CChatLogText::Fill(CEdit* pEdit) const
+{
+    if (pEdit == nullptr)
+        return;
+    pEdit->SetWindowText(m_strText);
+    pEdit->LineScroll(pEdit->GetLineCount());
+}
+
 BOOL CChatLogDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    AddLine(CString());
+    m_log.Fill(GetDlgControl<CEdit>(IDC_CHAT_LOG));
     return TRUE;
 }
 
@@ -314,12 +348,7 @@ void CChatLogDlg::Close()
 
 void CChatLogDlg::AddLine(const CString& strLine)
 {
-    m_strLog += strLine;
-    if (!IsWindow())
-        return;
-    SetDlgItemText(IDC_CHAT_LOG, m_strLog);
-    if (CEdit* pLog = GetDlgControl<CEdit>(IDC_CHAT_LOG))
-        pLog->LineScroll(pLog->GetLineCount());
+    m_log.Add(strLine, IsWindow() ? GetDlgControl<CEdit>(IDC_CHAT_LOG) : nullptr);
 }
 
 void CChatLogDlg::OnSend()

@@ -6,8 +6,10 @@
 
 #include "platform/core/Collections.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/ExtentListBox.h"
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -134,7 +136,7 @@ struct CArenaGame
     CString mission;
     CString address;
     BOOL passwordRequired = FALSE;
-    CString password;
+    CString password;  // the list's field: empty (the lobby keeps none); the one typed once chosen
     // FALSE for a line with fewer than six fields.
     static BOOL Parse(const CString& strLine, CArenaGame& game);
     // The list box's line: "Player:  alice\t\tMission:  demo.asc\t\t...".
@@ -142,16 +144,45 @@ struct CArenaGame
 };
 
 // "Select a server": the arena's games; a game with a password asks for it
-// and keeps the list open when it is wrong.
+// and keeps the list open when it is wrong. The list carries no password:
+// the checker asks the game's host, whose answer alone counts (FALSE only
+// when the host refused the password). The chosen game carries the
+// password typed.
 class CServerListDlg : public CSelectDlg
 {
 public:
-    explicit CServerListDlg(const std::vector<CArenaGame>& games);
+    using PasswordCheck = std::function<BOOL(const CArenaGame& game, const CString& strPassword)>;
+    CServerListDlg(const std::vector<CArenaGame>& games, PasswordCheck check);
     void OnOK() override;
     CArenaGame m_chosen;
 
 private:
     std::vector<CArenaGame> m_games;
+    PasswordCheck m_check;
+};
+
+// The text of a chat log: lines appended to it and to its edit control as
+// they come. It holds the last kMaxLines lines; past that the oldest half
+// goes at once and the control is filled anew, so a flood of lines costs
+// each line its own length and never grows the log without bound. Every
+// line added is counted.
+class CChatLogText
+{
+public:
+    static constexpr int kMaxLines = 400;
+
+    // Adds the line (which ends with its line break) to the text, and to
+    // the control when one is given.
+    void Add(const CString& strLine, CEdit* pEdit);
+    // Puts the whole text into the control (a window just made).
+    void Fill(CEdit* pEdit) const;
+    const CString& GetText() const { return m_strText; }
+    long long GetLinesAdded() const { return m_nAdded; }
+
+private:
+    CString m_strText;
+    std::deque<int> m_lineLengths;
+    long long m_nAdded = 0;
 };
 
 // The modeless chat log of a game in progress.
@@ -171,12 +202,13 @@ public:
     // Appends a received or sent line and scrolls to the end.
     void AddLine(const CString& strLine);
     void OnSend();
-    const CString& GetLog() const { return m_strLog; }
+    const CString& GetLog() const { return m_log.GetText(); }
+    long long GetLinesAdded() const { return m_log.GetLinesAdded(); }
 
 private:
     CMultiplayerSession& m_session;
     CKeyForwardEdit m_message;
-    CString m_strLog;
+    CChatLogText m_log;
     // Counted among the program's modeless windows while open.
     BOOL m_bCounted = FALSE;
 };

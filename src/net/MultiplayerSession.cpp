@@ -310,3 +310,8 @@ void CMultiplayerSession::ClearGameFields()
     m_bOpponentSurrendered = FALSE;
     m_bEnded = FALSE;
 }
+
+BOOL CMultiplayerSession::HasGameEnded() const
+{
+    return m_bGameOver || m_bOpponentLost || m_bSurrenderSettled || m_bEnded;
+}

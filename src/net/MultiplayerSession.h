@@ -22,6 +22,7 @@
 #include "platform/core/Collections.h"
 #include "platform/core/Types.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -98,6 +99,14 @@ public:
     static constexpr int STATE_CONNECTED = 1;
     static constexpr int STATE_SINGLE_ENEMY_SIDE = 8;
     static constexpr int kBufferSize = 20000;
+    // What one dispatch pass serves at most; the rest wait for the next
+    // pass (the game loop, idle time and the long passes all call it), so
+    // a peer's flood slows the game no more than a busy pass does. A count,
+    // not a time: a message whose handling runs a dialog (the end of a
+    // mission) must not cut the pass short of the messages behind it.
+    static constexpr int kMaxMessagesPerPass = 256;
+    // Whether a pass that has served so many messages may serve another.
+    static BOOL MayServeMore(int nServed) { return nServed < kMaxMessagesPerPass; }
     static constexpr const char* kProfileSection = "Multiplayer";
     static constexpr const char* kProfileScreenName = "Screen Name";
     static constexpr const char* kDefaultScreenName = "KDR Player";
@@ -192,6 +201,9 @@ public:
     int SendScreenName(DWORD dwType, DWORD dwSelector, const CString& strTo = CString());
     // Clears the per-game fields (a new document).
     void ClearGameFields();
+    // The game was decided (an end test here or at the opponent's, or a
+    // surrender): it is recorded once, whichever side's end came first.
+    BOOL HasGameEnded() const;
     // Reads the persona record of the screen name (wins and losses).
     BOOL LoadPersona();
     // The persona editor; on OK the new name is taken and written to the profile.
@@ -216,6 +228,9 @@ public:
     WORD m_wLosses;
     // Game.
     CString m_strGameId;
+    // The key the arena gave this host's post: its results go with it,
+    // after the post has been withdrawn.
+    CString m_strPostKey;
     CString m_strChatFile;
     CString m_strScenarioFile;  // the mission file
     CString m_strMissionName;
@@ -282,7 +297,10 @@ private:
     // player cancelled or the program quits.
     BOOL WaitForConnection(const CString& strReason, BOOL bCancel);
     BOOL OpenLayer(int nLinkKind, BOOL bHost, const CString& strHostAddress);
-    void JoinSideGroup();
+    // Creates and joins the own side's team group; when that fails the
+    // message layer is closed and deleted (the sends meant for the team
+    // would otherwise reach everybody) and FALSE is answered.
+    BOOL JoinSideGroup();
     void PumpOnce();
     void OpenWaitDialog(const CString& strText);
     void CloseWaitDialog();

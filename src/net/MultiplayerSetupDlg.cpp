@@ -49,6 +49,11 @@ void CMultiplayerSetupDlg::BuildTemplate(CDialogTemplate& t)
 
 BOOL CMultiplayerSetupDlg::OnInitDialog()
 {
+    // A new game is being set up: neither side's end has come. The ends of
+    // the last one stayed told until now: the game loop and the results
+    // read them after its mission closed.
+    m_session.m_bGameOver = FALSE;
+    m_session.m_bOpponentLost = FALSE;
     CDialog::OnInitDialog();
     SetDlgItemText(IDC_SETUP_MISSION, m_session.m_strMissionName);
     ShowSides();
@@ -85,10 +90,7 @@ void CMultiplayerSetupDlg::ShowSides()
 
 void CMultiplayerSetupDlg::AddLog(const CString& strLine)
 {
-    m_strLog += strLine;
-    SetDlgItemText(IDC_SETUP_LOG, m_strLog);
-    if (CEdit* pLog = GetDlgControl<CEdit>(IDC_SETUP_LOG))
-        pLog->LineScroll(pLog->GetLineCount());
+    m_log.Add(strLine, GetDlgControl<CEdit>(IDC_SETUP_LOG));
 }
 
 void CMultiplayerSetupDlg::EndSetup(int nResult)
@@ -110,6 +112,14 @@ BOOL CMultiplayerSetupDlg::Poll()
     CMessage* pLayer = m_session.GetMessageLayer();
     if (IsModalEnded())
         return FALSE;
+    if (m_bPolling)
+        return TRUE;
+    struct SPolling
+    {
+        BOOL& bFlag;
+        explicit SPolling(BOOL& flag) : bFlag(flag) { bFlag = TRUE; }
+        ~SPolling() { bFlag = FALSE; }
+    } polling(m_bPolling);
     if (pLayer == nullptr || !pLayer->IsConnected())
     {
         KillTimer(kPollTimer);
@@ -117,16 +127,16 @@ BOOL CMultiplayerSetupDlg::Poll()
         EndSetup(IDCANCEL);
         return FALSE;
     }
-    while (!IsModalEnded() && pLayer->CountMessages(FALSE) > 0)
+    // As much a tick as the game's dispatch pass serves: a flood of lines
+    // leaves the dialog answering.
+    for (int nServed = 0;
+         CMultiplayerSession::MayServeMore(nServed) && !IsModalEnded() && pLayer->CountMessages(FALSE) > 0; ++nServed)
     {
         int nLength = 0;
         const DWORD dwType = pLayer->GetNextMessage(m_buffer.data(), kBufferSize, &nLength);
         if (dwType == 0)
             break;
-        const BOOL bGoOn = Dispatch(dwType, m_buffer.data(), nLength);
-        if (CEdit* pLog = GetDlgControl<CEdit>(IDC_SETUP_LOG))
-            pLog->LineScroll(pLog->GetLineCount());
-        if (!bGoOn)
+        if (!Dispatch(dwType, m_buffer.data(), nLength))
             break;
     }
     return !IsModalEnded();

@@ -29,24 +29,29 @@ constexpr UINT IDC_SETUP_OPPONENT = 1125;
 constexpr UINT IDC_SETUP_WINS = 1126;
 constexpr UINT IDC_SETUP_LOSSES = 1127;
 
-// The set-up dialog's message types.
+// The set-up dialog's message types. Each is its own type, apart from
+// every game message's (the mark lies above them all), so that a message
+// keeps the meaning it was sent with: a chat line sent as the other player
+// starts the game, and taken only by the game's dispatch, is still a chat
+// line there.
+constexpr DWORD SETUP_MARK = 0x10000;
 enum : DWORD
 {
-    SETUP_PERSONA = 1,
-    SETUP_CANCELED = 2,
-    SETUP_READY = 4,
-    SETUP_START_REQUEST = 8,
-    SETUP_JOIN_REQUEST = 17,
-    SETUP_JOIN_REFUSED = 20,
-    SETUP_READY_TWO = 0x20,
-    SETUP_STATE_TWO = 0x40,
-    SETUP_STATE_ONE = 0x80,
-    SETUP_STATE_ZERO = 0x100,
-    SETUP_START_REFUSED = 0x400,
-    SETUP_START_ACCEPTED = 0x800,
-    SETUP_RECORD = 0x1000,
-    SETUP_VERSION = 0x2000,
-    SETUP_CHAT = 0x4000
+    SETUP_PERSONA = SETUP_MARK | 1,
+    SETUP_CANCELED = SETUP_MARK | 2,
+    SETUP_READY = SETUP_MARK | 4,
+    SETUP_START_REQUEST = SETUP_MARK | 8,
+    SETUP_JOIN_REQUEST = SETUP_MARK | 17,
+    SETUP_JOIN_REFUSED = SETUP_MARK | 20,
+    SETUP_READY_TWO = SETUP_MARK | 0x20,
+    SETUP_STATE_TWO = SETUP_MARK | 0x40,
+    SETUP_STATE_ONE = SETUP_MARK | 0x80,
+    SETUP_STATE_ZERO = SETUP_MARK | 0x100,
+    SETUP_START_REFUSED = SETUP_MARK | 0x400,
+    SETUP_START_ACCEPTED = SETUP_MARK | 0x800,
+    SETUP_RECORD = SETUP_MARK | 0x1000,
+    SETUP_VERSION = SETUP_MARK | 0x2000,
+    SETUP_CHAT = SETUP_MARK | 0x4000
 };
 
 class CMultiplayerSetupDlg : public CDialog
@@ -91,8 +96,11 @@ private:
 
     CMultiplayerSession& m_session;
     BOOL m_bHost;
+    // A poll is under way: the timer that fires inside one of its message
+    // boxes does not start another.
+    BOOL m_bPolling = FALSE;
     CKeyForwardEdit m_message;
-    CString m_strLog;
+    CChatLogText m_log;
     std::unique_ptr<CSessionWaitDlg> m_pWait;
     std::vector<BYTE> m_buffer;
 };

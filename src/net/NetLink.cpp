@@ -1,5 +1,6 @@
 #include "net/NetLink.h"
 
+#include "net/Message.h"
 #include "net/NetShell.h"
 #include "net/PlaySession.h"
 #include "platform/net/HostLookup.h"
@@ -84,6 +85,10 @@ void CNetLink::ReceiveMessages()
 {
     while (!m_bStop && m_pSession->Receive())
     {
+        // The ring merges every sender's frames: each carries its sender on,
+        // for the message layer's sequence checks.
+        CMessage::StampSender(m_pSession->GetReceivedData(), m_pSession->GetReceivedSize(),
+                              m_pSession->GetReceivedSender());
         if (!m_ring.Write(m_pSession->GetReceivedData(), m_pSession->GetReceivedSize()))
             return;
     }

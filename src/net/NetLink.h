@@ -7,7 +7,7 @@
 // StartHost and StartJoin open the session and start a waiting thread that
 // counts the players; once two are there it sets the connected flag and
 // starts the receive thread, which writes every message received into the
-// link's ring (ByteRing.h) and ends when the session is lost or the link
+// link's ring (ByteRing.h), its sender stamped into its frame (Message.h), and ends when the session is lost or the link
 // hangs up. The user-interface thread reads the ring. Hangup stops both
 // threads and waits for them.
 

@@ -34,20 +34,29 @@
 //   56 word            the emplacement capability holds its emplaced state
 //   58 word            the flight height (0 for a negative one)
 //   60 word            the mine layer is laying
+//   62 word            breaching (the breacher's or the engineer's)
+//   64 word            a team out of its carrier, or a carrier unloading
+//   66 word            the carrier holds passengers
 // The receiver copies back the state value, A to F, the values at 40 and
 // 48 (the range only while F is set), the halt (a stop with start time 999
 // on the first node, or the stop taken off), the emplaced state and the
-// mine layer's laying, which acts only when it changes. The flight height
-// and the words at 62 to 66 (breaching, dismounted, carrier loaded) are
-// carried for the peer's drawing and not yet applied.
+// mine layer's laying, which acts only when it changes. An aircraft takes
+// the height, its altitude over this copy's ground at the new place; a
+// breacher or engineer shows its breach (never run here, the peer's units
+// take no steps on this copy); a team out keeps a carrier, dismounted; a
+// carrier shows its unloading, and one the peer holds empty is emptied.
 
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"
 #include "platform/core/Object.h"
 #include "platform/core/Types.h"
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
+class CBreach;
+class CBreachArray;
 class CFireMission;
 class CFireMissionArray;
 class CGlobalMap;
@@ -57,6 +66,7 @@ class CKDRHoles;
 class CKDRObstacles;
 class CHoleArray;
 class CKDRUnits;
+class CObstacle;
 class CObstacleArray;
 class CTaskOrgArray;
 class CUnit;
@@ -319,10 +329,14 @@ public:
     CNetUpdateBreach() : CNetUpdate(NETUPDATE_BREACH) {}
     const BYTE* Pack(int& nSize) override;
     BOOL Unpack(const BYTE* pData, int nSize) override;
-    // The record onto the game map's lanes (owner word 0) or, through the
-    // obstacles' map, onto an obstacle's.
+    // The record onto a terrain region's lanes (owner word 0), or, through
+    // the obstacles' map, onto an obstacle's (the obstacle it changed).
     int Apply(const BYTE* pData, int nLength, CKDRGameMap* pMap);
-    int ApplyToObstacles(CKDRObstacles* pObstacles);
+    CObstacle* ApplyToObstacles(CKDRObstacles* pObstacles);
+    // In a network game: sends one lane of the obstacle at that place of
+    // that side, or, for a side below 0, of the terrain region of that
+    // index. 1 when it went.
+    int SendLane(CKDRObstacles* pObstacles, int nOwner, int nSide, int nLane, const CBreach& lane);
     using CNetUpdate::Apply;
 
     LONG m_nOwnerIsObstacle = 0;
@@ -334,6 +348,10 @@ public:
     LONG m_nY1 = 0;
     float m_fY2 = 0.0f;
     LONG m_nWidth = 0;
+
+private:
+    // The lane of the record's index, appended when the list is shorter.
+    CBreach* ApplyToLanes(CBreachArray& lanes) const;
 };
 
 class CNetUpdateFireMission : public CNetUpdate
@@ -369,6 +387,11 @@ public:
     // A smoke onto the smoke array, an obstacle placement onto the
     // obstacles (the target).
     int Receive(const BYTE* pData, int nLength, CObject* pTarget, CGlobalMap* pMap) override;
+    // The unpacked placement: the obstacle at the point is strengthened,
+    // or a new one laid on the sender's side as this copy sees it (a
+    // team-mate's on the neutral side, an opponent's on the opposing one),
+    // and drawn on the map's surface when one is given. 1 when done.
+    int PlaceOn(CKDRObstacles& obstacles, CKDRGameMap* pMap) const;
     using CNetUpdate::Send;
 
     LONG m_nObjectKind = 0;  // nonzero: an obstacle placement; 0 a smoke
@@ -416,9 +439,11 @@ public:
     DWORD GetType() const override;
     WORD GetKind() const override { return m_wKind; }
     // The entries as a list for the receiving component: one plain entry
-    // (unit index, array index) per object, the list's side the kind of
-    // the first entry (all share it for obstacles and dug positions).
-    void FillList(CTaskOrgArray& list) const;
+    // (first index, first group) per object, and each entry's first kind
+    // beside it, in list order: a selection may mix the own side's objects
+    // with neutral ones merged into it, each first loaded on its own side.
+    // The list's side is the first entry's kind.
+    void FillList(CTaskOrgArray& list, std::vector<int>& firstKinds) const;
     // Each entry, copied from a selection of current addresses, takes the
     // first triple of the map's entry that is at that current address (the
     // group nGroup, or the entry's kind when nGroup is negative); an entry
@@ -446,11 +471,19 @@ public:
     const CNetUpdateUnit* FindRecord(int nIndex, int nGroup, int nKind) const;
     int ApplyAll(CObject* pTarget, CGlobalMap* pMap);
     // Keeps the elements of a received units record: each replaces the
-    // kept element of the same unit, a new unit is added. Allocates only
-    // while the kept list grows. The record's elements may be exchanged for
-    // the kept ones it replaced wholly (its count stays): unpack it afresh
-    // before reading it again.
-    void Store(CNetUpdateUnits& record);
+    // kept element of the same unit, a unit of the other side that the map
+    // holds and nothing kept names yet is added, and an element naming no
+    // such unit is dropped (a peer cannot grow the list with identities of
+    // its own making). Allocates only while the kept list grows. The
+    // record's elements may be exchanged for the kept ones it replaced
+    // wholly (its count stays): unpack it afresh before reading it again.
+    void Store(CNetUpdateUnits& record, const CGlobalMap* pMap);
     // The kept units record (made on first use).
     CNetUpdateUnits& Kept();
+
+private:
+    // Where each unit's element stands in the kept record, by its first
+    // identity (the group as 0 for kind 0, which never compares it).
+    static std::uint64_t KeptKey(int nIndex, int nGroup, int nKind);
+    std::unordered_map<std::uint64_t, int> m_keptPlace;
 };

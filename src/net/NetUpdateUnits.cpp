@@ -5,6 +5,7 @@
 #include "net/NetUpdate.h"
 
 #include "battlefield/Breach.h"
+#include "battlefield/ElevationMap.h"
 #include "battlefield/FireMission.h"
 #include "battlefield/FireMissionArray.h"
 #include "battlefield/KDRGameMap.h"
@@ -12,6 +13,8 @@
 #include "battlefield/Obstacle.h"
 #include "battlefield/ObstacleArray.h"
 #include "battlefield/SmokeArray.h"
+#include "battlefield/Terrain.h"
+#include "battlefield/TerrainArray.h"
 #include "database/VCapKinds.h"
 #include "hierarchy/GlobalMap.h"
 #include "hierarchy/TaskOrg.h"
@@ -20,6 +23,7 @@
 #include "units/UnitCapsRead.h"
 #include "net/PeerArchive.h"
 #include "net/RecordBytes.h"
+#include "platform/net/NetLog.h"
 #include "orders/NodeArray.h"
 #include "platform/core/Unset.h"
 #include "shell/PlayService.h"
@@ -50,6 +54,9 @@ BOOL IsFixedRecord(const BYTE* pData, int nSize, int nWant, DWORD dwType)
 // lies far in the future: the receiver never boards the team itself.
 constexpr int REMOTE_CARRIER_VALUE = 1;
 constexpr LONG REMOTE_MOUNT_NEVER_SECONDS = 86346549;
+// A received lane is the kept one whose start lies this near its own,
+// metres: the record carries whole metres.
+constexpr float kLaneStartSlack = 1.5f;
 // The stop a received halt puts on a remote unit's first node, seconds.
 constexpr LONG REMOTE_STOP_SECONDS = 999;
 
@@ -157,7 +164,33 @@ namespace
 {
 // The side's loop runs this for every element every pass: it is built
 // into the loop, without a call.
-[[gnu::always_inline]] inline void ApplyUnitFrom(const CNetUpdateUnit& e, CUnit& unit)
+// The height over the ground the peer's aircraft flies at, and its
+// altitude over the datum from this copy's ground at its new place.
+template <class TFlight> void ApplyHeight(TFlight& flight, int nHeight, const CUnit& unit, const CKDRGameMap* pMap)
+{
+    flight.m_nHeight = nHeight;
+    const CElevationMap* pElevation = pMap != nullptr ? pMap->GetElevationMap() : nullptr;
+    flight.m_nAltitude = nHeight + (pElevation != nullptr ? pElevation->GetElevation(unit.m_fX, unit.m_fY) : 0);
+}
+
+// The peer's breach as its marker shows it: a breach in progress here never
+// runs (the peer's units take no steps on this copy), and an engineer's
+// never completes by itself.
+void ApplyBreaching(CUCapBreacher& breacher, BOOL bBreaching, BOOL bEngineer)
+{
+    if (bBreaching == breacher.m_bBreaching)
+        return;
+    if (!bBreaching)
+    {
+        breacher.CancelBreach();
+        return;
+    }
+    breacher.m_bBreaching = TRUE;
+    if (bEngineer)
+        static_cast<CUCapEngineer&>(breacher).m_nBreachLeft = REMOTE_STOP_SECONDS;
+}
+
+[[gnu::always_inline]] inline void ApplyUnitFrom(const CNetUpdateUnit& e, CUnit& unit, const CKDRGameMap* pMap)
 {
     // Only the capabilities the unit has are looked for.
     const SUnitCaps caps = ReadUnitCaps(unit);
@@ -165,11 +198,14 @@ namespace
     CUCapDismount* pDismount = caps.pDismount;
     if (pDismount != nullptr)
     {
-        const int nValue = e.m_wCarried == 1 ? REMOTE_CARRIER_VALUE : kUnset;
+        // A team out of its carrier keeps a carrier, dismounted, as on the
+        // peer; one that never rode has none.
+        const BOOL bOut = e.m_wCarried != 1 && e.m_wOut != 1 && e.m_wDismounted != 0;
+        const int nValue = e.m_wCarried == 1 || bOut ? REMOTE_CARRIER_VALUE : kUnset;
         pDismount->m_nCarrierUnit = nValue;
         pDismount->m_nCarrierArray = nValue;
         pDismount->m_nCarrierKind = nValue;
-        pDismount->m_bDismounted = FALSE;
+        pDismount->m_bDismounted = bOut;
         pDismount->m_timeMount = CTimeSpan(REMOTE_MOUNT_NEVER_SECONDS);
     }
     if (e.m_wCarried == 1)
@@ -227,10 +263,36 @@ namespace
         else if (e.m_wMineLayer == 0 && pMineLayer->m_bDeploying)
             pMineLayer->StopDeploying();
     }
+    if (auto* pFixedWing = UnitCapabilityOf<CUCapFixedWing>(unit, dwAbilities, VCAP_FIXED_WING))
+        ApplyHeight(*pFixedWing, e.m_wHeight, unit, pMap);
+    else if (auto* pRotaryWing = UnitCapabilityOf<CUCapRotaryWing>(unit, dwAbilities, VCAP_ROTARY_WING))
+        ApplyHeight(*pRotaryWing, e.m_wHeight, unit, pMap);
+    if (auto* pEngineer = UnitCapabilityOf<CUCapEngineer>(unit, dwAbilities, VCAP_ENGINEER))
+        ApplyBreaching(*pEngineer, e.m_wBreaching != 0, TRUE);
+    else if (auto* pBreacher = UnitCapabilityOf<CUCapBreacher>(unit, dwAbilities, VCAP_BREACHER))
+        ApplyBreaching(*pBreacher, e.m_wBreaching != 0, FALSE);
+    if (auto* pCarrier = UnitCapabilityOf<CUCapPersonnelCarrier>(unit, dwAbilities, VCAP_PERSONNEL_CARRIER))
+    {
+        // The ramp's marker while the peer's teams get out.
+        const BOOL bUnloading = e.m_wDismounted != 0;
+        if (bUnloading != pCarrier->m_bDismounting)
+        {
+            pCarrier->m_bDismounting = bUnloading;
+            if (bUnloading)
+                pCarrier->DrawStateMarker();
+        }
+        // An empty carrier on the peer holds nobody here either: a kill of
+        // it here must not take teams that are out on the peer's copy.
+        if (e.m_wCarrierLoaded == 0 && pCarrier->m_pPassengers->GetSize() > 0)
+            pCarrier->m_pPassengers->RemoveAll();
+    }
 }
 }  // namespace
 
-void CNetUpdateUnit::ApplyToUnit(CUnit& unit, CKDRGameMap*, CKDRDatabase*) const { ApplyUnitFrom(*this, unit); }
+void CNetUpdateUnit::ApplyToUnit(CUnit& unit, CKDRGameMap* pMap, CKDRDatabase*) const
+{
+    ApplyUnitFrom(*this, unit, pMap);
+}
 
 // The element's bytes sit beside the record's loops over them, so that a
 // pass packs or unpacks a side without a call per unit.
@@ -484,7 +546,7 @@ int CNetUpdateUnits::Apply(CObject* pTarget, CGlobalMap* pMap)
         CUnit* pUnit = pArray != nullptr ? pArray->GetAt(pEntry->m_nIndex) : nullptr;
         if (pUnit == nullptr)
             continue;
-        ApplyUnitFrom(e, *pUnit);
+        ApplyUnitFrom(e, *pUnit, m_pGameMap);
         ++nApplied;
     }
     return nApplied > 0 ? 1 : 0;
@@ -598,6 +660,14 @@ BOOL CNetUpdateShot::Unpack(const BYTE* pData, int nSize)
     m_nKill = GetWord(pData, 18);
     m_nSuppressRounds = GetWord(pData, 20);
     m_nRounds = GetWord(pData, 22);
+    // A chance beyond certainty or a count below none is no shot a unit
+    // fired: the receiver would roll on it or pile it onto suppression.
+    if (m_nKill < 0 || m_nKill > 100 || m_nSuppressRounds < 0 || m_nRounds < 0)
+    {
+        NetLog("shot record refused: kill %d%%, %d suppressing rounds, %d rounds", m_nKill, m_nSuppressRounds,
+               m_nRounds);
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -640,33 +710,29 @@ BOOL CNetUpdateBreach::Unpack(const BYTE* pData, int nSize)
            std::abs(m_nX2) < 10000000 && std::abs(m_nY1) < 10000000 && std::abs(m_nWidth) < 10000000;
 }
 
-int CNetUpdateBreach::Apply(const BYTE* pData, int nLength, CKDRGameMap* pMap)
+CBreach* CNetUpdateBreach::ApplyToLanes(CBreachArray& lanes) const
 {
-    // The terrain's own lanes are not kept by the game map: a lane record
-    // is checked and read, and changes nothing.
-    if (pMap == nullptr || !Unpack(pData, nLength))
-        return 0;
-    return 0;
-}
-
-int CNetUpdateBreach::ApplyToObstacles(CKDRObstacles* pObstacles)
-{
-    if (pObstacles == nullptr || m_nOwnerIsObstacle == 0)
-        return 0;
-    CGlobalMap* pMap = pObstacles->GetIndexMap();
-    const CGlobalIndex* pEntry =
-        pMap != nullptr ? pMap->FindByFirst(m_nOwnerIndex, NETUPDATE_ANY_GROUP, m_nOwnerKind) : nullptr;
-    CObstacleArray* pSide = pEntry != nullptr ? pObstacles->GetSideArray(pEntry->m_nKind) : nullptr;
-    CObstacle* pObstacle = pSide != nullptr && pEntry->m_nIndex >= 0 && pEntry->m_nIndex < pSide->GetSize()
-                               ? pSide->GetAt(pEntry->m_nIndex)
-                               : nullptr;
-    if (pObstacle == nullptr)
-        return 0;
-    CBreach* pBreach = m_nBreach < pObstacle->m_lanes.GetSize() ? pObstacle->m_lanes.GetAt(m_nBreach) : nullptr;
+    // A lane keeps its start while it grows. Both players may cut lanes
+    // through one obstacle, each copy numbering them in the order it heard
+    // of them: a lane of another start at the record's place is another
+    // lane, and the record's is found by its start or appended.
+    const auto startsHere = [this](const CBreach* pLane)
+    {
+        return pLane != nullptr && std::fabs(pLane->m_fX1 - static_cast<float>(m_nX1)) <= kLaneStartSlack &&
+               std::fabs(pLane->m_fY1 - static_cast<float>(m_nY1)) <= kLaneStartSlack;
+    };
+    CBreach* pBreach = m_nBreach < lanes.GetSize() ? lanes.GetAt(m_nBreach) : nullptr;
+    if (pBreach != nullptr && !startsHere(pBreach))
+    {
+        pBreach = nullptr;
+        for (int i = 0; i < lanes.GetSize() && pBreach == nullptr; ++i)
+            if (startsHere(lanes.GetAt(i)))
+                pBreach = lanes.GetAt(i);
+    }
     if (pBreach == nullptr)
     {
         pBreach = new CBreach;
-        pObstacle->m_lanes.Add(pBreach);
+        lanes.Add(pBreach);
     }
     pBreach->m_fX1 = static_cast<float>(m_nX1);
     pBreach->m_fX2 = static_cast<float>(m_nX2);
@@ -679,7 +745,75 @@ int CNetUpdateBreach::ApplyToObstacles(CKDRObstacles* pObstacles)
     if (dMils < 0.0)
         dMils += 6400.0;
     pBreach->m_fDirection = static_cast<float>(dMils);
+    return pBreach;
+}
+
+int CNetUpdateBreach::Apply(const BYTE* pData, int nLength, CKDRGameMap* pMap)
+{
+    // A terrain region's lane: the region is named by its place in the
+    // map's terrain, the same on every copy of the mission.
+    if (pMap == nullptr || !Unpack(pData, nLength) || m_nOwnerIsObstacle != 0)
+        return 0;
+    CElevationMap* pElevation = pMap->GetElevationMap();
+    CTerrainArray* pTerrain = pElevation != nullptr ? pElevation->GetTerrain() : nullptr;
+    CTerrain* pRegion = pTerrain != nullptr && m_nOwnerIndex >= 0 && m_nOwnerIndex < pTerrain->GetFeatureCount()
+                            ? pTerrain->GetFeature(m_nOwnerIndex)
+                            : nullptr;
+    if (pRegion == nullptr)
+        return 0;
+    ApplyToLanes(pRegion->GetBreaches());
     return 1;
+}
+
+CObstacle* CNetUpdateBreach::ApplyToObstacles(CKDRObstacles* pObstacles)
+{
+    if (pObstacles == nullptr || m_nOwnerIsObstacle == 0)
+        return nullptr;
+    CGlobalMap* pMap = pObstacles->GetIndexMap();
+    const CGlobalIndex* pEntry =
+        pMap != nullptr ? pMap->FindByFirst(m_nOwnerIndex, NETUPDATE_ANY_GROUP, m_nOwnerKind) : nullptr;
+    CObstacleArray* pSide = pEntry != nullptr ? pObstacles->GetSideArray(pEntry->m_nKind) : nullptr;
+    CObstacle* pObstacle = pSide != nullptr && pEntry->m_nIndex >= 0 && pEntry->m_nIndex < pSide->GetSize()
+                               ? pSide->GetAt(pEntry->m_nIndex)
+                               : nullptr;
+    if (pObstacle == nullptr)
+        return nullptr;
+    ApplyToLanes(pObstacle->m_lanes);
+    return pObstacle;
+}
+
+int CNetUpdateBreach::SendLane(CKDRObstacles* pObstacles, int nOwner, int nSide, int nLane, const CBreach& lane)
+{
+    const CPlayService* pPlay = GetPlayService();
+    if (pPlay == nullptr || !pPlay->IsMultiplayer() || nLane < 0)
+        return 0;
+    if (nSide < 0)
+    {
+        m_nOwnerIsObstacle = 0;
+        m_nOwnerIndex = nOwner;
+        m_nOwnerKind = NETUPDATE_LANE_KIND;
+    }
+    else
+    {
+        // An obstacle goes by the place it was first loaded at: the
+        // other copy holds it on another side after the turn of the sides.
+        CGlobalMap* pMap = pObstacles != nullptr ? pObstacles->GetIndexMap() : nullptr;
+        const CGlobalIndex* pEntry = pMap != nullptr ? pMap->FindByCurrent(nOwner, 0, nSide) : nullptr;
+        if (pEntry == nullptr)
+            return 0;
+        m_nOwnerIsObstacle = 1;
+        m_nOwnerIndex = pEntry->m_nFirstIndex;
+        m_nOwnerKind = pEntry->m_nFirstKind;
+    }
+    m_nBreach = nLane;
+    m_nX1 = static_cast<LONG>(lane.m_fX1);
+    m_nX2 = static_cast<LONG>(lane.m_fX2);
+    m_nY1 = static_cast<LONG>(lane.m_fY1);
+    m_fY2 = lane.m_fY2;
+    m_nWidth = static_cast<LONG>(lane.m_fWidth);
+    int nSize = 0;
+    const BYTE* pData = Pack(nSize);
+    return SendPayload(pData, nSize, GetType());
 }
 
 // ---------------------------------------------------------------------------
@@ -825,9 +959,20 @@ int CNetUpdateDocument::Receive(const BYTE* pData, int nLength, CObject* pTarget
                                 static_cast<float>(std::max(m_anWords[0], 1)), std::max(m_anWords[1], 0),
                                 std::max(m_anWords[2], 0), nullptr);
     }
-    // Placed obstacles reach the peer with the obstacles record once the
-    // clock starts.
-    return 0;
+    auto* pObstacles = dynamic_cast<CKDRObstacles*>(pTarget);
+    return pObstacles != nullptr ? PlaceOn(*pObstacles, nullptr) : 0;
+}
+
+int CNetUpdateDocument::PlaceOn(CKDRObstacles& obstacles, CKDRGameMap* pMap) const
+{
+    if (m_nObjectKind == 0)
+        return 0;
+    const int nSide = m_nSide == OwnSideWord() ? UNIT_KIND_NEUTRAL : UNIT_KIND_OPPOSING;
+    int nIndex = kUnset;
+    int nFoundSide = kUnset;
+    return obstacles.PlaceObstacle(static_cast<float>(m_anWords[0]), static_cast<float>(m_anWords[1]), m_anWords[2],
+                                   static_cast<float>(m_nX), static_cast<float>(m_nY),
+                                   static_cast<float>(m_anWords[3]), nSide, pMap, nIndex, nFoundSide);
 }
 
 // ---------------------------------------------------------------------------
@@ -992,15 +1137,17 @@ void CNetUpdateHandOver::NameByFirst(const CGlobalMap* pMap, int nGroup)
     }
 }
 
-void CNetUpdateHandOver::FillList(CTaskOrgArray& list) const
+void CNetUpdateHandOver::FillList(CTaskOrgArray& list, std::vector<int>& firstKinds) const
 {
     list.RemoveAll();
+    firstKinds.clear();
     for (int i = 0; i < m_pEntries->GetSize(); ++i)
     {
         const CGlobalIndex* p = m_pEntries->GetAt(i);
         if (i == 0)
             list.m_nSide = p->m_nFirstKind;
         list.Add(new CTaskOrg(p->m_nFirstIndex, p->m_nFirstGroup));
+        firstKinds.push_back(p->m_nFirstKind);
     }
 }
 
@@ -1014,9 +1161,18 @@ CNetUpdateUnits& CNetUpdateArray::Kept()
     return *static_cast<CNetUpdateUnits*>(GetAt(0));
 }
 
-void CNetUpdateArray::Store(CNetUpdateUnits& record)
+std::uint64_t CNetUpdateArray::KeptKey(int nIndex, int nGroup, int nKind)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(nIndex)) << 32) ^
+           (static_cast<std::uint64_t>(static_cast<std::uint16_t>(nKind == 0 ? 0 : nGroup)) << 16) ^
+           static_cast<std::uint16_t>(nKind);
+}
+
+void CNetUpdateArray::Store(CNetUpdateUnits& record, const CGlobalMap* pMap)
 {
     CNetUpdateUnits& kept = Kept();
+    if (kept.m_nCount == 0)
+        m_keptPlace.clear();
     // A side sends its units in the same order every pass: when the record
     // names the kept units one for one, its elements are taken whole and the
     // kept ones left to it for the next unpack, rather than copied.
@@ -1032,46 +1188,61 @@ void CNetUpdateArray::Store(CNetUpdateUnits& record)
         }
         if (bSame)
         {
+            // The places where the map held these units go with them.
+            for (int i = 0; i < record.m_nCount; ++i)
+                record.m_elements[static_cast<size_t>(i)].m_nMapPlace =
+                    kept.m_elements[static_cast<size_t>(i)].m_nMapPlace;
             kept.m_elements.swap(record.m_elements);
             return;
         }
     }
+    int nDropped = 0;
     for (int i = 0; i < record.m_nCount; ++i)
     {
         const CNetUpdateUnit& e = record.m_elements[static_cast<size_t>(i)];
-        // A side sends its units in the same order every pass: the kept
-        // element at the same place is almost always the one.
-        CNetUpdateUnit* pSlot = nullptr;
-        if (i < kept.m_nCount)
+        const std::uint64_t key = KeptKey(e.m_nFirstIndex, e.m_nFirstGroup, e.m_nFirstKind);
+        const auto found = m_keptPlace.find(key);
+        if (found != m_keptPlace.end())
         {
-            CNetUpdateUnit& same = kept.m_elements[static_cast<size_t>(i)];
-            if (same.m_nFirstIndex == e.m_nFirstIndex && same.m_nFirstGroup == e.m_nFirstGroup &&
-                same.m_nFirstKind == e.m_nFirstKind)
-                pSlot = &same;
+            CNetUpdateUnit& slot = kept.m_elements[static_cast<size_t>(found->second)];
+            const int nPlace = slot.m_nMapPlace;
+            slot = e;
+            slot.m_nMapPlace = nPlace;
+            continue;
         }
-        if (pSlot == nullptr)
-            pSlot = const_cast<CNetUpdateUnit*>(kept.FindRecord(e.m_nFirstIndex, e.m_nFirstGroup, e.m_nFirstKind));
-        if (pSlot == nullptr)
+        int nPlace = -1;
+        const CGlobalIndex* pEntry =
+            pMap != nullptr ? pMap->FindByFirstNear(nPlace, e.m_nFirstIndex, e.m_nFirstGroup, e.m_nFirstKind)
+                            : nullptr;
+        if (pEntry == nullptr || pEntry->m_nKind == UNIT_KIND_OWN || pEntry->m_nKind == kUnset)
         {
-            if (static_cast<int>(kept.m_elements.size()) <= kept.m_nCount)
-                kept.m_elements.resize(static_cast<size_t>(kept.m_nCount) + 1);
-            pSlot = &kept.m_elements[static_cast<size_t>(kept.m_nCount++)];
+            ++nDropped;
+            continue;
         }
-        *pSlot = e;
+        if (static_cast<int>(kept.m_elements.size()) <= kept.m_nCount)
+            kept.m_elements.resize(static_cast<size_t>(kept.m_nCount) + 1);
+        CNetUpdateUnit& slot = kept.m_elements[static_cast<size_t>(kept.m_nCount)];
+        slot = e;
+        slot.m_nMapPlace = nPlace;
+        m_keptPlace.emplace(key, kept.m_nCount++);
     }
+    if (nDropped > 0)
+        NetLog("units record: %d of its %d units name no unit of the other side; dropped", nDropped,
+               record.m_nCount);
 }
 
 const CNetUpdateUnit* CNetUpdateArray::FindRecord(int nIndex, int nGroup, int nKind) const
 {
-    for (int i = 0; i < GetSize(); ++i)
-    {
-        if (const auto* pUnits = dynamic_cast<const CNetUpdateUnits*>(GetAt(i)))
-        {
-            if (const CNetUpdateUnit* pFound = pUnits->FindRecord(nIndex, nGroup, nKind))
-                return pFound;
-        }
-    }
-    return nullptr;
+    if (GetSize() == 0)
+        return nullptr;
+    const auto* pKept = dynamic_cast<const CNetUpdateUnits*>(GetAt(0));
+    const auto found = m_keptPlace.find(KeptKey(nIndex, nGroup, nKind));
+    if (pKept == nullptr || found == m_keptPlace.end() || found->second >= pKept->m_nCount)
+        return nullptr;
+    const CNetUpdateUnit& e = pKept->m_elements[static_cast<size_t>(found->second)];
+    return e.m_nFirstIndex == nIndex && e.m_nFirstKind == nKind && (nKind == 0 || e.m_nFirstGroup == nGroup)
+               ? &e
+               : nullptr;
 }
 
 int CNetUpdateArray::ApplyAll(CObject* pTarget, CGlobalMap* pMap)

@@ -91,6 +91,7 @@ void CPlaySession::ResetState()
     m_answer = Answer::None;
     m_nRefusal = 0;
     m_queue.clear();
+    m_nQueuedBytes = 0;
     m_bConnected = FALSE;
     m_bLost = FALSE;
     m_bRelayGone = FALSE;
@@ -216,6 +217,9 @@ BOOL CPlaySession::Connect(const CString& host, int port, int timeoutMs, BOOL bS
     handlers.onData = [this](const BYTE* data, int size) { OnRelayBytes(data, size); };
     handlers.onClosed = [this] { OnRelayClosed(); };
     shared->Start(std::move(handlers));
+    CRecordWriter beat;
+    const std::vector<BYTE>& record = beat.Begin(Alive).Finish();
+    shared->KeepAlive(kBeatMs, kSilenceMs, record.data(), static_cast<int>(record.size()));
     return TRUE;
 }
 
@@ -233,7 +237,7 @@ BOOL CPlaySession::SayHello(int timeoutMs)
     return m_answer == Answer::Welcome;
 }
 
-BOOL CPlaySession::QuerySession(const CString& address, SessionInfo& info)
+BOOL CPlaySession::QuerySession(const CString& address, SessionInfo& info, const CString* pPassword)
 {
     Close();
     ResetState();
@@ -248,6 +252,8 @@ BOOL CPlaySession::QuerySession(const CString& address, SessionInfo& info)
     {
         std::unique_lock<std::mutex> lock(m_lock);
         m_out.Begin(Query).Bytes(kSessionAppId, kAppIdSize);
+        if (pPassword != nullptr)
+            m_out.Text(*pPassword);
         m_pConnection->Send(m_out.Finish().data(), static_cast<int>(m_out.Finish().size()));
         m_changed.wait_for(lock, std::chrono::milliseconds(kAnswerTimeoutMs),
                            [&] { return m_answer == Answer::Info || m_bLost; });
@@ -319,6 +325,10 @@ void CPlaySession::OnRelayBytes(const BYTE* data, int size)
             break;
         }
         CRecordParser in(body, bodySize);
+        if (kind == Alive && in.AtEnd())
+        {
+            continue;
+        }
         if (kind == Welcome && m_answer == Answer::None)
         {
             const DWORD id = in.U32();
@@ -348,6 +358,7 @@ void CPlaySession::OnRelayBytes(const BYTE* data, int size)
             m_info.players = in.U8();
             m_info.maxPlayers = in.U8();
             m_info.passwordRequired = in.U8() != 0;
+            m_info.passwordRight = in.Ok() && !in.AtEnd() ? in.U8() : -1;
             if (!in.AtEnd())
             {
                 bad = TRUE;
@@ -367,7 +378,7 @@ void CPlaySession::OnRelayBytes(const BYTE* data, int size)
         }
         else if (kind == Data && m_answer == Answer::Welcome)
         {
-            in.U32();  // the sender
+            const DWORD sender = in.U32();
             int dataSize = 0;
             const BYTE* bytes = in.Rest(dataSize);
             if (!in.Ok())
@@ -375,7 +386,14 @@ void CPlaySession::OnRelayBytes(const BYTE* data, int size)
                 bad = TRUE;
                 break;
             }
-            m_queue.emplace_back(bytes, bytes + dataSize);
+            m_nQueuedBytes += dataSize + kQueuedRecordCost;
+            if (m_nQueuedBytes > kMaxQueuedBytes)
+            {
+                NetLog("more than %lld bytes wait for the game to read them", kMaxQueuedBytes);
+                bad = TRUE;
+                break;
+            }
+            m_queue.push_back(Queued{sender, std::vector<BYTE>(bytes, bytes + dataSize)});
         }
         else
         {
@@ -440,9 +458,12 @@ int CPlaySession::Receive()
     m_changed.wait(lock, [&] { return !m_queue.empty() || m_bLost || m_bClosing || !m_pConnection; });
     if (!m_queue.empty())
     {
-        m_received.swap(m_queue.front());
+        Queued& front = m_queue.front();
+        m_received.swap(front.bytes);
+        m_nReceivedSender = front.sender;
         m_queue.pop_front();
         m_nReceivedSize = static_cast<int>(m_received.size());
+        m_nQueuedBytes -= m_nReceivedSize + kQueuedRecordCost;
         return 1;
     }
     NoticeLoss();

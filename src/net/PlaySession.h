@@ -16,6 +16,12 @@
 // shows nothing; a notice still on its way when the session is destroyed
 // is dropped.
 //
+// Each end beats (SessionRecord::Alive) so that a relay or a player that
+// goes silent without closing is lost after kSilenceMs as a closed one is.
+// Data waiting for the receive road is held up to kMaxQueuedBytes; a peer
+// that sends more than that ahead of the game loses the session, with the
+// same notice.
+//
 // Failures are shown in a message box with the caption "Error" and the call
 // answers failure. A join ends at its time-out or when CancelJoin is called.
 //
@@ -53,6 +59,9 @@ public:
     static constexpr int kAddressMaxPlayers = 2;
     static constexpr int kDefaultJoinTimeoutMs = 10000;
     static constexpr const char* kAddressSessionName = "KDR";
+    static constexpr long long kMaxQueuedBytes = 16LL * 1024 * 1024;
+    // What each queued record is counted as beyond its bytes.
+    static constexpr long long kQueuedRecordCost = 64;
 
     struct SessionInfo
     {
@@ -60,6 +69,7 @@ public:
         int players = 0;
         int maxPlayers = 0;
         BOOL passwordRequired = FALSE;
+        int passwordRight = -1;  // a query with a password: 1 or 0
     };
 
     // The process-wide session behind the DP functions.
@@ -85,8 +95,9 @@ public:
     // The two roads under the dialogs and the address.
     BOOL HostSession(int nMaxPlayers);
     BOOL JoinSession();
-    // Asks the host at an address which session it holds.
-    BOOL QuerySession(const CString& address, SessionInfo& info);
+    // Asks the host at an address which session it holds, and whether the
+    // password is right when one is given.
+    BOOL QuerySession(const CString& address, SessionInfo& info, const CString* pPassword = nullptr);
     void SetJoinTimeout(int nMilliseconds) { m_nJoinTimeoutMs = nMilliseconds; }
     void CancelJoin();
     int GetHostPort() const;
@@ -103,7 +114,10 @@ public:
     // game; once shown here, that notice shows nothing.
     void ShowLossNotice();
     const BYTE* GetReceivedData() const { return m_received.data(); }
+    BYTE* GetReceivedData() { return m_received.data(); }
     int GetReceivedSize() const { return m_nReceivedSize; }
+    // The player who sent what Receive took.
+    DWORD GetReceivedSender() const { return m_nReceivedSender; }
     BOOL SendToPlayer(const void* pData, int nSize, BOOL bToTeam, const CString& strName);
     // The same for bytes given in pieces, sent as one run.
     BOOL SendToPlayer(const CSendPiece* pPieces, int nCount, BOOL bToTeam, const CString& strName);
@@ -160,7 +174,13 @@ private:
     Answer m_answer = Answer::None;
     BYTE m_nRefusal = 0;
     SessionInfo m_info;
-    std::deque<std::vector<BYTE>> m_queue;
+    struct Queued
+    {
+        DWORD sender = 0;
+        std::vector<BYTE> bytes;
+    };
+    std::deque<Queued> m_queue;
+    long long m_nQueuedBytes = 0;
     BOOL m_bConnected = FALSE;
     BOOL m_bLost = FALSE;
     BOOL m_bRelayGone = FALSE;  // our connection to the relay ended
@@ -175,4 +195,5 @@ private:
     // Receive thread only.
     std::vector<BYTE> m_received;
     int m_nReceivedSize = 0;
+    DWORD m_nReceivedSender = 0;
 };

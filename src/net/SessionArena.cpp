@@ -202,10 +202,14 @@ BOOL CMultiplayerSession::OpenLayer(int nLinkKind, BOOL bHost, const CString& st
     return TRUE;
 }
 
-void CMultiplayerSession::JoinSideGroup()
+BOOL CMultiplayerSession::JoinSideGroup()
 {
-    if (m_pLink != nullptr && m_pLink->GetLink() != nullptr)
-        m_pLink->GetLink()->JoinTeamGroup(m_bEnemySide ? "enemy" : "friend");
+    if (m_pLink != nullptr && m_pLink->GetLink() != nullptr &&
+        m_pLink->GetLink()->JoinTeamGroup(m_bEnemySide ? "enemy" : "friend"))
+        return TRUE;
+    NetLog("the team group \"%s\" could not be joined: the connection ends", m_bEnemySide ? "enemy" : "friend");
+    AbortConnection();
+    return FALSE;
 }
 
 int CMultiplayerSession::CreateGameDialog()
@@ -265,6 +269,7 @@ int CMultiplayerSession::PostGameAndWait()
         return 0;
     }
     m_strGameId = strId + ".gam";
+    m_strPostKey = m_strGameId;
     m_nArenaPosted = 1;
     m_bTeamCaptain = TRUE;
 
@@ -275,7 +280,12 @@ int CMultiplayerSession::PostGameAndWait()
         m_nArenaPosted = 0;
         return 0;
     }
-    JoinSideGroup();
+    if (!JoinSideGroup())
+    {
+        DeleteArenaPost();
+        m_nArenaPosted = 0;
+        return 0;
+    }
     if (m_pHost != nullptr)
         m_pHost->PlayNotifySound();
     return 1;
@@ -311,7 +321,11 @@ int CMultiplayerSession::JoinFromServerList()
         ShowMessage("No Servers Present", nullptr, MB_OK | MB_ICONEXCLAMATION);
         return 0;
     }
-    CServerListDlg list(games);
+    CServerListDlg list(games, [](const CArenaGame& game, const CString& strPassword) {
+        CPlaySession host;
+        CPlaySession::SessionInfo info;
+        return !host.QuerySession(game.address, info, &strPassword) || info.passwordRight != 0;
+    });
     if (list.DoModal() != IDOK)
         return 0;
     const CArenaGame& game = list.m_chosen;
@@ -352,7 +366,8 @@ int CMultiplayerSession::ConnectDirect()
     {
         m_bHostingDirect = TRUE;
         m_bTeamCaptain = TRUE;
-        JoinSideGroup();
+        if (!JoinSideGroup())
+            return 0;
     }
     else if (!ChooseAndJoinTeam())
     {
@@ -381,8 +396,9 @@ int CMultiplayerSession::ChooseAndJoinTeam()
             return 0;
         }
         m_bTeamCaptain = TRUE;
+        if (!JoinSideGroup())
+            return 0;
         m_bStarted = TRUE;
-        JoinSideGroup();
         return 1;
     }
     CFriendFoeDlg side;
@@ -417,8 +433,7 @@ int CMultiplayerSession::ChooseAndJoinTeam()
         return 0;
     }
     m_bTeamCaptain = FALSE;
-    JoinSideGroup();
-    return 1;
+    return JoinSideGroup() ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -501,7 +516,8 @@ void CMultiplayerSession::PostArenaTotals(int nWins, int nLosses)
     CString strLosses;
     strLosses.Format("%d", nLosses);
     CString strIgnored;
-    ArenaRequest(ArenaUrl(m_links.postResults, {{"screen_name", m_strScreenName}, {"wins", strWins}, {"losses", strLosses}}),
+    ArenaRequest(ArenaUrl(m_links.postResults,
+                          {{"screen_name", m_strScreenName}, {"wins", strWins}, {"losses", strLosses}, {"file", m_strPostKey}}),
                  strIgnored);
 }
 

@@ -14,6 +14,7 @@
 #include "net/Message.h"
 #include "net/MultiplayerDialogs.h"
 #include "net/MultiplayerSession.h"
+#include "net/MultiplayerSetupDlg.h"
 #include "net/NetShell.h"
 #include "net/SessionHost.h"
 #include "net/PeerArchive.h"
@@ -57,7 +58,7 @@ BOOL CMultiplayerSession::ProcessMessages()
         ReportLinkLost();
         return FALSE;
     }
-    while (m_pLink != nullptr && m_pLink->CountMessages(FALSE) > 0)
+    for (int nServed = 0; MayServeMore(nServed) && m_pLink != nullptr && m_pLink->CountMessages(FALSE) > 0; ++nServed)
     {
         int nLength = 0;
         const DWORD dwType = m_pLink->GetNextMessage(m_buffer.data(), kBufferSize, &nLength);
@@ -181,6 +182,12 @@ BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int n
         break;
     case MSG_CHAT:
         bRecord = TRUE;
+        OnChatLine(pData, nLength);
+        break;
+    case SETUP_CHAT:
+        // A line sent in Multiplayer Setup as this player started the
+        // game, taken only now: a chat line still. The set-up's other
+        // messages mean nothing once the game runs, and are ignored.
         OnChatLine(pData, nLength);
         break;
     case MSG_SAVED:
@@ -371,8 +378,13 @@ void CMultiplayerSession::OnSurrenderAgreed()
 
 void CMultiplayerSession::OnGameOver(const BYTE* pData, int nLength)
 {
-    if (m_bOpponentLost)
+    // Both copies' end tests fire at a shared time limit: the game this
+    // player's own end already decided is not recorded again.
+    if (HasGameEnded())
+    {
+        m_bOpponentLost = TRUE;
         return;
+    }
     const BOOL bWon = ReadPayloadName(pData, nLength) == kResultLost;
     if (m_pHost != nullptr)
     {

@@ -6,12 +6,17 @@
 //
 //   player -> relay                        relay -> player
 //   Hello   app id, password, name         Welcome  player id, roster
-//   Query   app id                         Refuse   reason byte
+//   Query   app id [, password]            Refuse   reason byte
 //   CreateGroup  name                      Info     session name, players,
 //   JoinGroup    group id                           most players, password flag
+//                                                   [, password right: a query
+//                                                   with a password]
 //   Send    target kind, target id, bytes  Roster   roster
 //   DestroyPlayer  player id (a ghost)     Data     sender id, bytes
 //   Bye
+//   Alive (both ways, no body): the beat that tells each end the other
+//   still runs, sent every kBeatMs; a connection silent for kSilenceMs is
+//   lost.
 //
 // A roster lists the players (id, name, ghost flag) and the groups (id,
 // name, member ids). The reader never trusts a size: a record above
@@ -38,7 +43,8 @@ enum Kind : BYTE
     Send = 9,
     Data = 10,
     DestroyPlayer = 11,
-    Bye = 12
+    Bye = 12,
+    Alive = 13
 };
 
 // Why the relay refused a player.
@@ -59,6 +65,13 @@ enum Target : BYTE
 };
 
 constexpr int kMaxRecord = 65536;
+constexpr int kBeatMs = 2000;
+constexpr int kSilenceMs = 10000;
+// What the relay holds at most: far beyond a game of ten players with two
+// teams, and well inside one roster record.
+constexpr int kMaxConnections = 32;
+constexpr int kMaxRosterPlayers = 40;
+constexpr int kMaxGroups = 8;
 constexpr int kMaxText = 255;
 constexpr int kAppIdSize = 16;
 }  // namespace SessionRecord

@@ -14,7 +14,16 @@ CSessionRelay::CSessionRelay(const CSessionSettings& settings, SendHandler send,
 {
 }
 
-void CSessionRelay::OnConnected(int peer) { m_peers[peer]; }
+BOOL CSessionRelay::OnConnected(int peer)
+{
+    if (static_cast<int>(m_peers.size()) >= kMaxConnections)
+    {
+        NetLog("relay: peer %d refused: %d connections are open", peer, kMaxConnections);
+        return FALSE;
+    }
+    m_peers[peer];
+    return TRUE;
+}
 
 void CSessionRelay::OnBytes(int peer, const BYTE* data, int size)
 {
@@ -58,6 +67,13 @@ void CSessionRelay::OnClosed(int peer)
 BOOL CSessionRelay::OnRecord(int peer, Peer& state, BYTE kind, const BYTE* body, int size)
 {
     CRecordParser in(body, size);
+    if (kind == Alive)
+    {
+        if (in.AtEnd())
+            return TRUE;
+        Drop(peer, "a beat with a body");
+        return FALSE;
+    }
     if (state.player == 0)
     {
         if (kind == Hello)
@@ -69,6 +85,10 @@ BOOL CSessionRelay::OnRecord(int peer, Peer& state, BYTE kind, const BYTE* body,
         {
             BYTE appId[kAppIdSize];
             in.Bytes(appId, kAppIdSize);
+            // A joiner may ask whether its password is right before it joins:
+            // the lobby's list does not carry it, so this is the only check.
+            const BOOL bAsksPassword = in.Ok() && !in.AtEnd();
+            const CString password = bAsksPassword ? in.Text() : CString();
             if (!in.AtEnd())
             {
                 Drop(peer, "a bad query");
@@ -80,6 +100,8 @@ BOOL CSessionRelay::OnRecord(int peer, Peer& state, BYTE kind, const BYTE* body,
                 .U8(static_cast<BYTE>(m_roster.CountLive()))
                 .U8(static_cast<BYTE>(same ? m_settings.maxPlayers : 0))
                 .U8(m_settings.password.IsEmpty() ? 0 : 1);
+            if (bAsksPassword)
+                m_out.U8(same && password == m_settings.password ? 1 : 0);
             m_send(peer, m_out.Finish());
             return TRUE;
         }
@@ -93,7 +115,11 @@ BOOL CSessionRelay::OnRecord(int peer, Peer& state, BYTE kind, const BYTE* body,
         const CString name = in.Text();
         if (!in.AtEnd() || name.IsEmpty())
             break;
-        if (!m_roster.FindGroup(name))
+        if (!m_roster.FindGroup(name) && static_cast<int>(m_roster.groups.size()) >= kMaxGroups)
+        {
+            NetLog("relay: group \"%s\" not made: the session has %d groups", name.GetString(), kMaxGroups);
+        }
+        else if (!m_roster.FindGroup(name))
         {
             CSessionRoster::Group group;
             group.id = m_nNextId++;
@@ -183,13 +209,22 @@ void CSessionRelay::OnHello(int peer, Peer& state, CRecordParser& in)
         m_send(peer, m_out.Finish());
         return;
     }
-    // A ghost of the same name makes way for the player coming back.
+    // A ghost of the same name makes way for the player coming back, and
+    // the oldest ghosts for a roster that would grow too long.
     for (const CSessionRoster::Player& p : m_roster.players)
         if (p.ghost && p.name == name)
         {
             RemovePlayer(p.id);
             break;
         }
+    while (static_cast<int>(m_roster.players.size()) >= kMaxRosterPlayers)
+    {
+        const auto ghost = std::find_if(m_roster.players.begin(), m_roster.players.end(),
+                                        [](const CSessionRoster::Player& p) { return p.ghost; });
+        if (ghost == m_roster.players.end())
+            break;
+        RemovePlayer(ghost->id);
+    }
     CSessionRoster::Player player;
     player.id = m_nNextId++;
     player.name = name;
@@ -310,9 +345,13 @@ std::unique_ptr<CRelayServer> CRelayServer::Start(const CSessionSettings& settin
             if (!s || s->stopped)
                 return;
             const int peer = s->nextPeer++;
+            if (!s->relay->OnConnected(peer))
+            {
+                connection->Close();
+                return;
+            }
             CTcpConnection* c = connection.get();
             s->connections[peer] = std::move(connection);
-            s->relay->OnConnected(peer);
             CTcpConnection::Handlers handlers;
             handlers.onData = [weak, peer](const BYTE* data, int size) {
                 if (std::shared_ptr<State> s = weak.lock())
@@ -326,6 +365,9 @@ std::unique_ptr<CRelayServer> CRelayServer::Start(const CSessionSettings& settin
                 }
             };
             c->Start(std::move(handlers));
+            CRecordWriter beat;
+            const std::vector<BYTE>& record = beat.Begin(Alive).Finish();
+            c->KeepAlive(kBeatMs, kSilenceMs, record.data(), static_cast<int>(record.size()));
         },
         error);
     if (!server->m_pListener)

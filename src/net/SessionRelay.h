@@ -13,6 +13,13 @@
 // connection leaves its player as a ghost in the roster until a player
 // removes it; a Bye removes the player at once. A peer that sends a bad
 // record, or a record it may not send yet, is disconnected with a log line.
+//
+// Nothing a peer does grows the relay without bound: connections past
+// kMaxConnections are closed as they come, groups past kMaxGroups are not
+// made, and the oldest ghost makes way when the roster would pass
+// kMaxRosterPlayers, so a roster always fits one record. Every connection
+// beats (SessionRecord::Alive) and one silent for kSilenceMs is lost; one
+// that reads nothing while its bytes pile up is lost too (TcpSocket.h).
 
 #include "net/SessionRecord.h"
 #include "platform/core/CString.h"
@@ -41,7 +48,9 @@ public:
 
     CSessionRelay(const CSessionSettings& settings, SendHandler send, DropHandler drop);
 
-    void OnConnected(int peer);
+    // FALSE when the relay holds as many connections as it takes: the
+    // caller closes the new one.
+    BOOL OnConnected(int peer);
     void OnBytes(int peer, const BYTE* data, int size);
     void OnClosed(int peer);
     const CSessionRoster& GetRoster() const { return m_roster; }

@@ -252,15 +252,10 @@ void CUOrdPlatoonFormation::PlaceMember(CUOrdPlatoonFormationPlace* pPlace, cons
             pElement->m_pPath->GetAt(0)->m_fY = pUnit->m_fY;
         }
     }
-    const CNode* pLead = pElement->m_pPath != nullptr && pElement->m_pPath->GetSize() > 0
-                             ? pElement->m_pPath->GetAt(0)
-                             : nullptr;
-    if (pLead != nullptr && pLead->HasStop())
-    {
-        // The member halts at its slot: it may dig in there unless told not to.
-        pUnit->AllowEmplace(context.pDatabase, pUnit->CanEmplace());
-        pUnit->ClearStop(context.pDatabase, context.bDeployment);
-    }
+    // The member's step against the element's first node: a stop there
+    // lets it dig in at its slot and lifts its own halt.
+    if (pElement->m_pPath != nullptr && pElement->m_pPath->GetSize() > 0)
+        pUnit->FormationStep(pElement->m_pPath, pElement->m_pPath->GetAt(0), pUnit, context.pDatabase, TRUE, FALSE);
     pUnit->PlaceInFormation(pElement->m_pPath, fTurnedX, fTurnedY, context.pMap);
     if (!context.bDeployment)
     {

@@ -122,6 +122,14 @@ void CNode::MergeOrders(const CNode* pOther, const void* pContextA, const void* 
         m_pOrders->AppendCopies(*pOther->m_pOrders);
 }
 
+void CNode::ExecuteOrders(CUnit* pUnit, CKDRDatabase* pDatabase) const
+{
+    if (pUnit == nullptr || !HasStop())
+        return;
+    pUnit->AllowEmplace(pDatabase, pUnit->CanEmplace());
+    pUnit->ClearStop(pDatabase, FALSE);
+}
+
 // ---------------------------------------------------------------------------
 // CNodeArray
 

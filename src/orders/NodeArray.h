@@ -57,6 +57,10 @@ public:
     // Appends copies of the other node's orders when all four are given;
     // the three context pointers are only tested.
     void MergeOrders(const CNode* pOther, const void* pContextA, const void* pContextB, const void* pContextC);
+    // The node's own orders carried out for a unit placed in formation
+    // against it: at a stop the unit may dig in at its slot unless told
+    // not to, and its halt is lifted so that it drives there.
+    void ExecuteOrders(CUnit* pUnit, CKDRDatabase* pDatabase) const;
     // The node icon in the colour of the path's table row (NodeArrayDraw.cpp).
     void Draw(CKDRGameMap* pMap, BOOL bSelected, BOOL bForElement, int nLevel);
 

@@ -62,6 +62,8 @@ public:
     }
     // Serves one command posted to the application object, when there is one.
     BOOL ServeWaitingMessage() override;
+    // No view holds units: the call is counted.
+    void CheckCarriedUnits() override { ++m_nCarriedUnitChecks; }
 
     // ---- CReportService (the spot reports are CSpotReporter's) ----
     void ShowSpotReportInView(const CSpotReport* pReport) override;
@@ -118,6 +120,7 @@ public:
     BOOL m_bAlternateColors = FALSE;
     int m_nAutoScrollHold = 0;
     int m_nRedraws = 0;
+    int m_nCarriedUnitChecks = 0;  // destroyed batteries the view was told of
     std::vector<CString> m_shownReports;   // report windows' texts, in order
     std::vector<CString> m_shownMessages;  // positioned message boxes: title, a newline, text
     int m_nResultsShown = 0;

@@ -124,6 +124,11 @@ public:
     // A conditional start of the named platoon or company fired: the view
     // drops its selection when it is that group's.
     virtual void ClearViewSelectionByName(const CString& /*strName*/) {}
+    // A unit with an indirect-fire capability was destroyed: the units the
+    // view holds for an order in progress (the battery a fire mission is
+    // being planned for) are checked, and the fire-mission log is shown
+    // again.
+    virtual void CheckCarriedUnits() = 0;
     // ---- The sides' directions ----
     // The direction setting of a side (0, 1 or 2) in mils, 6400 to the
     // circle, measured from north toward east; a service that keeps none

@@ -977,16 +977,17 @@ int CKDRUnits::PasteUnits(const CNodeArray* pPath, CTaskOrgArray* pSelection, CK
     return nResult;
 }
 
-int CKDRUnits::ApplyOrderToSelection(CTaskOrgArray* pSelection, DWORD dwOrder, float fX, float fY, CKDRGameMap* pMap,
-                                     CKDRDatabase* pDatabase, CKDRObstacles*, CKDRHoles*)
+int CKDRUnits::ApplyOrderToSelection(DWORD dwOrder, CTaskOrgArray* pList, CHierarchyPlatoon*& pElement,
+                                     CKDRDatabase* pDatabase, CKDRGameMap* pMap, CKDRObstacles* pObstacles,
+                                     CKDRHoles* pHoles)
 {
     // Orders go to what the player picked in the shown hierarchy window.
-    if (!m_bTreeShown)
+    pElement = nullptr;
+    const CHierarchyArray* pTree = GetTreeHierarchy();
+    if (pTree == nullptr || !pTree->m_pDialog->IsShown())
         return 0;
-    const CHierarchyArray* pTree = GetPresentHierarchy(m_nTreeSide);
-    if (pTree == nullptr || pTree->m_pDialog == nullptr || !pTree->m_pDialog->IsShown())
-        return 0;
-    return ToggleOrderForSelection(pSelection, dwOrder, pDatabase, pMap, FALSE, 0, fX, fY, kUnsetFloat);
+    pElement = pTree->GetSelectedContainer();
+    return pElement != nullptr ? ApplyOrderToCompany(dwOrder, pList, pElement, pDatabase, pMap, pObstacles, pHoles) : 0;
 }
 int CKDRUnits::SetUnitPathFromClick(int, int, int, float, float, CKDRGameMap*, CKDRDatabase*, CKDRObstacles*,
                                     CKDRHoles*)

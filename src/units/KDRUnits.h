@@ -652,10 +652,11 @@ public:
     int PasteUnits(const CNodeArray* pPath, CTaskOrgArray* pSelection, CKDRGameMap* pMap, CKDRDatabase* pDatabase,
                    BOOL bPerUnit, BOOL bToPlatoons, BOOL bToCompanies, BOOL bInLine);
     // Only while a hierarchy window is shown: the order goes to the
-    // platoon or company of the element selected in it; whether anything
-    // was applied.
-    int ApplyOrderToSelection(CTaskOrgArray* pSelection, DWORD dwOrder, float fX, float fY, CKDRGameMap* pMap,
-                              CKDRDatabase* pDatabase, CKDRObstacles* pObstacles, CKDRHoles* pHoles);
+    // platoon or company selected in it (pElement), through the hierarchy
+    // (ApplyOrderToCompany: its standing order, then its units, which fill
+    // pList); whether anything was applied.
+    int ApplyOrderToSelection(DWORD dwOrder, CTaskOrgArray* pList, CHierarchyPlatoon*& pElement,
+                              CKDRDatabase* pDatabase, CKDRGameMap* pMap, CKDRObstacles* pObstacles, CKDRHoles* pHoles);
     int SetUnitPathFromClick(int nUnit, int nArray, int nKind, float fX, float fY, CKDRGameMap* pMap,
                              CKDRDatabase* pDatabase, CKDRObstacles* pObstacles, CKDRHoles* pHoles);
     // The unit's array routes it to its path's goal; then its element's
@@ -707,7 +708,8 @@ public:
     void AppendUnitsRecord(std::vector<BYTE>& message);
     // A received units record (type 10, or the tail of a start request or
     // answer) kept in the record list; applied at once while the clock
-    // has not started in the deployment phase, else by the next pass.
+    // has not started in the deployment phase, else by the movement pass
+    // once it has polled the session (the pass whose poll received it).
     int CaptureUnitsUpdate(const BYTE* pData, int nLength, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     // The kept records onto the remote units (once per pass).
     int ApplyNetUpdates(CKDRGameMap* pMap, CKDRDatabase* pDatabase);

@@ -6,8 +6,11 @@
 // between two units: the arrays are looked up again for every unit.
 //
 // In a network game only the own units move here; the peer's take the
-// records it sent, kept and applied at the start of every pass, and only
-// their shot lines count down.
+// records it sent, applied once the session was polled and the own units'
+// record went (so that a record that arrived in that poll acts in this
+// pass), and only their shot lines count down. Once the session started,
+// each player's own hierarchy alone applies its node formations: the
+// peer's platoons move by the peer's records.
 
 #include "units/KDRUnits.h"
 
@@ -55,9 +58,6 @@ int CKDRUnits::MoveAll(CKDRGameMap* pMap, CKDRDatabase* pDatabase, CKDRObstacles
 {
     BOOL bChanged = FALSE;
     const BOOL bNetwork = unit_move::IsNetworkGame();
-    // The peer's units stand where its last records put them.
-    if (bNetwork && ApplyNetUpdates(pMap, pDatabase) != 0)
-        bChanged = TRUE;
     for (int nSide : {0, 1, 2})
     {
         CArraysOfKind arrays(*this, nSide);
@@ -86,10 +86,19 @@ int CKDRUnits::MoveAll(CKDRGameMap* pMap, CKDRDatabase* pDatabase, CKDRObstacles
             if (pPlay != nullptr && pPlay->GetSession() != nullptr)
                 pPlay->GetSession()->ProcessMessages();
             SendUnitsUpdate();
+            // The peer's units stand where its records put them.
+            if (ApplyNetUpdates(pMap, pDatabase) != 0)
+                bChanged = TRUE;
         }
     }
+    const CPlayService* pPlay = GetPlayService();
+    const CMultiplayerSession* pSession =
+        pPlay != nullptr && pPlay->IsMultiplayer() ? pPlay->GetSession() : nullptr;
+    const BOOL bSessionStarted = pSession != nullptr && pSession->m_bStarted;
     for (int nSide : {0, 1, 2})
     {
+        if (bSessionStarted && nSide != 0)
+            continue;
         if (CHierarchyArray* pHierarchy = GetPresentHierarchy(nSide))
             pHierarchy->ApplyNodeFormations(this, pMap, pDatabase, pObstacles, pHoles);
     }

@@ -78,7 +78,7 @@ int CKDRUnits::CaptureUnitsUpdate(const BYTE* pData, int nLength, CKDRGameMap* p
     }
     if (m_pNetUpdates == nullptr)
         m_pNetUpdates = new CNetUpdateArray;
-    m_pNetUpdates->Store(*m_pReceivedUpdate);
+    m_pNetUpdates->Store(*m_pReceivedUpdate, m_pGlobalMap);
     const CPlayService* pPlay = GetPlayService();
     if (pPlay != nullptr && !pPlay->IsClockRunning() && pPlay->IsDeploymentPhase())
         ApplyNetUpdates(pMap, pDatabase);

@@ -7,8 +7,8 @@
 // themselves belong to the obstacle or terrain region. A turn off the lane
 // is measured after folding the difference into -pi..pi, so a lane driven
 // due south, where the heading flips between +pi and -pi, is not cancelled
-// by the flip. The breach records to the other player keep their least
-// form: nothing is sent.
+// by the flip. In a network game every change to a lane goes to the other
+// player at once, so that its map shows the lane and its units use it.
 
 #include "units/UCapKinds.h"
 
@@ -22,6 +22,7 @@
 #include "database/KDRDatabase.h"
 #include "database/VCapKinds.h"
 #include "database/Vehicle.h"
+#include "net/NetUpdate.h"
 #include "platform/ui/Command.h"
 #include "platform/ui/Display.h"
 #include "shell/MissionService.h"
@@ -93,6 +94,18 @@ int AddLane(CBreachArray& lanes, float x, float y, double dDirection, float fWid
     const auto x1 = static_cast<float>(x - kLaneBehind * std::sin(dDirection));
     const auto y1 = static_cast<float>(y - kLaneBehind * std::cos(dDirection));
     return lanes.Add(new CBreach(x1, y1, 0.0f, 0.0f, fWidth, ToMils(dDirection), FALSE));
+}
+
+// Tells the other player of the lane's new ends; nothing outside a network
+// game.
+void SendLane(int nOwner, int nSide, int nLane, const CBreachArray* pLanes)
+{
+    if (pLanes == nullptr || nLane < 0 || nLane >= pLanes->GetSize() || pLanes->GetAt(nLane) == nullptr)
+        return;
+    CMissionService* pMission = GetMissionService();
+    CNetUpdateBreach record;
+    record.SendLane(pMission != nullptr ? pMission->GetMissionObstacles() : nullptr, nOwner, nSide, nLane,
+                    *pLanes->GetAt(nLane));
 }
 
 // Whether the point still lies in what is breached.
@@ -260,6 +273,7 @@ int CUCapBreacher::TakeOverLane(float& x, float& y, float& fPrevX, float& fPrevY
     if (CBreach* pLane = target.pLanes->GetAt(nLane))
         StretchLane(*pLane, static_cast<float>(fPrevX + kLaneAhead * s), static_cast<float>(fPrevY + kLaneAhead * c),
                     fWidth);
+    SendLane(target.nObstacle, target.nSide, nLane, target.pLanes);
     return 1;
 }
 
@@ -298,6 +312,8 @@ int CUCapBreacher::MoveAlongLane(float& fGoalX, float& fGoalY, float& x, float& 
     if (pLane != nullptr)
         StretchLane(*pLane, static_cast<float>(x + kLaneAhead * s), static_cast<float>(y + kLaneAhead * c),
                     static_cast<float>(pKit->m_nBreachWidth));
+    // The lane as it stands is sent before a breach that ends forgets it.
+    SendLane(m_nObstacle, m_nObstacleSide, m_nLane, target.pLanes);
     // The target's own class tells an obstacle from a terrain region.
     if (!InsideTarget(target, x, y))
         CancelBreach();
@@ -465,6 +481,7 @@ DWORD CUCapEngineer::Update(int nVehicle, int nElapsed, CTimeSpan, CKDRGameMap* 
                     static_cast<float>(pUnit->m_fY + pKit->m_nBreachLength * c), fWidth);
     if (pObstacle != nullptr)
         pObstacle->DrawOnMapSurface(pMap, pObstacle->m_bHighlight);
+    SendLane(m_nObstacle, m_nObstacleSide, m_nLane, target.pLanes);
     if (CNodeArray* pPath = pUnit->m_pPath; pPath != nullptr && pPath->GetSize() > 1 && pPath->GetAt(1) != nullptr)
     {
         const double dAhead = pKit->m_nBreachLength + kBeyondLane;

@@ -168,6 +168,9 @@ public:
     // Ends the step in progress and starts the ramp closing; the unit index
     // of the team that boarded, or kUnset.
     int FinishMountStep(CKDRDatabase* pDatabase, int nVehicle);
+    // The state of the passengers in transit: the unit index of the team
+    // boarding, or kUnset while none is (teams getting out, or none).
+    int GetTransitState() const { return m_bMounting ? m_nMountingUnit : kUnset; }
     void ClearCycle();
     // The names of the passengers that exist, in boarding order.
     void GetPassengerNames(CStringList& names, CKDRUnits* pUnits) const;

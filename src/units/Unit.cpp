@@ -268,5 +268,15 @@ int CUnit::DeleteFireControl()
     return 1;
 }
 
-int CUnit::PasteFireControl(CKDRDatabase*) { return 0; }
-int CUnit::SetSuppressAreaAt(float, float, CKDRDatabase*) { return 0; }
+int CUnit::PasteFireControl(const SFireControl& copied, CKDRDatabase* pDatabase)
+{
+    SetFireControls(copied.bMaxRange, copied.nMaxRange, copied.bFieldOfFire, copied.nLeftLimit, copied.nRightLimit);
+    UpdateHeading(pDatabase);
+    return 1;
+}
+
+int CUnit::SetSuppressAreaAt(float fX, float fY, CKDRDatabase* pDatabase)
+{
+    SetSuppressArea(pDatabase, fX, fY, kUnsetFloat);
+    return m_bSuppressArea && m_fSuppressX == fX && m_fSuppressY == fY ? 1 : 0;
+}

@@ -127,6 +127,19 @@ constexpr int UNIT_STATUS_BREACHING = 16;
 constexpr int UNIT_STATUS_BREACHES_USED = 32;
 constexpr int UNIT_STATUS_CARRIER_EMPTY = 64;
 
+// A unit's fire-control measures as FC Copy takes them and FC Paste gives
+// them: the max-range control and its range (tens of metres), the field of
+// fire and its arc from the left limit clockwise to the right (mils). The
+// values of a control that is off are kept as they stood.
+struct SFireControl
+{
+    BOOL bMaxRange = FALSE;
+    int nMaxRange = kUnset;
+    BOOL bFieldOfFire = FALSE;
+    int nLeftLimit = kUnset;
+    int nRightLimit = kUnset;
+};
+
 class CUnit : public CObject
 {
     DECLARE_SERIAL(CUnit)
@@ -310,7 +323,12 @@ public:
     float GetIndirectFireRange(CKDRDatabase* pDatabase, float& fEffect) const;
     // Switches both fire controls off; answers 1.
     int DeleteFireControl();
-    int PasteFireControl(CKDRDatabase* pDatabase);
+    // The measures FC Copy took from another unit become this unit's, and
+    // it faces its new arc when it has no leg ahead; answers 1.
+    int PasteFireControl(const SFireControl& copied, CKDRDatabase* pDatabase);
+    // The single-unit Suppress order's area: centred on the point, the
+    // radius that of the unit's weapons (SetSuppressArea with no radius).
+    // 1 when the area is set.
     int SetSuppressAreaAt(float fX, float fY, CKDRDatabase* pDatabase);
 
     // ---- Checks against the database and state resets (UnitRebuild.cpp) ----

@@ -7,7 +7,9 @@
 // would hit with every round. The direction of a field of fire is the
 // compass bearing in mils, as the arc is set, drawn and aimed; the aspect
 // is seen from the target, so a target facing the shooter is hit on its
-// front and right is its own right.
+// front and right is its own right. A unit told to hide on contact halts
+// as one told to engage does (it could not reach cover on the move), and
+// one fired on again while it goes into cover keeps its count.
 
 #include "battlefield/KDRGameMap.h"
 #include "database/KDRDatabase.h"
@@ -483,6 +485,12 @@ void CUnit::Destroy(int nUnit, int nArray, CKDRUnits* pUnits, CKDRDatabase* pDat
         pUnits->NotifyElementOfUnit(nUnit, nArray, m_nSide, FALSE, pDatabase);
     }
     m_pCapabilities->OnDestroyed(pUnits, pDatabase, nUnit, nArray, m_nSide);
+    // A battery may be the one the player is planning a fire mission for.
+    if (FindCapability(VCAP_INDIRECT_FIRE) != nullptr)
+    {
+        if (CPlayService* pPlay = GetPlayService())
+            pPlay->CheckCarriedUnits();
+    }
 }
 
 void CUnit::ReactToFire(CVehicle* pShooterVehicle, CVehicle* pOwnVehicle, CKDRDatabase* pDatabase, int /*nKill*/,
@@ -492,39 +500,50 @@ void CUnit::ReactToFire(CVehicle* pShooterVehicle, CVehicle* pOwnVehicle, CKDRDa
     if (pFirst == nullptr)
         return;
     const int nTimeToDefilade = pOwnVehicle != nullptr ? pOwnVehicle->m_nTimeToDefilade : 0;
-    BOOL bReacted = FALSE;
-    // Starting and stopping the smoke of a smoker comes with that
-    // capability.
-    if (m_bHideOnContact)
+    // A unit already going into cover (or in it) keeps its count: every
+    // round starting it over would keep a unit under fire in the open.
+    auto takeCover = [&]
     {
         m_bSprint = FALSE;
-        m_bDefilade = TRUE;
-        m_nDefiladeTime = nTimeToDefilade;
+        if (!m_bDefilade)
+        {
+            m_bDefilade = TRUE;
+            m_nDefiladeTime = nTimeToDefilade;
+        }
+    };
+    BOOL bReacted = FALSE;
+    if (m_bHideOnContact)
+    {
+        takeCover();
         m_bHoldFire = TRUE;
+        // Its smoke covers it; one already smoking goes on as it is.
+        SetOrderState(UNIT_ORDER_SMOKE, pDatabase, TRUE, FALSE);
+        bReacted = TRUE;
     }
     if (m_bEngageOnContact && CanEngageVehicle(pShooterVehicle, pDatabase, nRange, TRUE))
     {
-        m_bSprint = FALSE;
-        m_bDefilade = TRUE;
-        m_nDefiladeTime = nTimeToDefilade;
+        takeCover();
         m_bHoldFire = FALSE;
+        // Its own smoke would blind its gunners.
+        SetOrderState(UNIT_ORDER_SMOKE, pDatabase, FALSE, TRUE);
         bReacted = TRUE;
     }
     // A carrier told to dismount on contact lets its teams out (one
-    // already doing so goes on as it is) and halts for them.
-    if (IsDismountOnContact() && HasPassengers())
+    // already doing so goes on as it is) and halts, empty or not.
+    if (IsDismountOnContact())
     {
-        if (!IsDisembarking())
+        if (HasPassengers() && !IsDisembarking())
             UnloadPassengers(pDatabase, nullptr, FALSE);
         bReacted = TRUE;
     }
     if ((m_nSide != 0 && CanEngageVehicle(pShooterVehicle, pDatabase, nRange, FALSE)) || bReacted)
     {
+        // A halt with a stop on the first node, as an order gives it: one
+        // without would be lifted by the next game second.
         if (!IsStoppedByOrder())
         {
-            m_bStopped = TRUE;
+            Stop(pDatabase);
             m_fSpeed = 0.0f;
-            m_pCapabilities->OnStop(pDatabase, m_nVehicle);
         }
         if (m_nSide != 0)
             pFirst->SetStartTimeValue(CTimeSpan(HALT_AFTER_FIRE_SECONDS));

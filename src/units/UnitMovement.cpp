@@ -342,7 +342,9 @@ DWORD CUnit::UpdatePerSecond(int nSeconds, CTimeSpan tsNow, CKDRDatabase* pDatab
         m_nShotUnit = kUnset;
     }
 
-    if (m_bStopped && !m_bDefilade)
+    // A halted unit counts down to cover whether or not an order (Defilade,
+    // or being fired on) set the flag first; it is in cover at 0.
+    if (m_bStopped && !(m_bDefilade && m_nDefiladeTime == 0))
     {
         m_nDefiladeTime -= n;
         if (m_nDefiladeTime < 0)
@@ -355,6 +357,7 @@ DWORD CUnit::UpdatePerSecond(int nSeconds, CTimeSpan tsNow, CKDRDatabase* pDatab
     if (m_pPath->ApplyNodeOrders(tsNow, this))
         m_bDefilade = FALSE;
 
+    DWORD dwTransit = 0;
     if (m_bStopped && !FirstNodeHasStop(m_pPath))
     {
         m_bDefilade = FALSE;
@@ -362,8 +365,16 @@ DWORD CUnit::UpdatePerSecond(int nSeconds, CTimeSpan tsNow, CKDRDatabase* pDatab
         const auto* pEmplace = dynamic_cast<const CUCapEmplace*>(FindCapability(VCAP_EMPLACE));
         if (pCarrier != nullptr && (pCarrier->m_bMounting || pCarrier->m_bDismounting))
         {
-            // Teams getting in or out keep the carrier where it is; the
-            // carrier's own timers end the wait.
+            // Teams getting in or out keep the carrier where it is. Told to
+            // go on, it stops waiting for a team still boarding: the units
+            // component leaves that team on foot (UCAP_EVENT_FREE_BOARDING).
+            // Teams getting out finish on the carrier's own timers.
+            const int nState = pCarrier->GetTransitState();
+            if (nState != kUnset)
+            {
+                m_nCarrierState = nState;
+                dwTransit = UCAP_EVENT_FREE_BOARDING;
+            }
         }
         else if (pEmplace != nullptr && (pEmplace->m_bEmplaced || pEmplace->m_bEmplacing || pEmplace->m_bDisplacing))
         {
@@ -417,7 +428,7 @@ DWORD CUnit::UpdatePerSecond(int nSeconds, CTimeSpan tsNow, CKDRDatabase* pDatab
         UpdateHeading(pDatabase);
     if (dwEvents & kCapEventRelease)
         ClearStop(pDatabase, FALSE);
-    return dwEvents & ~(kCapEventFiringDirection | kCapEventReaim | kCapEventRelease);
+    return (dwEvents | dwTransit) & ~(kCapEventFiringDirection | kCapEventReaim | kCapEventRelease);
 }
 
 void CUnit::Stop(CKDRDatabase* pDatabase)

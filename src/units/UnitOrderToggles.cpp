@@ -610,8 +610,8 @@ BOOL CUnit::MeetsStatus(CKDRDatabase* pDatabase, int nStatus)
     {
     case UNIT_STATUS_MOUNTED: return (dwAbilities & VCAP_DISMOUNT) == 0 || IsCarried();
     case UNIT_STATUS_DISMOUNTED:
-        // A team getting in is known to its carrier, which counts it there.
-        return (dwAbilities & VCAP_DISMOUNT) == 0 || !IsCarried();
+        // A team on its way into a carrier is no longer on foot.
+        return (dwAbilities & VCAP_DISMOUNT) == 0 || (!IsCarried() && !IsMounting());
     case UNIT_STATUS_CARRIER_FULL:
     {
         if ((dwAbilities & VCAP_PERSONNEL_CARRIER) == 0)

@@ -95,10 +95,13 @@ void CUnit::FormationStep(CNodeArray* pPath, CNode* pNode, CObject* pUnitRecord,
 {
     if (pPath == nullptr || pNode == nullptr || pUnitRecord == nullptr || pDatabase == nullptr)
         return;
-    // A node passed by, or not to be applied here, runs its own orders for
-    // the unit; that belongs to the formation orders themselves.
+    // A node reached here applies its orders to the unit as on arrival; one
+    // passed by, or met elsewhere (its element's node when the unit is
+    // placed in formation), runs its own orders for it.
     if (!bPassed && bApplyHere)
         ApplyNodeOrders(pNode, pDatabase);
+    else
+        pNode->ExecuteOrders(this, pDatabase);
 }
 
 void CUnit::AppendPathNode(const CNode* pNode, CKDRDatabase* pDatabase)

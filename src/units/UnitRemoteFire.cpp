@@ -22,6 +22,8 @@ namespace
 // Passes the shot line of a remote shot stays drawn.
 constexpr int REMOTE_SHOT_LINE_PASSES = 2;
 constexpr double METRES_PER_RANGE_UNIT = 10.0;
+// Suppression is kept in a signed 16-bit word.
+constexpr int MAX_SUPPRESSION = 0x7FFF;
 }  // namespace
 
 void CUnit::ResolveRemoteShot(int nShooterUnit, int nShooterArray, int nShooterKind, int nTargetUnit,
@@ -60,8 +62,12 @@ void CUnit::ResolveRemoteShot(int nShooterUnit, int nShooterArray, int nShooterK
     }
     if (!bKilled)
     {
-        const int nCount = std::max(m_bSuppressArea ? nSuppressRounds : nRounds, 0);
-        pTarget->m_nSuppression += nCount * nKillPercent;
+        // The record's values are checked where it is read; the sum still
+        // stops where the saved word and the state record stop.
+        const long long nCount = std::max(m_bSuppressArea ? nSuppressRounds : nRounds, 0);
+        const long long nAdded = nCount * std::clamp(nKillPercent, 0, 100);
+        pTarget->m_nSuppression =
+            static_cast<int>(std::min<long long>(pTarget->m_nSuppression + nAdded, MAX_SUPPRESSION));
         const double dMetres = CKDRGameMap::Distance(m_fX, m_fY, pTarget->m_fX, pTarget->m_fY);
         pTarget->ReactToFire(pOwnVehicle, pTargetVehicle, pDatabase, nKillPercent,
                              static_cast<int>(std::lround(dMetres / METRES_PER_RANGE_UNIT)));

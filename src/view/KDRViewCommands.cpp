@@ -1026,22 +1026,14 @@ void CKDRView::RegisterViewCommands()
                    CKDRDoc* pDoc = GetDocument();
                    if (pDoc == nullptr || !m_bFCValid)
                        return;
-                   auto paste = [&](int nUnit, int nArray, int nKind)
-                   {
-                       pDoc->PasteFireControl(nUnit, nArray, nKind, m_bFCMaxRangeSet, m_nFCMaxRange,
-                                              m_bFCFieldOfFireSet, m_nFCRightLimit, m_nFCLeftLimit);
-                   };
                    if (m_bSelectUnits && m_pSelection != nullptr)
-                   {
-                       for (int i = 0; i < m_pSelection->GetSize(); ++i)
-                       {
-                           const CTaskOrg* pEntry = m_pSelection->GetAt(i);
-                           if (pEntry != nullptr && pEntry->GetType() == TASKORG_KIND_UNIT)
-                               paste(pEntry->m_nUnit, pEntry->m_nArray, m_pSelection->m_nSide);
-                       }
-                   }
+                       pDoc->PasteFireControlToSelection(m_pSelection,
+                                                         SFireControl{m_bFCMaxRangeSet, m_nFCMaxRange,
+                                                                      m_bFCFieldOfFireSet, m_nFCLeftLimit,
+                                                                      m_nFCRightLimit});
                    else if (m_nSelUnit != kUnset)
-                       paste(m_nSelUnit, m_nSelArray, m_nSelKind);
+                       pDoc->PasteFireControl(m_nSelUnit, m_nSelArray, m_nSelKind, m_bFCMaxRangeSet, m_nFCMaxRange,
+                                              m_bFCFieldOfFireSet, m_nFCRightLimit, m_nFCLeftLimit);
                    PlayPick();
                    RedrawMap(FALSE);
                });

@@ -256,6 +256,14 @@ TEST(BattleDemo, TheForcesDriveFightAndHaltWhereTheirRoutesEnd)
                 EXPECT_TRUE(pUnit->m_bDestroyed || !pUnit->IsCarried());
                 continue;
             }
+            // Those carriers halted where the fire found them and wait
+            // there, at a stop, for the player's next order.
+            if (pUnit->IsDismountOnContact() && !pUnit->m_bDestroyed &&
+                (pRoute == nullptr || place.x != pRoute->x2 || place.y != pRoute->y2))
+            {
+                EXPECT_TRUE(pUnit->IsStoppedAtStopNode());
+                continue;
+            }
             // "2nd Tank" took up its line when its lead reached the
             // node that says so: its routed tanks halt abreast of the
             // lead beyond that node (PlatoonOrdersDemoTest checks the

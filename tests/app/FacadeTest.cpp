@@ -136,7 +136,7 @@ std::vector<FacadeRow> FacadeRows()
         NOTHING(DeleteFireControl(0, 0, 0), 0),
         NOTHING(DeleteFireControlOfSelection(&list), 0),
         NOTHING(PasteFireControl(0, 0, 0, TRUE, 50, FALSE, -99, -99), 0),
-        NOTHING(PasteFireControlToSelection(&list), 0),
+        NOTHING(PasteFireControlToSelection(&list, SFireControl{}), 0),
         NOTHING(SetSuppressAreaAt(10, 10, 0, 0, 0), 0),
         NOTHING(ClearSuppressArea(0, 0, 0), 0),
         NOTHING(ResetUnitPath(0, 0, 0, 1), 0),
@@ -362,13 +362,13 @@ TEST(Facade, ReceivedRecordsShorterThanTwoDoubleWordsAreNeverRead)
 
     // Two double words: the second routes the record.
     std::vector<BYTE> record(8, 0);
-    EXPECT_EQ(doc.ReceiveBreach(record.data(), 8), 1);       // to the game map
+    EXPECT_EQ(doc.ReceiveBreach(record.data(), 8), 0);       // to the game map, which reads no lane in it
     EXPECT_EQ(doc.ReceiveStateRecord(record.data(), 8), 0);  // to the smoke, which takes nothing yet
     EXPECT_TRUE(shell.TakeLog().empty());
     SendSecondDoubleWord(record, 3);
     EXPECT_EQ(doc.ReceiveBreach(record.data(), 8), 1);
     EXPECT_EQ(doc.ReceiveStateRecord(record.data(), 8), 1);
-    EXPECT_EQ(shell.TakeLog(), (StepLog{"obstacle breach record 8", "obstacle state record 8"}));
+    EXPECT_EQ(shell.TakeLog(), (StepLog{"obstacle breach record 8", "redraw", "obstacle state record 8", "redraw"}));
 }
 
 TEST(Facade, DetectionUsesTheLightFactorAndNeedsLightConditionsAndElevation)

@@ -112,12 +112,12 @@ public:
         m_log.push_back("obstacles");
         return m_bChanged;
     }
-    int ApplyStateRecord(const BYTE*, int nLength) override
+    int ApplyStateRecord(const BYTE*, int nLength, CKDRGameMap*) override
     {
         m_log.push_back("obstacle state record " + std::to_string(nLength));
         return 1;
     }
-    int ApplyBreachRecord(const BYTE*, int nLength) override
+    int ApplyBreachRecord(const BYTE*, int nLength, CKDRGameMap*) override
     {
         m_log.push_back("obstacle breach record " + std::to_string(nLength));
         return 1;

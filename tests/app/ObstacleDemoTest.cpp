@@ -89,7 +89,11 @@ TEST(ObstacleDemo, BothSidesLoadDrawAndChangeWithTime)
             ASSERT_NE(pObstacles, nullptr);
             EXPECT_EQ(pObstacles->m_strSide0Name, "Demo.fob");
             EXPECT_EQ(pObstacles->m_strSide1Name, "Demo.eob");
-            EXPECT_FALSE(pObstacles->IsSidePresent(2));
+            EXPECT_EQ(pObstacles->m_strSide2Name, "Demo.nob");
+            // The neutral tank ditch, played alone, stays neutral.
+            ASSERT_TRUE(pObstacles->IsSidePresent(2));
+            ASSERT_EQ(pObstacles->GetSideArray(2)->GetSize(), 1);
+            EXPECT_EQ(pObstacles->GetSideArray(2)->GetAt(0)->m_nType, CObstacle::kTankDitch);
 
             const CObstacleArray* pOwn = pObstacles->GetSideArray(0);
             const CObstacleArray* pEnemy = pObstacles->GetSideArray(1);

@@ -26,7 +26,9 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -375,6 +377,47 @@ TEST(SavedGame, ASavedGameCutShortLeavesAnEmptyDocumentAndAMissingOneNothing)
         EXPECT_TRUE(doc.GetPathName().IsEmpty()) << cut;
         EXPECT_NE(doc.GetSmoke(), nullptr) << cut;
     }
+}
+
+// A saved game whose smoke cloud has a negative radius (it would screen
+// every line of sight of every observer) is refused with the file named,
+// and the mission it held is not half opened.
+TEST(SavedGame, ACloudWithANegativeRadiusIsRefusedWithTheFileNamed)
+{
+    CDocShell shell;
+    if (!WriteDemo(shell))
+        GTEST_SKIP() << "the demo writer is not built";
+    ASSERT_TRUE(shell.Open("demo.asc"));
+    CKDRDoc& doc = shell.Doc();
+    ASSERT_NE(doc.GetSmoke(), nullptr);
+    ASSERT_EQ(doc.GetSmoke()->AddSmoke(1234.5f, 2345.25f, 37.5f, 600, 55, doc.GetGameMap()), 1);
+    ASSERT_TRUE(doc.OnSaveDocument("cloud.asg"));
+    std::vector<BYTE> bytes = ReadBytes(SavegameDir(shell) / "cloud.asg");
+
+    // The cloud's place and radius, as the archive writes three floats.
+    const float afCloud[] = {1234.5f, 2345.25f, 37.5f};
+    std::vector<BYTE> pattern(sizeof(afCloud));
+    std::memcpy(pattern.data(), afCloud, sizeof(afCloud));
+    const auto at = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+    ASSERT_NE(at, bytes.end());
+    const float fNegative = -37.5f;
+    std::memcpy(&*(at + 2 * sizeof(float)), &fNegative, sizeof(float));
+    WriteBytes(SavegameDir(shell) / "negative.asg", bytes);
+
+    shell.CollectUnscripted();
+    EXPECT_FALSE(doc.OpenSavedGame("negative.asg"));
+    ASSERT_FALSE(shell.Ui().GetShown().empty());
+    const auto& shown = shell.Ui().GetShown().back();
+    EXPECT_EQ(shown.caption, "Error");
+    EXPECT_EQ(shown.text.Find("The saved game, negative.asg, could not be read."), 0) << shown.text.GetString();
+    EXPECT_GE(shown.text.Find("negative radius"), 0) << shown.text.GetString();
+    EXPECT_EQ(doc.GetGameMap(), nullptr);
+    EXPECT_EQ(doc.GetUnits(), nullptr);
+
+    // The game as saved opens.
+    EXPECT_TRUE(doc.OpenSavedGame("cloud.asg"));
+    ASSERT_NE(doc.GetSmoke(), nullptr);
+    EXPECT_GE(doc.GetSmoke()->GetSize(), 1);
 }
 
 TEST(SavedGame, AFailedSaveSaysSoAndKeepsTheGameSavedBefore)

@@ -9,6 +9,7 @@
 #include "battlefield/MoverInfo.h"
 #include "hierarchy/GlobalMap.h"
 #include "hierarchy/TaskOrg.h"
+#include "net/NetUpdate.h"
 #include "support/ScriptedUi.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +325,90 @@ TEST(ObstacleComponent, TheSidesTurnForTheSideThePlayerPlays)
     friendly->FixUpAfterLoad(&scene.map, FALSE, FALSE);
     EXPECT_EQ(XsOf(*friendly, 0), (std::vector<float>{1, 3}));
     EXPECT_EQ(XsOf(*friendly, 1), std::vector<float>{2});
+}
+
+// After the turn every index-map entry names the place its obstacle ended
+// up at, the merged neutral ones among them: the other player names an
+// obstacle by its first place, and must reach the same obstacle.
+TEST(ObstacleComponent, EveryIndexEntryFollowsItsObstacleThroughTheTurnOfTheSides)
+{
+    Scene scene(400, 400, false);
+    struct Case
+    {
+        const char* name;
+        BOOL bPlayEnemySide;
+    };
+    for (const Case& c : {Case{"friendly", FALSE}, Case{"enemy", TRUE}})
+    {
+        CKDRObstacles obstacles;
+        // Each obstacle's x tells its first place: 100 x side + 10 x index.
+        obstacles.CreateSideArray(0);
+        obstacles.CreateSideArray(1);
+        obstacles.CreateSideArray(2);
+        for (int nSide = 0; nSide < 3; ++nSide)
+            for (int i = 0; i < 2 + nSide; ++i)
+            {
+                const auto x = static_cast<float>(100 * nSide + 10 * i);
+                CObstacle* pObstacle = nSide == 0 ? Make(x, 5, 0, 2, 2, CObstacle::kWire)
+                                                  : Make<CEnemyObstacle>(x, 5, 0, 2, 2, CObstacle::kWire);
+                obstacles.GetSideArray(nSide)->Add(pObstacle);
+            }
+        obstacles.FixUpAfterLoad(&scene.map, c.bPlayEnemySide, FALSE);
+        int nChecked = 0;
+        for (int nSide = 0; nSide < 3; ++nSide)
+            for (int i = 0; i < 2 + nSide; ++i)
+            {
+                const CGlobalIndex* pEntry = obstacles.GetIndexMap()->FindByFirst(i, 0, nSide);
+                ASSERT_NE(pEntry, nullptr) << c.name << " " << nSide << "." << i;
+                const CObstacle* pObstacle = obstacles.GetObstacle(pEntry->m_nIndex, pEntry->m_nKind);
+                ASSERT_NE(pObstacle, nullptr) << c.name << " " << nSide << "." << i;
+                EXPECT_EQ(pObstacle->m_fX, static_cast<float>(100 * nSide + 10 * i)) << c.name << " " << nSide << "." << i;
+                ++nChecked;
+            }
+        EXPECT_EQ(nChecked, 9);
+        // The neutral ones lie on the player's own side (0) after the turn.
+        EXPECT_EQ(obstacles.GetIndexMap()->FindByFirst(3, 0, 2)->m_nKind, 0) << c.name;
+    }
+}
+
+// A hand-over of a selection that mixes the own side's obstacles with a
+// neutral one merged into that side: each entry is found again by its own
+// first side, and the right obstacles move.
+TEST(ObstacleComponent, AHandOverMixingOwnAndMergedNeutralObstaclesMovesEachOne)
+{
+    Scene scene(400, 400, false);
+    CKDRObstacles obstacles;
+    obstacles.CreateSideArray(0)->Add(Make(10, 5, 0, 2, 2, CObstacle::kWire));
+    obstacles.GetSideArray(0)->Add(Make(20, 5, 0, 2, 2, CObstacle::kWire));
+    obstacles.CreateSideArray(2)->Add(Make<CEnemyObstacle>(30, 5, 0, 2, 2, CObstacle::kWire));
+    obstacles.FixUpAfterLoad(&scene.map, FALSE, FALSE);
+    ASSERT_EQ(XsOf(obstacles, 0), (std::vector<float>{10, 20, 30}));
+
+    // The selection: the first own obstacle and the merged neutral one.
+    CTaskOrgArray selection;
+    selection.m_nSide = 0;
+    selection.Add(new CTaskOrg(0, 0));
+    selection.Add(new CTaskOrg(2, 0));
+    CNetUpdateHandOver record(&selection, 0);
+    record.m_wKind = HANDOVER_KIND_OBSTACLES;
+    record.NameByFirst(obstacles.GetIndexMap(), 0);
+    int nSize = 0;
+    const BYTE* pData = record.Pack(nSize);
+    CNetUpdateHandOver received(nullptr, 0);
+    ASSERT_TRUE(received.Unpack(pData, nSize));
+    CTaskOrgArray list;
+    std::vector<int> firstSides;
+    received.FillList(list, firstSides);
+    EXPECT_EQ(firstSides, (std::vector<int>{0, 2}));
+
+    obstacles.ReceiveObstacles(CString(), &list, TRUE, &scene.map, firstSides);
+    EXPECT_EQ(list.GetSize(), 2);
+    EXPECT_EQ(XsOf(obstacles, 0), std::vector<float>{20});
+    EXPECT_EQ(XsOf(obstacles, 2), (std::vector<float>{10, 30}));
+    // The index map follows both.
+    EXPECT_EQ(obstacles.GetIndexMap()->FindByFirst(0, 0, 2)->m_nKind, 2);
+    EXPECT_EQ(obstacles.GetIndexMap()->FindByFirst(0, 0, 2)->m_nIndex, 1);
+    EXPECT_EQ(obstacles.GetIndexMap()->FindByFirst(1, 0, 0)->m_nIndex, 0);
 }
 
 TEST(ObstacleComponent, AStepAsksLanesThenObstaclesThenTheHelpMaps)

@@ -129,6 +129,53 @@ TEST(SmokeClouds, AnglesFoldAcrossDueSouthAndAnObserverInsideSeesNothing)
     }
 }
 
+// A cloud of no size (a radius of 0, or below 0 as a bad saved game or
+// munition would give) screens no line, also for an observer on its
+// centre; one of any size screens every line of an observer inside it.
+TEST(SmokeClouds, ACloudOfNoSizeScreensNothingAndANegativeOneIsNeverMade)
+{
+    struct Case
+    {
+        const char* what;
+        float radius;
+        float observerX;  // the cloud stands at (500, 500)
+        float expected;   // on every bearing
+    };
+    const Case cases[] = {
+        {"a negative radius, seen from afar", -50.0f, 2000.0f, 0.0f},
+        {"a negative radius, on its centre", -50.0f, 500.0f, 0.0f},
+        {"no radius, on its centre", 0.0f, 500.0f, 0.0f},
+        {"a radius of 1, on its centre", 1.0f, 500.0f, 40.0f},
+    };
+    CSmokeSight sight;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CSmokeArray clouds;
+        clouds.Add(Smoke(500.0f, 500.0f, c.radius, 60, 40));
+        sight.Take(&clouds, c.observerX, 500.0f);
+        for (float bearing : {-3.0f, -1.5f, 0.0f, 1.0f, 3.1f})
+        {
+            EXPECT_EQ(clouds.GetObscurationOnBearing(c.observerX, 500.0f, bearing, 200.0f), c.expected) << bearing;
+            EXPECT_EQ(sight.GetObscuration(bearing), c.expected) << bearing;
+        }
+    }
+
+    // Made from a bad radius: refused.
+    CSmokeArray clouds;
+    EXPECT_EQ(clouds.AddSmoke(500.0f, 500.0f, -1.0f, 60, 40, nullptr), 0);
+    EXPECT_EQ(clouds.AddIllum(500.0f, 500.0f, -1.0f, 60, 40, nullptr), 0);
+    EXPECT_EQ(clouds.AddSmoke(500.0f, 500.0f, NAN, 60, 40, nullptr), 0);
+    EXPECT_EQ(clouds.GetSize(), 0);
+    EXPECT_EQ(clouds.AddSmoke(500.0f, 500.0f, 0.0f, 60, 40, nullptr), 1);
+
+    // Read from a stored array: the archive error.
+    Bytes bytes;
+    bytes.w16(1).newClass("CSmoke").f32(10.0f).f32(10.0f).f32(-5.0f).w16(60).w16(50);
+    CSmokeArray read;
+    EXPECT_THROW(LoadFromBytes(read, bytes.data()), CArchiveException);
+}
+
 TEST(SmokeClouds, AnObserversSightAgreesWithTheQueryOnEveryLine)
 {
     std::mt19937 rng(38);

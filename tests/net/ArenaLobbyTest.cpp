@@ -68,11 +68,16 @@ TEST_F(Lobby, PostedGamesAreListedAndResultsShownOnTheCommandersPage)
     CString id;
     ASSERT_TRUE(CMultiplayerSession::ReplyValue(reply.c_str(), id));
 
+    // The list, as any plain HTTP client sees it, carries no password and
+    // not the poster's key.
+    const std::string list = Get(Link("get_list"));
+    EXPECT_EQ(std::string::npos, list.find("pw")) << list;
+    EXPECT_EQ(std::string::npos, list.find(id.GetString())) << list;
     CArenaGame game;
-    ASSERT_TRUE(CArenaGame::Parse(Get(Link("get_list")).c_str(), game));
+    ASSERT_TRUE(CArenaGame::Parse(list.c_str(), game));
     EXPECT_STREQ("alice", game.host.GetString());
     EXPECT_STREQ("10.0.0.2:28740", game.address.GetString());
-    EXPECT_STREQ("pw", game.password.GetString());
+    EXPECT_TRUE(game.password.IsEmpty());
     EXPECT_STREQ("Player:  alice\t\tMission:  demo.asc\t\tPassword Required", game.Describe().GetString());
 
     // A chat line with the query's own separators reaches the lobby as typed.
@@ -83,13 +88,48 @@ TEST_F(Lobby, PostedGamesAreListedAndResultsShownOnTheCommandersPage)
             .c_str(),
         chat));
     Get(CMultiplayerSession::ArenaUrl(Link("chat_post"), {{"file", chat}, {"message", "a&b=c+d?"}}));
-    Get(CMultiplayerSession::ArenaUrl(Link("post_results"), {{"screen_name", "alice"}, {"wins", "0"}, {"losses", "1"}}));
+    Get(CMultiplayerSession::ArenaUrl(Link("post_results"),
+                                      {{"screen_name", "alice"}, {"wins", "0"}, {"losses", "1"}, {"file", id + ".gam"}}));
     const std::string page = Get(Link("commanders"));
     EXPECT_NE(std::string::npos, page.find("<li>a&amp;b=c+d?</li>")) << page;
     EXPECT_NE(std::string::npos, page.find("<td>alice</td><td>0</td><td>1</td>")) << page;
 
-    // Withdrawn, the game leaves the list.
+    // Withdrawn by its poster, the game leaves the list.
     Get(CMultiplayerSession::ArenaUrl(Link("delete_post"), {{"file", id + ".gam"}}));
+    EXPECT_EQ("", Get(Link("get_list")));
+}
+
+// Only the poster, who alone has the key its post answered, may withdraw a
+// post or a talk, post the talk's chat or the host's totals (once a post).
+TEST_F(Lobby, WhatAPostAnsweredIsNeededToChangeIt)
+{
+    CString id;
+    ASSERT_TRUE(CMultiplayerSession::ReplyValue(
+        Get(Link("post_game?name=alice&file=demo.asc&pass=no&ip=10.0.0.2")).c_str(), id));
+    CArenaGame game;
+    ASSERT_TRUE(CArenaGame::Parse(Get(Link("get_list")).c_str(), game));
+    const std::string listed = game.id.GetString();
+    CString body;
+    for (const std::string& file : {listed + ".gam", listed + "-0000000000000000.gam", std::string("x")})
+        EXPECT_FALSE(HttpGet(Link(("delete_post?file=" + file).c_str()), body)) << file;
+    EXPECT_NE(std::string::npos, Get(Link("get_list")).find("alice"));
+    // Totals: not without the key, not for another name, and once.
+    const std::string results = "post_results?wins=5&losses=0&screen_name=";
+    EXPECT_FALSE(HttpGet(Link((results + "alice").c_str()), body));
+    EXPECT_FALSE(HttpGet(Link((results + "mallory&file=" + id.GetString() + ".gam").c_str()), body));
+    EXPECT_TRUE(HttpGet(Link((results + "alice&file=" + id.GetString() + ".gam").c_str()), body));
+    EXPECT_FALSE(HttpGet(Link(("post_results?wins=0&losses=9&screen_name=alice&file=" + std::string(id.GetString()) +
+                               ".gam")
+                                  .c_str()),
+                         body));
+    EXPECT_NE(std::string::npos, Get(Link("commanders")).find("<td>alice</td><td>5</td><td>0</td>"));
+    // A talk's chat file is its key.
+    CString chat;
+    ASSERT_TRUE(CMultiplayerSession::ReplyValue(Get(Link("talk_post?server=alice&mission=demo.asc")).c_str(), chat));
+    EXPECT_FALSE(HttpGet(Link("chat_post?file=talk2.txt&message=spoof"), body));
+    HttpGet(Link("delete_talk?file=talk2.txt"), body);
+    EXPECT_NE(std::string::npos, Get(Link("commanders")).find("<li>alice: demo.asc<ul>"));
+    EXPECT_TRUE(HttpGet(Link(("delete_post?file=" + std::string(id.GetString()) + ".gam").c_str()), body));
     EXPECT_EQ("", Get(Link("get_list")));
 }
 

@@ -338,7 +338,9 @@ TEST(MessageFraming, AFullBufferWithoutAFrameDropsUpToTheNextStart)
     EXPECT_FALSE(log.Has("receive buffer full"));
     pair.Wire(wire.substr(14999));
     EXPECT_EQ(std::vector<DWORD>{8}, pair.Drain());
-    EXPECT_TRUE(log.Has("receive buffer full"));
+    // The long frame's end lies in the full buffer, without its marker: it
+    // is cut before the good frame's start.
+    EXPECT_TRUE(log.Has("frame dropped: its length 14964 exceeds"));
 }
 
 TEST(MessageFraming, AFrameSplitAcrossReadsWaitsForItsRest)
@@ -468,4 +470,74 @@ TEST(MessageFraming, ALoneFrameLeavesAsAQueuedOneWould)
     EXPECT_EQ(0u, run(cases[8], false).back().type);
     EXPECT_EQ(47u, run(cases[9], false).back().type);
     EXPECT_EQ(12u, run(cases[10], false).back().type);
+}
+
+// Frames behind a bad one survive it, however the bad one is bad, and each
+// bad frame has a log line of its own.
+TEST(MessageFraming, TheFramesBehindABadOneAreReadWhole)
+{
+    const Bytes good = GoodFrame(2, 77, "after");
+    const Bytes truncated = GoodFrame(5, 9, Bytes(100, 't')).substr(0, 60);
+    Bytes longer = kStart + "20000 00000 00003 00001 00000 ";
+    longer += Bytes(16000, 'l') + kEnd;
+    const struct
+    {
+        const char* name;
+        Bytes wire;
+        int nDropped;
+    } cases[] = {
+        {"a frame cut short", truncated + good, 1},
+        {"two frames cut short", truncated + GoodFrame(6, 9, "xx").substr(0, 30) + good, 2},
+        {"a frame cut short before its header ends", kStart + "00005 0053" + good, 1},
+        {"a frame longer than the buffer", longer + good, 1},
+        {"a bad header and a frame cut short", RawFrame("0000x ", "00532 ", "00003 ", "00001 ", "p") + truncated + good,
+         2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CNetLogCapture log;
+        Pair pair;
+        // Through the link a record at a time, as the session writes them.
+        for (size_t at = 0; at < c.wire.size(); at += 4000)
+        {
+            pair.Wire(c.wire.substr(at, 4000));
+            pair.receiver->Poll();
+        }
+        const Pair::Got got = pair.Next();
+        EXPECT_EQ(77u, got.type);
+        EXPECT_EQ("after", got.payload);
+        EXPECT_EQ(0u, pair.Next().type);
+        int nLines = 0;
+        for (const std::string& line : log.Lines())
+            nLines += line.find("dropped") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(c.nDropped, nLines) << ::testing::PrintToString(log.Lines());
+    }
+}
+
+// Every player's layer counts its own sequences from 2: frames the link
+// stamped with their senders are judged per sender, so a third player's
+// first message is no repeat of the host's, while a sender's own repeat is.
+TEST(MessageFraming, SequencesAreJudgedPerSender)
+{
+    const auto from = [](DWORD sender, unsigned sequence, unsigned type) {
+        Bytes frame = GoodFrame(sequence, type, "m");
+        CMessage::StampSender(reinterpret_cast<BYTE*>(frame.data()), static_cast<int>(frame.size()), sender);
+        return frame;
+    };
+    Pair pair;
+    CNetLogCapture log;
+    pair.Wire(from(1, 2, 10) + from(1, 3, 11) + from(7, 2, 70) + from(1, 2, 12) + from(7, 3, 71));
+    EXPECT_EQ((std::vector<DWORD>{10, 11, 70, 71}), pair.Drain());
+    EXPECT_TRUE(log.Has("sequence 2 of sender 1 arrived before"));
+    EXPECT_EQ(4, pair.receiver->GetExpectedSequence(1));
+    EXPECT_EQ(4, pair.receiver->GetExpectedSequence(7));
+    // One sender's frames still leave in its sequence order.
+    pair.Wire(from(7, 5, 75) + from(7, 4, 74));
+    EXPECT_EQ((std::vector<DWORD>{74, 75}), pair.Drain());
+    // A stamp goes only into a frame's status field.
+    Bytes text = "no frame at all, but long enough to hold one";
+    const Bytes before = text;
+    CMessage::StampSender(reinterpret_cast<BYTE*>(text.data()), static_cast<int>(text.size()), 3);
+    EXPECT_EQ(before, text);
 }

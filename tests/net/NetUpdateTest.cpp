@@ -12,6 +12,8 @@
 #include "battlefield/ObstacleArray.h"
 #include "hierarchy/GlobalMap.h"
 
+#include "support/NetLogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -162,11 +164,11 @@ Bytes DestroyedRecord()
     return b;
 }
 
-Bytes ShotRecord()
+Bytes ShotRecord(int nKill = 60, int nSuppressRounds = 3, int nRounds = 2)
 {
     Bytes b;
     Long(b, 0x800);
-    for (int v : {2, 0, 1, 5, 0, 0, 0, 60, 3, 2})
+    for (int v : {2, 0, 1, 5, 0, 0, 0, nKill, nSuppressRounds, nRounds})
         Word(b, v);
     return b;
 }
@@ -296,6 +298,30 @@ TEST(NetUpdate, APayloadCutShortLongerOrMistaggedIsRefused)
     }
 }
 
+// A shot's chance is a percentage and its counts are rounds fired: a value
+// outside them makes no shot, whatever the sign of its 16-bit word.
+TEST(NetUpdate, AShotWithAChanceOrCountNoUnitFiresIsRefused)
+{
+    const struct
+    {
+        int nKill;
+        int nSuppressRounds;
+        int nRounds;
+        bool bTaken;
+    } cases[] = {
+        {0, 0, 0, true},   {100, 32767, 32767, true}, {30000, 3, 2, false}, {101, 3, 2, false},
+        {-1, 3, 2, false}, {60, -3, 2, false},        {60, 3, -2, false},
+    };
+    for (const auto& c : cases)
+    {
+        CNetLogCapture log;
+        const Bytes bytes = ShotRecord(c.nKill, c.nSuppressRounds, c.nRounds);
+        CNetUpdateShot shot;
+        EXPECT_EQ(shot.Unpack(bytes.data(), static_cast<int>(bytes.size())) == TRUE, c.bTaken)
+            << c.nKill << "% " << c.nSuppressRounds << " " << c.nRounds;
+    }
+}
+
 TEST(NetUpdate, UnitElementsUnpackAtTheirOwnLengthsAndStayAligned)
 {
     const Bytes bytes = UnitsRecord();
@@ -421,19 +447,35 @@ TEST(NetUpdate, AnEmptyFireMissionTextGoesAsOneZero)
     EXPECT_FALSE(back.Unpack(unterminated.data(), static_cast<int>(unterminated.size())));
 }
 
-TEST(NetUpdate, FindRecordComparesTheGroupOnlyForKindsOtherThanZero)
+// The receiver's kept units, with its map of the other side: units 0 to 6
+// of group 0, kind 1.
+struct SKeptUnits
 {
+    SKeptUnits() { map.AddUnits(7, 0, 1, 0, 1); }
+    // Unpacks the record's bytes and keeps them.
+    void Store(const Bytes& bytes)
+    {
+        ASSERT_TRUE(record.Unpack(bytes.data(), static_cast<int>(bytes.size())));
+        array.Store(record, &map);
+    }
+    CGlobalMap map;
     CNetUpdateArray array;
     CNetUpdateUnits record;
-    const Bytes bytes = UnitsRecord();
-    ASSERT_TRUE(record.Unpack(bytes.data(), static_cast<int>(bytes.size())));
-    array.Store(record);
+};
+
+TEST(NetUpdate, FindRecordComparesTheGroupOnlyForKindsOtherThanZero)
+{
+    SKeptUnits kept;
+    CNetUpdateArray& array = kept.array;
+    CNetUpdateUnits& record = kept.record;
+    CGlobalMap& map = kept.map;
+    kept.Store(UnitsRecord());
     EXPECT_NE(array.FindRecord(6, 0, 1), nullptr);
     EXPECT_EQ(array.FindRecord(6, 3, 1), nullptr);
     EXPECT_EQ(array.FindRecord(7, 0, 1), nullptr);
     // A newer record of the same unit replaces the older one.
     record.m_elements[2].m_fX = 999.0f;
-    array.Store(record);
+    array.Store(record, &map);
     EXPECT_EQ(array.Kept().m_nCount, 3);
     EXPECT_EQ(array.FindRecord(6, 0, 1)->m_fX, 999.0f);
 }
@@ -443,16 +485,16 @@ TEST(NetUpdate, FindRecordComparesTheGroupOnlyForKindsOtherThanZero)
 // the one taken whole reads back as sent after a fresh unpack.
 TEST(NetUpdate, KeptUnitsFollowWholeAndPartialRecords)
 {
-    CNetUpdateArray array;
-    CNetUpdateUnits record;
-    const Bytes first = UnitsRecord();
-    ASSERT_TRUE(record.Unpack(first.data(), static_cast<int>(first.size())));
-    array.Store(record);
+    SKeptUnits kept;
+    CNetUpdateArray& array = kept.array;
+    CNetUpdateUnits& record = kept.record;
+    CGlobalMap& map = kept.map;
+    kept.Store(UnitsRecord());
     Bytes moved;
     Word(moved, 3);
     moved = Join({moved, CarriedUnit(4), DestroyedUnit(5, 110.0f, 210.0f), FullUnit(6, 310.0f, 410.0f)});
     ASSERT_TRUE(record.Unpack(moved.data(), static_cast<int>(moved.size())));
-    array.Store(record);
+    array.Store(record, &map);
     ASSERT_EQ(array.Kept().m_nCount, 3);
     EXPECT_EQ(array.FindRecord(5, 0, 1)->m_fX, 110.0f);
     EXPECT_EQ(array.FindRecord(6, 0, 1)->m_fY, 410.0f);
@@ -462,18 +504,46 @@ TEST(NetUpdate, KeptUnitsFollowWholeAndPartialRecords)
     Word(one, 1);
     one = Join({one, FullUnit(6, 320.0f, 420.0f)});
     ASSERT_TRUE(record.Unpack(one.data(), static_cast<int>(one.size())));
-    array.Store(record);
+    array.Store(record, &map);
     ASSERT_EQ(array.Kept().m_nCount, 3);
     EXPECT_EQ(array.FindRecord(6, 0, 1)->m_fX, 320.0f);
     EXPECT_EQ(array.FindRecord(5, 0, 1)->m_fX, 110.0f);
     EXPECT_EQ(array.FindRecord(4, 0, 1)->m_wCarried, 1);
     int nSize = 0;
-    CNetUpdateUnits& kept = array.Kept();
-    const BYTE* p = kept.Pack(nSize);
+    const BYTE* p = array.Kept().Pack(nSize);
     Bytes expected;
     Word(expected, 3);
     expected = Join({expected, CarriedUnit(4), DestroyedUnit(5, 110.0f, 210.0f), FullUnit(6, 320.0f, 420.0f)});
     EXPECT_EQ(Bytes(p, p + nSize), expected);
+}
+
+// Elements naming no unit of the other side are dropped: a stream of
+// made-up identities leaves the kept list as it was.
+TEST(NetUpdate, KeptUnitsAreOnlyTheOtherSidesUnitsTheMapHolds)
+{
+    CNetLogCapture log;
+    SKeptUnits kept;
+    CNetUpdateArray& array = kept.array;
+    CNetUpdateUnits& record = kept.record;
+    const Bytes first = UnitsRecord();
+    kept.Store(first);
+    ASSERT_EQ(array.Kept().m_nCount, 3);
+    for (int nRound = 0; nRound < 50; ++nRound)
+    {
+        Bytes made;
+        Word(made, 3);
+        made = Join({made, FullUnit(100 + nRound, 1.0f, 1.0f), FullUnit(6, 330.0f, 430.0f),
+                     FullUnit(7 + nRound, 2.0f, 2.0f)});
+        kept.Store(made);
+    }
+    EXPECT_EQ(array.Kept().m_nCount, 3);
+    EXPECT_EQ(array.FindRecord(6, 0, 1)->m_fX, 330.0f);
+    EXPECT_EQ(array.FindRecord(100, 0, 1), nullptr);
+    // Without a map nothing new is kept.
+    CNetUpdateArray blind;
+    ASSERT_TRUE(record.Unpack(first.data(), static_cast<int>(first.size())));
+    blind.Store(record, nullptr);
+    EXPECT_EQ(blind.Kept().m_nCount, 0);
 }
 
 TEST(NetUpdate, ABreachBeyondTheOwnersListAppendsOneLane)
@@ -490,7 +560,7 @@ TEST(NetUpdate, ABreachBeyondTheOwnersListAppendsOneLane)
     CObstacle* pObstacle = obstacles.GetSideArray(0)->GetAt(0);
     ASSERT_NE(pObstacle, nullptr);
     const Bytes beyond = BreachRecord(0, 0, 5);
-    EXPECT_EQ(obstacles.ApplyBreachRecord(beyond.data(), static_cast<int>(beyond.size())), 1);
+    EXPECT_EQ(obstacles.ApplyBreachRecord(beyond.data(), static_cast<int>(beyond.size()), nullptr), 1);
     ASSERT_EQ(pObstacle->m_lanes.GetSize(), 1);
     const CBreach* pLane = pObstacle->m_lanes.GetAt(0);
     EXPECT_EQ(pLane->m_fX1, 100.0f);
@@ -500,11 +570,11 @@ TEST(NetUpdate, ABreachBeyondTheOwnersListAppendsOneLane)
     EXPECT_NEAR(pLane->m_fDirection, 168.2, 0.1);
     // The lane now there is updated, not added again.
     const Bytes again = BreachRecord(0, 0, 0);
-    EXPECT_EQ(obstacles.ApplyBreachRecord(again.data(), static_cast<int>(again.size())), 1);
+    EXPECT_EQ(obstacles.ApplyBreachRecord(again.data(), static_cast<int>(again.size()), nullptr), 1);
     EXPECT_EQ(pObstacle->m_lanes.GetSize(), 1);
     // An owner the map does not know changes nothing.
     const Bytes unknown = BreachRecord(9, 0, 0);
-    EXPECT_EQ(obstacles.ApplyBreachRecord(unknown.data(), static_cast<int>(unknown.size())), 0);
+    EXPECT_EQ(obstacles.ApplyBreachRecord(unknown.data(), static_cast<int>(unknown.size()), nullptr), 0);
 }
 
 namespace
@@ -660,7 +730,7 @@ TEST(NetUpdate, AnObstacleMovedByThePeerIsPlacedAnewAndOneLeftInPlaceKeepsItsLan
     };
     for (const CCase& c : cases)
     {
-        ASSERT_EQ(obstacles.ApplyBreachRecord(lane.data(), static_cast<int>(lane.size())), 1) << c.name;
+        ASSERT_EQ(obstacles.ApplyBreachRecord(lane.data(), static_cast<int>(lane.size()), nullptr), 1) << c.name;
         ASSERT_EQ(pObstacle->m_lanes.GetSize(), 1) << c.name;
         const Bytes b = record(c.x, c.y);
         EXPECT_EQ(obstacles.ApplyObstacleRecord(b.data(), static_cast<int>(b.size())), 1) << c.name;

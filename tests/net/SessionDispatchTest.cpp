@@ -5,6 +5,7 @@
 #include "net/LoopbackLink.h"
 #include "net/Message.h"
 #include "net/MultiplayerSession.h"
+#include "net/MultiplayerSetupDlg.h"
 #include "net/SessionHost.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
@@ -379,6 +380,43 @@ TEST_F(SessionPair, GameOverFromTheOpponentIsShownOnce)
     Send(alice, MSG_GAME_OVER, std::string("lost", 5));
     bob.ProcessMessages();
     EXPECT_EQ((std::vector<std::string>{"over: won", "post: won"}), bobHost.calls);
+}
+
+// A shared time limit fires both copies' end tests: the game this player's
+// own end recorded is not recorded again by the opponent's, and a new game
+// set up on the same session hears the opponent's end again.
+TEST_F(SessionPair, AGameEndsOnceWhenBothEndTestsFire)
+{
+    ScopedScriptedUi ui;
+    bobHost.m_bClockRunning = TRUE;
+    bob.m_bGameOver = TRUE;
+    Send(alice, MSG_GAME_OVER, std::string("lost", 5));
+    bob.ProcessMessages();
+    EXPECT_TRUE(bobHost.calls.empty());
+    EXPECT_TRUE(bob.HasGameEnded());
+
+    bob.m_bGameOver = FALSE;
+    bob.m_bOpponentLost = FALSE;
+    EXPECT_FALSE(bob.HasGameEnded());
+    Send(alice, MSG_GAME_OVER, std::string("won", 4));
+    bob.ProcessMessages();
+    EXPECT_EQ((std::vector<std::string>{"over: lost", "post: lost"}), bobHost.calls);
+}
+
+// A set-up chat line that only the game's dispatch takes (it was sent as
+// the other player pressed Start Game) keeps its meaning: shown as chat,
+// never read as the opponent's end of game.
+TEST_F(SessionPair, ASetUpChatLineTakenInTheGameIsChat)
+{
+    ScopedScriptedUi ui;
+    bobHost.m_bClockRunning = TRUE;
+    Send(alice, SETUP_CHAT, std::string("alice->just in time\r\n", 22));
+    Send(alice, SETUP_START_ACCEPTED, std::string(1, '\0'));
+    bob.ProcessMessages();
+    EXPECT_EQ((std::vector<std::string>{"notify"}), bobHost.calls);
+    EXPECT_GE(bob.GetChatLog().GetLog().Find("alice->just in time"), 0);
+    EXPECT_FALSE(bob.HasGameEnded());
+    bob.ShowChatWindow(FALSE);
 }
 
 TEST_F(SessionPair, SavedGameNameMustBeBare)

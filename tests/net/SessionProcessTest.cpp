@@ -11,10 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace
 {
@@ -359,5 +367,236 @@ TEST(NetProcesses, APeerKilledMidStreamIsReportedOnceWithinFiveSeconds)
     WaitFor([] { return false; }, 500);
     EXPECT_LT(CpuSeconds() - before, 0.25);
     EXPECT_EQ(0, message->IsConnected());
+    message->Hangup();
+}
+
+// Every player's message layer counts its own sequences from 2. A third
+// player who joins once the first two have talked sends its first message
+// with sequence 2, which both others had handed out already from each
+// other: judged per sender, it is new to both.
+namespace
+{
+constexpr const char* kThirdRoleVariable = "KDR_NET_THIRD";
+
+// A session link that hosts a session for up to ten players at a free
+// port, as the Network... road's host does.
+class CTenPlayerHostLink : public CNetLink
+{
+public:
+    explicit CTenPlayerHostLink(CPlaySession* pSession) : CNetLink(pSession) {}
+
+protected:
+    int OpenSession() override
+    {
+        m_pSession->PlayerName() = m_strPlayerName;
+        m_pSession->HostAddress() = ":0";
+        return m_pSession->HostSession(CPlaySession::kDialogMaxPlayers) ? 1 : 0;
+    }
+};
+
+std::string NextText(CMessage& message, int timeoutMs)
+{
+    std::vector<BYTE> got(20000);
+    int length = 0;
+    std::string text;
+    WaitFor(
+        [&] {
+            if (message.GetNextMessage(got.data(), static_cast<int>(got.size()), &length) == 0)
+                return false;
+            text.assign(reinterpret_cast<const char*>(got.data()), static_cast<size_t>(length));
+            return true;
+        },
+        timeoutMs);
+    return text;
+}
+
+void SendText(CMessage& message, const std::string& text)
+{
+    EXPECT_EQ(1, message.SendLinkMessage(text.data(), static_cast<int>(text.size()), 17, 0, CString())) << text;
+}
+
+void PlayThirdOrSecond()
+{
+    const std::string me = qEnvironmentVariable(kThirdRoleVariable).toStdString();
+    std::unique_ptr<CMessage> message = OpenAddressLink(me.c_str(), Address(), false);
+    ASSERT_TRUE(message);
+    ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, 10000));
+    if (me == "Bob")
+    {
+        EXPECT_EQ("host 2", NextText(*message, 10000));
+        SendText(*message, "bob 2");
+        EXPECT_EQ("carol 2", NextText(*message, 20000));
+    }
+    else
+    {
+        SendText(*message, "carol 2");
+    }
+    Say(me + " done");
+    // Stay until the test is over.
+    NextText(*message, 20000);
+    message->Hangup();
+}
+}  // namespace
+
+TEST(NetProcesses, AThirdPlayersFirstMessageIsNoRepeatOfTheOthersSequences)
+{
+    CNetLogCapture log;
+    if (IsTestChild())
+    {
+        PlayThirdOrSecond();
+        return;
+    }
+    CPlaySession session;
+    std::unique_ptr<CMessage> host =
+        CMessage::Create(std::make_unique<CTenPlayerHostLink>(&session), CMessage::kSessionLink);
+    ASSERT_TRUE(host);
+    host->GetLink()->SetAddress("Alice", "", "");
+    ASSERT_EQ(1, host->Open(0));
+    ASSERT_EQ(1, host->StartHost(0));
+    const QString address = LoopbackAddress(session.GetHostPort());
+    CChildProcess bob;
+    ASSERT_TRUE(bob.Start({{kThirdRoleVariable, "Bob"}, {kAddressVariable, address}}));
+    ASSERT_TRUE(WaitFor([&] { return host->IsConnected() != 0; }, 20000)) << bob.Output();
+    SendText(*host, "host 2");
+    EXPECT_EQ("bob 2", NextText(*host, 20000)) << bob.Output();
+    CChildProcess carol;
+    ASSERT_TRUE(carol.Start({{kThirdRoleVariable, "Carol"}, {kAddressVariable, address}}));
+    EXPECT_EQ("carol 2", NextText(*host, 20000)) << carol.Output();
+    EXPECT_TRUE(bob.WaitForOutput("Bob done", 20000)) << bob.Output();
+    EXPECT_TRUE(carol.WaitForOutput("Carol done", 20000)) << carol.Output();
+    EXPECT_FALSE(log.Has("arrived before"));
+    ScopedScriptedUi ui;
+    ui->ExpectMessage("DirectPlay Error", "Opponent disconnected", IDOK);
+    SendText(*host, "end");
+    EXPECT_TRUE(bob.Finish(20000).Passed()) << bob.Output();
+    EXPECT_TRUE(carol.Finish(20000).Passed()) << carol.Output();
+    WaitFor([&] { return ui->IsScriptDone(); }, 15000);
+    host->Hangup();
+}
+
+// Between a joiner and the host's relay stands a relay of bytes that stops
+// forwarding without closing anything, as a network that drops every
+// packet would: both ends find the link gone within 15 s, each once.
+namespace
+{
+constexpr int kSilentLossMs = 15000;
+
+// Forwards the bytes between each connection it takes and the host's port,
+// on a thread of its own, until told to stop forwarding; it keeps every
+// socket open until it is destroyed.
+class CStallingForwarder
+{
+public:
+    explicit CStallingForwarder(int hostPort) : m_nHostPort(hostPort)
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_listen, 4);
+        socklen_t size = sizeof address;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &size);
+        m_nPort = ntohs(address.sin_port);
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~CStallingForwarder()
+    {
+        m_bEnd = true;
+        m_thread.join();
+        for (int fd : m_sockets)
+            ::close(fd);
+        ::close(m_listen);
+    }
+    int GetPort() const { return m_nPort; }
+    void Stall() { m_bStalled = true; }
+
+private:
+    void Run()
+    {
+        std::vector<std::pair<int, int>> pairs;
+        char buffer[65536];
+        while (!m_bEnd)
+        {
+            std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
+            for (const auto& [from, to] : pairs)
+                fds.push_back({from, static_cast<short>(m_bStalled ? 0 : POLLIN), 0});
+            ::poll(fds.data(), fds.size(), 20);
+            if (fds[0].revents & POLLIN)
+            {
+                const int client = ::accept(m_listen, nullptr, nullptr);
+                const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+                sockaddr_in address{};
+                address.sin_family = AF_INET;
+                address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                address.sin_port = htons(static_cast<uint16_t>(m_nHostPort));
+                if (client >= 0 && ::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+                {
+                    pairs.push_back({client, server});
+                    pairs.push_back({server, client});
+                    m_sockets.push_back(client);
+                    m_sockets.push_back(server);
+                }
+            }
+            for (size_t i = 1; i < fds.size(); ++i)
+            {
+                if (!(fds[i].revents & POLLIN) || m_bStalled)
+                    continue;
+                const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+                if (got > 0)
+                    ::send(pairs[i - 1].second, buffer, static_cast<size_t>(got), MSG_NOSIGNAL);
+            }
+        }
+    }
+
+    int m_nHostPort;
+    int m_nPort = 0;
+    int m_listen = -1;
+    std::vector<int> m_sockets;
+    std::atomic<bool> m_bStalled{false};
+    std::atomic<bool> m_bEnd{false};
+    std::thread m_thread;
+};
+}  // namespace
+
+TEST(NetProcesses, ALinkThatStopsCarryingBytesIsLostAtBothEndsWithinFifteenSeconds)
+{
+    CNetLogCapture log;
+    if (IsTestChild())
+    {
+        ScopedScriptedUi ui;
+        ui->ExpectMessage("DirectPlay Error", "Opponent disconnected", IDOK);
+        std::unique_ptr<CMessage> message = OpenAddressLink("Joiner", Address(), false);
+        ASSERT_TRUE(message);
+        ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, 10000));
+        SendText(*message, "joined");
+        EXPECT_EQ("stall", NextText(*message, 10000));
+        const Clock::time_point stalled = Clock::now();
+        EXPECT_TRUE(WaitFor([&] { return message->IsConnected() == 0 && ui->IsScriptDone(); }, 2 * kSilentLossMs));
+        const auto lost = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stalled).count();
+        EXPECT_LT(lost, kSilentLossMs);
+        Say("joiner lost the link after " + std::to_string(lost) + " ms");
+        message->Hangup();
+        return;
+    }
+    std::unique_ptr<CMessage> message = OpenAddressLink("Host", ":0", true);
+    ASSERT_TRUE(message);
+    CStallingForwarder forwarder(CPlaySession::Default().GetHostPort());
+    CChildProcess joiner;
+    ASSERT_TRUE(joiner.Start({{kAddressVariable, LoopbackAddress(forwarder.GetPort())}}));
+    ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, 20000)) << joiner.Output();
+    EXPECT_EQ("joined", NextText(*message, 10000));
+    ScopedScriptedUi ui;
+    ui->ExpectMessage("DirectPlay Error", "Opponent disconnected", IDOK);
+    SendText(*message, "stall");
+    // The word has left the forwarder before it stalls.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    forwarder.Stall();
+    const Clock::time_point stalled = Clock::now();
+    EXPECT_TRUE(WaitFor([&] { return message->IsConnected() == 0 && ui->IsScriptDone(); }, 2 * kSilentLossMs));
+    EXPECT_LT(Clock::now() - stalled, std::chrono::milliseconds(kSilentLossMs));
+    const CChildRun run = joiner.Finish(3 * kSilentLossMs);
+    EXPECT_TRUE(run.Passed()) << run.output;
+    EXPECT_NE(run.output.find("joiner lost the link"), std::string::npos) << run.output;
     message->Hangup();
 }

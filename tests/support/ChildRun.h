@@ -21,9 +21,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/types.h>
 
 inline constexpr const char* kTestChildVariable = "KDR_TEST_CHILD";
 
@@ -175,6 +178,13 @@ public:
 
     // SIGKILL: the child ends without a word to anyone.
     void Kill() { m_process.kill(); m_process.waitForFinished(5000); }
+    // SIGSTOP: the child freezes where it stands, its sockets open, as a
+    // machine that hangs or loses its network would.
+    bool Freeze()
+    {
+        const qint64 pid = m_process.processId();
+        return pid > 0 && ::kill(static_cast<pid_t>(pid), SIGSTOP) == 0;
+    }
     const std::string& Output() const { return m_output; }
 
 private:

@@ -406,7 +406,10 @@ TEST(KDRUnitsMount, InANetworkedGameATeamDiesWithItsCarrierOnlyOnItsOwnersWord)
                 ownerMap.Add(new CGlobalIndex(i, 0, 0, i, 0, 0));
             }
             if (!c.bTeamGotOut)
+            {
                 TeamCap(owner.GetAt(nTeam))->m_nCarrierUnit = nCarrier;
+                CarrierCap(owner.GetAt(nCarrier))->m_pPassengers->Add(new CCarriedUnit(nTeam, 0, 0));
+            }
             CNetUpdateUnits update;
             update.Capture(&owner, 0, 0, 0, &ownerMap);
             int nSize = 0;
@@ -414,7 +417,8 @@ TEST(KDRUnitsMount, InANetworkedGameATeamDiesWithItsCarrierOnlyOnItsOwnersWord)
             ASSERT_EQ(w.Units().CaptureUnitsUpdate(pRecord, nSize, w.Map(), w.Db()), 1) << c.name;
             w.Units().ApplyNetUpdates(w.Map(), w.Db());
             ASSERT_EQ(pTeam->IsCarried(), !c.bTeamGotOut) << c.name;
-            ASSERT_EQ(CarrierCap(pCarrier)->m_pPassengers->GetSize(), 1) << c.name;
+            // The carrier the owner holds empty is empty here too.
+            ASSERT_EQ(CarrierCap(pCarrier)->m_pPassengers->GetSize(), c.bTeamGotOut ? 0 : 1) << c.name;
             ASSERT_FALSE(pCarrier->CanMountOrDismount(w.Db(), 0, FALSE)) << c.name;
             const std::vector<BYTE> record = DestroyedRecord(nCarrier);
             ASSERT_EQ(w.Units().ReceiveUnitDestroyed(record.data(), static_cast<int>(record.size()), w.Map(), w.Db()),

@@ -367,7 +367,11 @@ TEST(UnitsComponent, AtMostOneSidesHierarchyWindowShows)
     EXPECT_FALSE(units.m_pHierarchy[1]->m_pDialog->IsShown());
     EXPECT_FALSE(units.IsHierarchyTreeOpen());
     // No window shown: no order goes anywhere.
-    EXPECT_EQ(units.ApplyOrderToSelection(nullptr, 0x2, 0, 0, nullptr, nullptr, nullptr, nullptr), 0);
+    CTaskOrgArray reached;
+    CHierarchyPlatoon* pElement = nullptr;
+    EXPECT_EQ(units.ApplyOrderToSelection(0x2, &reached, pElement, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(pElement, nullptr);
+    EXPECT_EQ(reached.GetSize(), 0);
 }
 
 TEST(UnitsComponent, UnitsThatNoLongerFitTheDatabaseAreListedUnderTheirSidesHeading)

@@ -343,9 +343,10 @@ TEST(UnitFire, ATargetFiredOnHidesEngagesOrHaltsAsItsOrdersSay)
         BOOL bHoldFire;
         BOOL bHalted;
     } cases[] = {
-        {"an own unit hides", 0, TRUE, FALSE, 100, TRUE, TRUE, FALSE},
+        {"an own unit hides", 0, TRUE, FALSE, 100, TRUE, TRUE, TRUE},
         {"an own unit engages", 0, FALSE, TRUE, 100, TRUE, FALSE, TRUE},
-        {"an own unit out of its range hides only", 0, TRUE, TRUE, 400, TRUE, TRUE, FALSE},
+        {"an own unit out of its range hides only", 0, TRUE, TRUE, 400, TRUE, TRUE, TRUE},
+        {"an own unit with neither order drives on", 0, FALSE, FALSE, 100, FALSE, FALSE, FALSE},
         {"an enemy that can answer halts", 1, FALSE, FALSE, 100, FALSE, FALSE, TRUE},
         {"an enemy that cannot answer drives on", 1, FALSE, FALSE, 400, FALSE, FALSE, FALSE},
     };
@@ -372,7 +373,16 @@ TEST(UnitFire, ATargetFiredOnHidesEngagesOrHaltsAsItsOrdersSay)
             EXPECT_EQ(pUnit->m_nDefiladeTime, 7);
         }
         EXPECT_EQ(pUnit->m_bStopped, c.bHalted);
-        // A halted enemy waits five minutes at the node.
-        EXPECT_EQ(pUnit->m_pPath->GetAt(0)->HasStop(), c.bHalted && c.nSide != 0);
+        // Halted at a stop on its first node, so that the next game second
+        // keeps it there; an enemy waits five minutes at the node.
+        EXPECT_EQ(pUnit->m_pPath->GetAt(0)->HasStop(), c.bHalted);
+        EXPECT_EQ(pUnit->IsStoppedAtStopNode(), c.bHalted);
+        if (c.bHalted && c.nSide != 0)
+        {
+            const auto* pStart =
+                dynamic_cast<const CNOrdStartTime*>(pUnit->m_pPath->GetAt(0)->m_pOrders->FindOfType(NORD_START_TIME));
+            ASSERT_NE(pStart, nullptr);
+            EXPECT_EQ(pStart->m_tsStart.GetTotalSeconds(), 300);
+        }
     }
 }

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -44,7 +45,16 @@ public:
         m_sent.push_back({dwType, std::vector<BYTE>(p, p + nLength), strTo});
         return 1;
     }
+    // A poll delivers what the test put on the link, if anything.
+    BOOL ProcessMessages() override
+    {
+        if (!m_onPoll)
+            return CMultiplayerSession::ProcessMessages();
+        m_onPoll();
+        return TRUE;
+    }
     std::vector<CSentMessage> m_sent;
+    std::function<void()> m_onPoll;
 };
 
 // A units component in a network game, its global map built from its
@@ -705,3 +715,43 @@ TEST(UnitNetwork, UnitsPassedToAPlayerWhoIsNoTeamMateStayAndNothingIsSent)
         EXPECT_NE(sent.dwType, NETUPDATE_HANDOVER);
     EXPECT_EQ(Names(giver.Units().GetUnitArray(0, 0)), CString("A,B,C,D"));
 }
+
+// The pass polls the session after the own units moved and their record
+// went; a record of the peer's that arrives in that poll puts the peer's
+// unit where it says in the same pass, not the next.
+TEST(UnitNetwork, ARecordReceivedInThePassesPollActsInThatPass)
+{
+    CNetworkWorld receiver;
+    receiver.Add(receiver.AddArray(0), kTank, 10.0f, 20.0f);
+    CUnit* pRemote = receiver.Add(receiver.AddArray(1), kTank, 100.0f, 200.0f);
+    MapAsReceiver(receiver.Units(), 1, 1);
+
+    CUnitArray owner;
+    CGlobalMap ownerMap;
+    auto* pMoved = new CUnit(receiver.Db(), kTank);
+    pMoved->m_fX = 700.0f;
+    pMoved->m_fY = 900.0f;
+    owner.Add(pMoved);
+    ownerMap.Add(new CGlobalIndex(0, 0, 0, 0, 0, 0));
+    CNetUpdateUnits update;
+    update.Capture(&owner, 0, 0, 0, &ownerMap);
+    int nSize = 0;
+    const BYTE* pBytes = update.Pack(nSize);
+    const std::vector<BYTE> record(pBytes, pBytes + nSize);
+
+    int nPolls = 0;
+    receiver.m_session.m_onPoll = [&]
+    {
+        ++nPolls;
+        receiver.Units().CaptureUnitsUpdate(record.data(), static_cast<int>(record.size()), receiver.Map(),
+                                            receiver.Db());
+    };
+    receiver.Units().MoveAll(receiver.Map(), receiver.Db(), nullptr, nullptr, kUnset, kUnset, kUnset, nullptr);
+    EXPECT_EQ(nPolls, 1);
+    EXPECT_EQ(pRemote->m_fX, 700.0f);
+    EXPECT_EQ(pRemote->m_fY, 900.0f);
+    // The own units' record went before the poll.
+    EXPECT_FALSE(receiver.m_session.m_sent.empty());
+    receiver.m_session.m_onPoll = nullptr;
+}
+

@@ -172,6 +172,51 @@ TEST(UnitPath, AStopNodeReachedHaltsAndStandingToggleOrdersAreCleared)
     EXPECT_TRUE(pUnit->m_bBypassObstacles);
 }
 
+// The formation step against a node: a node reached here applies its
+// orders as on arrival; a node met elsewhere (the element's first node
+// when its member is placed) carries out its own: at a stop the member may
+// dig in at its slot and its halt is lifted, so that it drives there.
+TEST(UnitPath, TheFormationStepAppliesANodeReachedAndRunsTheOwnOrdersOfOneMetElsewhere)
+{
+    CMoveWorld w;
+    auto pGun = w.MakeUnit(kEmplacer, kX, kY);
+    pGun->StartClock(w.StartClock(), w.Db());
+    pGun->m_pPath->AddNode(kX, kY + 200.0f);
+    pGun->ClearStop(w.Db(), TRUE);
+    ASSERT_FALSE(pGun->m_bStopped);
+    CNode stop(kX, kY);
+    stop.AddOrder(NORD_STOP);
+    CNodeArray elementPath;
+
+    // Reached here: it halts.
+    pGun->FormationStep(&elementPath, &stop, pGun.get(), w.Db(), FALSE, TRUE);
+    EXPECT_TRUE(pGun->m_bStopped);
+
+    // Met elsewhere, passed by or not to be applied here: the stop lifts
+    // the halt; a member told not to dig in stays so told.
+    for (const auto& [bPassed, bApplyHere] : {std::pair{TRUE, FALSE}, std::pair{TRUE, TRUE}, std::pair{FALSE, FALSE}})
+    {
+        for (BOOL bDoNotEmplace : {FALSE, TRUE})
+        {
+            pGun->Stop(w.Db());
+            pGun->AllowEmplace(w.Db(), !bDoNotEmplace);
+            ASSERT_TRUE(pGun->IsStoppedAtStopNode());
+            pGun->FormationStep(&elementPath, &stop, pGun.get(), w.Db(), bPassed, bApplyHere);
+            EXPECT_FALSE(pGun->IsStoppedAtStopNode()) << bPassed << bApplyHere << bDoNotEmplace;
+            EXPECT_EQ(pGun->IsDoNotEmplace(), bDoNotEmplace) << bPassed << bApplyHere;
+        }
+    }
+
+    // A node without a stop asks nothing of the member; a missing
+    // reference, nothing at all.
+    pGun->Stop(w.Db());
+    CNode plain(kX, kY);
+    pGun->FormationStep(&elementPath, &plain, pGun.get(), w.Db(), TRUE, FALSE);
+    pGun->FormationStep(nullptr, &stop, pGun.get(), w.Db(), TRUE, FALSE);
+    pGun->FormationStep(&elementPath, &stop, nullptr, w.Db(), TRUE, FALSE);
+    EXPECT_TRUE(pGun->IsStoppedAtStopNode());
+}
+
 TEST(UnitPath, RouteToAPointStopsAtTheMapsEdge)
 {
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();

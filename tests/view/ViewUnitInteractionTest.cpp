@@ -7,10 +7,12 @@
 #include "ViewDemoMap.h"
 
 #include "app/GameClock.h"
+#include "database/VehicleCapability.h"
 #include "hierarchy/TaskOrg.h"
 #include "orders/NodeArray.h"
 #include "orders/NodeOrder.h"
 #include "platform/core/Timer.h"
+#include "platform/ui/Display.h"
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
 #include "view/Sound.h"
@@ -651,4 +653,109 @@ TEST(ViewUnitInteraction, AGroupRecallsOnlyTheUnitsThatAreLeft)
     ASSERT_NE(view.m_pSelection, nullptr);
     EXPECT_EQ(view.m_pSelection->GetSize(), 1);
     EXPECT_NE(view.m_pSelection->FindTaskOrg(map.UnitIndex("Tank 14"), 0), kUnset);
+}
+
+// Orders/Suppress: a tank, then a point: the tank takes that area (with
+// its weapons' radius) and draws it. FC Copy from a tank whose fire
+// controls were set by clicks, then FC Paste to a second tank added to the
+// selection: the second takes both controls with their limits.
+TEST(ViewUnitInteraction, SuppressTakesTheChosenTanksAreaAndFireControlsPasteToAnother)
+{
+    CUnitMap map("view-unit-suppress");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    map.ShowVehiclesOnly();
+    CUnit* pTank = map.Unit("Tank 11");
+    CUnit* pOther = map.Unit("Tank 12");
+    ASSERT_NE(pTank, nullptr);
+    ASSERT_NE(pOther, nullptr);
+    CKDRDatabase* pDatabase = map.Doc().GetDatabase();
+    map.CentreOn(pTank->m_fX + 150.0f, pTank->m_fY);
+
+    map.Command(ID_SOP_SUPPRESS);
+    map.ClickAt(map.OnPicture(pTank));
+    EXPECT_EQ(view.m_nModeUnit, map.UnitIndex("Tank 11"));
+    EXPECT_FALSE(pTank->m_bSuppressArea) << "the first click only chooses the tank";
+    const float fAreaX = pTank->m_fX + 300.0f;
+    const float fAreaY = pTank->m_fY + 100.0f;
+    map.ClickAt(map.ClientOf(fAreaX, fAreaY));
+    ASSERT_TRUE(pTank->m_bSuppressArea);
+    EXPECT_NEAR(pTank->m_fSuppressX, fAreaX, 1.0f);
+    EXPECT_NEAR(pTank->m_fSuppressY, fAreaY, 1.0f);
+    const float fRadius = pTank->GetDefaultSuppressRadius(pDatabase);
+    ASSERT_GT(fRadius, 0.0f);
+    EXPECT_EQ(pTank->m_fSuppressRadius, fRadius);
+    EXPECT_TRUE(map.Doc().IsModified());
+    CStringList lines;
+    pTank->GetStatusStrings(&lines, pDatabase);
+    EXPECT_GE(lines.Find("Suppress Area"), 0);
+
+    // Drawn: the circle of the area crosses the ground painted around it.
+    CKDRGameMap* pMap = map.Doc().GetGameMap();
+    CSurface* pBack = pMap->GetDisplay()->GetBackSurface();
+    const COLORREF kGround = RGB(1, 2, 3);
+    CDC* pDC = pMap->GetDisplay()->GetSurfaceDC();
+    pDC->FillSolidRect(0, 0, pBack->GetWidth(), pBack->GetHeight(), kGround);
+    pMap->GetDisplay()->ReleaseSurfaceDC();
+    pTank->DrawSuppressArea(static_cast<int>(UNIT_ORDER_SUPPRESS), pMap);
+    const QPointF rim = map.ClientOf(pTank->m_fSuppressX + pTank->m_fSuppressRadius, pTank->m_fSuppressY);
+    const QPointF centre = map.ClientOf(pTank->m_fSuppressX, pTank->m_fSuppressY);
+    int nRim = 0;
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -2; dy <= 2; ++dy)
+            nRim += pBack->GetPixel(static_cast<int>(rim.x()) + dx, static_cast<int>(rim.y()) + dy) != kGround;
+    EXPECT_GT(nRim, 0) << "the area's circle";
+    EXPECT_EQ(pBack->GetPixel(static_cast<int>(centre.x()), static_cast<int>(centre.y())), kGround)
+        << "a circle, not a disc";
+    map.Click(Qt::Key_Escape);
+
+    // Max range and field of fire by clicks, then FC Copy.
+    map.Command(ID_SOP_MAX_RANGE);
+    map.ClickAt(map.OnPicture(pTank));
+    map.ClickAt(map.ClientOf(pTank->m_fX + 500.0f, pTank->m_fY));
+    ASSERT_TRUE(pTank->m_bMaxRange);
+    map.Click(Qt::Key_Escape);
+    map.Command(ID_SOP_FIELD_OF_FIRE);
+    map.ClickAt(map.OnPicture(pTank));
+    map.ClickAt(map.ClientOf(pTank->m_fX + 100.0f, pTank->m_fY));
+    ASSERT_TRUE(pTank->m_bFieldOfFire);
+    ASSERT_FALSE(pOther->m_bMaxRange);
+    ASSERT_FALSE(pOther->m_bFieldOfFire);
+    EXPECT_TRUE(map.Update(ID_SOP_FC_COPY).m_bEnabled);
+    map.Command(ID_SOP_FC_COPY);
+    ASSERT_TRUE(view.m_bFCValid);
+
+    // The second tank joins the selection and takes the copy.
+    map.ClickAt(map.OnPicture(pOther), Qt::ShiftModifier);
+    ASSERT_TRUE(view.m_bSelectUnits);
+    ASSERT_TRUE(map.Update(ID_SOP_FC_PASTE).m_bEnabled);
+    map.Command(ID_SOP_FC_PASTE);
+    EXPECT_TRUE(pOther->m_bMaxRange);
+    EXPECT_EQ(pOther->m_nMaxRange, pTank->m_nMaxRange);
+    EXPECT_TRUE(pOther->m_bFieldOfFire);
+    EXPECT_EQ(pOther->m_nFieldOfFireFrom, pTank->m_nFieldOfFireFrom);
+    EXPECT_EQ(pOther->m_nFieldOfFireTo, pTank->m_nFieldOfFireTo);
+}
+
+// Actions/Fire Mission, then a mortar: planning for it. The mortar is
+// destroyed: the planning waits for another firing unit.
+TEST(ViewUnitInteraction, APlannedFireMissionLetsGoOfABatteryThatIsDestroyed)
+{
+    CUnitMap map("view-unit-battery");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    map.ShowVehiclesOnly();
+    CUnit* pMortar = map.Unit("Mortar 41");
+    ASSERT_NE(pMortar, nullptr);
+    ASSERT_NE(pMortar->FindCapability(VCAP_INDIRECT_FIRE), nullptr);
+    map.CentreOn(pMortar->m_fX, pMortar->m_fY);
+
+    map.Command(ID_ACTIONS_FIRE_MISSION);
+    ASSERT_TRUE(view.m_bFireMissionPlanning);
+    map.ClickAt(map.OnPicture(pMortar));
+    ASSERT_EQ(view.m_nFireUnit, map.UnitIndex("Mortar 41"));
+
+    pMortar->Destroy(view.m_nFireUnit, 0, map.Doc().GetUnits(), map.Doc().GetDatabase());
+    EXPECT_TRUE(view.m_bFireMissionPlanning);
+    EXPECT_EQ(view.m_nFireUnit, kUnset);
 }

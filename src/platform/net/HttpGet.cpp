@@ -8,9 +8,11 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -161,78 +163,107 @@ BOOL HttpGet(const CString& url, CString& body, int timeoutMs)
 
 namespace
 {
-// The workers of UrlRequestThreadProc. Each is joined, not left to end on
-// its own: once it has answered (the next request joins those) or when the
-// program ends, so that no worker is still ending while the program goes.
-// The holder is made after the network thread, on which the workers'
-// requests run, so it goes before that thread.
-class CUrlWorkers
+// The worker of UrlRequestThreadProc: one thread that opens the queued
+// URLs in turn, so that a flood of requests (a chat line each) costs a
+// queue of at most kMaxQueued texts, never a thread each. It starts with a
+// request when none runs and ends once the queue is empty, so no thread
+// waits idle; the next start, or the program's end, joins it. The holder
+// is made after the network thread, on which the requests run, so it goes
+// before that thread.
+class CUrlWorker
 {
 public:
-    CUrlWorkers() { StartNetThread(); }
-    ~CUrlWorkers() { JoinAll(); }
-    CUrlWorkers(const CUrlWorkers&) = delete;
-    CUrlWorkers& operator=(const CUrlWorkers&) = delete;
+    static constexpr size_t kMaxQueued = 256;
+
+    CUrlWorker() { StartNetThread(); }
+    ~CUrlWorker()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_bEnding = true;
+            m_changed.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    CUrlWorker(const CUrlWorker&) = delete;
+    CUrlWorker& operator=(const CUrlWorker&) = delete;
 
     void Start(const CString& url)
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        JoinAnswered();
-        auto pAnswered = std::make_shared<std::atomic<bool>>(false);
-        m_workers.push_back({std::thread(
-                                 [copy = CString(url), pAnswered]
-                                 {
-                                     CString ignored;
-                                     HttpGet(copy, ignored);
-                                     *pAnswered = true;
-                                 }),
-                             pAnswered});
+        if (m_queue.size() >= kMaxQueued)
+        {
+            // Said when the dropping starts, and then for every thousand.
+            if (m_nDropped++ % 1000 == 0)
+                NetLog("URL request dropped: %zu are waiting (%lld dropped)", m_queue.size(), m_nDropped);
+            return;
+        }
+        if (!m_bRunning)
+        {
+            // The last worker has left its loop: only its return is left.
+            if (m_thread.joinable())
+                m_thread.join();
+            try
+            {
+                m_thread = std::thread([this] { Run(); });
+            }
+            catch (const std::system_error& error)
+            {
+                NetLog("URL request dropped: no worker thread (%s)", error.what());
+                return;
+            }
+            m_bRunning = true;
+        }
+        m_queue.push_back(url);
+        m_changed.notify_all();
     }
 
-    void JoinAll()
+    void WaitUntilIdle()
     {
-        std::vector<Worker> workers;
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            workers.swap(m_workers);
-        }
-        for (Worker& worker : workers)
-            worker.thread.join();
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_changed.wait(guard, [this] { return !m_bRunning; });
     }
 
 private:
-    struct Worker
+    void Run()
     {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> pAnswered;
-    };
-
-    // Those past their request have only their return left.
-    void JoinAnswered()
-    {
-        for (auto it = m_workers.begin(); it != m_workers.end();)
+        std::unique_lock<std::mutex> guard(m_lock);
+        for (;;)
         {
-            if (!*it->pAnswered)
+            // Lines still queued when the program ends are dropped: the
+            // end waits for the request under way only.
+            if (m_queue.empty() || m_bEnding)
             {
-                ++it;
-                continue;
+                m_bRunning = false;
+                m_changed.notify_all();
+                return;
             }
-            it->thread.join();
-            it = m_workers.erase(it);
+            const CString url = m_queue.front();
+            m_queue.pop_front();
+            guard.unlock();
+            CString ignored;
+            HttpGet(url, ignored);
+            guard.lock();
         }
     }
 
     std::mutex m_lock;
-    std::vector<Worker> m_workers;
+    std::condition_variable m_changed;
+    std::deque<CString> m_queue;
+    bool m_bRunning = false;  // a worker is in its loop
+    bool m_bEnding = false;
+    long long m_nDropped = 0;
+    std::thread m_thread;
 };
 
-CUrlWorkers& UrlWorkers()
+CUrlWorker& UrlWorker()
 {
-    static CUrlWorkers workers;
-    return workers;
+    static CUrlWorker worker;
+    return worker;
 }
 }  // namespace
 
-void UrlRequestThreadProc(const CString& url) { UrlWorkers().Start(url); }
+void UrlRequestThreadProc(const CString& url) { UrlWorker().Start(url); }
 
-void WaitForUrlWorkers() { UrlWorkers().JoinAll(); }
+void WaitForUrlWorkers() { UrlWorker().WaitUntilIdle(); }

@@ -6,8 +6,10 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QElapsedTimer>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -27,7 +29,16 @@ struct CTcpConnection::Impl : std::enable_shared_from_this<CTcpConnection::Impl>
     bool started = false;
     bool closeReported = false;
     std::atomic<bool> open{false};
+    // Bytes handed to Send that the socket has not written yet.
+    std::atomic<long long> unsent{0};
     QString peer;
+    // The liveness beat: the record sent, and when bytes last came and left.
+    QTimer* beatTimer = nullptr;
+    QByteArray beat;
+    qint64 beatMs = 0;
+    qint64 silenceMs = 0;
+    QElapsedTimer sinceHeard;
+    QElapsedTimer sinceBeat;
 
     void Attach(QTcpSocket* s)
     {
@@ -46,6 +57,7 @@ struct CTcpConnection::Impl : std::enable_shared_from_this<CTcpConnection::Impl>
             const QByteArray chunk = socket->read(kReadChunk);
             if (chunk.isEmpty())
                 break;
+            sinceHeard.restart();
             if (handlers.onData)
                 handlers.onData(reinterpret_cast<const BYTE*>(chunk.constData()), static_cast<int>(chunk.size()));
         }
@@ -70,9 +82,36 @@ struct CTcpConnection::Impl : std::enable_shared_from_this<CTcpConnection::Impl>
         }
     }
 
+    // Once a beat: the beat goes out when its time has come, and a peer
+    // not heard for the silence is lost.
+    void Beat()
+    {
+        if (!open || !socket)
+            return;
+        if (sinceHeard.elapsed() >= silenceMs)
+        {
+            NetLog("nothing heard from %s for %lld ms: the connection is lost", peer.toUtf8().constData(),
+                   static_cast<long long>(sinceHeard.elapsed()));
+            Lost();
+            return;
+        }
+        if (sinceBeat.elapsed() >= beatMs)
+        {
+            sinceBeat.restart();
+            unsent += beat.size();
+            socket->write(beat);
+        }
+    }
+
     // Lets go of the socket; a graceful close first sends what is queued.
     void Release(bool graceful)
     {
+        if (beatTimer)
+        {
+            beatTimer->stop();
+            beatTimer->deleteLater();
+            beatTimer = nullptr;
+        }
         if (!socket)
             return;
         QTcpSocket* s = socket;
@@ -98,6 +137,7 @@ struct CTcpConnection::Impl : std::enable_shared_from_this<CTcpConnection::Impl>
     {
         QTcpSocket* s = socket;
         QObject::connect(s, &QTcpSocket::readyRead, s, [this] { Deliver(); });
+        QObject::connect(s, &QTcpSocket::bytesWritten, s, [this](qint64 n) { unsent -= n; });
         QObject::connect(s, &QTcpSocket::disconnected, s, [this] { Lost(); });
         QObject::connect(s, &QTcpSocket::errorOccurred, s, [this](QAbstractSocket::SocketError) { Lost(); });
     }
@@ -201,12 +241,43 @@ BOOL CTcpConnection::Send(const void* data, int size)
     if (size <= 0)
         return TRUE;
     std::shared_ptr<Impl> p = m_p;
+    if (p->unsent.fetch_add(size) + size > kMaxUnsentBytes)
+    {
+        p->unsent -= size;
+        NetLog("%s reads nothing of the %lld bytes waiting for it: the connection is lost",
+               p->peer.toUtf8().constData(), static_cast<long long>(p->unsent.load()));
+        RunOnNetThread([p] { p->Lost(); });
+        return FALSE;
+    }
     QByteArray bytes(static_cast<const char*>(data), size);
     RunOnNetThread([p, bytes] {
         if (p->socket && p->open)
             p->socket->write(bytes);
     });
     return TRUE;
+}
+
+void CTcpConnection::KeepAlive(int beatMs, int silenceMs, const void* beat, int size)
+{
+    std::shared_ptr<Impl> p = m_p;
+    QByteArray bytes(static_cast<const char*>(beat), size);
+    CallOnNetThread([p, bytes, beatMs, silenceMs] {
+        if (!p->socket || !p->open || p->beatTimer)
+            return;
+        p->beat = bytes;
+        p->beatMs = beatMs;
+        p->silenceMs = silenceMs;
+        p->sinceHeard.start();
+        p->sinceBeat.start();
+        p->unsent += p->beat.size();
+        p->socket->write(p->beat);
+        // Checked several times a beat, so a loss is told soon after the
+        // silence has lasted.
+        p->beatTimer = new QTimer();
+        Impl* raw = p.get();
+        QObject::connect(p->beatTimer, &QTimer::timeout, p->beatTimer, [raw] { raw->Beat(); });
+        p->beatTimer->start(std::max(beatMs / 4, 1));
+    });
 }
 
 void CTcpConnection::Close()

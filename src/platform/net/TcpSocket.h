@@ -8,6 +8,13 @@
 // called from any thread. Once Close (or the destructor) has returned, no
 // handler of that object runs again; a handler may itself close its
 // connection.
+//
+// A peer that stops reading cannot make us hold its bytes for ever: past
+// kMaxUnsentBytes waiting to leave, Send refuses and the connection is
+// lost (onClosed, from the network thread's next turn). A peer that goes
+// silent without closing (a frozen program, a cable pulled) is found by
+// KeepAlive: both ends send a small record of their protocol on a beat,
+// and a connection that hears nothing for the silence given is lost.
 
 #include "platform/core/CString.h"
 #include "platform/core/Types.h"
@@ -36,8 +43,14 @@ public:
     // Starts delivering what arrives (bytes that came before are delivered
     // first). Call once.
     void Start(Handlers handlers);
-    // Queues the bytes for sending; FALSE once the connection is closed.
+    static constexpr long long kMaxUnsentBytes = 8LL * 1024 * 1024;
+
+    // Queues the bytes for sending; FALSE once the connection is closed, or
+    // when they would put it past kMaxUnsentBytes (it is then lost).
     BOOL Send(const void* data, int size);
+    // Sends the beat every beatMs and reports the connection lost (with a
+    // log line) once nothing has arrived for silenceMs. Call after Start.
+    void KeepAlive(int beatMs, int silenceMs, const void* beat, int size);
     void Close();
     BOOL IsOpen() const;
     CString GetPeerAddress() const;

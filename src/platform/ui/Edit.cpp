@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -214,6 +215,22 @@ void CEdit::ReplaceSel(const char* text, BOOL)
         edit->insert(ToMultiline(text));
     else if (auto* edit2 = qobject_cast<QPlainTextEdit*>(m_pWidget))
         edit2->insertPlainText(ToMultiline(text));
+}
+
+void CEdit::AppendText(const char* text)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(m_pWidget))
+    {
+        edit->setText(edit->text() + ToMultiline(text));
+    }
+    else if (auto* edit2 = qobject_cast<QPlainTextEdit*>(m_pWidget))
+    {
+        QTextCursor c(edit2->document());
+        c.movePosition(QTextCursor::End);
+        c.insertText(ToMultiline(text));
+        QScrollBar* bar = edit2->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    }
 }
 
 int CEdit::GetLineCount() const

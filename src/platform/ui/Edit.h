@@ -28,6 +28,9 @@ public:
     void SetSel(int start, int end, BOOL noScroll = FALSE);
     void GetSel(int& start, int& end) const;
     void ReplaceSel(const char* text, BOOL canUndo = FALSE);
+    // Adds the text at the end, wherever the caret stands, and scrolls to
+    // it; the cost is that of the text added, not of the text held.
+    void AppendText(const char* text);
     int GetLineCount() const;
     void LineScroll(int lines, int chars = 0);
     DWORD GetStyle() const { return m_dwStyle; }
