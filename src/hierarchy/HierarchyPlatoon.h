@@ -210,8 +210,7 @@ public:
     virtual int CollectDismountElements(CTaskOrgArray* pList, CKDRUnits* pUnits) const;
     virtual int CollectCarrierElements(CTaskOrgArray* pList, CKDRUnits* pUnits) const;
     // 25. Available elements whose live, uncarried unit can breach the
-    //     obstacle type. Whether a unit can breach belongs to its
-    //     breaching: none counts until then.
+    //     obstacle type (0 or less: any breacher).
     virtual int CountBreachers(CKDRUnits* pUnits, CKDRDatabase* pDatabase, int nObstacleType) const;
     // 26. A new list (the caller's) of the live, uncarried contacts of the
     //     available elements' units whose role flags meet the mask (0 or

@@ -124,7 +124,6 @@ TEST(UnitNetwork, ARemoteShotRollsOnlyForTheReceiversOwnTarget)
     } cases[] = {
         {"no rounds roll nothing", 1, 60, 0, 0, FALSE, FALSE, 0},
         {"no rounds, suppressing", 1, 60, 3, 0, TRUE, FALSE, 180},
-        {"a negative count adds nothing", 1, 60, -4, 0, TRUE, FALSE, 0},
         {"a certain kill kills at once", 1, 100, 0, 1, FALSE, TRUE, 0},
         {"a remote target only draws the line", 0, 100, 0, 5, FALSE, FALSE, 0},
     };
@@ -154,6 +153,22 @@ TEST(UnitNetwork, ARemoteShotRollsOnlyForTheReceiversOwnTarget)
         EXPECT_EQ(pShooter->m_nShotKind, c.nTargetKind == 1 ? 0 : 1) << c.name;
         EXPECT_EQ(pShooter->m_nShotLineTime, 2) << c.name;
     }
+
+    // A count no unit fires is a bad record: refused whole, nothing drawn,
+    // nothing suppressed.
+    CNetworkWorld world;
+    CUnitArray* pOwn = world.AddArray(0);
+    CUnitArray* pRemote = world.AddArray(1);
+    CUnit* pTarget = world.Add(pOwn, kTank, 1000.0f, 1000.0f);
+    world.Add(pRemote, kTank, 1000.0f, 1500.0f);
+    CUnit* pShooter = world.Add(pRemote, kTank, 1000.0f, 2000.0f);
+    pShooter->m_bSuppressArea = TRUE;
+    MapAsReceiver(world.Units(), 1, 2);
+    const std::vector<BYTE> record = ShotRecord(1, 0, 1, 60, -4, 0);
+    EXPECT_EQ(world.Units().ReceiveShotsFired(record.data(), static_cast<int>(record.size()), world.Map(), world.Db()),
+              0);
+    EXPECT_EQ(pTarget->m_nSuppression, 0);
+    EXPECT_EQ(pShooter->m_nShotUnit, -99);
 }
 
 TEST(UnitNetwork, TheShotLineOfARemoteShooterGoesAfterTwoCountdowns)
