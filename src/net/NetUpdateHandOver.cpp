@@ -1,0 +1,192 @@
+// The hand-over record: the units, obstacles and dug positions one player
+// passes to a team-mate, each entry named by its first identity and its own
+// side, so a list mixing own and merged neutral objects moves each one.
+
+#include "net/NetUpdate.h"
+
+#include "hierarchy/GlobalMap.h"
+#include "hierarchy/TaskOrg.h"
+#include "net/Message.h"
+#include "net/MultiplayerSession.h"
+#include "net/PeerArchive.h"
+#include "net/RecordBytes.h"
+#include "shell/PlayService.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using namespace record_bytes;
+
+namespace
+{
+// What one entry takes in the block after the first: a class tag of 2
+// bytes and six words.
+constexpr int kHandOverEntryBytes = 14;
+}  // namespace
+
+CNetUpdateHandOver::CNetUpdateHandOver(const CTaskOrgArray* pSelection, int nPlayer)
+    : CNetUpdate(NETUPDATE_HANDOVER),
+      m_wPlayer(static_cast<WORD>(nPlayer)),
+      m_wKind(HANDOVER_KIND_UNITS),
+      m_pEntries(new CGlobalMap)
+{
+    if (pSelection == nullptr)
+        return;
+    for (int i = 0; i < pSelection->GetSize(); ++i)
+    {
+        const CTaskOrg* pEntry = pSelection->GetAt(i);
+        if (pEntry == nullptr || pEntry->GetType() != TASKORG_KIND_UNIT)
+            continue;
+        m_pEntries->Add(new CGlobalIndex(pEntry->m_nUnit, pEntry->m_nArray, pSelection->m_nSide, pEntry->m_nUnit,
+                                         pEntry->m_nArray, pSelection->m_nSide));
+    }
+}
+
+CNetUpdateHandOver::~CNetUpdateHandOver() { delete m_pEntries; }
+
+DWORD CNetUpdateHandOver::GetType() const
+{
+    switch (m_wKind)
+    {
+    case HANDOVER_KIND_OBSTACLES: return NETUPDATE_HANDOVER_OBSTACLES;
+    case HANDOVER_KIND_HOLES: return NETUPDATE_HANDOVER_HOLES;
+    default: return NETUPDATE_HANDOVER;
+    }
+}
+
+const BYTE* CNetUpdateHandOver::PackRange(int nFirst, int nCount, int& nSize)
+{
+    const CString strGiver = m_strGiver;
+    m_packed = WritePeerArchive(
+        [&](CArchive& ar)
+        {
+            ar << strGiver;
+            CStringArray names;
+            names.Copy(m_astrNames);
+            names.Serialize(ar);
+            CWordArray words;
+            words.Add(m_wPlayer);
+            words.Add(m_wKind);
+            words.Serialize(ar);
+            // The entries are written as an object array of their own; the
+            // map's entries stay with the map.
+            ar.WriteCount(static_cast<DWORD>(nCount));
+            for (int i = nFirst; i < nFirst + nCount; ++i)
+                ar << static_cast<CObject*>(m_pEntries->GetAt(i));
+        });
+    nSize = static_cast<int>(m_packed.size());
+    return m_packed.data();
+}
+
+const BYTE* CNetUpdateHandOver::Pack(int& nSize) { return PackRange(0, m_pEntries->GetSize(), nSize); }
+
+BOOL CNetUpdateHandOver::Unpack(const BYTE* pData, int nSize)
+{
+    CString strGiver;
+    CStringArray names;
+    CWordArray words;
+    auto entries = std::make_unique<CGlobalMap>();
+    const BOOL bRead = ReadPeerArchive(pData, nSize,
+                                       [&](CArchive& ar)
+                                       {
+                                           ar >> strGiver;
+                                           names.Serialize(ar);
+                                           words.Serialize(ar);
+                                           entries->Serialize(ar);
+                                           if (ar.GetBytesLeft() != 0)
+                                               ar.ThrowArchiveException(CArchiveException::badIndex,
+                                                                        "bytes after the hand-over block");
+                                       });
+    if (!bRead || words.GetSize() != 2 ||
+        (words[1] != HANDOVER_KIND_UNITS && words[1] != HANDOVER_KIND_OBSTACLES && words[1] != HANDOVER_KIND_HOLES))
+        return FALSE;
+    for (int i = 0; i < entries->GetSize(); ++i)
+    {
+        if (entries->GetAt(i) == nullptr)
+            return FALSE;
+    }
+    m_strGiver = strGiver;
+    m_astrNames.Copy(names);
+    m_wPlayer = words[0];
+    m_wKind = words[1];
+    delete m_pEntries;
+    m_pEntries = entries.release();
+    return TRUE;
+}
+
+int CNetUpdateHandOver::Send(const CTaskOrgArray* pSelection, int, int, int)
+{
+    const CPlayService* pPlay = GetPlayService();
+    CMultiplayerSession* pSession = pPlay != nullptr ? pPlay->GetSession() : nullptr;
+    if (pPlay == nullptr || !pPlay->IsMultiplayer() || pSession == nullptr)
+        return 0;
+    // Only to a team-mate, by name: a name the session does not know would
+    // send the block to everybody, the opponent among them.
+    if (m_wPlayer >= pSession->m_astrTeamMates.GetSize())
+        return 0;
+    const CString strTo = pSession->m_astrTeamMates[m_wPlayer];
+    if (strTo.IsEmpty())
+        return 0;
+    if (pSelection != nullptr)
+    {
+        CNetUpdateHandOver copy(pSelection, m_wPlayer);
+        delete m_pEntries;
+        m_pEntries = copy.m_pEntries;
+        copy.m_pEntries = new CGlobalMap;
+    }
+    m_strGiver = pSession->m_strScreenName;
+    // As many entries a block as a frame holds beside the names.
+    int nNamesBytes = m_strGiver.GetLength() + 16;
+    for (int i = 0; i < m_astrNames.GetSize(); ++i)
+        nNamesBytes += m_astrNames[i].GetLength() + 5;
+    const int nRoom = CMessage::kMaxPayload - nNamesBytes - 64;
+    if (nRoom < kHandOverEntryBytes * 8)
+        return 0;
+    const int nPerBlock = nRoom / kHandOverEntryBytes - 1;
+    const int nTotal = m_pEntries->GetSize();
+    int nFirst = 0;
+    do
+    {
+        const int nCount = std::min(nPerBlock, nTotal - nFirst);
+        int nSize = 0;
+        const BYTE* pData = PackRange(nFirst, nCount, nSize);
+        if (pSession->SendGameMessage(pData, nSize, GetType(), SEND_TO_ALL, strTo) == 0)
+            return 0;
+        nFirst += nCount;
+    } while (nFirst < nTotal);
+    return 1;
+}
+
+void CNetUpdateHandOver::NameByFirst(const CGlobalMap* pMap, int nGroup)
+{
+    for (int i = 0; i < m_pEntries->GetSize();)
+    {
+        CGlobalIndex* p = m_pEntries->GetAt(i);
+        const CGlobalIndex* pFound =
+            pMap != nullptr ? pMap->FindByCurrent(p->m_nIndex, nGroup < 0 ? p->m_nKind : nGroup, p->m_nKind) : nullptr;
+        if (pFound == nullptr)
+        {
+            m_pEntries->RemoveAt(i);
+            continue;
+        }
+        p->m_nFirstIndex = pFound->m_nFirstIndex;
+        p->m_nFirstGroup = pFound->m_nFirstGroup;
+        p->m_nFirstKind = pFound->m_nFirstKind;
+        ++i;
+    }
+}
+
+void CNetUpdateHandOver::FillList(CTaskOrgArray& list, std::vector<int>& firstKinds) const
+{
+    list.RemoveAll();
+    firstKinds.clear();
+    for (int i = 0; i < m_pEntries->GetSize(); ++i)
+    {
+        const CGlobalIndex* p = m_pEntries->GetAt(i);
+        if (i == 0)
+            list.m_nSide = p->m_nFirstKind;
+        list.Add(new CTaskOrg(p->m_nFirstIndex, p->m_nFirstGroup));
+        firstKinds.push_back(p->m_nFirstKind);
+    }
+}
