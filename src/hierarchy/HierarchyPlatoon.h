@@ -20,11 +20,7 @@
 // CHierarchyCompany::OrderPlatoons; the "formation-and-mission flag" is
 // m_bActive.
 //
-// Operations whose work belongs to parts not built yet (starting an AI
-// order, the AI-order editing) do the rest of their work and
-// answer their nothing value (0, null, -99, empty) for that part until it
-// exists; each says so where it is declared. The orders, formations and
-// paths live in HierarchyPlatoonPaths.cpp.
+// The orders, formations and paths live in HierarchyPlatoonPaths.cpp.
 //
 // Record (shared unchanged by the company and the battalion):
 //   1. the children as a class-tagged object array, then the group id

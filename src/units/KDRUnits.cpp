@@ -871,8 +871,8 @@ void CKDRUnits::ValidateTaskOrg(CTaskOrgArray* pList)
 
 
 // ---------------------------------------------------------------------------
-// Operations the document forwards to: the least form draws nothing, finds
-// nothing and carries out no order.
+// Operations the document forwards to that are still empty (KDRUnits.h
+// names them).
 
 void CKDRUnits::DrawCarriedUnits(CKDRGameMap*, CKDRDatabase*) {}
 void CKDRUnits::DrawAIOrderGraphics(CKDRGameMap* pMap, CKDRDatabase*) { DrawAIOrderEdit(pMap, 0); }

@@ -26,9 +26,9 @@
 // Invariants: a presence flag is set exactly when its object exists; the
 // lists of kinds 1 and 2 exist only while their flag is set.
 //
-// Operations that belong to the orders and the network records keep their
-// least form (nothing done, 0, null or an empty text) until those parts
-// are built. Mounting and dismounting live in KDRUnitsMount.cpp.
+// A few operations the document forwards to still do no work; they are
+// named where they are declared. Mounting and dismounting live in
+// KDRUnitsMount.cpp.
 //
 // The passes of detection and fire (KDRUnitsPasses.cpp) work on whatever
 // arrays are present. Every side looks at the others into six contact
@@ -569,8 +569,11 @@ public:
                              CTimeSpan tsGameTime);
 
     // ---- Operations the document forwards to ----
-    // Least form: nothing is drawn, every look-up finds nothing (-99, null
-    // or an empty text) and every order or network operation answers 0.
+    // Still empty: DrawCarriedUnits draws nothing, HitTestUnitValue finds
+    // nothing (-99), HasUnitSelection, GetCompanyFormationNames and
+    // IsSOPSetForCompany answer FALSE or an empty text, and SetCompanyFormation,
+    // ApplyOrderToPlatoon, ApplyOrderToCompany, IssueElementOrder(B) and
+    // ApplyOrderToElement carry out no order and answer 0.
     void DrawCarriedUnits(CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     void DrawAIOrderGraphics(CKDRGameMap* pMap, CKDRDatabase* pDatabase);
 

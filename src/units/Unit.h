@@ -364,7 +364,7 @@ public:
     // The capabilities fill the unit's context menu.
     void AddMenuItems(CMenu* pMenu);
 
-    // ---- Work of the unit's other parts, in its least form until built ----
+    // ---- Before a run ----
     // Before a run: StartClock with the tick.
     void Prepare(DWORD dwTick, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     // ---- Pictures and markers (UnitDraw.cpp) ----

@@ -1,7 +1,6 @@
-// The unit's steps that the unit array runs over every unit. Those whose
-// work belongs to parts of the unit not built yet (drawing, the
-// tests of the functions in progress, area effects, routes) give their
-// least answer: they draw nothing, change nothing and answer 0.
+// The unit's steps that the unit array runs over every unit. AssignRoute
+// and AfterOpen are still empty: a unit takes no route of its own here and
+// has nothing fixed up after a file is opened.
 
 #include "units/Unit.h"
 
