@@ -3,7 +3,7 @@
 // default font (list lines as the lists draw them, tree items at their
 // depth with every branch open, the unit's vehicle name, the sheets' tabs)
 // and no wider than the screen.
-#include "ViewDemoMap.h"
+#include "InfoDemoMap.h"
 
 #include "app/FireMissionLogDlg.h"
 #include "battlefield/FireMission.h"
@@ -34,40 +34,16 @@ constexpr int kEnemySide = 1;
 // A list draws its text this far in from the item's edge.
 constexpr int kListTextIndent = 2;
 
-class CSizeMap : public CDemoMap
+class CSizeMap : public CInfoMap
 {
 public:
-    using CDemoMap::CDemoMap;
+    using CInfoMap::CInfoMap;
 
-    int UnitIndex(const char* name, int nSide)
-    {
-        for (int i = 0;; ++i)
-        {
-            CUnit* pUnit = Doc().GetUnits()->GetUnit(i, 0, nSide);
-            if (pUnit == nullptr)
-                return kUnset;
-            if (pUnit->m_strName == name)
-                return i;
-        }
-    }
-    void Info(const char* name) { InfoAt(UnitIndex(name, kOwnSide), kOwnSide); }
-    void InfoAt(int nIndex, int nSide)
-    {
-        View().m_nPopupUnit = nIndex;
-        View().m_nPopupArray = 0;
-        View().m_nPopupKind = nSide;
-        Command(ID_UNIT_INFO);
-    }
-    void ElementInfo(const char* name)
-    {
-        View().m_strPopupElement = name;
-        Command(MAP_ELEMENT_IDS.nInfo);
-    }
     // A mission of the current fire order from the battery, on a point
     // ahead of it, under the label the player gave it.
     void QueueMission(const char* name, const char* pszLabel)
     {
-        CUnit* pUnit = Doc().GetUnits()->GetUnit(UnitIndex(name, kOwnSide), 0, kOwnSide);
+        CUnit* pUnit = Unit(name);
         ASSERT_NE(pUnit, nullptr) << name;
         auto* pBattery = dynamic_cast<CUCapIndirectFire*>(pUnit->FindCapability(VCAP_INDIRECT_FIRE));
         ASSERT_NE(pBattery, nullptr) << name;
@@ -208,7 +184,9 @@ TEST(ToolWindowSize, EveryModelessWindowOpensShowingItsLinesWhole)
         {"Unit window of an enemy",
          [](CSizeMap& map)
          {
-             map.InfoAt(0, kEnemySide);
+             const CUnit* pEnemy = map.Doc().GetUnits()->GetUnit(0, 0, kEnemySide);
+             ASSERT_NE(pEnemy, nullptr);
+             map.Info(pEnemy->m_strName, kEnemySide);
              CUnitDlg* pDialog = map.View().GetUnitDlg();
              ASSERT_TRUE(pDialog != nullptr && pDialog->IsOpen());
              ExpectListWhole(*pDialog, IDC_INFO_STATUS, "Unit window");
