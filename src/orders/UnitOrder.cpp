@@ -239,7 +239,7 @@ int CUOrdToggleOrder::Execute(CUOrdAIOrderDataArray*, CHierarchyPlatoon* pElemen
         if ((m_dwToggles & entry.dwOrderBit) == 0)
             continue;
         CTaskOrgArray list;
-        pUnits->ApplyOrderBitToElement(entry.dwOrderBit, &list, pElement, pDatabase, pMap, pObstacles, pHoles, 1, nOn,
+        pUnits->ApplyOrderToElement(entry.dwOrderBit, &list, pElement, pDatabase, pMap, pObstacles, pHoles, 1, nOn,
                                        kUnsetFloat, kUnsetFloat, kUnsetFloat);
     }
     return 1;

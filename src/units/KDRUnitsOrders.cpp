@@ -220,7 +220,7 @@ BOOL HoldsOrder(const CHierarchyPlatoon& container, DWORD dwType)
 // ---------------------------------------------------------------------------
 // The road of an order
 
-int CKDRUnits::ApplyOrderBitToElement(DWORD dwBit, CTaskOrgArray* pList, CHierarchyPlatoon* pElement,
+int CKDRUnits::ApplyOrderToElement(DWORD dwBit, CTaskOrgArray* pList, CHierarchyPlatoon* pElement,
                                       CKDRDatabase* pDatabase, CKDRGameMap* pMap, CKDRObstacles* pObstacles,
                                       CKDRHoles* pHoles, int nApplyState, int nOn, float fX, float fY, float fZ)
 {
@@ -284,7 +284,7 @@ int CKDRUnits::ApplyOrderBitToElement(DWORD dwBit, CTaskOrgArray* pList, CHierar
                 if (nMounted > 0)
                 {
                     CTaskOrgArray stopped;
-                    ApplyOrderBitToElement(UNIT_ORDER_STOP, &stopped, pTarget, pDatabase, pMap, pObstacles, pHoles, 1,
+                    ApplyOrderToElement(UNIT_ORDER_STOP, &stopped, pTarget, pDatabase, pMap, pObstacles, pHoles, 1,
                                            1, kUnsetFloat, kUnsetFloat, kUnsetFloat);
                     pTarget->m_pOrders->AddOrder(new CUOrdDismount);
                 }
