@@ -306,9 +306,9 @@ int CKDRDoc::ApplyFASCAMImpact(CFireMission* pMission)
     CKDRObstacles* pObstacles = ObstaclesCreatedWhenAbsent(*this);
     int nIndex = kUnset;
     int nFoundSide = kUnset;
-    const int nResult =
-        pObstacles->PlaceObstacle(fWidth, fLength, nDensity, pMission->m_fX, pMission->m_fY,
-                                  static_cast<float>(pMission->m_nAttitude), pMission->GetSide(), pMap, nIndex, nFoundSide);
+    const int nResult = pObstacles->PlaceObstacle(fWidth, fLength, nDensity, pMission->m_fX, pMission->m_fY,
+                                                  static_cast<float>(pMission->m_nAttitude), pMission->GetSide(), pMap,
+                                                  nIndex, nFoundSide);
     return nResult;
 }
 

@@ -79,7 +79,7 @@ int CKDRDoc::ToggleOrderBitForList(const CTaskOrgArray* pList, DWORD dwBit, floa
         CHierarchyPlatoon* pElement = pNamed != nullptr ? c.pUnits->FindElementByName(pNamed->m_strName) : nullptr;
         if (pElement != nullptr)
             nResult |= c.pUnits->ApplyOrderToElement(dwBit, &reached, pElement, c.pDatabase, c.pMap, GetObstacles(),
-                                                        GetHoles(), 1, nOn, fX, fY, kUnsetFloat);
+                                                     GetHoles(), 1, nOn, fX, fY, kUnsetFloat);
     }
     CTaskOrgArray plain;
     plain.m_nSide = pList->m_nSide;

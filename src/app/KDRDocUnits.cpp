@@ -89,7 +89,6 @@ BOOL CKDRDoc::DrawFunctionUnits(DWORD dwCode, BOOL bVehicles, BOOL bPlatoons, BO
     return TRUE;
 }
 
-
 namespace
 {
 // Calls fn for the unit found by index, or for every unit of the named
@@ -383,7 +382,6 @@ int CKDRDoc::GetSelectionActions(const CTaskOrgArray* pSelection)
 CString CKDRDoc::GetSelectedInfo() { return AskUnits(*this, CString(), &CKDRUnits::GetSelectedInfo); }
 
 CString CKDRDoc::GetSelectedSOP() { return AskUnits(*this, CString(), &CKDRUnits::GetSelectedSOP); }
-
 
 BOOL CKDRDoc::GetPlatoonFormation(int nIndex, int& nItem)
 {

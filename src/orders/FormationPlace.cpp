@@ -311,11 +311,11 @@ void CUOrdPlatoonFormation::FinishPlacement(CHierarchyPlatoon* pElement, const F
     {
         CTaskOrgArray reached;
         context.pUnits->ApplyOrderToElement(kMarchSpeedBit, &reached, pElement, context.pDatabase, context.pMap,
-                                               context.pObstacles, context.pHoles, 1, 1, kUnsetFloat, kUnsetFloat,
-                                               kUnsetFloat);
+                                            context.pObstacles, context.pHoles, 1, 1, kUnsetFloat, kUnsetFloat,
+                                            kUnsetFloat);
         context.pUnits->ApplyOrderToElement(kSprintBit, &reached, pElement, context.pDatabase, context.pMap,
-                                               context.pObstacles, context.pHoles, 1, 0, kUnsetFloat, kUnsetFloat,
-                                               kUnsetFloat);
+                                            context.pObstacles, context.pHoles, 1, 0, kUnsetFloat, kUnsetFloat,
+                                            kUnsetFloat);
     }
 }
 
@@ -417,8 +417,8 @@ BOOL CUOrdPlatoonFormation::ApplyToPlatoon(CHierarchyPlatoon* pElement, const Fo
         CTaskOrgArray reached;
         for (DWORD dwBit : {kMarchSpeedBit, kSprintBit})
             context.pUnits->ApplyOrderToElement(dwBit, &reached, pElement, context.pDatabase, context.pMap,
-                                                   context.pObstacles, context.pHoles, 1, 0, kUnsetFloat,
-                                                   kUnsetFloat, kUnsetFloat);
+                                                context.pObstacles, context.pHoles, 1, 0, kUnsetFloat, kUnsetFloat,
+                                                kUnsetFloat);
     }
     return TRUE;
 }

@@ -240,7 +240,7 @@ int CUOrdToggleOrder::Execute(CUOrdAIOrderDataArray*, CHierarchyPlatoon* pElemen
             continue;
         CTaskOrgArray list;
         pUnits->ApplyOrderToElement(entry.dwOrderBit, &list, pElement, pDatabase, pMap, pObstacles, pHoles, 1, nOn,
-                                       kUnsetFloat, kUnsetFloat, kUnsetFloat);
+                                    kUnsetFloat, kUnsetFloat, kUnsetFloat);
     }
     return 1;
 }

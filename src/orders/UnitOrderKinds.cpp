@@ -585,7 +585,7 @@ int CUOrdSuppress::Execute(CUOrdAIOrderDataArray*, CHierarchyPlatoon* pElement, 
                       auto apply = [&](CTaskOrgArray& reached)
                       {
                           pUnits->ApplyOrderToElement(UNIT_ORDER_SUPPRESS, &reached, pTarget, pDatabase, pMap,
-                                                         pObstacles, pHoles, 1, 1, fX, fY, fRange);
+                                                      pObstacles, pHoles, 1, 1, fX, fY, fRange);
                       };
                       // The bit's road starts from an empty list, as a new
                       // one is; an order reached again on that road (never

@@ -869,7 +869,6 @@ void CKDRUnits::ValidateTaskOrg(CTaskOrgArray* pList)
     }
 }
 
-
 // ---------------------------------------------------------------------------
 // Operations the document forwards to
 

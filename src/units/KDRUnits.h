@@ -259,8 +259,8 @@ public:
     // pList receives, take the bit. 0 without a list or element; else the
     // units' answer.
     virtual int ApplyOrderToElement(DWORD dwBit, CTaskOrgArray* pList, CHierarchyPlatoon* pElement,
-                                       CKDRDatabase* pDatabase, CKDRGameMap* pMap, CKDRObstacles* pObstacles,
-                                       CKDRHoles* pHoles, int nApplyState, int nOn, float fX, float fY, float fZ);
+                                    CKDRDatabase* pDatabase, CKDRGameMap* pMap, CKDRObstacles* pObstacles,
+                                    CKDRHoles* pHoles, int nApplyState, int nOn, float fX, float fY, float fZ);
     // 1 when every unit of a list that names units has the toggle, else 0.
     virtual int AllUnitsHaveToggle(const CTaskOrgArray* pList, int nToggle) const;
     // The same for the units the element's FillUnitList would give (its

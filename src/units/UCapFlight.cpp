@@ -382,8 +382,8 @@ BOOL CUCapMineLayer::SetTarget(CKDRDatabase* pDatabase, const CUnit* pUnit, BOOL
     return TRUE;
 }
 
-DWORD CUCapMineLayer::Update(int nVehicle, int nElapsed, CTimeSpan timeNow, CKDRGameMap*, CKDRDatabase* pDatabase,
-                             int, int, CUnit* pUnit, int, int, int)
+DWORD CUCapMineLayer::Update(int nVehicle, int nElapsed, CTimeSpan timeNow, CKDRGameMap*, CKDRDatabase* pDatabase, int,
+                             int, CUnit* pUnit, int, int, int)
 {
     if (pUnit == nullptr)
         return 0;

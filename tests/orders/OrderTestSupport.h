@@ -80,7 +80,7 @@ class CRecordingUnits : public CKDRUnits
 {
 public:
     int ApplyOrderToElement(DWORD dwBit, CTaskOrgArray*, CHierarchyPlatoon*, CKDRDatabase*, CKDRGameMap*,
-                               CKDRObstacles*, CKDRHoles*, int, int nOn, float, float, float) override
+                            CKDRObstacles*, CKDRHoles*, int, int nOn, float, float, float) override
     {
         m_applied.emplace_back(dwBit, nOn);
         return 1;

@@ -20,11 +20,11 @@
 #include "hierarchy/HierarchyPlatoon.h"
 #include "hierarchy/TaskOrg.h"
 #include "net/MultiplayerSession.h"
-#include "shell/AIOrderPlacement.h"
 #include "orders/FormationOrder.h"
 #include "orders/NodeArray.h"
 #include "orders/NodeOrder.h"
 #include "orders/UnitOrderArray.h"
+#include "shell/AIOrderPlacement.h"
 #include "units/FireMissionLogWindow.h"
 #include "units/KDRUnits.h"
 #include "units/UCapIndirectFire.h"
@@ -188,6 +188,13 @@ public:
         Mouse(QEvent::MouseButtonRelease, pt, Qt::RightButton);
         CViewShell::Spin();
         return shown;
+    }
+    // A right click that is to open no menu (an unscripted one fails).
+    void RightClickNoMenu(QPointF pt)
+    {
+        Mouse(QEvent::MouseButtonPress, pt, Qt::RightButton);
+        Mouse(QEvent::MouseButtonRelease, pt, Qt::RightButton);
+        CViewShell::Spin();
     }
     static void Keep(CMenu& menu, ShownMenu& shown)
     {
@@ -730,9 +737,7 @@ TEST(ViewPopup, MarchSpeedOnAPlatoonGivesItAndItsTanksTheOrder)
 
     map.Command(ID_SOP_MARCH_SPEED);
     ASSERT_TRUE((view.m_dwPendingModes & CKDRView::kModeMarchSpeed) != 0);
-    map.Mouse(QEvent::MouseButtonPress, *pt, Qt::RightButton);
-    map.Mouse(QEvent::MouseButtonRelease, *pt, Qt::RightButton);
-    CViewShell::Spin();
+    map.RightClickNoMenu(*pt);
     EXPECT_TRUE(map.ScriptDone()) << "the click was the order's: no menu";
     EXPECT_TRUE(pPlatoon->HasOrderOfType(CKDRView::kModeMarchSpeed));
     for (const char* name : tanks)
@@ -746,9 +751,7 @@ TEST(ViewPopup, MarchSpeedOnAPlatoonGivesItAndItsTanksTheOrder)
     EXPECT_TRUE(map.Doc().IsModified());
 
     // Given again, the order stays: the mode gives it, never flips it.
-    map.Mouse(QEvent::MouseButtonPress, *map.OnSymbol(pPlatoon), Qt::RightButton);
-    map.Mouse(QEvent::MouseButtonRelease, *map.OnSymbol(pPlatoon), Qt::RightButton);
-    CViewShell::Spin();
+    map.RightClickNoMenu(*map.OnSymbol(pPlatoon));
     EXPECT_TRUE(map.ScriptDone());
     EXPECT_TRUE(pPlatoon->HasOrderOfType(CKDRView::kModeMarchSpeed));
     EXPECT_TRUE(map.Unit("Tank 11")->m_bMarchSpeed);
@@ -792,9 +795,7 @@ TEST(ViewPopup, WhileAnAIOrderIsGivenTheMapOpensNoMenuAndDragsNothing)
     ASSERT_EQ(pUnits->BeginAIOrderEdit(&order, pPlatoon, pTank->m_fX, pTank->m_fY), 1);
     ASSERT_TRUE(map.Doc().HasUnitSelection());
     const QPointF onTank = map.OnPicture(pTank);
-    map.Mouse(QEvent::MouseButtonPress, onTank, Qt::RightButton);
-    map.Mouse(QEvent::MouseButtonRelease, onTank, Qt::RightButton);
-    CViewShell::Spin();
+    map.RightClickNoMenu(onTank);
     EXPECT_TRUE(map.ScriptDone()) << "no menu";
     const float fX = pTank->m_fX;
     const float fY = pTank->m_fY;
