@@ -6,10 +6,16 @@
 namespace
 {
 constexpr unsigned kAvxUpperStateBit = 0x4;  // the upper halves' bit of the in-use state
+constexpr unsigned kExtendedStateLeaf = 0xD;
+constexpr unsigned kInUseReadableBit = 0x4;  // leaf 0xD, sub-leaf 1, EAX: XGETBV answers ECX = 1
 
 bool HasAvx()
 {
-    static const bool s_bAvx = __builtin_cpu_supports("avx");
+    static const bool s_bAvx = []
+    {
+        __builtin_cpu_init();  // in case the first call comes before the runtime's own set-up
+        return __builtin_cpu_supports("avx") != 0;
+    }();
     return s_bAvx;
 }
 
@@ -19,7 +25,8 @@ bool CanReadInUseState()
     static const bool s_bReadable = []
     {
         unsigned a = 0, b = 0, c = 0, d = 0;
-        return HasAvx() && __get_cpuid_count(0xD, 1, &a, &b, &c, &d) != 0 && (a & 0x4) != 0;
+        return HasAvx() && __get_cpuid_count(kExtendedStateLeaf, 1, &a, &b, &c, &d) != 0 &&
+               (a & kInUseReadableBit) != 0;
     }();
     return s_bReadable;
 }
