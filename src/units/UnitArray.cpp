@@ -627,12 +627,8 @@ void CUnitArray::DetectAgainst(int nTargetArrayIndex, CUnitArray* pTargetArray, 
         if (nTargets > 0)
             pObserver->DetectRow(self, *pTargetArray, targetViews.data(), targetEnds.data(), nTargets, pMap,
                                  &smokeSight, fLightFactor, nTargetArrayIndex, nTargetKind, pRow, stamps);
-        for (int k = 0; pPairList != nullptr && k < pObserver->m_pContacts->GetSize(); ++k)
-        {
-            const CUnitRef* pRef = pObserver->m_pContacts->GetAt(k);
-            if (pRef != nullptr && pRef->m_nSide == nTargetKind)
-                pPairList->InsertSorted(*pRef);
-        }
+        if (pPairList != nullptr)
+            pPairList->Merge(pObserver->m_pContacts, nTargetKind);
         if (pPlay != nullptr && pPlay->IsClockRunning())
         {
             const unsigned long nServedBefore = ServedEventCount();
