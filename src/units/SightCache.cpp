@@ -155,27 +155,21 @@ SSightStamps CSightCache::StampTargets(int nTargetKind, int nTargetArray, const 
                 row.settled[j / 64] &= keep;
         }
     };
-    Restamp(pTargets, n, table.targets, table.stamps, table.nNextStamp,
-            [&table]
+    // Every kept use of one kind of stamp forgotten, and with it every
+    // settled look.
+    const auto forget = [&table](std::uint32_t SSightEntry::*pStamp)
+    {
+        return [&table, pStamp]
+        {
+            for (SSightRow& row : table.rows)
             {
-                for (SSightRow& row : table.rows)
-                {
-                    for (SSightEntry& entry : row.entries)
-                        entry.nTargetStamp = 0;
-                    std::fill(row.settled.begin(), row.settled.end(), 0);
-                }
-            },
-            unsettle);
-    Restamp(pEnds, n, table.ends, table.endStamps, table.nNextEndStamp,
-            [&table]
-            {
-                for (SSightRow& row : table.rows)
-                {
-                    for (SSightEntry& entry : row.entries)
-                        entry.nEndStamp = 0;
-                    std::fill(row.settled.begin(), row.settled.end(), 0);
-                }
-            },
-            unsettle);
+                for (SSightEntry& entry : row.entries)
+                    entry.*pStamp = 0;
+                std::fill(row.settled.begin(), row.settled.end(), 0);
+            }
+        };
+    };
+    Restamp(pTargets, n, table.targets, table.stamps, table.nNextStamp, forget(&SSightEntry::nTargetStamp), unsettle);
+    Restamp(pEnds, n, table.ends, table.endStamps, table.nNextEndStamp, forget(&SSightEntry::nEndStamp), unsettle);
     return {table.stamps.data(), table.endStamps.data()};
 }
