@@ -52,7 +52,8 @@ std::uint32_t SSightRow::StampEnd(const SSightEnd& observer, std::uint64_t nSigh
     end = observer;
     nGeneration = nSightGeneration;
     nEndStamp = nNextEndStamp++;
-    std::fill(settled.begin(), settled.end(), 0);
+    if (pSettled != nullptr)
+        std::fill(pSettled, pSettled + nSettledWords, 0);
     return nEndStamp;
 }
 
@@ -86,22 +87,32 @@ CSightCache::STable& CSightCache::Table(int nTargetKind, int nTargetArray)
         if (table.nTargetKind == nTargetKind && table.nTargetArray == nTargetArray)
             return table;
     }
-    return m_tables.emplace_back(STable{nTargetKind, nTargetArray, {}, {}, {}, 1, {}, {}, 1});
+    return m_tables.emplace_back(STable{nTargetKind, nTargetArray, {}, {}, {}, 1, {}, {}, 1, {}, 0});
 }
 
 SSightRow* CSightCache::Row(int nTargetKind, int nTargetArray, int nObserver, int nTargets)
 {
     if (!g_bSightCacheUsed || nObserver < 0 || nTargets <= 0)
         return nullptr;
-    auto& rows = Table(nTargetKind, nTargetArray).rows;
+    STable& table = Table(nTargetKind, nTargetArray);
+    auto& rows = table.rows;
     if (rows.size() <= static_cast<size_t>(nObserver))
         rows.resize(static_cast<size_t>(nObserver) + 1);
     SSightRow& row = rows[static_cast<size_t>(nObserver)];
     if (row.entries.size() < static_cast<size_t>(nTargets))
-    {
         row.entries.resize(static_cast<size_t>(nTargets));
-        row.settled.resize((row.entries.size() + 63) / 64, 0);
+    // Bits for more targets than a row had room for: every look is looked
+    // at again, which is always right.
+    const size_t nWords = (static_cast<size_t>(nTargets) + 63) / 64;
+    if (nWords > table.nSettledWords)
+    {
+        table.nSettledWords = nWords;
+        table.settled.assign(rows.size() * nWords, 0);
     }
+    else if (table.settled.size() < rows.size() * table.nSettledWords)
+        table.settled.resize(rows.size() * table.nSettledWords, 0);
+    row.pSettled = table.settled.data() + static_cast<size_t>(nObserver) * table.nSettledWords;
+    row.nSettledWords = table.nSettledWords;
     return &row;
 }
 
@@ -148,12 +159,11 @@ SSightStamps CSightCache::StampTargets(int nTargetKind, int nTargetArray, const 
     // No row's look at a target whose view or end changed is settled.
     const auto unsettle = [&table](size_t j)
     {
+        if (j / 64 >= table.nSettledWords)
+            return;
         const std::uint64_t keep = ~(std::uint64_t{1} << (j % 64));
-        for (SSightRow& row : table.rows)
-        {
-            if (j / 64 < row.settled.size())
-                row.settled[j / 64] &= keep;
-        }
+        for (size_t w = j / 64; w < table.settled.size(); w += table.nSettledWords)
+            table.settled[w] &= keep;
     };
     // Every kept use of one kind of stamp forgotten, and with it every
     // settled look.
@@ -165,8 +175,8 @@ SSightStamps CSightCache::StampTargets(int nTargetKind, int nTargetArray, const 
             {
                 for (SSightEntry& entry : row.entries)
                     entry.*pStamp = 0;
-                std::fill(row.settled.begin(), row.settled.end(), 0);
             }
+            std::fill(table.settled.begin(), table.settled.end(), 0);
         };
     };
     Restamp(pTargets, n, table.targets, table.stamps, table.nNextStamp, forget(&SSightEntry::nTargetStamp), unsettle);

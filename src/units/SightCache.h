@@ -32,6 +32,7 @@
 #include "battlefield/ElevationMap.h"
 #include "platform/core/Types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -116,7 +117,9 @@ struct SSightTarget
 // without reading its entry; most pairs of a battle are settled. The bit
 // is set by the sweep and cleared whenever a stamp of either end changes
 // or the looker does (for the row), or a target's stamps change (for its
-// column in every row of the table).
+// column in every row of the table). The bits of all rows of a table lie
+// together, so that clearing a column reads a few cache lines rather than
+// one line of every row.
 struct SSightRow
 {
     SSightLooker looker;
@@ -126,7 +129,11 @@ struct SSightRow
     std::uint32_t nEndStamp = 0;  // 0 until an end was stamped
     std::uint32_t nNextEndStamp = 1;
     std::vector<SSightEntry> entries;
-    std::vector<std::uint64_t> settled;  // bit j % 64 of word j / 64 for entry j
+    // This row's words of its table's settled bits (bit j % 64 of word
+    // j / 64 for entry j), as CSightCache::Row last placed them: good for
+    // the sweep that asked for the row.
+    std::uint64_t* pSettled = nullptr;
+    std::size_t nSettledWords = 0;
 
     // The stamp of the observer's end on the map of that sight generation:
     // the one it had while both are as they were, a new one when not.
@@ -200,6 +207,9 @@ private:
         std::vector<SSightEnd> ends;
         std::vector<std::uint32_t> endStamps;
         std::uint32_t nNextEndStamp = 1;
+        // The rows' settled bits, row after row, nSettledWords a row.
+        std::vector<std::uint64_t> settled;
+        std::size_t nSettledWords = 0;
     };
     STable& Table(int nTargetKind, int nTargetArray);
     std::vector<STable> m_tables;

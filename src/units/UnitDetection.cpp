@@ -349,11 +349,11 @@ void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightV
     const bool bSameLooker = pRow->bLookerKnown && kept.IsSame(pRow->looker);
     const std::uint32_t nObserverStamp = pRow->StampEnd(from, elevation.GetSightGeneration());
     SSightEntry* pSights = pRow->entries.data();
-    std::uint64_t* pSettled = pRow->settled.data();
+    std::uint64_t* pSettled = pRow->pSettled;
     const int nWords = (nTargets + 63) / 64;
     if (!bSameLooker)
     {
-        std::fill(pRow->settled.begin(), pRow->settled.end(), 0);
+        std::fill(pSettled, pSettled + pRow->nSettledWords, 0);
         // The distances of the entries past this sweep's targets were
         // worked out for the looker they knew: forgotten.
         for (size_t j = static_cast<size_t>(nTargets); j < pRow->entries.size(); ++j)
