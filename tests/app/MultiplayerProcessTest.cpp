@@ -99,6 +99,8 @@ constexpr int kStepMs = 20000;
 // The exit code of a child whose program showed a prompt its script did not
 // foresee.
 constexpr int kScriptLeftExit = 3;
+// How the script names the start menu shown when nothing more was scripted.
+const CString kStartMenuUnscripted = "Unscripted dialog " + CString(std::to_string(IDD_START_MENU).c_str());
 
 void Say(const std::string& line)
 {
@@ -215,7 +217,7 @@ public:
         : m_install(tag.empty() ? name : tag.c_str()), m_name(name), m_lobby(lobby), m_service(m_ui)
     {
         m_ui.SetFailureHandler(
-            [name](const CString& message)
+            [this, name](const CString& message)
             {
                 ADD_FAILURE() << name << ": " << message.GetString();
                 // A child's script is its only user: once a prompt leaves
@@ -227,6 +229,12 @@ public:
                     std::fflush(stdout);
                     std::_Exit(kScriptLeftExit);
                 }
+                // The test's own process goes on to report: the start menu,
+                // which only its Exit leaves, is left the next time it
+                // comes back unasked.
+                if (m_ui.IsScriptDone() && message.Find(kStartMenuUnscripted) == 0)
+                    m_ui.ExpectDialog(IDD_START_MENU, IDCANCEL,
+                                      [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
             });
     }
     ~CPlayer()
@@ -1494,9 +1502,7 @@ void PlayJoinerInPlay()
 // alice's mine layer's field lies on bob's map at the same place, on his
 // opposing side; her helicopter flies at the same height on bob's map; and
 // the teams her carrier unloads are out on his.
-// Off until it passes every time: a run now and then never ends its play
-// (the cause is not found yet).
-TEST(MultiplayerProcesses, DISABLED_EachCopyShowsWhatTheOtherChangesInPlay)
+TEST(MultiplayerProcesses, EachCopyShowsWhatTheOtherChangesInPlay)
 {
     if (!CDemoInstall::WriterBuilt() || !LobbyBuilt())
         GTEST_SKIP() << "the demo writer or the lobby is not built";
