@@ -642,8 +642,8 @@ void RemoveKilledHostInstall()
             std::filesystem::remove_all(entry.path(), ignored);
 }
 
-// alice, in a child the referee will kill: hosts a game and concurs with
-// bob's start, which opens the mission.
+// alice hosts a game and concurs with bob's start, which opens the
+// mission: in a child the referee will kill, or in the test's own process.
 void HostUntilBobStarts(CPlayer& alice)
 {
     ASSERT_TRUE(alice.Start());
@@ -1516,14 +1516,8 @@ TEST(MultiplayerProcesses, EachCopyShowsWhatTheOtherChangesInPlay)
     CChildProcess bob;
     ASSERT_TRUE(bob.Start({{kLobbyVariable, QString::fromStdString(lobby.Base())}}));
     CPlayer alice("alice", lobby.Base());
-    ASSERT_TRUE(alice.Start());
+    ASSERT_NO_FATAL_FAILURE(HostUntilBobStarts(alice));
     CScriptedUi& ui = alice.Ui();
-    ExpectMultiplayerMenu(ui, IDC_MENU_CREATE);
-    ui.ExpectDialog(IDD_CREATE_GAME, IDOK);
-    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
-                    [](CDialog& setup) { EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })); });
-    ui.ExpectMessage(GetMessageBoxCaption(), "bob requested to start the game.\nDo you concur?", IDYES);
-    ASSERT_EQ(RunStartMenu(alice.App()), 1);
     CKDRApp& app = alice.App();
     CMultiplayerSession& session = alice.Session();
 
@@ -1909,15 +1903,9 @@ TEST(MultiplayerProcesses, AFloodOfChatLinesLeavesTheClockRunningAndTheHeapAsItW
     CChildProcess bob;
     ASSERT_TRUE(bob.Start({{kLobbyVariable, QString::fromStdString(lobby.Base())}}));
     CPlayer alice("alice", lobby.Base());
-    ASSERT_TRUE(alice.Start());
+    ASSERT_NO_FATAL_FAILURE(HostUntilBobStarts(alice));
     CScriptedUi& ui = alice.Ui();
-    ExpectMultiplayerMenu(ui, IDC_MENU_CREATE);
-    ui.ExpectDialog(IDD_CREATE_GAME, IDOK);
-    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
-                    [](CDialog& setup) { EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })); });
-    ui.ExpectMessage(GetMessageBoxCaption(), "bob requested to start the game.\nDo you concur?", IDYES);
     CKDRApp& app = alice.App();
-    ASSERT_EQ(RunStartMenu(app), 1);
     ui.ExpectMessage("Warning!", kDeploymentWarning, IDYES);
 
     CChatLogDlg& log = alice.Session().GetChatLog();
