@@ -32,6 +32,7 @@
 #include "net/MultiplayerSession.h"
 #include "net/MultiplayerSetupDlg.h"
 #include "net/PlayerRecord.h"
+#include "orders/NodeArray.h"
 #include "platform/core/File.h"
 #include "platform/core/Timer.h"
 #include "platform/net/HttpGet.h"
@@ -988,6 +989,17 @@ public:
         m_lines.pop_front();
         return true;
     }
+    // The number of the last of the first lines that begin with the
+    // prefix, all of them taken; the value given when there is none.
+    long long TakeLatest(const std::string& prefix, long long nValue)
+    {
+        while (!m_lines.empty() && m_lines.front().rfind(prefix, 0) == 0)
+        {
+            nValue = std::atoll(m_lines.front().c_str() + prefix.size());
+            m_lines.pop_front();
+        }
+        return nValue;
+    }
 
 private:
     void Read()
@@ -1284,8 +1296,23 @@ constexpr float kFieldY = 1180.0f;
 constexpr const char* kNotComplete = "This mission is not complete\nDo you want to view the results?";
 // alice's word that bob may start the clock.
 constexpr const char* kGoCommand = "go";
-// The game seconds either copy plays at most.
-constexpr long long kInPlaySeconds = 420;
+// The game seconds either copy plays at most. Each copy runs its clock as
+// fast as its own passes go, so one may be minutes ahead of the other.
+constexpr long long kInPlaySeconds = 900;
+// How many game seconds one copy's clock may run ahead of the other's.
+constexpr long long kInPlayLead = 2;
+// The line that tells the other copy how far this one's clock has come.
+constexpr const char* kAtCommand = "at ";
+// bob's tank, set down south of alice's field and sent north through it
+// once his copy has the field.
+constexpr const char* kFieldTank = "Enemy Tank 1";
+constexpr float kTankStartY = 1000.0f;
+constexpr float kTankGoalY = 1330.0f;
+// The field's depth, north to south, either side of its point.
+constexpr float kFieldHalfDepth = 20.0f;
+// How far short of the field's edge a halted unit may stand: the move step
+// looks ahead along its leg and halts before the step it does not take.
+constexpr float kTankStopReach = 30.0f;
 
 CUnit* UnitNamed(CKDRUnits& units, int nKind, const char* name)
 {
@@ -1298,6 +1325,39 @@ CUnit* UnitNamed(CKDRUnits& units, int nKind, const char* name)
                 return pUnit;
     }
     return nullptr;
+}
+
+// Where the unit of that name stands in the copy's arrays; false when
+// none is named so.
+bool FindUnitNamed(CKDRUnits& units, int nKind, const char* name, int& nUnit, int& nArray)
+{
+    for (int a = 0; a < units.GetArrayCount(nKind); ++a)
+    {
+        int nFound = a;
+        CUnitArray* pArray = units.GetArrayOfKind(nKind, nFound);
+        for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
+            if (CUnit* pUnit = pArray->GetAt(i); pUnit != nullptr && pUnit->m_strName == name)
+            {
+                nUnit = i;
+                nArray = a;
+                return true;
+            }
+    }
+    return false;
+}
+
+// Every unit of the copy's own side holds its fire: what the test looks
+// at is not shot away.
+void HoldOwnFire(CKDRUnits& units)
+{
+    for (int a = 0; a < units.GetArrayCount(0); ++a)
+    {
+        int nArray = a;
+        CUnitArray* pArray = units.GetArrayOfKind(0, nArray);
+        for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
+            if (CUnit* pUnit = pArray->GetAt(i))
+                pUnit->m_bHoldFire = TRUE;
+    }
 }
 
 // Every obstacle of the copy as "x,y,type" in whole metres, sorted: the
@@ -1370,11 +1430,15 @@ int FlightHeight(const CUnit* pUnit)
 }
 
 // Drives the copy's hand-driven clock one game second on each time the
-// clock has taken the last one, and runs the copy's own checks after it.
+// clock has taken the last one, runs the copy's own checks after each
+// second, and holds the clock while the other copy is more than
+// kInPlayLead seconds behind: a copy whose clock ran on alone would send
+// its records faster than the other takes them in.
 class CFastForward
 {
 public:
-    CFastForward(CKDRApp& app, std::function<void(long long)> after) : m_app(app), m_after(std::move(after))
+    CFastForward(CKDRApp& app, std::function<void(long long)> after, std::function<long long()> otherSeconds)
+        : m_app(app), m_after(std::move(after)), m_otherSeconds(std::move(otherSeconds))
     {
         SetManualTime(timeGetTime());
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
@@ -1389,8 +1453,12 @@ private:
         const long long nSeconds = m_app.GetGameClock()->m_tsElapsed.GetTotalSeconds();
         if (nSeconds < m_nTarget)
             return;
-        m_after(nSeconds);
-        if (!m_app.IsClockRunning() || nSeconds >= kInPlaySeconds)
+        if (nSeconds != m_nChecked)
+        {
+            m_nChecked = nSeconds;
+            m_after(nSeconds);
+        }
+        if (!m_app.IsClockRunning() || nSeconds >= kInPlaySeconds || nSeconds > m_otherSeconds() + kInPlayLead)
             return;
         m_nTarget = nSeconds + 1;
         AdvanceManualTime(1000);
@@ -1398,8 +1466,10 @@ private:
 
     CKDRApp& m_app;
     std::function<void(long long)> m_after;
+    std::function<long long()> m_otherSeconds;
     QTimer m_timer;
     long long m_nTarget = 0;
+    long long m_nChecked = -1;
 };
 
 // A line the copy writes whenever its text changes.
@@ -1461,6 +1531,14 @@ void PlayJoinerInPlay()
     ASSERT_TRUE(app.m_bPlayEnemySide);
     CKDRDoc* pDoc = app.GetActiveDocument();
     CKDRUnits* pUnits = pDoc->GetUnits();
+    // The tank waits south of where alice's field will lie.
+    int nTank = 0;
+    int nTankArray = 0;
+    ASSERT_TRUE(FindUnitNamed(*pUnits, 0, kFieldTank, nTank, nTankArray));
+    ASSERT_TRUE(pDoc->DragUnit(nTank, nTankArray, 0, kFieldX, kTankStartY, FALSE));
+    CUnit* pTank = pUnits->GetUnit(nTank, nTankArray, 0);
+    ASSERT_NE(pTank, nullptr);
+    HoldOwnFire(*pUnits);
     // alice says when her deployment is done.
     CRefereeInbox inbox;
     Say("bob: deployed");
@@ -1477,14 +1555,36 @@ void PlayJoinerInPlay()
     CReported field("bob", "field");
     CReported kite("bob", "kite");
     CReported teams("bob", "sees out");
+    CReported tank("bob", "tank");
+    bool bTankSent = false;
+    long long nAliceSeconds = 0;
     CFastForward forward(app,
-                         [&](long long)
+                         [&](long long nSeconds)
                          {
+                             Say(std::string("bob ") + kAtCommand + std::to_string(nSeconds));
                              obstacles.Say(ObstacleSpots(app));
                              field.Say(std::to_string(FieldSide(app)));
                              kite.Say(std::to_string(FlightHeight(UnitNamed(*pUnits, 1, "Kite 81"))));
                              teams.Say(TeamsOut(*pUnits, 1));
-                         });
+                             // Once the field is on bob's map his tank drives
+                             // north through it.
+                             if (!bTankSent && FieldSide(app) == 1)
+                             {
+                                 CNodeArray path;
+                                 path.AddNode(pTank->m_fX, pTank->m_fY);
+                                 path.AddNode(kFieldX, kTankGoalY);
+                                 bTankSent = pDoc->PasteOrdersToUnit(&path, nTank, nTankArray, 0, FALSE) != 0;
+                                 // The player lifts its halt, as the Stop order's tick does.
+                                 if (bTankSent && pTank->HasOrder(UNIT_ORDER_STOP))
+                                     bTankSent = pDoc->ApplyOrderToSelection(nTank, nTankArray, 0, UNIT_ORDER_STOP);
+                             }
+                             char place[64];
+                             std::snprintf(place, sizeof place, "%s %.0f %.0f %s", bTankSent ? "sent" : "waits",
+                                           pTank->m_fX, pTank->m_fY,
+                                           pTank->m_fSpeed == 0.0f && !pTank->m_bDestroyed ? "stopped" : "moving");
+                             tank.Say(place);
+                         },
+                         [&] { return nAliceSeconds = inbox.TakeLatest(kAtCommand, nAliceSeconds); });
     bob.View()->OnTimeStart();
     EXPECT_FALSE(app.IsClockRunning());
     // bob leaves the mission, and the game.
@@ -1546,6 +1646,7 @@ TEST(MultiplayerProcesses, EachCopyShowsWhatTheOtherChangesInPlay)
     CUnit* pCarrier = UnitNamed(*pUnits, 0, "Carrier 31");
     ASSERT_NE(pKite, nullptr);
     ASSERT_NE(pCarrier, nullptr);
+    HoldOwnFire(*pUnits);
 
     alice.Unordered().Tolerate("DirectPlay Error", "Opponent disconnected");
     alice.Unordered().Tolerate("Disconnected!", "Your connection has been broken!\r\nThe game will be terminated.");
@@ -1557,6 +1658,8 @@ TEST(MultiplayerProcesses, EachCopyShowsWhatTheOtherChangesInPlay)
     BOOL bUnloaded = FALSE;
     BOOL bTeamsSeen = FALSE;
     BOOL bKiteSeen = FALSE;
+    BOOL bTankStopped = FALSE;
+    std::string tankSeen;
     std::set<int> kiteHeights;
     long long nLastSecond = 0;
     CKDRView* pView = alice.View();
@@ -1564,8 +1667,9 @@ TEST(MultiplayerProcesses, EachCopyShowsWhatTheOtherChangesInPlay)
         app,
         [&](long long nSeconds)
         {
+            bob.WriteLine(kAtCommand + std::to_string(nSeconds));
             nLastSecond = nSeconds;
-            bob.WaitForOutput("\x01", 0);  // takes in what bob has written
+            bob.TakeOutput();
             const std::string spots = ObstacleSpots(app);
             // After the first start, before the field: the scenario's
             // obstacles, the neutral ditch among them, lie alike.
@@ -1587,9 +1691,33 @@ TEST(MultiplayerProcesses, EachCopyShowsWhatTheOtherChangesInPlay)
             if (bUnloaded && out.find("Rifle Team 31;") != std::string::npos &&
                 LastLine(bob.Output(), "bob sees out ") == out)
                 bTeamsSeen = TRUE;
-            if ((bObstaclesAlike && bFieldSeen && bKiteSeen && bTeamsSeen) ||
+            // bob's tank, sent through the field, halts at it on his map;
+            // alice's picture of it stands there too.
+            char sent[8] = {};
+            char state[8] = {};
+            float fTankX = 0.0f;
+            float fTankY = 0.0f;
+            const CUnit* pTankSeen = UnitNamed(*pUnits, 1, kFieldTank);
+            if (std::sscanf(LastLine(bob.Output(), "bob tank ").c_str(), "%7s %f %f %7s", sent, &fTankX, &fTankY,
+                            state) == 4 &&
+                std::strcmp(sent, "sent") == 0 && std::strcmp(state, "stopped") == 0 && pTankSeen != nullptr)
+            {
+                char seen[64];
+                std::snprintf(seen, sizeof seen, "%.0f %.0f", pTankSeen->m_fX, pTankSeen->m_fY);
+                tankSeen = seen;
+                bTankStopped = std::fabs(fTankY - kFieldY) <= kFieldHalfDepth + kTankStopReach &&
+                               std::fabs(fTankX - kFieldX) <= 1.0f && std::fabs(pTankSeen->m_fX - fTankX) <= 1.0f &&
+                               std::fabs(pTankSeen->m_fY - fTankY) <= 1.0f;
+            }
+            if ((bObstaclesAlike && bFieldSeen && bKiteSeen && bTeamsSeen && bTankStopped) ||
                 nSeconds >= kInPlaySeconds)
                 pView->OnTimeStop();
+        },
+        [&]
+        {
+            bob.TakeOutput();
+            const std::string at = LastLine(bob.Output(), std::string("bob ") + kAtCommand);
+            return at == "\x01" ? 0LL : std::atoll(at.c_str());
         });
     // Once alice stops the clock bob leaves the game: she is told, and
     // leaves too.
@@ -1606,6 +1734,7 @@ TEST(MultiplayerProcesses, EachCopyShowsWhatTheOtherChangesInPlay)
     EXPECT_TRUE(bFieldSeen) << "alice: " << ObstacleSpots(app) << "\n" << bob.Output();
     EXPECT_TRUE(bKiteSeen) << bob.Output();
     EXPECT_TRUE(bTeamsSeen) << TeamsOut(*pUnits, 0) << "\n" << bob.Output();
+    EXPECT_TRUE(bTankStopped) << "alice sees bob's tank at " << tankSeen << "\n" << bob.Output();
     EXPECT_LT(nLastSecond, kInPlaySeconds);
     ASSERT_TRUE(bob.WaitForOutput("bob: ended", kStepMs)) << bob.Output();
     const CChildRun run = bob.Finish(kStepMs);

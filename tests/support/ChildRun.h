@@ -126,6 +126,15 @@ public:
         }
     }
 
+    // Takes in what the child has written so far, without waiting (the
+    // event loop of the caller brings it in).
+    void TakeOutput()
+    {
+        const std::string more = m_process.readAll().toStdString();
+        m_output += more;
+        m_pending += more;
+    }
+
     // Waits for the end (killing the child when it does not come).
     CChildRun Finish(int timeoutMs)
     {
