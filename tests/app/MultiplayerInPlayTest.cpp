@@ -8,6 +8,7 @@
 #include "app/KDRApp.h"
 #include "app/KDRDoc.h"
 #include "battlefield/Breach.h"
+#include "battlefield/Contact.h"
 #include "battlefield/KDRObstacles.h"
 #include "battlefield/Obstacle.h"
 #include "battlefield/ObstacleArray.h"
@@ -35,6 +36,7 @@
 #include <cstring>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,9 +67,6 @@ constexpr float kTankStartY = 1000.0f;
 constexpr float kTankGoalY = 1330.0f;
 // The field's depth, north to south, either side of its point.
 constexpr float kFieldHalfDepth = 20.0f;
-// How far short of the field's edge a halted unit may stand: the move step
-// looks ahead along its leg and halts before the steps it does not take.
-constexpr float kTankStopReach = 60.0f;
 
 CUnit* UnitNamed(CKDRUnits& units, int nKind, const char* name)
 {
@@ -152,6 +151,24 @@ int FieldSide(CKDRApp& app)
                 return nSide;
     }
     return -1;
+}
+
+// The marks of the units halted at the copy's field, at the layer's point
+// (a unit stopped by an enemy obstacle marks it where it found it).
+int FieldMarks(CKDRApp& app)
+{
+    CKDRObstacles* pObstacles = app.GetActiveDocument()->GetObstacles();
+    for (int nSide = 0; pObstacles != nullptr && nSide < 3; ++nSide)
+    {
+        const CObstacleArray* pArray = pObstacles->GetSideArray(nSide);
+        for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
+        {
+            const CObstacle* pField = pArray->GetAt(i);
+            if (pField->m_nType == CObstacle::kMineField && pField->m_fX == kFieldX && pField->m_fY == kFieldY)
+                return pField->GetContacts() != nullptr ? pField->GetContacts()->GetSize() : 0;
+        }
+    }
+    return 0;
 }
 
 // The teams of one kind that are out of their carriers, by name, sorted.
@@ -261,40 +278,16 @@ std::string LastLine(const std::string& output, const std::string& prefix)
     return bFound ? last : std::string("\x01");
 }
 
-// bob, in his child: joins, presses Start Game and sends a chat line at
-// once, starts the clock on alice's word and tells what his copy holds
-// until alice stops it.
-void PlayJoinerInPlay()
+// bob's part in his child once his mission is open and his units are
+// deployed: they hold their fire; on alice's word he starts the clock,
+// which runs in step with hers, and after each game second `report` tells
+// what his copy holds; once alice has stopped the clock he leaves the
+// mission, and the game.
+void PlayInStep(CPlayer& bob, const std::function<void(long long)>& report)
 {
-    const std::string lobbyBase = qEnvironmentVariable(kLobbyVariable).toStdString();
-    CPlayer bob("bob", lobbyBase);
-    ASSERT_TRUE(bob.Start());
-    ASSERT_TRUE(WaitForListedGame(lobbyBase, "alice"));
-    CScriptedUi& ui = bob.Ui();
-    ExpectMultiplayerMenu(ui, IDC_MENU_JOIN);
-    ui.ExpectDialog(IDD_SELECT, IDOK, [](CDialog& d) { ChooseGame(d, "alice"); });
-    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
-                    [](CDialog& setup)
-                    {
-                        ASSERT_TRUE(PumpUntil([&] { return setup.GetDlgItemText(IDC_SETUP_OPPONENT) == "alice"; }));
-                        setup.PressButton(IDOK);
-                        Chat(setup, kInPlayChat);
-                        EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })) << "alice never concurred";
-                    });
     CKDRApp& app = bob.App();
-    ASSERT_EQ(RunStartMenu(app), 1);
-    ASSERT_TRUE(app.m_bPlayEnemySide);
-    CKDRDoc* pDoc = app.GetActiveDocument();
-    CKDRUnits* pUnits = pDoc->GetUnits();
-    // The tank waits south of where alice's field will lie.
-    int nTank = 0;
-    int nTankArray = 0;
-    ASSERT_TRUE(FindUnitNamed(*pUnits, 0, kFieldTank, nTank, nTankArray));
-    ASSERT_TRUE(pDoc->DragUnit(nTank, nTankArray, 0, kFieldX, kTankStartY, FALSE));
-    CUnit* pTank = pUnits->GetUnit(nTank, nTankArray, 0);
-    ASSERT_NE(pTank, nullptr);
-    HoldOwnFire(*pUnits);
-    // alice says when her deployment is done.
+    CScriptedUi& ui = bob.Ui();
+    HoldOwnFire(*app.GetActiveDocument()->GetUnits());
     CRefereeInbox inbox;
     Say("bob: deployed");
     ASSERT_TRUE(PumpUntil(
@@ -306,48 +299,128 @@ void PlayJoinerInPlay()
         2 * kStepMs));
     bob.Unordered().Tolerate("DirectPlay Error", "Opponent disconnected");
     ui.ExpectMessage("Warning!", kDeploymentWarning, IDYES);
+    long long nAliceSeconds = 0;
+    CFastForward forward(
+        app,
+        [&](long long nSeconds)
+        {
+            Say(std::string("bob ") + kAtCommand + std::to_string(nSeconds));
+            report(nSeconds);
+        },
+        [&] { return nAliceSeconds = inbox.TakeLatest(kAtCommand, nAliceSeconds); });
+    bob.View()->OnTimeStart();
+    EXPECT_FALSE(app.IsClockRunning());
+    ui.ExpectMessage("Question", kNotComplete, IDNO);
+    ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
+    app.OnQuitMission();
+    EXPECT_TRUE(ui.IsScriptDone()) << ui.DescribeRemaining().GetString();
+    Say("bob: ended");
+}
+
+// The game second bob last said his clock has come to.
+long long BobsSeconds(CChildProcess& bob)
+{
+    bob.TakeOutput();
+    const std::string at = LastLine(bob.Output(), std::string("bob ") + kAtCommand);
+    return at == "\x01" ? 0LL : std::atoll(at.c_str());
+}
+
+// alice's clock, run in step with bob's from his start; after each game
+// second `check` looks at both copies and answers whether all it waits
+// for is there, which stops the clock. bob then leaves the game: alice is
+// told, and his child ends passing. Answers the last game second alice
+// played.
+long long PlayInStepWithBob(CPlayer& alice, CChildProcess& bob, const std::function<bool(long long)>& check)
+{
+    CKDRApp& app = alice.App();
+    CScriptedUi& ui = alice.Ui();
+    alice.Unordered().Tolerate("DirectPlay Error", "Opponent disconnected");
+    alice.Unordered().Tolerate("Disconnected!", "Your connection has been broken!\r\nThe game will be terminated.");
+    ui.ExpectMessage("KDR Start", "bob requested to start the game.\nDo you concur?", IDYES);
+    EXPECT_TRUE(bob.WaitForOutput("bob: deployed", kStepMs)) << bob.Output();
+    bob.WriteLine(kGoCommand);
+    long long nLastSecond = 0;
+    CKDRView* pView = alice.View();
+    CFastForward forward(
+        app,
+        [&](long long nSeconds)
+        {
+            bob.WriteLine(kAtCommand + std::to_string(nSeconds));
+            nLastSecond = nSeconds;
+            bob.TakeOutput();
+            if (check(nSeconds) || nSeconds >= kInPlaySeconds)
+                pView->OnTimeStop();
+        },
+        [&] { return BobsSeconds(bob); });
+    ui.ExpectMessage("Connection Ended.", "All opponents have exitted KDR.", IDOK);
+    EXPECT_TRUE(PumpUntil(
+        [&]
+        {
+            IdleOnce(app);
+            return ui.IsScriptDone();
+        },
+        3 * 60 * 1000))
+        << (bob.TakeOutput(), bob.Output());
+    EXPECT_LT(nLastSecond, kInPlaySeconds);
+    EXPECT_TRUE(bob.WaitForOutput("bob: ended", kStepMs)) << bob.Output();
+    const CChildRun run = bob.Finish(kStepMs);
+    EXPECT_TRUE(run.Passed()) << "finished " << run.finished << ", exit code " << run.exitCode << "\n"
+                              << OtherLines(run.output, "bob");
+    return nLastSecond;
+}
+
+// bob, in his child: joins, presses Start Game and sends a chat line at
+// once, sets his tank down south of where alice's field will lie, and
+// plays in step with alice, telling what his copy holds.
+void PlayJoinerInPlay()
+{
+    const std::string lobbyBase = qEnvironmentVariable(kLobbyVariable).toStdString();
+    CPlayer bob("bob", lobbyBase);
+    ASSERT_TRUE(bob.Start());
+    ASSERT_TRUE(WaitForListedGame(lobbyBase, "alice"));
+    ASSERT_NO_FATAL_FAILURE(JoinAlicesGame(bob, [](CDialog& setup) { Chat(setup, kInPlayChat); }));
+    CKDRApp& app = bob.App();
+    ASSERT_TRUE(app.m_bPlayEnemySide);
+    CKDRDoc* pDoc = app.GetActiveDocument();
+    CKDRUnits* pUnits = pDoc->GetUnits();
+    int nTank = 0;
+    int nTankArray = 0;
+    ASSERT_TRUE(FindUnitNamed(*pUnits, 0, kFieldTank, nTank, nTankArray));
+    ASSERT_TRUE(pDoc->DragUnit(nTank, nTankArray, 0, kFieldX, kTankStartY, FALSE));
+    CUnit* pTank = pUnits->GetUnit(nTank, nTankArray, 0);
+    ASSERT_NE(pTank, nullptr);
     CReported obstacles("bob", "obstacles");
     CReported field("bob", "field");
     CReported kite("bob", "kite");
     CReported teams("bob", "sees out");
     CReported tank("bob", "tank");
     bool bTankSent = false;
-    long long nAliceSeconds = 0;
-    CFastForward forward(app,
-                         [&](long long nSeconds)
-                         {
-                             Say(std::string("bob ") + kAtCommand + std::to_string(nSeconds));
-                             obstacles.Say(ObstacleSpots(app));
-                             field.Say(std::to_string(FieldSide(app)));
-                             kite.Say(std::to_string(FlightHeight(UnitNamed(*pUnits, 1, "Kite 81"))));
-                             teams.Say(TeamsOut(*pUnits, 1));
-                             // Once the field is on bob's map his tank drives
-                             // north through it.
-                             if (!bTankSent && FieldSide(app) == 1)
-                             {
-                                 CNodeArray path;
-                                 path.AddNode(pTank->m_fX, pTank->m_fY);
-                                 path.AddNode(kFieldX, kTankGoalY);
-                                 bTankSent = pDoc->PasteOrdersToUnit(&path, nTank, nTankArray, 0, FALSE) != 0;
-                                 // The player lifts its halt, as the Stop order's tick does.
-                                 if (bTankSent && pTank->HasOrder(UNIT_ORDER_STOP))
-                                     bTankSent = pDoc->ApplyOrderToSelection(nTank, nTankArray, 0, UNIT_ORDER_STOP);
-                             }
-                             char place[64];
-                             std::snprintf(place, sizeof place, "%s %.0f %.0f %s", bTankSent ? "sent" : "waits",
-                                           pTank->m_fX, pTank->m_fY,
-                                           pTank->m_fSpeed == 0.0f && !pTank->m_bDestroyed ? "stopped" : "moving");
-                             tank.Say(place);
-                         },
-                         [&] { return nAliceSeconds = inbox.TakeLatest(kAtCommand, nAliceSeconds); });
-    bob.View()->OnTimeStart();
-    EXPECT_FALSE(app.IsClockRunning());
-    // bob leaves the mission, and the game.
-    ui.ExpectMessage("Question", kNotComplete, IDNO);
-    ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
-    app.OnQuitMission();
-    EXPECT_TRUE(ui.IsScriptDone()) << ui.DescribeRemaining().GetString();
-    Say("bob: ended");
+    PlayInStep(bob,
+               [&](long long)
+               {
+                   obstacles.Say(ObstacleSpots(app));
+                   field.Say(std::to_string(FieldSide(app)));
+                   kite.Say(std::to_string(FlightHeight(UnitNamed(*pUnits, 1, "Kite 81"))));
+                   teams.Say(TeamsOut(*pUnits, 1));
+                   // Once the field is on bob's map his tank drives north
+                   // through it.
+                   if (!bTankSent && FieldSide(app) == 1)
+                   {
+                       CNodeArray path;
+                       path.AddNode(pTank->m_fX, pTank->m_fY);
+                       path.AddNode(kFieldX, kTankGoalY);
+                       bTankSent = pDoc->PasteOrdersToUnit(&path, nTank, nTankArray, 0, FALSE) != 0;
+                       // The player lifts its halt, as the Stop order's tick does.
+                       if (bTankSent && pTank->HasOrder(UNIT_ORDER_STOP))
+                           bTankSent = pDoc->ApplyOrderToSelection(nTank, nTankArray, 0, UNIT_ORDER_STOP);
+                   }
+                   char place[64];
+                   std::snprintf(place, sizeof place, "%s %.0f %.0f %s %d", bTankSent ? "sent" : "waits",
+                                 pTank->m_fX, pTank->m_fY,
+                                 pTank->m_fSpeed == 0.0f && !pTank->m_bDestroyed ? "stopped" : "moving",
+                                 FieldMarks(app));
+                   tank.Say(place);
+               });
 }
 }  // namespace
 
@@ -355,8 +428,9 @@ void PlayJoinerInPlay()
 // play: a set-up chat line sent as bob starts the game is chat; the
 // neutral obstacle lies at the same place on both after the first start;
 // alice's mine layer's field lies on bob's map at the same place, on his
-// opposing side; her helicopter flies at the same height on bob's map; and
-// the teams her carrier unloads are out on his.
+// opposing side, and bob's tank driving into it is stopped there on his
+// copy and stands there on hers; her helicopter flies at the same height on
+// bob's map; and the teams her carrier unloads are out on his.
 TEST(MultiplayerProcesses, EachCopyShowsWhatTheOtherChangesInPlay)
 {
     if (!CDemoInstall::WriterBuilt() || !LobbyBuilt())
@@ -366,12 +440,10 @@ TEST(MultiplayerProcesses, EachCopyShowsWhatTheOtherChangesInPlay)
         PlayJoinerInPlay();
         return;
     }
-    CLobbyProcess lobby;
-    ASSERT_TRUE(lobby.Start());
-    CChildProcess bob;
-    ASSERT_TRUE(bob.Start({{kLobbyVariable, QString::fromStdString(lobby.Base())}}));
-    CPlayer alice("alice", lobby.Base());
-    ASSERT_NO_FATAL_FAILURE(HostUntilBobStarts(alice));
+    CHostForChild game;
+    ASSERT_NO_FATAL_FAILURE(game.Start());
+    CPlayer& alice = game.Alice();
+    CChildProcess& bob = game.Bob();
     CScriptedUi& ui = alice.Ui();
     CKDRApp& app = alice.App();
     CMultiplayerSession& session = alice.Session();
@@ -403,11 +475,6 @@ TEST(MultiplayerProcesses, EachCopyShowsWhatTheOtherChangesInPlay)
     ASSERT_NE(pCarrier, nullptr);
     HoldOwnFire(*pUnits);
 
-    alice.Unordered().Tolerate("DirectPlay Error", "Opponent disconnected");
-    alice.Unordered().Tolerate("Disconnected!", "Your connection has been broken!\r\nThe game will be terminated.");
-    ui.ExpectMessage("KDR Start", "bob requested to start the game.\nDo you concur?", IDYES);
-    ASSERT_TRUE(bob.WaitForOutput("bob: deployed", kStepMs)) << bob.Output();
-    bob.WriteLine(kGoCommand);
     BOOL bObstaclesAlike = FALSE;
     BOOL bFieldSeen = FALSE;
     BOOL bUnloaded = FALSE;
@@ -416,15 +483,10 @@ TEST(MultiplayerProcesses, EachCopyShowsWhatTheOtherChangesInPlay)
     BOOL bTankStopped = FALSE;
     std::string tankSeen;
     std::set<int> kiteHeights;
-    long long nLastSecond = 0;
-    CKDRView* pView = alice.View();
-    CFastForward forward(
-        app,
+    PlayInStepWithBob(
+        alice, bob,
         [&](long long nSeconds)
         {
-            bob.WriteLine(kAtCommand + std::to_string(nSeconds));
-            nLastSecond = nSeconds;
-            bob.TakeOutput();
             const std::string spots = ObstacleSpots(app);
             // After the first start, before the field: the scenario's
             // obstacles, the neutral ditch among them, lie alike.
@@ -453,48 +515,27 @@ TEST(MultiplayerProcesses, EachCopyShowsWhatTheOtherChangesInPlay)
             float fTankX = 0.0f;
             float fTankY = 0.0f;
             const CUnit* pTankSeen = UnitNamed(*pUnits, 1, kFieldTank);
-            if (std::sscanf(LastLine(bob.Output(), "bob tank ").c_str(), "%7s %f %f %7s", sent, &fTankX, &fTankY,
-                            state) == 4 &&
+            int nMarks = 0;
+            if (std::sscanf(LastLine(bob.Output(), "bob tank ").c_str(), "%7s %f %f %7s %d", sent, &fTankX,
+                            &fTankY, state, &nMarks) == 5 &&
                 std::strcmp(sent, "sent") == 0 && std::strcmp(state, "stopped") == 0 && pTankSeen != nullptr)
             {
                 char seen[64];
                 std::snprintf(seen, sizeof seen, "%.0f %.0f", pTankSeen->m_fX, pTankSeen->m_fY);
                 tankSeen = seen;
-                bTankStopped = std::fabs(fTankY - kFieldY) <= kFieldHalfDepth + kTankStopReach &&
+                // Halted by the field (which it marked), short of its far
+                // edge, and where alice's picture has it.
+                bTankStopped = nMarks > 0 && fTankY < kFieldY + kFieldHalfDepth &&
                                std::fabs(fTankX - kFieldX) <= 1.0f && std::fabs(pTankSeen->m_fX - fTankX) <= 1.0f &&
                                std::fabs(pTankSeen->m_fY - fTankY) <= 1.0f;
             }
-            if ((bObstaclesAlike && bFieldSeen && bKiteSeen && bTeamsSeen && bTankStopped) ||
-                nSeconds >= kInPlaySeconds)
-                pView->OnTimeStop();
-        },
-        [&]
-        {
-            bob.TakeOutput();
-            const std::string at = LastLine(bob.Output(), std::string("bob ") + kAtCommand);
-            return at == "\x01" ? 0LL : std::atoll(at.c_str());
+            return bObstaclesAlike && bFieldSeen && bKiteSeen && bTeamsSeen && bTankStopped;
         });
-    // Once alice stops the clock bob leaves the game: she is told, and
-    // leaves too.
-    ui.ExpectMessage("Connection Ended.", "All opponents have exitted KDR.", IDOK);
-    EXPECT_TRUE(PumpUntil(
-        [&]
-        {
-            IdleOnce(app);
-            return ui.IsScriptDone();
-        },
-        3 * 60 * 1000))
-        << (bob.WaitForOutput("\x01", 0), bob.Output());
     EXPECT_TRUE(bObstaclesAlike) << "alice: " << ObstacleSpots(app) << "\n" << bob.Output();
     EXPECT_TRUE(bFieldSeen) << "alice: " << ObstacleSpots(app) << "\n" << bob.Output();
     EXPECT_TRUE(bKiteSeen) << bob.Output();
     EXPECT_TRUE(bTeamsSeen) << TeamsOut(*pUnits, 0) << "\n" << bob.Output();
     EXPECT_TRUE(bTankStopped) << "alice sees bob's tank at " << tankSeen << "\n" << bob.Output();
-    EXPECT_LT(nLastSecond, kInPlaySeconds);
-    ASSERT_TRUE(bob.WaitForOutput("bob: ended", kStepMs)) << bob.Output();
-    const CChildRun run = bob.Finish(kStepMs);
-    EXPECT_TRUE(run.Passed()) << "finished " << run.finished << ", exit code " << run.exitCode << "\n"
-                              << OtherLines(run.output, "bob");
     ui.ExpectMessage("Question", kNotComplete, IDNO);
     ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
     app.OnQuitMission();
@@ -544,6 +585,33 @@ std::string WireLanes(CKDRApp& app)
     return lanes;
 }
 
+// Whether two copies' lanes (as WireLanes tells them) lie alike: as many,
+// each end within a metre (the record carries whole decimetres).
+bool LanesAlike(const std::string& first, const std::string& second)
+{
+    std::istringstream a(first);
+    std::istringstream b(second);
+    std::string laneA;
+    std::string laneB;
+    int nLanes = 0;
+    for (;;)
+    {
+        const bool bA = static_cast<bool>(std::getline(a, laneA, ';'));
+        const bool bB = static_cast<bool>(std::getline(b, laneB, ';'));
+        if (!bA || !bB)
+            return bA == bB && nLanes > 0;
+        float va[4] = {};
+        float vb[4] = {};
+        if (std::sscanf(laneA.c_str(), "%f %f %f %f", &va[0], &va[1], &va[2], &va[3]) != 4 ||
+            std::sscanf(laneB.c_str(), "%f %f %f %f", &vb[0], &vb[1], &vb[2], &vb[3]) != 4)
+            return false;
+        for (int i = 0; i < 4; ++i)
+            if (std::fabs(va[i] - vb[i]) > 1.0f)
+                return false;
+        ++nLanes;
+    }
+}
+
 // The point of the lane's line at the northing y.
 bool LaneAt(const std::string& lanes, float y, float& x)
 {
@@ -554,47 +622,30 @@ bool LaneAt(const std::string& lanes, float y, float& x)
     return true;
 }
 
-// bob, in his child: joins as the friendly side, starts the clock on
-// alice's word and tells the lanes through his wire until she stops it.
+// bob, in his child: joins as the friendly side and plays in step with
+// alice, telling the lanes through his wire.
 void PlayBreachingJoiner()
 {
     const std::string lobbyBase = qEnvironmentVariable(kLobbyVariable).toStdString();
     CPlayer bob("bob", lobbyBase);
     ASSERT_TRUE(bob.Start());
     ASSERT_TRUE(WaitForListedGame(lobbyBase, "alice"));
-    CScriptedUi& ui = bob.Ui();
     ASSERT_NO_FATAL_FAILURE(JoinAlicesGame(bob));
     CKDRApp& app = bob.App();
     ASSERT_FALSE(app.m_bPlayEnemySide);
-    HoldOwnFire(*app.GetActiveDocument()->GetUnits());
-    CRefereeInbox inbox;
-    Say("bob: deployed");
-    ASSERT_TRUE(PumpUntil(
-        [&]
-        {
-            IdleOnce(app);
-            return inbox.Take(kGoCommand);
-        },
-        2 * kStepMs));
-    bob.Unordered().Tolerate("DirectPlay Error", "Opponent disconnected");
-    ui.ExpectMessage("Warning!", kDeploymentWarning, IDYES);
     CReported lanes("bob", "lanes");
-    long long nAliceSeconds = 0;
-    CFastForward forward(
-        app,
-        [&](long long nSeconds)
-        {
-            Say(std::string("bob ") + kAtCommand + std::to_string(nSeconds));
-            lanes.Say(WireLanes(app));
-        },
-        [&] { return nAliceSeconds = inbox.TakeLatest(kAtCommand, nAliceSeconds); });
-    bob.View()->OnTimeStart();
-    EXPECT_FALSE(app.IsClockRunning());
-    ui.ExpectMessage("Question", kNotComplete, IDNO);
-    ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
-    app.OnQuitMission();
-    EXPECT_TRUE(ui.IsScriptDone()) << ui.DescribeRemaining().GetString();
-    Say("bob: ended");
+    CReported engineer("bob", "engineer");
+    const CUnit* pEngineer = UnitNamed(*app.GetActiveDocument()->GetUnits(), 0, "Engineer 51");
+    ASSERT_NE(pEngineer, nullptr);
+    PlayInStep(bob,
+               [&](long long)
+               {
+                   lanes.Say(WireLanes(app));
+                   char place[64];
+                   std::snprintf(place, sizeof place, "%.0f %.0f%s%s", pEngineer->m_fX, pEngineer->m_fY,
+                                 pEngineer->m_bStopped ? " stopped" : "", pEngineer->IsBreaching() ? " breaching" : "");
+                   engineer.Say(place);
+               });
 }
 }  // namespace
 
@@ -607,18 +658,15 @@ TEST(MultiplayerProcesses, TheJoinersEngineerBreachesTheWireAndTheHostDrivesThro
         PlayBreachingJoiner();
         return;
     }
-    CLobbyProcess lobby;
-    ASSERT_TRUE(lobby.Start());
-    CChildProcess bob;
-    ASSERT_TRUE(bob.Start({{kLobbyVariable, QString::fromStdString(lobby.Base())}}));
-    CPlayer alice("alice", lobby.Base());
-    ASSERT_NO_FATAL_FAILURE(HostUntilBobStarts(alice,
-                                               [](CDialog& create)
-                                               {
-                                                   create.CheckDlgButton(IDC_CREATE_FRIENDLY, 0);
-                                                   create.CheckDlgButton(IDC_CREATE_ENEMY, 1);
-                                               }));
-    CScriptedUi& ui = alice.Ui();
+    CHostForChild game;
+    ASSERT_NO_FATAL_FAILURE(game.Start(
+        [](CDialog& create)
+        {
+            create.CheckDlgButton(IDC_CREATE_FRIENDLY, 0);
+            create.CheckDlgButton(IDC_CREATE_ENEMY, 1);
+        }));
+    CPlayer& alice = game.Alice();
+    CChildProcess& bob = game.Bob();
     CKDRApp& app = alice.App();
     ASSERT_TRUE(app.m_bPlayEnemySide);
     CKDRDoc* pDoc = app.GetActiveDocument();
@@ -632,31 +680,21 @@ TEST(MultiplayerProcesses, TheJoinersEngineerBreachesTheWireAndTheHostDrivesThro
     CUnit* pTank = pUnits->GetUnit(nTank, nTankArray, 0);
     ASSERT_NE(pTank, nullptr);
 
-    alice.Unordered().Tolerate("DirectPlay Error", "Opponent disconnected");
-    alice.Unordered().Tolerate("Disconnected!", "Your connection has been broken!\r\nThe game will be terminated.");
-    ui.ExpectMessage("KDR Start", "bob requested to start the game.\nDo you concur?", IDYES);
-    ASSERT_TRUE(bob.WaitForOutput("bob: deployed", kStepMs)) << bob.Output();
-    bob.WriteLine(kGoCommand);
     std::string lanesSeen;
     bool bLaneAlike = false;
     bool bTankSent = false;
     bool bThrough = false;
-    long long nLastSecond = 0;
-    CKDRView* pView = alice.View();
-    CFastForward forward(
-        app,
-        [&](long long nSeconds)
+    PlayInStepWithBob(
+        alice, bob,
+        [&](long long)
         {
-            bob.WriteLine(kAtCommand + std::to_string(nSeconds));
-            nLastSecond = nSeconds;
-            bob.TakeOutput();
             lanesSeen = WireLanes(app);
-            if (!lanesSeen.empty() && LastLine(bob.Output(), "bob lanes ") == lanesSeen)
+            if (LanesAlike(lanesSeen, LastLine(bob.Output(), "bob lanes ")))
                 bLaneAlike = true;
             // Once the lane is on her map the tank drives south along it.
             float fNorthX = 0.0f;
             float fSouthX = 0.0f;
-            if (!bTankSent && bLaneAlike && LaneAt(lanesSeen, kWireY + kWireApproach, fNorthX) &&
+            if (!bTankSent && LaneAt(lanesSeen, kWireY + kWireApproach, fNorthX) &&
                 LaneAt(lanesSeen, kWireY - kWireApproach, fSouthX))
             {
                 CNodeArray path;
@@ -667,30 +705,9 @@ TEST(MultiplayerProcesses, TheJoinersEngineerBreachesTheWireAndTheHostDrivesThro
             }
             if (bTankSent && !pTank->m_bDestroyed && pTank->m_fY < kWireY - kWireHalfDepth - 10.0f)
                 bThrough = true;
-            if ((bLaneAlike && bThrough) || nSeconds >= kInPlaySeconds)
-                pView->OnTimeStop();
-        },
-        [&]
-        {
-            bob.TakeOutput();
-            const std::string at = LastLine(bob.Output(), std::string("bob ") + kAtCommand);
-            return at == "\x01" ? 0LL : std::atoll(at.c_str());
+            return bLaneAlike && bThrough;
         });
-    ui.ExpectMessage("Connection Ended.", "All opponents have exitted KDR.", IDOK);
-    EXPECT_TRUE(PumpUntil(
-        [&]
-        {
-            IdleOnce(app);
-            return ui.IsScriptDone();
-        },
-        3 * 60 * 1000))
-        << (bob.TakeOutput(), bob.Output());
-    EXPECT_TRUE(bLaneAlike) << "alice: " << lanesSeen << "\n" << OtherLines(bob.Output(), "bob");
+    EXPECT_TRUE(bLaneAlike) << "alice: " << lanesSeen << "\nbob: " << LastLine(bob.Output(), "bob lanes ");
     EXPECT_TRUE(bThrough) << "alice's tank stands at " << pTank->m_fX << " " << pTank->m_fY << ", sent "
                           << bTankSent;
-    EXPECT_LT(nLastSecond, kInPlaySeconds);
-    ASSERT_TRUE(bob.WaitForOutput("bob: ended", kStepMs)) << bob.Output();
-    const CChildRun run = bob.Finish(kStepMs);
-    EXPECT_TRUE(run.Passed()) << "finished " << run.finished << ", exit code " << run.exitCode << "\n"
-                              << OtherLines(run.output, "bob");
 }

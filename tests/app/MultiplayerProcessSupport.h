@@ -359,18 +359,21 @@ inline bool WaitForListedGame(const std::string& lobbyBase, const char* host)
         });
 }
 
-// bob's road into alice's listed game: chosen, set up and started, the
-// mission open when it returns.
-inline void JoinAlicesGame(CPlayer& bob)
+// bob's road into alice's listed game: chosen, set up and started (and
+// `afterStart` run in the set-up as soon as he has pressed Start Game),
+// the mission open when it returns.
+inline void JoinAlicesGame(CPlayer& bob, std::function<void(CDialog&)> afterStart = {})
 {
     CScriptedUi& ui = bob.Ui();
     ExpectMultiplayerMenu(ui, IDC_MENU_JOIN);
     ui.ExpectDialog(IDD_SELECT, IDOK, [](CDialog& d) { ChooseGame(d, "alice"); });
     ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
-                    [](CDialog& setup)
+                    [afterStart = std::move(afterStart)](CDialog& setup)
                     {
                         ASSERT_TRUE(PumpUntil([&] { return setup.GetDlgItemText(IDC_SETUP_OPPONENT) == "alice"; }));
                         setup.PressButton(IDOK);
+                        if (afterStart)
+                            afterStart(setup);
                         EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })) << "alice never concurred";
                     });
     ASSERT_EQ(RunStartMenu(bob.App()), 1);
@@ -392,8 +395,32 @@ inline void HostUntilBobStarts(CPlayer& alice, CScriptedUi::DialogAction create 
     ASSERT_EQ(RunStartMenu(alice.App()), 1);
 }
 
-// What a child wrote besides its state lines (failures, sanitizer
-// reports, link errors), the last lines of it. A line written over and
+// alice in the test's own process, with the lobby and bob's child beside
+// her: she hosts the game that bob joins and starts. Taken down as the
+// tests declared them: alice, then bob's child, then the lobby.
+class CHostForChild
+{
+public:
+    // `create` fills alice's Create Game dialog (its defaults when empty).
+    void Start(CScriptedUi::DialogAction create = {})
+    {
+        ASSERT_TRUE(m_lobby.Start());
+        ASSERT_TRUE(m_bob.Start({{kLobbyVariable, QString::fromStdString(m_lobby.Base())}}));
+        m_alice.emplace("alice", m_lobby.Base());
+        ASSERT_NO_FATAL_FAILURE(HostUntilBobStarts(*m_alice, std::move(create)));
+    }
+    CPlayer& Alice() { return *m_alice; }
+    CChildProcess& Bob() { return m_bob; }
+
+private:
+    CLobbyProcess m_lobby;
+    CChildProcess m_bob;
+    std::optional<CPlayer> m_alice;
+};
+
+// What a child wrote besides its state lines and the seconds its clock
+// came to (failures, sanitizer reports, link errors), the last lines of
+// it. A line written over and
 // over (a prompt nobody scripted, asked again and again) is kept the first
 // few times and then counted, so that what came before it stays in view.
 inline std::string OtherLines(const std::string& output, const std::string& name)
@@ -406,7 +433,8 @@ inline std::string OtherLines(const std::string& output, const std::string& name
     int nDropped = 0;
     while (std::getline(in, line))
     {
-        if (line.rfind(name + " own ", 0) == 0 || line.rfind(name + " pic ", 0) == 0)
+        if (line.rfind(name + " own ", 0) == 0 || line.rfind(name + " pic ", 0) == 0 ||
+            line.rfind(name + " at ", 0) == 0)
             continue;
         if (++seen[line] > kRepeatsKept)
         {

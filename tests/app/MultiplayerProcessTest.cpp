@@ -1169,12 +1169,10 @@ TEST(MultiplayerProcesses, AFloodOfChatLinesLeavesTheClockRunningAndTheHeapAsItW
         PlayFloodingJoiner();
         return;
     }
-    CLobbyProcess lobby;
-    ASSERT_TRUE(lobby.Start());
-    CChildProcess bob;
-    ASSERT_TRUE(bob.Start({{kLobbyVariable, QString::fromStdString(lobby.Base())}}));
-    CPlayer alice("alice", lobby.Base());
-    ASSERT_NO_FATAL_FAILURE(HostUntilBobStarts(alice));
+    CHostForChild game;
+    ASSERT_NO_FATAL_FAILURE(game.Start());
+    CPlayer& alice = game.Alice();
+    CChildProcess& bob = game.Bob();
     CScriptedUi& ui = alice.Ui();
     CKDRApp& app = alice.App();
     ui.ExpectMessage("Warning!", kDeploymentWarning, IDYES);
