@@ -370,15 +370,21 @@ BOOL WriteLinkFile(const CString& runDir)
     std::fputs(LINK_FILE_TEXT, f);
     return std::fclose(f) == 0;
 }
+// What the sound manager says when it finds no sound server.
+const char* const kNoSoundText = "DSound Create Failed.";
+
 // Answers every prompt of the mission's opening without showing it: the
-// generator runs unattended (a machine without sound says so, and the
-// saved game is written all the same).
+// generator runs unattended, and the saved game is written all the same.
+// Each prompt is written to the console but the sound's: the generator
+// keeps the sound server out of reach itself (main), and a player running
+// `make run` should not read that the game's sound failed.
 class CNoPrompts : public CUiService
 {
 public:
     int MessageBox(CWnd*, const CString& text, const CString& caption, UINT type) override
     {
-        std::fprintf(stderr, "kdrdemo: \"%s\": %s\n", caption.GetString(), text.GetString());
+        if (text != kNoSoundText)
+            std::fprintf(stderr, "kdrdemo: \"%s\": %s\n", caption.GetString(), text.GetString());
         const UINT buttons = type & MB_TYPEMASK;
         return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDNO : IDOK;
     }

@@ -257,7 +257,16 @@ int CMessage::Close() { return m_pLink->Close(); }
 int CMessage::StartJoin(int nArgument) { return m_pLink->StartJoin(nArgument); }
 int CMessage::StartHost(int nArgument) { return m_pLink->StartHost(nArgument); }
 int CMessage::Hangup() { return m_pLink->Hangup(); }
-int CMessage::IsConnected() { return m_pLink->Poll(); }
+int CMessage::IsConnected()
+{
+    // The messages that came before a loss are handed out before the loss
+    // is told: a player's last words (his leaving, a chat line) are not
+    // thrown away because his program closed right after them.
+    if (SlotsInUse() > 0 || m_pLink->Poll())
+        return 1;
+    Poll();
+    return SlotsInUse() > 0 ? 1 : 0;
+}
 
 int CMessage::SendLinkMessage(const void* pPayload, int nLength, DWORD dwType, DWORD dwSelector,
                               const CString& strName)

@@ -81,6 +81,8 @@ public:
     int StartJoin(int nArgument);
     int StartHost(int nArgument);
     int Hangup();
+    // 1 while the link is up, and after it went while messages that came
+    // before are still to be handed out.
     int IsConnected();
 
     // Frames and sends one message: 1 when sent, 0 when not ("You are not

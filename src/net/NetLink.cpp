@@ -55,6 +55,7 @@ int CNetLink::Start(int nJoin, BOOL& bStarted)
     if (!Open(nJoin))
         return 0;
     m_bStop = false;
+    m_bReceiveEnded = false;
     m_ring.Reset();
     m_waitThread = std::thread([this] { WaitForPlayers(); });
     bStarted = TRUE;
@@ -90,8 +91,9 @@ void CNetLink::ReceiveMessages()
         CMessage::StampSender(m_pSession->GetReceivedData(), m_pSession->GetReceivedSize(),
                               m_pSession->GetReceivedSender());
         if (!m_ring.Write(m_pSession->GetReceivedData(), m_pSession->GetReceivedSize()))
-            return;
+            break;
     }
+    m_bReceiveEnded = true;
 }
 
 int CNetLink::Hangup()
@@ -149,6 +151,13 @@ int CNetLink::Poll()
         m_bReady = TRUE;
         return 1;
     }
+    // What the others sent before they went (a player's leaving notice,
+    // sent just before his program closed) is read before the loss is
+    // told: the session hands its queue to the receive thread before it
+    // answers the loss, so the link stays up for the reader until that
+    // thread has ended and the ring is empty.
+    if (m_bConnected && m_bReady && (!m_bReceiveEnded || !m_ring.IsEmpty()))
+        return 1;
     // The caller learns of the loss now: the layer's notice comes first.
     if (m_bConnected)
         m_pSession->ShowLossNotice();

@@ -7,9 +7,11 @@
 // StartHost and StartJoin open the session and start a waiting thread that
 // counts the players; once two are there it sets the connected flag and
 // starts the receive thread, which writes every message received into the
-// link's ring (ByteRing.h), its sender stamped into its frame (Message.h), and ends when the session is lost or the link
-// hangs up. The user-interface thread reads the ring. Hangup stops both
-// threads and waits for them.
+// link's ring (ByteRing.h), its sender stamped into its frame (Message.h),
+// and ends when the session is lost or the link hangs up. The
+// user-interface thread reads the ring; a lost session reads as connected
+// until everything received before the loss has been read from it. Hangup
+// stops both threads and waits for them.
 
 #include "net/ByteRing.h"
 #include "net/CommLink.h"
@@ -58,6 +60,9 @@ protected:
     int m_nMode = 0;
     CByteRing m_ring;
     std::atomic<bool> m_bStop{false};
+    // The receive thread has handed over the last of what the session
+    // received (the session is lost, or the link hangs up).
+    std::atomic<bool> m_bReceiveEnded{false};
     std::thread m_waitThread;
     std::thread m_receiveThread;
 };

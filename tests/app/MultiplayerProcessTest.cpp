@@ -10,7 +10,7 @@
 // shows alice's loss. Every prompt is answered by each process's own
 // script.
 //
-// A third test plays five game minutes with both players in processes of
+// A further test plays five game minutes with both players in processes of
 // their own under a referee, the test's own process: each player's clock is
 // hand-driven, and a game second passes on both only when the referee says
 // so, once both pictures of the other side have caught up with it. Then the
@@ -22,6 +22,7 @@
 #include "app/MessageBoxDlg.h"
 #include "app/MissionResultsDlg.h"
 #include "app/StartMenuDlg.h"
+#include "battlefield/Breach.h"
 #include "battlefield/KDRObstacles.h"
 #include "battlefield/Obstacle.h"
 #include "battlefield/ObstacleArray.h"
@@ -32,6 +33,7 @@
 #include "net/MultiplayerSession.h"
 #include "net/MultiplayerSetupDlg.h"
 #include "net/PlayerRecord.h"
+#include "orders/NodeArray.h"
 #include "platform/core/File.h"
 #include "platform/core/Timer.h"
 #include "platform/net/HttpGet.h"
@@ -86,304 +88,12 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <vector>
 #include <unistd.h>
 
+#include "MultiplayerProcessSupport.h"
+
+using namespace multiplayer_process;
+
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
-constexpr const char* kLobbyVariable = "KDR_TEST_LOBBY";
-constexpr const char* kDeploymentWarning =
-    "Starting the clock will end\r\nthe deployment phase.\r\nYou will not be able to drag move\r\nunits, obstacles, "
-    "or dug positions.\r\nDo you wish to continue?";
-constexpr const char* kDemoLobby = "http://127.0.0.1:28780";
-constexpr int kStepMs = 20000;
-// The exit code of a child whose program showed a prompt its script did not
-// foresee.
-constexpr int kScriptLeftExit = 3;
-
-void Say(const std::string& line)
-{
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-// Serves this process's events (the set-up dialog's poll, the link's
-// arrivals) until the condition holds; false at the time-out.
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs = kStepMs)
-{
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done())
-    {
-        if (Clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-bool LobbyBuilt() { return std::filesystem::exists(std::filesystem::path(KDR_BINARY_DIR) / "kdrlobby"); }
-
-// kdrlobby on a free loopback port.
-class CLobbyProcess
-{
-public:
-    ~CLobbyProcess()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    bool Start()
-    {
-        m_process.start(QString::fromStdString((std::filesystem::path(KDR_BINARY_DIR) / "kdrlobby").string()),
-                        {"--port", "0"});
-        if (!m_process.waitForStarted(5000))
-            return false;
-        int port = 0;
-        while (port == 0 && m_process.waitForReadyRead(5000))
-            while (m_process.canReadLine())
-            {
-                const std::string line = m_process.readLine().trimmed().toStdString();
-                if (line.rfind("port ", 0) == 0)
-                    port = std::stoi(line.substr(5));
-            }
-        m_base = "http://127.0.0.1:" + std::to_string(port);
-        return port != 0;
-    }
-    const std::string& Base() const { return m_base; }
-    std::string Get(const std::string& path) const
-    {
-        CString body;
-        return HttpGet(CString((m_base + path).c_str()), body) ? std::string(body.GetString()) : std::string();
-    }
-
-private:
-    QProcess m_process;
-    std::string m_base;
-};
-
-// The script's service, but for messages that come in no fixed order (one
-// posted from a network thread, one shown by the next dispatch pass): each
-// of those is answered with OK and counted.
-class CUnorderedMessages : public CUiService
-{
-public:
-    explicit CUnorderedMessages(CScriptedUi& script) : m_script(script) {}
-    void Tolerate(const CString& caption, const CString& text) { m_counts[Key(caption, text)] = 0; }
-    int Count(const CString& caption, const CString& text) const
-    {
-        const auto found = m_counts.find(Key(caption, text));
-        return found == m_counts.end() ? -1 : found->second;
-    }
-
-    int MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT type) override
-    {
-        const auto found = m_counts.find(Key(caption, text));
-        if (found == m_counts.end())
-            return m_script.MessageBox(owner, text, caption, type);
-        ++found->second;
-        return IDOK;
-    }
-    BOOL FileDialog(CWnd* owner, const CFileDialogRequest& request, CString& path) override
-    {
-        return m_script.FileDialog(owner, request, path);
-    }
-    int RunModalDialog(CDialog& dialog) override { return m_script.RunModalDialog(dialog); }
-    UINT TrackPopupMenu(CMenu& menu, CPoint screenPoint, CWnd* owner) override
-    {
-        return m_script.TrackPopupMenu(menu, screenPoint, owner);
-    }
-    void Beep(UINT type) override { m_script.Beep(type); }
-
-private:
-    static std::string Key(const CString& caption, const CString& text)
-    {
-        return std::string(caption.GetString()) + '\n' + text.GetString();
-    }
-
-    CScriptedUi& m_script;
-    std::map<std::string, int> m_counts;
-};
-
-// One player: the demo written afresh, its link file pointed at the test's
-// lobby, the application started with the player's screen name, every
-// prompt answered by the script. Taken down in the order COpenDemo uses.
-class CPlayer
-{
-public:
-    // `tag` names the install's directory (the player's name when empty).
-    CPlayer(const char* name, const std::string& lobby, const std::string& tag = std::string())
-        : m_install(tag.empty() ? name : tag.c_str()), m_name(name), m_lobby(lobby), m_service(m_ui)
-    {
-        m_ui.SetFailureHandler(
-            [name](const CString& message)
-            {
-                ADD_FAILURE() << name << ": " << message.GetString();
-                // A child's script is its only user: once a prompt leaves
-                // it, nobody will answer what follows (the start menu an
-                // unanswered prompt brings back would come back for ever).
-                // The child ends at once, its failure in its output.
-                if (IsTestChild())
-                {
-                    std::fflush(stdout);
-                    std::_Exit(kScriptLeftExit);
-                }
-            });
-    }
-    ~CPlayer()
-    {
-        if (m_app && m_app->m_pMainWnd != nullptr)
-            m_app->m_pMainWnd->DestroyWindow();
-        CWnd::FlushDeferredDeletes();
-        m_app.reset();
-        m_scope.reset();
-        EXPECT_TRUE(m_ui.IsScriptDone()) << m_name << ": " << m_ui.DescribeRemaining().GetString();
-    }
-    CPlayer(const CPlayer&) = delete;
-    CPlayer& operator=(const CPlayer&) = delete;
-
-    bool Start()
-    {
-        if (!m_install.Write() || !PointLinksAtLobby())
-            return false;
-        m_scope.emplace(&m_service);
-        m_app.emplace();
-        if (!m_app->InitInstance())
-            return false;
-        m_app->WriteProfileString(CMultiplayerSession::kProfileSection, CMultiplayerSession::kProfileScreenName,
-                                  m_name.c_str());
-        // A free port for the host, so tests that run at once stay apart.
-        m_app->WriteProfileInt(CMultiplayerSession::kProfileSection, "Port", 0);
-        return true;
-    }
-
-    CKDRApp& App() { return *m_app; }
-    CScriptedUi& Ui() { return m_ui; }
-    CUnorderedMessages& Unordered() { return m_service; }
-    CMultiplayerSession& Session() { return *m_app->m_pSession; }
-    CKDRView* View() { return m_app->GetActiveView(); }
-
-private:
-    bool PointLinksAtLobby() const
-    {
-        const std::filesystem::path path = m_install.Root() / "link.txt";
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string links = text.str();
-        for (size_t at = links.find(kDemoLobby); at != std::string::npos; at = links.find(kDemoLobby, at))
-            links.replace(at, std::strlen(kDemoLobby), m_lobby);
-        std::ofstream out(path, std::ios::trunc);
-        out << links;
-        return links.find(m_lobby) != std::string::npos && out.good();
-    }
-
-    CDemoInstall m_install;
-    std::string m_name;
-    std::string m_lobby;
-    CScriptedUi m_ui;
-    CUnorderedMessages m_service;
-    std::optional<CUiServiceScope> m_scope;
-    std::optional<CKDRApp> m_app;
-};
-
-// The list line of the game whose host is `host`; -1 when none is.
-int LineOf(CListBox& list, const char* host)
-{
-    for (int i = 0; i < list.GetCount(); ++i)
-        if (list.GetText(i).Find(CString("Player:  ") + host) == 0)
-            return i;
-    return -1;
-}
-
-void ChooseGame(CDialog& dialog, const char* host)
-{
-    CListBox* pList = dialog.GetDlgControl<CListBox>(IDC_SELECT_LIST);
-    ASSERT_NE(pList, nullptr);
-    const int nLine = LineOf(*pList, host);
-    ASSERT_GE(nLine, 0) << host;
-    pList->ClickItem(nLine);
-}
-
-// The results page as its window shows it.
-std::string ResultsPage(const CKDRApp& app)
-{
-    std::ifstream in(std::filesystem::path(app.m_strSavegameDir.GetString()) / "results.htm");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void Chat(CDialog& setup, const char* text)
-{
-    setup.SetDlgItemText(IDC_SETUP_MESSAGE, text);
-    setup.PressButton(IDC_SETUP_SEND);
-}
-
-// Serves the application as its idle loop does, once.
-void IdleOnce(CKDRApp& app)
-{
-    if (app.PumpWaitingMessage())
-        return;
-    LONG lIdle = 0;
-    while (app.OnIdle(lIdle++))
-    {
-    }
-    app.IdleStep();
-}
-
-// The start menu's Multiplayer... and the multiplayer menu's button.
-void ExpectMultiplayerMenu(CScriptedUi& ui, UINT nButton)
-{
-    ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_MULTIPLAYER); });
-    ui.ExpectDialog(IDD_MULTIPLAYER_MENU, IDCANCEL, [nButton](CDialog& menu) { menu.PressButton(nButton); });
-}
-
-// Presses Cancel on the "Please Wait..." window that is up.
-bool CancelWaiting()
-{
-    for (QWidget* pWidget : QApplication::topLevelWidgets())
-    {
-        if (!pWidget->isVisible() || pWidget->windowTitle() != "Please Wait...")
-            continue;
-        for (QPushButton* pButton : pWidget->findChildren<QPushButton*>())
-            if (pButton->text() == "Cancel" && pButton->isEnabled())
-            {
-                pButton->click();
-                return true;
-            }
-    }
-    return false;
-}
-
-// The lobby's list, asked until it names the host.
-bool WaitForListedGame(const std::string& lobbyBase, const char* host)
-{
-    CString list;
-    return PumpUntil(
-        [&]
-        {
-            HttpGet(CString((lobbyBase + "/get_list").c_str()), list);
-            return list.Find(host) >= 0;
-        });
-}
-
-// bob's road into alice's listed game: chosen, set up and started, the
-// mission open when it returns.
-void JoinAlicesGame(CPlayer& bob)
-{
-    CScriptedUi& ui = bob.Ui();
-    ExpectMultiplayerMenu(ui, IDC_MENU_JOIN);
-    ui.ExpectDialog(IDD_SELECT, IDOK, [](CDialog& d) { ChooseGame(d, "alice"); });
-    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
-                    [](CDialog& setup)
-                    {
-                        ASSERT_TRUE(PumpUntil([&] { return setup.GetDlgItemText(IDC_SETUP_OPPONENT) == "alice"; }));
-                        setup.PressButton(IDOK);
-                        EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })) << "alice never concurred";
-                    });
-    ASSERT_EQ(RunStartMenu(bob.App()), 1);
-}
-
 // bob's part, in the child.
 void PlayBob()
 {
@@ -619,8 +329,6 @@ TEST(MultiplayerProcesses, TwoPlayersMeetThroughTheLobbyAndRunTheirClocksTogethe
 
 namespace
 {
-// The host of the second test, in the child: posts a game, concurs with
-// bob's start and runs her clock until she is killed.
 // The install of a host that is killed cannot remove itself: it is named
 // after the test's process, which removes it.
 std::string KilledHostTag(long nTestPid) { return "killed-host-" + std::to_string(nTestPid); }
@@ -634,19 +342,6 @@ void RemoveKilledHostInstall()
             std::filesystem::remove_all(entry.path(), ignored);
 }
 
-// alice, in a child the referee will kill: hosts a game and concurs with
-// bob's start, which opens the mission.
-void HostUntilBobStarts(CPlayer& alice)
-{
-    ASSERT_TRUE(alice.Start());
-    CScriptedUi& ui = alice.Ui();
-    ExpectMultiplayerMenu(ui, IDC_MENU_CREATE);
-    ui.ExpectDialog(IDD_CREATE_GAME, IDOK);
-    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
-                    [](CDialog& setup) { EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })); });
-    ui.ExpectMessage(GetMessageBoxCaption(), "bob requested to start the game.\nDo you concur?", IDYES);
-    ASSERT_EQ(RunStartMenu(alice.App()), 1);
-}
 
 void PlayKilledHost()
 {
@@ -923,38 +618,6 @@ std::string DescribeDifferences(const std::string& owner, const std::string& own
     return lines;
 }
 
-// What a child wrote besides its state lines (failures, sanitizer
-// reports, link errors), the last lines of it. A line written over and
-// over (a prompt nobody scripted, asked again and again) is kept the first
-// few times and then counted, so that what came before it stays in view.
-std::string OtherLines(const std::string& output, const std::string& name)
-{
-    constexpr int kRepeatsKept = 3;
-    std::istringstream in(output);
-    std::deque<std::string> kept;
-    std::map<std::string, int> seen;
-    std::string line;
-    int nDropped = 0;
-    while (std::getline(in, line))
-    {
-        if (line.rfind(name + " own ", 0) == 0 || line.rfind(name + " pic ", 0) == 0)
-            continue;
-        if (++seen[line] > kRepeatsKept)
-        {
-            ++nDropped;
-            continue;
-        }
-        kept.push_back(line);
-        if (kept.size() > 60)
-            kept.pop_front();
-    }
-    std::string lines;
-    for (const std::string& keptLine : kept)
-        lines += "  " + keptLine + "\n";
-    if (nDropped > 0)
-        lines += "  (" + std::to_string(nDropped) + " lines more, each a repeat of one above)\n";
-    return lines;
-}
 
 int CountDestroyed(const std::string& state)
 {
@@ -964,45 +627,6 @@ int CountDestroyed(const std::string& state)
     return nCount;
 }
 
-// The referee's lines on standard input, taken as the event loop serves
-// them (the game loop serves it between units and after every pass).
-class CRefereeInbox
-{
-public:
-    CRefereeInbox() : m_notifier(STDIN_FILENO, QSocketNotifier::Read)
-    {
-        QObject::connect(&m_notifier, &QSocketNotifier::activated, [this] { Read(); });
-    }
-    bool Take(const std::string& text)
-    {
-        if (m_lines.empty() || m_lines.front() != text)
-            return false;
-        m_lines.pop_front();
-        return true;
-    }
-
-private:
-    void Read()
-    {
-        char buffer[256];
-        const ssize_t nRead = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (nRead <= 0)
-        {
-            m_notifier.setEnabled(false);
-            return;
-        }
-        m_pending.append(buffer, static_cast<size_t>(nRead));
-        for (size_t end = m_pending.find('\n'); end != std::string::npos; end = m_pending.find('\n'))
-        {
-            m_lines.push_back(m_pending.substr(0, end));
-            m_pending.erase(0, end + 1);
-        }
-    }
-
-    QSocketNotifier m_notifier;
-    std::string m_pending;
-    std::deque<std::string> m_lines;
-};
 
 // A player's side of the steps, run from a timer inside the game loop.
 // While no step is under way it reports its own units whenever they change
@@ -1262,359 +886,6 @@ TEST(MultiplayerProcesses, TwoCopiesPlayFiveGameMinutesAlikeAndOneEndsCleanlyWhe
     EXPECT_TRUE(run.Passed()) << "finished " << run.finished << ", exit code " << run.exitCode << "\n"
                               << OtherLines(run.output, "bob");
     EXPECT_NE(run.output.find("bob: ended"), std::string::npos);
-}
-
-namespace
-{
-// The third test: alice hosts the friendly side in the test's process, bob
-// joins as the enemy in a child. Each copy runs its own clock on as fast as
-// its passes take the seconds, and tells what it holds; alice compares.
-constexpr const char* kInPlayChat = "just in time";
-// Where alice's mine layer lays its fields.
-constexpr float kFieldX = 480.0f;
-constexpr float kFieldY = 1180.0f;
-constexpr const char* kNotComplete = "This mission is not complete\nDo you want to view the results?";
-// alice's word that bob may start the clock.
-constexpr const char* kGoCommand = "go";
-// The game seconds either copy plays at most.
-constexpr long long kInPlaySeconds = 420;
-
-CUnit* UnitNamed(CKDRUnits& units, int nKind, const char* name)
-{
-    for (int a = 0; a < units.GetArrayCount(nKind); ++a)
-    {
-        int nArray = a;
-        CUnitArray* pArray = units.GetArrayOfKind(nKind, nArray);
-        for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
-            if (CUnit* pUnit = pArray->GetAt(i); pUnit != nullptr && pUnit->m_strName == name)
-                return pUnit;
-    }
-    return nullptr;
-}
-
-// Every obstacle of the copy as "x,y,type" in whole metres, sorted: the
-// same text on both copies when each obstacle lies at the same place.
-std::string ObstacleSpots(CKDRApp& app)
-{
-    CKDRObstacles* pObstacles = app.GetActiveDocument()->GetObstacles();
-    std::vector<std::string> spots;
-    for (int nSide = 0; pObstacles != nullptr && nSide < 3; ++nSide)
-    {
-        const CObstacleArray* pArray = pObstacles->GetSideArray(nSide);
-        for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
-        {
-            const CObstacle* pObstacle = pArray->GetAt(i);
-            char text[64];
-            std::snprintf(text, sizeof text, "%.0f,%.0f,%d", pObstacle->m_fX, pObstacle->m_fY, pObstacle->m_nType);
-            spots.push_back(text);
-        }
-    }
-    std::sort(spots.begin(), spots.end());
-    std::string line;
-    for (const std::string& spot : spots)
-        line += spot + " ";
-    return line;
-}
-
-// The side of the copy's mine field at the layer's point; -1 when none.
-int FieldSide(CKDRApp& app)
-{
-    CKDRObstacles* pObstacles = app.GetActiveDocument()->GetObstacles();
-    for (int nSide = 0; pObstacles != nullptr && nSide < 3; ++nSide)
-    {
-        const CObstacleArray* pArray = pObstacles->GetSideArray(nSide);
-        for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
-            if (pArray->GetAt(i)->m_nType == CObstacle::kMineField && pArray->GetAt(i)->m_fX == kFieldX &&
-                pArray->GetAt(i)->m_fY == kFieldY)
-                return nSide;
-    }
-    return -1;
-}
-
-// The teams of one kind that are out of their carriers, by name, sorted.
-std::string TeamsOut(CKDRUnits& units, int nKind)
-{
-    std::vector<std::string> names;
-    for (int a = 0; a < units.GetArrayCount(nKind); ++a)
-    {
-        int nArray = a;
-        CUnitArray* pArray = units.GetArrayOfKind(nKind, nArray);
-        for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
-        {
-            const CUnit* pUnit = pArray->GetAt(i);
-            if (pUnit != nullptr && pUnit->FindCapability(VCAP_DISMOUNT) != nullptr && !pUnit->IsCarried())
-                names.push_back(pUnit->m_strName.GetString());
-        }
-    }
-    std::sort(names.begin(), names.end());
-    std::string line;
-    for (const std::string& name : names)
-        line += name + ";";
-    return line;
-}
-
-int FlightHeight(const CUnit* pUnit)
-{
-    int nHeight = 0, nAltitude = 0;
-    if (pUnit != nullptr)
-        pUnit->GetFlightValues(nHeight, nAltitude);
-    return nHeight;
-}
-
-// Drives the copy's hand-driven clock one game second on each time the
-// clock has taken the last one, and runs the copy's own checks after it.
-class CFastForward
-{
-public:
-    CFastForward(CKDRApp& app, std::function<void(long long)> after) : m_app(app), m_after(std::move(after))
-    {
-        SetManualTime(timeGetTime());
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
-        m_timer.start(1);
-    }
-
-private:
-    void Tick()
-    {
-        if (!m_app.IsClockRunning())
-            return;
-        const long long nSeconds = m_app.GetGameClock()->m_tsElapsed.GetTotalSeconds();
-        if (nSeconds < m_nTarget)
-            return;
-        m_after(nSeconds);
-        if (!m_app.IsClockRunning() || nSeconds >= kInPlaySeconds)
-            return;
-        m_nTarget = nSeconds + 1;
-        AdvanceManualTime(1000);
-    }
-
-    CKDRApp& m_app;
-    std::function<void(long long)> m_after;
-    QTimer m_timer;
-    long long m_nTarget = 0;
-};
-
-// A line the copy writes whenever its text changes.
-class CReported
-{
-public:
-    CReported(const char* who, const char* what) : m_prefix(std::string(who) + " " + what + " ") {}
-    void Say(const std::string& text)
-    {
-        if (text == m_last)
-            return;
-        m_last = text;
-        ::Say(m_prefix + text);
-    }
-
-private:
-    std::string m_prefix;
-    std::string m_last = "\x01";
-};
-
-// The last line of the child's output that begins with the prefix, less it.
-std::string LastLine(const std::string& output, const std::string& prefix)
-{
-    std::string last;
-    std::istringstream in(output);
-    std::string line;
-    bool bFound = false;
-    while (std::getline(in, line))
-        if (line.rfind(prefix, 0) == 0)
-        {
-            last = line.substr(prefix.size());
-            bFound = true;
-        }
-    return bFound ? last : std::string("\x01");
-}
-
-// bob, in his child: joins, presses Start Game and sends a chat line at
-// once, starts the clock on alice's word and tells what his copy holds
-// until alice stops it.
-void PlayJoinerInPlay()
-{
-    const std::string lobbyBase = qEnvironmentVariable(kLobbyVariable).toStdString();
-    CPlayer bob("bob", lobbyBase);
-    ASSERT_TRUE(bob.Start());
-    ASSERT_TRUE(WaitForListedGame(lobbyBase, "alice"));
-    CScriptedUi& ui = bob.Ui();
-    ExpectMultiplayerMenu(ui, IDC_MENU_JOIN);
-    ui.ExpectDialog(IDD_SELECT, IDOK, [](CDialog& d) { ChooseGame(d, "alice"); });
-    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
-                    [](CDialog& setup)
-                    {
-                        ASSERT_TRUE(PumpUntil([&] { return setup.GetDlgItemText(IDC_SETUP_OPPONENT) == "alice"; }));
-                        setup.PressButton(IDOK);
-                        Chat(setup, kInPlayChat);
-                        EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })) << "alice never concurred";
-                    });
-    CKDRApp& app = bob.App();
-    ASSERT_EQ(RunStartMenu(app), 1);
-    ASSERT_TRUE(app.m_bPlayEnemySide);
-    CKDRDoc* pDoc = app.GetActiveDocument();
-    CKDRUnits* pUnits = pDoc->GetUnits();
-    // alice says when her deployment is done.
-    CRefereeInbox inbox;
-    Say("bob: deployed");
-    ASSERT_TRUE(PumpUntil(
-        [&]
-        {
-            IdleOnce(app);
-            return inbox.Take(kGoCommand);
-        },
-        2 * kStepMs));
-    bob.Unordered().Tolerate("DirectPlay Error", "Opponent disconnected");
-    ui.ExpectMessage("Warning!", kDeploymentWarning, IDYES);
-    CReported obstacles("bob", "obstacles");
-    CReported field("bob", "field");
-    CReported kite("bob", "kite");
-    CReported teams("bob", "sees out");
-    CFastForward forward(app,
-                         [&](long long)
-                         {
-                             obstacles.Say(ObstacleSpots(app));
-                             field.Say(std::to_string(FieldSide(app)));
-                             kite.Say(std::to_string(FlightHeight(UnitNamed(*pUnits, 1, "Kite 81"))));
-                             teams.Say(TeamsOut(*pUnits, 1));
-                         });
-    bob.View()->OnTimeStart();
-    EXPECT_FALSE(app.IsClockRunning());
-    // bob leaves the mission, and the game.
-    ui.ExpectMessage("Question", kNotComplete, IDNO);
-    ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
-    app.OnQuitMission();
-    EXPECT_TRUE(ui.IsScriptDone()) << ui.DescribeRemaining().GetString();
-    Say("bob: ended");
-}
-}  // namespace
-
-// Alice's copy and bob's show the same battle as the other changes it in
-// play: a set-up chat line sent as bob starts the game is chat; the
-// neutral obstacle lies at the same place on both after the first start;
-// alice's mine layer's field lies on bob's map at the same place, on his
-// opposing side; her helicopter flies at the same height on bob's map; and
-// the teams her carrier unloads are out on his.
-// Off until it passes every time: a run now and then never ends its play
-// (the cause is not found yet).
-TEST(MultiplayerProcesses, DISABLED_EachCopyShowsWhatTheOtherChangesInPlay)
-{
-    if (!CDemoInstall::WriterBuilt() || !LobbyBuilt())
-        GTEST_SKIP() << "the demo writer or the lobby is not built";
-    if (IsTestChild())
-    {
-        PlayJoinerInPlay();
-        return;
-    }
-    CLobbyProcess lobby;
-    ASSERT_TRUE(lobby.Start());
-    CChildProcess bob;
-    ASSERT_TRUE(bob.Start({{kLobbyVariable, QString::fromStdString(lobby.Base())}}));
-    CPlayer alice("alice", lobby.Base());
-    ASSERT_TRUE(alice.Start());
-    CScriptedUi& ui = alice.Ui();
-    ExpectMultiplayerMenu(ui, IDC_MENU_CREATE);
-    ui.ExpectDialog(IDD_CREATE_GAME, IDOK);
-    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
-                    [](CDialog& setup) { EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })); });
-    ui.ExpectMessage(GetMessageBoxCaption(), "bob requested to start the game.\nDo you concur?", IDYES);
-    ASSERT_EQ(RunStartMenu(alice.App()), 1);
-    CKDRApp& app = alice.App();
-    CMultiplayerSession& session = alice.Session();
-
-    // bob's line, sent after his start request and taken only by the game's
-    // dispatch, is chat (an end of game would be a prompt nobody scripted).
-    ASSERT_TRUE(PumpUntil(
-        [&]
-        {
-            IdleOnce(app);
-            return session.GetChatLog().GetLog().Find(CString("bob->") + kInPlayChat) >= 0;
-        }))
-        << bob.Output();
-    EXPECT_FALSE(session.HasGameEnded());
-
-    CKDRDoc* pDoc = app.GetActiveDocument();
-    CKDRUnits* pUnits = pDoc->GetUnits();
-    CKDRDatabase* pDatabase = app.GetDatabase();
-    // The mine layer lays its fields once the clock runs; the ammunition
-    // carrier waits south of where bob's lane will be.
-    CUnit* pLayer = UnitNamed(*pUnits, 0, "Mine Layer 71");
-    ASSERT_NE(pLayer, nullptr);
-    auto* pLaying = dynamic_cast<CUCapMineLayer*>(pLayer->FindCapability(VCAP_MINE_LAYER));
-    ASSERT_NE(pLaying, nullptr);
-    ASSERT_TRUE(pLaying->SetTarget(pDatabase, pLayer, TRUE, kFieldX, kFieldY));
-    CUnit* pKite = UnitNamed(*pUnits, 0, "Kite 81");
-    CUnit* pCarrier = UnitNamed(*pUnits, 0, "Carrier 31");
-    ASSERT_NE(pKite, nullptr);
-    ASSERT_NE(pCarrier, nullptr);
-
-    alice.Unordered().Tolerate("DirectPlay Error", "Opponent disconnected");
-    alice.Unordered().Tolerate("Disconnected!", "Your connection has been broken!\r\nThe game will be terminated.");
-    ui.ExpectMessage("KDR Start", "bob requested to start the game.\nDo you concur?", IDYES);
-    ASSERT_TRUE(bob.WaitForOutput("bob: deployed", kStepMs)) << bob.Output();
-    bob.WriteLine(kGoCommand);
-    BOOL bObstaclesAlike = FALSE;
-    BOOL bFieldSeen = FALSE;
-    BOOL bUnloaded = FALSE;
-    BOOL bTeamsSeen = FALSE;
-    BOOL bKiteSeen = FALSE;
-    std::set<int> kiteHeights;
-    long long nLastSecond = 0;
-    CKDRView* pView = alice.View();
-    CFastForward forward(
-        app,
-        [&](long long nSeconds)
-        {
-            nLastSecond = nSeconds;
-            bob.WaitForOutput("\x01", 0);  // takes in what bob has written
-            const std::string spots = ObstacleSpots(app);
-            // After the first start, before the field: the scenario's
-            // obstacles, the neutral ditch among them, lie alike.
-            if (nSeconds >= 2 && FieldSide(app) < 0 && LastLine(bob.Output(), "bob obstacles ") == spots)
-                bObstaclesAlike = TRUE;
-            if (FieldSide(app) == 0 && LastLine(bob.Output(), "bob field ") == "1" &&
-                LastLine(bob.Output(), "bob obstacles ") == spots)
-                bFieldSeen = TRUE;
-            // The helicopter's heights, and the one bob's copy shows.
-            kiteHeights.insert(FlightHeight(pKite));
-            const std::string seenHeight = LastLine(bob.Output(), "bob kite ");
-            if (seenHeight != "\x01" && std::atoi(seenHeight.c_str()) > 0 &&
-                kiteHeights.count(std::atoi(seenHeight.c_str())) > 0)
-                bKiteSeen = TRUE;
-            // The carrier unloads; bob sees the teams out.
-            if (nSeconds >= 5 && !bUnloaded)
-                bUnloaded = pCarrier->UnloadPassengers(pDatabase, nullptr, FALSE);
-            const std::string out = TeamsOut(*pUnits, 0);
-            if (bUnloaded && out.find("Rifle Team 31;") != std::string::npos &&
-                LastLine(bob.Output(), "bob sees out ") == out)
-                bTeamsSeen = TRUE;
-            if ((bObstaclesAlike && bFieldSeen && bKiteSeen && bTeamsSeen) ||
-                nSeconds >= kInPlaySeconds)
-                pView->OnTimeStop();
-        });
-    // Once alice stops the clock bob leaves the game: she is told, and
-    // leaves too.
-    ui.ExpectMessage("Connection Ended.", "All opponents have exitted KDR.", IDOK);
-    EXPECT_TRUE(PumpUntil(
-        [&]
-        {
-            IdleOnce(app);
-            return ui.IsScriptDone();
-        },
-        3 * 60 * 1000))
-        << (bob.WaitForOutput("\x01", 0), bob.Output());
-    EXPECT_TRUE(bObstaclesAlike) << "alice: " << ObstacleSpots(app) << "\n" << bob.Output();
-    EXPECT_TRUE(bFieldSeen) << "alice: " << ObstacleSpots(app) << "\n" << bob.Output();
-    EXPECT_TRUE(bKiteSeen) << bob.Output();
-    EXPECT_TRUE(bTeamsSeen) << TeamsOut(*pUnits, 0) << "\n" << bob.Output();
-    EXPECT_LT(nLastSecond, kInPlaySeconds);
-    ASSERT_TRUE(bob.WaitForOutput("bob: ended", kStepMs)) << bob.Output();
-    const CChildRun run = bob.Finish(kStepMs);
-    EXPECT_TRUE(run.Passed()) << "finished " << run.finished << ", exit code " << run.exitCode << "\n"
-                              << OtherLines(run.output, "bob");
-    ui.ExpectMessage("Question", kNotComplete, IDNO);
-    ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
-    app.OnQuitMission();
-    EXPECT_TRUE(ui.IsScriptDone()) << ui.DescribeRemaining().GetString();
 }
 
 // A player whose program freezes (SIGSTOP: its sockets stay open, nothing
@@ -1898,20 +1169,12 @@ TEST(MultiplayerProcesses, AFloodOfChatLinesLeavesTheClockRunningAndTheHeapAsItW
         PlayFloodingJoiner();
         return;
     }
-    CLobbyProcess lobby;
-    ASSERT_TRUE(lobby.Start());
-    CChildProcess bob;
-    ASSERT_TRUE(bob.Start({{kLobbyVariable, QString::fromStdString(lobby.Base())}}));
-    CPlayer alice("alice", lobby.Base());
-    ASSERT_TRUE(alice.Start());
+    CHostForChild game;
+    ASSERT_NO_FATAL_FAILURE(game.Start());
+    CPlayer& alice = game.Alice();
+    CChildProcess& bob = game.Bob();
     CScriptedUi& ui = alice.Ui();
-    ExpectMultiplayerMenu(ui, IDC_MENU_CREATE);
-    ui.ExpectDialog(IDD_CREATE_GAME, IDOK);
-    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
-                    [](CDialog& setup) { EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })); });
-    ui.ExpectMessage(GetMessageBoxCaption(), "bob requested to start the game.\nDo you concur?", IDYES);
     CKDRApp& app = alice.App();
-    ASSERT_EQ(RunStartMenu(app), 1);
     ui.ExpectMessage("Warning!", kDeploymentWarning, IDYES);
 
     CChatLogDlg& log = alice.Session().GetChatLog();

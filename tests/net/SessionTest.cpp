@@ -1,5 +1,7 @@
 // Sessions on loopback in one program: teams, refusals, time-outs and
 // addresses (the programs-apart cases are in SessionProcessTest.cpp).
+#include "net/Message.h"
+#include "net/NetLink.h"
 #include "net/PlaySession.h"
 #include "support/NetLogCapture.h"
 #include "support/ScriptedUi.h"
@@ -8,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
 #include <thread>
 
 namespace
@@ -210,4 +215,58 @@ TEST(PlaySession, ALossTheUserThreadFindsIsShownAtOnceAndOnlyOnce)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         bob.ShowLossNotice();
     }
+}
+
+TEST(PlaySession, WhatAPeerSentJustBeforeItWentIsHandedOutBeforeTheLoss)
+{
+    // Bob's last messages (a leaving notice, sent as his program closes)
+    // reach the relay just before his connection ends. Alice's layer may
+    // find him gone before her receive road has written them into the
+    // ring: they are handed out all the same, in order, and only then is
+    // the link lost.
+    CNetLogCapture log;
+    CPlaySession hostSession;
+    CPlaySession bobSession;
+    std::unique_ptr<CMessage> alice =
+        CMessage::Create(std::make_unique<CNetAddressLink>(&hostSession), CMessage::kAddressLink);
+    ASSERT_TRUE(alice);
+    alice->GetLink()->SetAddress("Alice", "", ":0");
+    ASSERT_EQ(alice->Open(0), 1);
+    ASSERT_EQ(alice->StartHost(0), 1);
+    std::unique_ptr<CMessage> bob =
+        CMessage::Create(std::make_unique<CNetAddressLink>(&bobSession), CMessage::kAddressLink);
+    ASSERT_TRUE(bob);
+    bob->GetLink()->SetAddress("Bob", "", AddressOf(hostSession));
+    ASSERT_EQ(bob->Open(1), 1);
+    ASSERT_EQ(bob->StartJoin(0), 1);
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    while ((!alice->IsConnected() || !bob->IsConnected()) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(alice->IsConnected() && bob->IsConnected());
+
+    const char* const words[] = {"chat", "leaving", "bye"};
+    for (const char* word : words)
+        ASSERT_EQ(bob->SendLinkMessage(word, static_cast<int>(std::strlen(word)) + 1, 6, 0, CString()), 1);
+    bob->Hangup();
+    int nCount = 2;
+    while (hostSession.CountPlayers(&nCount) && nCount >= 2 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_LT(nCount, 2) << "bob's leaving never reached alice";
+
+    ScopedScriptedUi ui;
+    ui->ExpectMessage("DirectPlay Error", "Opponent disconnected", IDOK);
+    std::vector<std::string> got;
+    BYTE buffer[CMessage::kBufferSize];
+    while (alice->IsConnected() && Clock::now() < deadline)
+    {
+        int nLength = 0;
+        if (alice->GetNextMessage(buffer, sizeof buffer, &nLength) == 6 && nLength > 0)
+            got.emplace_back(reinterpret_cast<const char*>(buffer));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_EQ(got, std::vector<std::string>({"chat", "leaving", "bye"}));
+    EXPECT_EQ(alice->IsConnected(), 0) << "the loss is told once the last message is out";
+    while (!ui->IsScriptDone() && Clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    alice->Hangup();
 }

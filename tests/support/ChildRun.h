@@ -32,6 +32,10 @@ inline constexpr const char* kTestChildVariable = "KDR_TEST_CHILD";
 
 inline bool IsTestChild() { return qEnvironmentVariableIsSet(kTestChildVariable); }
 
+// A test that is off runs when asked for by name with this flag; its child
+// must run too, or the test waits for a child that never plays its part.
+inline const QString kRunDisabledToo = QStringLiteral("--gtest_also_run_disabled_tests");
+
 struct CChildRun
 {
     bool finished = false;  // ended by itself within the time
@@ -55,7 +59,7 @@ inline CChildRun RunCurrentTestInChild(const std::vector<std::pair<QString, QStr
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {filter});
+    child.start(QCoreApplication::applicationFilePath(), {filter, kRunDisabledToo});
     CChildRun run;
     if (!child.waitForStarted(10000))
     {
@@ -103,7 +107,7 @@ public:
             env.insert(name, value);
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QCoreApplication::applicationFilePath(), {filter});
+        m_process.start(QCoreApplication::applicationFilePath(), {filter, kRunDisabledToo});
         return m_process.waitForStarted(10000);
     }
 
@@ -124,6 +128,15 @@ public:
                 return false;
             m_process.waitForReadyRead(50);
         }
+    }
+
+    // Takes in what the child has written so far, without waiting (the
+    // event loop of the caller brings it in).
+    void TakeOutput()
+    {
+        const std::string more = m_process.readAll().toStdString();
+        m_output += more;
+        m_pending += more;
     }
 
     // Waits for the end (killing the child when it does not come).
