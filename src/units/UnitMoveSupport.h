@@ -11,8 +11,39 @@
 #include "shell/PlayService.h"
 #include "units/Unit.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace unit_move
 {
+// A leg is looked at for obstacles in at least four samples, the last its
+// end. A longer leg gets as many as keep them this close: a step taken
+// after a long pass, or a leg ended in one step, would otherwise carry the
+// unit over a thin obstacle (10 m of wire) lying between two samples.
+constexpr int kMinLegSamples = 4;
+constexpr double kMaxLegSampleGap = 2.0;
+
+inline int LegSampleCount(float x0, float y0, float x1, float y1)
+{
+    const double length = std::hypot(static_cast<double>(x1) - x0, static_cast<double>(y1) - y0);
+    return std::max(kMinLegSamples, static_cast<int>(std::ceil(length / kMaxLegSampleGap)));
+}
+
+// The sample i (1 .. n) of the leg from (x0, y0) to (x1, y1); the last is
+// the end itself, not a sum that may miss it.
+inline void LegSample(float x0, float y0, float x1, float y1, int i, int n, float& sx, float& sy)
+{
+    if (i >= n)
+    {
+        sx = x1;
+        sy = y1;
+        return;
+    }
+    const float t = static_cast<float>(i) / static_cast<float>(n);
+    sx = x0 + (x1 - x0) * t;
+    sy = y0 + (y1 - y0) * t;
+}
+
 inline BOOL IsDeployment()
 {
     const CPlayService* pPlay = GetPlayService();

@@ -42,8 +42,6 @@ using unit_move::VehicleOf;
 
 namespace
 {
-// The leg is looked at in this many samples, the last one its end.
-constexpr int kLegSamples = 4;
 // The detour leads this far east or north.
 constexpr float kDetourDistance = 70.0f;
 // Headings within 45 degrees of north or south detour east, others north.
@@ -107,19 +105,15 @@ BreachContext GetBreachContext(CUnit& unit, CKDRGameMap* pMap, CKDRObstacles* pO
     return ctx;
 }
 
-// The sample i (1 .. kLegSamples) of the leg from the unit to (x, y); the
-// last one is the end itself.
-void LegSample(const CUnit& unit, float x, float y, int i, float& sx, float& sy)
+// The samples of the leg from the unit to (x, y).
+int LegSampleCount(const CUnit& unit, float x, float y)
 {
-    if (i == kLegSamples)
-    {
-        sx = x;
-        sy = y;
-        return;
-    }
-    const float t = static_cast<float>(i) / kLegSamples;
-    sx = unit.m_fX + (x - unit.m_fX) * t;
-    sy = unit.m_fY + (y - unit.m_fY) * t;
+    return unit_move::LegSampleCount(unit.m_fX, unit.m_fY, x, y);
+}
+
+void LegSample(const CUnit& unit, float x, float y, int i, int n, float& sx, float& sy)
+{
+    unit_move::LegSample(unit.m_fX, unit.m_fY, x, y, i, n, sx, sy);
 }
 
 // The end of the leg: node 1 when asked for, else the given point. FALSE
@@ -140,11 +134,12 @@ BOOL LegEnd(const CUnit& unit, BOOL bUseNextNode, float& x, float& y)
 // its lanes.
 BOOL LegRunsInLanes(const CUnit& unit, float x, float y, const CObstacle& obstacle)
 {
-    for (int i = 1; i <= kLegSamples; ++i)
+    const int n = LegSampleCount(unit, x, y);
+    for (int i = 1; i <= n; ++i)
     {
         float sx = 0.0f;
         float sy = 0.0f;
-        LegSample(unit, x, y, i, sx, sy);
+        LegSample(unit, x, y, i, n, sx, sy);
         if (obstacle.ContainsInRectangle(sx, sy) && obstacle.m_lanes.FindBreachAt(sx, sy) == kUnset)
             return FALSE;
     }
@@ -154,11 +149,12 @@ BOOL LegRunsInLanes(const CUnit& unit, float x, float y, const CObstacle& obstac
 // The same for a terrain region.
 BOOL LegRunsInLanes(const CUnit& unit, float x, float y, const CTerrain& region)
 {
-    for (int i = 1; i <= kLegSamples; ++i)
+    const int n = LegSampleCount(unit, x, y);
+    for (int i = 1; i <= n; ++i)
     {
         float sx = 0.0f;
         float sy = 0.0f;
-        LegSample(unit, x, y, i, sx, sy);
+        LegSample(unit, x, y, i, n, sx, sy);
         if (region.ContainsPoint(sx, sy) && region.GetBreaches().FindBreachAt(sx, sy) == kUnset)
             return FALSE;
     }
@@ -256,11 +252,12 @@ BOOL CUnit::ObstacleAtPoint(float x, float y, CKDRGameMap* pMap, CKDRObstacles* 
     BreachTarget found;
     CObstacle* pObstacle = nullptr;
     CBreach* pLane = nullptr;
-    for (int i = 1; i <= kLegSamples && pLane == nullptr; ++i)
+    const int n = LegSampleCount(*this, x, y);
+    for (int i = 1; i <= n && pLane == nullptr; ++i)
     {
         float sx = 0.0f;
         float sy = 0.0f;
-        LegSample(*this, x, y, i, sx, sy);
+        LegSample(*this, x, y, i, n, sx, sy);
         if (pObstacle == nullptr)
         {
             int nSide = -1;
@@ -306,11 +303,12 @@ BOOL CUnit::ObstacleAhead(float fStep, float fFactor, CKDRGameMap* pMap, CKDRObs
     found.nSide = BREACH_SIDE_TERRAIN;
     CTerrain* pRegion = nullptr;
     CBreach* pLane = nullptr;
-    for (int i = 1; i <= kLegSamples && pLane == nullptr; ++i)
+    const int n = LegSampleCount(*this, x, y);
+    for (int i = 1; i <= n && pLane == nullptr; ++i)
     {
         float sx = 0.0f;
         float sy = 0.0f;
-        LegSample(*this, x, y, i, sx, sy);
+        LegSample(*this, x, y, i, n, sx, sy);
         if (pRegion == nullptr && pTerrain->GetSpeedFactor(sx, sy, 1) < 1.0f)
         {
             const int nIndex = pTerrain->FindFeatureAt(sx, sy, kTerrainFilterSpeed);

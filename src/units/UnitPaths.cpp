@@ -28,8 +28,6 @@ namespace
 // The order bits a toggle order of the unit's standing orders carries
 // below its type flag.
 constexpr DWORD kToggleBitsMask = UORD_TOGGLE - 1;
-// How many probes look along the first leg for an obstacle.
-constexpr int kLegProbes = 4;
 // The mover classes the blocking tests take.
 constexpr int kMoverGround = 0x1;
 constexpr int kMoverTeam = 0x2;
@@ -240,12 +238,12 @@ BOOL CUnit::IsObstacleOnFirstLeg(float x, float y, CKDRObstacles* pObstacles, in
         x = pNext->m_fX;
         y = pNext->m_fY;
     }
-    for (int i = 1; i <= kLegProbes; ++i)
+    const int nProbes = unit_move::LegSampleCount(m_fX, m_fY, x, y);
+    for (int i = 1; i <= nProbes; ++i)
     {
-        const float t = static_cast<float>(i) / kLegProbes;
-        // The last probe is the end point itself, not a sum that may miss it.
-        const float fProbeX = i == kLegProbes ? x : m_fX + (x - m_fX) * t;
-        const float fProbeY = i == kLegProbes ? y : m_fY + (y - m_fY) * t;
+        float fProbeX = 0.0f;
+        float fProbeY = 0.0f;
+        unit_move::LegSample(m_fX, m_fY, x, y, i, nProbes, fProbeX, fProbeY);
         int nFoundSide = -1;
         const int nFound = pObstacles->FindObstacleAt(fProbeX, fProbeY, nFoundSide, pMap, TRUE);
         if (nFound != kUnset && nFound >= 0)

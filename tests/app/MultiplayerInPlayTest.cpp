@@ -649,13 +649,7 @@ void PlayBreachingJoiner()
 }
 }  // namespace
 
-// Off until it passes every time: in about one run of three the engineer
-// drives its whole route on bob's own copy (it ends at its last node,
-// north of the mine field) without cutting a lane through the wire, so
-// neither map has one; the cause, in the engineer's move through the 10 m
-// deep wire, is not found yet. Run it by name with
-// --gtest_also_run_disabled_tests.
-TEST(MultiplayerProcesses, DISABLED_TheJoinersEngineerBreachesTheWireAndTheHostDrivesThroughItsLane)
+TEST(MultiplayerProcesses, TheJoinersEngineerBreachesTheWireAndTheHostDrivesThroughItsLane)
 {
     if (!CDemoInstall::WriterBuilt() || !LobbyBuilt())
         GTEST_SKIP() << "the demo writer or the lobby is not built";

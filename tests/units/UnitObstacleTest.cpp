@@ -258,6 +258,30 @@ TEST(UnitObstacles, ABreacherJumpsOnAtBreachSpeedAndAnEngineerHalts)
     EXPECT_EQ(pEngineering->m_nBreachLeft, 60);
 }
 
+// However long the pass, a step cannot carry an engineer over a 10 m wire
+// without meeting it: a long step or a leg ended in one step is looked at
+// all along, not in four samples that a thin obstacle can fall between.
+TEST(UnitObstacles, AnEngineerMeetsAThinWireHoweverLongItsStep)
+{
+    for (const int nMs : {1000, 12000, 20000, 100000})
+    {
+        CMoveWorld w;
+        CKDRObstacles obstacles;
+        CObstacle* pWire = AddField(obstacles, 0, 100, CObstacle::kWire);
+        pWire->m_fY = 650.0f;
+        pWire->m_nWidth = 10;
+        auto pEngineer = w.MakeUnit(kEngineer, kX, 600.0f);
+        const DWORD dwTick = w.StartClock();
+        w.GiveRoute(*pEngineer, {{kX, 900.0f}}, dwTick);
+        const auto* pCap = dynamic_cast<CUCapEngineer*>(BreacherOf(*pEngineer, VCAP_ENGINEER));
+        for (int i = 0; i < 20 && !pCap->m_bBreaching && pEngineer->m_fY < 900.0f; ++i)
+            w.Step(*pEngineer, nMs, nullptr, FALSE, nullptr, &obstacles);
+        EXPECT_TRUE(pCap->m_bBreaching) << nMs << " ms";
+        EXPECT_TRUE(pEngineer->m_bStopped) << nMs << " ms";
+        EXPECT_LT(pEngineer->m_fY, 645.0f) << nMs << " ms";
+    }
+}
+
 TEST(UnitObstacles, APloughDrivesItsLaneThroughAndComesOutOfTheFarSide)
 {
     CMoveWorld w;
