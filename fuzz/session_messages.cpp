@@ -38,7 +38,7 @@ public:
     void PostArenaResults(BOOL) override {}
     void OnSurrenderAccepted() override {}
     void OnOpponentsExited() override {}
-    BOOL SaveGameAs(const CString&) override { return FALSE; }
+    BOOL WriteNetworkSavedGame() override { return FALSE; }
     CString GetSavedGameExtension() const override { return ".asg"; }
     void PlayNotifySound() override {}
     BOOL m_bClock = FALSE;

@@ -182,10 +182,31 @@ void CKDRApp::ReceiveFireMission(const BYTE* pData, int nLength)
         pDoc->ReceiveFireMission(pData, nLength);
 }
 
-BOOL CKDRApp::SaveGameAs(const CString& strFileName)
+BOOL CKDRApp::WriteNetworkSavedGame()
 {
     CKDRDoc* pDoc = GetActiveDocument();
-    return pDoc != nullptr && pDoc->OnSaveDocument(strFileName);
+    if (pDoc == nullptr || m_pSession == nullptr)
+        return FALSE;
+    if (!DirectoryExists(m_strSavegameDir))
+    {
+        GetUiService().MessageBox(m_pMainWnd, kBadDirectory, "Error", MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
+    CNetworkSaveWords words;
+    words.bConnectionBroken = m_pSession->m_bConnectionBroken;
+    words.bEnemySide = m_pSession->m_bEnemySide;
+    return pDoc->WriteSavedGameFile(m_pSession->m_strGameFile, &words);
+}
+
+BOOL CKDRApp::SaveNetworkGame(const CString& strFileName)
+{
+    if (m_pSession == nullptr)
+        return FALSE;
+    m_pSession->m_strGameFile = strFileName;
+    if (!WriteNetworkSavedGame())
+        return FALSE;
+    m_pSession->SendSavedNotice();
+    return TRUE;
 }
 
 void CKDRApp::PlayNotifySound()
