@@ -39,7 +39,7 @@ public:
     void OnSurrenderAccepted() override {}
     void OnOpponentsExited() override {}
     BOOL WriteNetworkSavedGame() override { return FALSE; }
-    CString GetSavedGameExtension() const override { return ".asg"; }
+    CString MakeSavedGameName(const CString& strName) const override { return strName + ".asg"; }
     void PlayNotifySound() override {}
     BOOL m_bClock = FALSE;
 };

@@ -295,7 +295,7 @@ public:
     // then no longer modified. FALSE (with "The current directory is not
     // valid" when the directory is gone) when nothing was written.
     BOOL WriteNetworkSavedGame() override;
-    CString GetSavedGameExtension() const override { return ".asg"; }
+    CString MakeSavedGameName(const CString& strName) const override;
     // File/Save Game... in a network game: the game saved under the name
     // chosen (relative, with its extension), then the other players asked
     // to save it under the same name.

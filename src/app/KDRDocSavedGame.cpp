@@ -10,10 +10,10 @@
 //
 // A network saved game is the same saved game followed by its network
 // part. Before the mission is touched the file is read through a document
-// of its own, so that a network part cut short or out of range, a game
-// saved by the player of the other side, or a game of one player opened
-// in a network game is refused with the mission as it was: in a network
-// game the player still has the mission both are playing.
+// of its own, so that a network part cut short or out of range, or a game
+// saved by the player of the other side, is refused with the mission as it
+// was: in a network game the player still has the mission both are
+// playing.
 #include "app/KDRDoc.h"
 
 #include "app/GameClock.h"
@@ -477,21 +477,18 @@ CString CKDRDoc::RefuseSavedGameEnd(CFile& file, const CString& strName)
     CString strReason;
     const ESavedGameEnd end = ReadSavedGameEnd(file, m_strDataDir, m_strSavegameDir, words, strReason);
     const CKDRApp* pApp = GetKDRApp();
-    const BOOL bNetworkGame = pApp != nullptr && pApp->IsNetworkGame();
     const BOOL bEnemySide = pApp != nullptr && pApp->IsPlayingEnemySide();
     switch (end)
     {
     case ESavedGameEnd::Damaged:
         return "The saved game, " + strName + ", could not be read.\n" + strReason;
-    case ESavedGameEnd::Plain:
-        if (bNetworkGame)
-            return "The saved game, " + strName +
-                   ", was not saved in a network game.\nIn a network game each player opens the game both saved.";
-        break;
     case ESavedGameEnd::Network:
         if ((words.bEnemySide != FALSE) != (bEnemySide != FALSE))
             return "The saved game, " + strName + ", was saved by the player of the " + SideName(words.bEnemySide) +
                    " side.\nYou play the " + SideName(bEnemySide) + " side: open the game you saved.";
+        break;
+    case ESavedGameEnd::Plain:
+        // A set-up made alone opens in a network game's deployment too.
         break;
     case ESavedGameEnd::Unreadable:
         // The open reads it again and says why it fails.

@@ -568,16 +568,15 @@ void CMultiplayerSession::OnSaved(const BYTE* pData, int nLength)
     strText += "(Answering no may prevent you from\nresuming the game later.)";
     if (ShowMessage(strText, "KDR Save", MB_YESNO | MB_ICONQUESTION) != IDYES || m_pHost == nullptr)
         return;
-    m_strGameFile = strName + m_pHost->GetSavedGameExtension();
+    m_strGameFile = m_pHost->MakeSavedGameName(strName);
     m_pHost->WriteNetworkSavedGame();
 }
 
 void CMultiplayerSession::SendSavedNotice()
 {
-    CString strName = m_strGameFile;
-    const CString strExtension = m_pHost != nullptr ? m_pHost->GetSavedGameExtension() : CString();
-    const int nBare = strName.GetLength() - strExtension.GetLength();
-    if (!strExtension.IsEmpty() && nBare > 0 && strName.Right(strExtension.GetLength()).CompareNoCase(strExtension) == 0)
-        strName = strName.Left(nBare);
+    // The bare name: each player's file lies in the folder, and has the
+    // extension, of the side it plays.
+    CString strName;
+    SplitPath(m_strGameFile, nullptr, &strName, nullptr);
     SendGameMessage(strName.GetString(), strName.GetLength() + 1, MSG_SAVED, SEND_TO_ALL, CString());
 }

@@ -61,8 +61,10 @@ public:
     // Writes the network saved game under the session's game file name,
     // in the saved-games folder; FALSE when nothing was written.
     virtual BOOL WriteNetworkSavedGame() = 0;
-    // The extension of a saved game's file name, its dot included.
-    virtual CString GetSavedGameExtension() const = 0;
+    // The file name, relative to the saved-games folder, under which the
+    // game played saves a game of that bare name (its side's folder and
+    // extension added).
+    virtual CString MakeSavedGameName(const CString& strName) const = 0;
 
     virtual void PlayNotifySound() = 0;
 };

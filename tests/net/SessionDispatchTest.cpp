@@ -58,7 +58,7 @@ public:
         Note("save " + std::string(m_pSession != nullptr ? m_pSession->m_strGameFile.GetString() : "?"));
         return TRUE;
     }
-    CString GetSavedGameExtension() const override { return ".asg"; }
+    CString MakeSavedGameName(const CString& strName) const override { return "demo\\" + strName + ".est"; }
     void PlayNotifySound() override { Note("notify"); }
 
     void Note(const std::string& what) { calls.push_back(what); }
@@ -435,7 +435,7 @@ TEST_F(SessionPair, SavedGameNameMustBeBare)
     // alice's notice names her file without its extension; bob's Yes saves
     // his game under the same name, his No saves nothing.
     bob.m_strOpponentName = "alice";
-    alice.m_strGameFile = "game1.asg";
+    alice.m_strGameFile = "demo\\game1.set";
     const char* const kAsked =
         "alice has saved this game with\n the file name 'game1'.\nDo you wish to do the same?\n"
         "(Answering no may prevent you from\nresuming the game later.)";
@@ -445,8 +445,7 @@ TEST_F(SessionPair, SavedGameNameMustBeBare)
         ui->ExpectMessage("KDR Save", kAsked, nAnswer);
         bob.ProcessMessages();
     }
-    EXPECT_EQ(std::vector<std::string>{"save game1.asg"}, bobHost.calls);
-    EXPECT_EQ(bob.m_strGameFile, "game1.asg");
+    EXPECT_EQ(std::vector<std::string>{"save demo\\game1.est"}, bobHost.calls);
 }
 
 TEST_F(SessionPair, MalformedPayloadsAreDroppedWithALogLine)
