@@ -296,11 +296,10 @@ inline bool WaitForListedGame(const std::string& lobbyBase, const char* host)
         });
 }
 
-// bob's road into alice's listed game: chosen, set up and started, the
-// mission open when it returns.
-inline void JoinAlicesGame(CPlayer& bob)
+// bob's road into alice's listed game from the start menu, scripted: the
+// game chosen, set up and started.
+inline void ExpectJoiningAlice(CScriptedUi& ui)
 {
-    CScriptedUi& ui = bob.Ui();
     ExpectMultiplayerMenu(ui, IDC_MENU_JOIN);
     ui.ExpectDialog(IDD_SELECT, IDOK, [](CDialog& d) { ChooseGame(d, "alice"); });
     ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
@@ -310,6 +309,12 @@ inline void JoinAlicesGame(CPlayer& bob)
                         setup.PressButton(IDOK);
                         EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })) << "alice never concurred";
                     });
+}
+
+// bob's road into alice's listed game: the mission open when it returns.
+inline void JoinAlicesGame(CPlayer& bob)
+{
+    ExpectJoiningAlice(bob.Ui());
     ASSERT_EQ(RunStartMenu(bob.App()), 1);
 }
 

@@ -239,15 +239,7 @@ void PlayBob()
     // Her first game left the lobby's list when its clock first ran.
     ASSERT_TRUE(WaitForListedGame(lobbyBase, "alice"));
     ui.ExpectMessage("Question", kNotComplete, IDNO);
-    ExpectMultiplayerMenu(ui, IDC_MENU_JOIN);
-    ui.ExpectDialog(IDD_SELECT, IDOK, [](CDialog& d) { ChooseGame(d, "alice"); });
-    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
-                    [](CDialog& setup)
-                    {
-                        ASSERT_TRUE(PumpUntil([&] { return setup.GetDlgItemText(IDC_SETUP_OPPONENT) == "alice"; }));
-                        setup.PressButton(IDOK);
-                        EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })) << "alice never concurred";
-                    });
+    ExpectJoiningAlice(ui);
     app.OnQuitMission();
     ASSERT_TRUE(app.IsDeploymentPhase());
     Say("bob: in the new game");

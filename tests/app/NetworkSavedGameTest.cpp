@@ -22,17 +22,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-bool WriteDemo(CDocShell& shell)
-{
-    const fs::path tool = fs::path(KDR_BINARY_DIR) / "kdrdemo";
-    if (!fs::exists(tool))
-        return false;
-    const std::string command = "\"" + tool.string() + "\" \"" + shell.StartDir().string() + "\" >/dev/null";
-    return std::system(command.c_str()) == 0;
-}
-
-fs::path SavegameDir(CDocShell& shell) { return fs::path(shell.App().m_strSavegameDir.GetString()); }
-
 // The application in a network game of two, started, on one side.
 void JoinNetworkGame(CKDRApp& app, BOOL bEnemySide)
 {
@@ -62,7 +51,7 @@ void Append(std::vector<BYTE>& bytes, std::initializer_list<int> values)
 TEST(NetworkSavedGame, ItIsTheSavedGameThenItsWordsAndMapsAndReopensWithTheMaps)
 {
     CDocShell shell;
-    if (!WriteDemo(shell))
+    if (!WriteDemoInto(shell))
         GTEST_SKIP() << "the demo writer is not built";
     CKDRApp& app = shell.App();
     // The enemy side's mission, its sides turned round, its maps built.
@@ -79,7 +68,7 @@ TEST(NetworkSavedGame, ItIsTheSavedGameThenItsWordsAndMapsAndReopensWithTheMaps)
     pUnitMap->GetAt(3)->m_nFirstIndex = 77;
     pObstacleMap->GetAt(0)->m_nFirstKind = 2;
     ASSERT_TRUE(doc.OnSaveDocument("plain.asg"));
-    const std::vector<BYTE> plain = ReadBytes(SavegameDir(shell) / "plain.asg");
+    const std::vector<BYTE> plain = ReadBytes(SavegameFolder(shell) / "plain.asg");
 
     // Save Game in the network game: the save dialog names the file, the
     // network part follows the saved game.
@@ -89,7 +78,7 @@ TEST(NetworkSavedGame, ItIsTheSavedGameThenItsWordsAndMapsAndReopensWithTheMaps)
     EXPECT_FALSE(doc.IsModified());
     // The enemy side's file: an enemy set-up in the scenario's folder.
     EXPECT_EQ(app.m_pSession->m_strGameFile, "demo\\net.est");
-    const std::vector<BYTE> network = ReadBytes(SavegameDir(shell) / "demo" / "net.est");
+    const std::vector<BYTE> network = ReadBytes(SavegameFolder(shell) / "demo" / "net.est");
     ASSERT_GT(network.size(), plain.size() + 6);
     EXPECT_EQ(std::vector<BYTE>(network.begin(), network.begin() + static_cast<long>(plain.size())), plain);
     // 0, connection not broken, enemy side; then the units' map, its count
@@ -116,17 +105,17 @@ TEST(NetworkSavedGame, ItIsTheSavedGameThenItsWordsAndMapsAndReopensWithTheMaps)
 TEST(NetworkSavedGame, AFileThatDoesNotFitTheGamePlayedIsRefusedWithTheMissionUntouched)
 {
     CDocShell shell;
-    if (!WriteDemo(shell))
+    if (!WriteDemoInto(shell))
         GTEST_SKIP() << "the demo writer is not built";
     ASSERT_TRUE(shell.Open("demo.asc"));
     CKDRApp& app = shell.App();
     CKDRDoc& doc = shell.Doc();
     ASSERT_TRUE(doc.OnSaveDocument("plain.asg"));
-    const std::vector<BYTE> plain = ReadBytes(SavegameDir(shell) / "plain.asg");
+    const std::vector<BYTE> plain = ReadBytes(SavegameFolder(shell) / "plain.asg");
     JoinNetworkGame(app, FALSE);
     app.m_pSession->m_strGameFile = "friendly.asg";
     ASSERT_TRUE(app.WriteNetworkSavedGame());
-    const std::vector<BYTE> friendly = ReadBytes(SavegameDir(shell) / "friendly.asg");
+    const std::vector<BYTE> friendly = ReadBytes(SavegameFolder(shell) / "friendly.asg");
     const size_t nWords = plain.size();
     ASSERT_EQ(std::vector<BYTE>(friendly.begin() + static_cast<long>(nWords),
                                 friendly.begin() + static_cast<long>(nWords) + 6),
@@ -191,7 +180,7 @@ TEST(NetworkSavedGame, AFileThatDoesNotFitTheGamePlayedIsRefusedWithTheMissionUn
             JoinNetworkGame(app, c.bEnemySide);
         else
             LeaveNetworkGame(app);
-        WriteBytes(SavegameDir(shell) / "bad.asg", c.bytes());
+        WriteBytes(SavegameFolder(shell) / "bad.asg", c.bytes());
         const size_t nShown = shell.Ui().GetShown().size();
         EXPECT_FALSE(doc.OpenSavedGame("bad.asg")) << c.what;
         ASSERT_EQ(shell.Ui().GetShown().size(), nShown + 1) << c.what;
