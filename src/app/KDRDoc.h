@@ -161,9 +161,8 @@ public:
     // Opens a saved game or set-up (named relative to the saved-game
     // directory); 1 on success. A file that does not open answers 0 and
     // leaves the document untouched, as does a network saved game whose
-    // network part is damaged or does not fit the game played (one of the
-    // other side's, or a saved game of one player opened in a network
-    // game), with a message saying why; one that cannot be read, or whose
+    // network part is damaged or which the player of the other side saved,
+    // with a message saying why; one that cannot be read, or whose
     // scenario does not load, leaves a new, empty document (with a message
     // naming the file) and answers 0. The mission stands as saved: in the
     // deployment phase when no game second had passed, else with the clock
@@ -660,9 +659,9 @@ private:
     void LoadUnitOrderFiles(CKDRUnits* pUnits);
     // Why the saved game in the file (open, at its start) cannot be opened
     // in the game played, read without touching the mission: a damaged
-    // network part, a game of the other side, or a game of one player in a
-    // network game. Empty when it can be opened, or when its saved game
-    // itself cannot be read (the open then says why).
+    // network part, or a network game the other side saved. Empty when it
+    // can be opened, or when its saved game itself cannot be read (the
+    // open then says why).
     CString RefuseSavedGameEnd(CFile& file, const CString& strName);
 
     CString m_strDataDir;

@@ -4,8 +4,8 @@
 // name ends at the payload's end, archives are read with their errors
 // caught), so a malformed message is dropped with a log line instead of
 // reading past the buffer. A file name offered for saving is taken only as
-// a bare name, saved with the saved-game extension, so a peer cannot write
-// outside the saved-games folder. A join's mission file must be one of the
+// a bare name, saved in this player's own side's folder with its extension,
+// so a peer cannot write outside the saved-games folder. A join's mission file must be one of the
 // local missions. A team-mate who concurs with a surrender says so (type 5)
 // and a refusal ends the wait, so the handshake always ends. An agreed
 // surrender (13) comes before its reset (14) and its outcome outlives the
