@@ -20,6 +20,10 @@
 //   allocs_<kind>   heap allocations of one calculation, from the second
 //                   round on
 //   load_1min       the machine's load average while it ran
+//   upper_vector_state_in_use
+//                   1 when the vector registers' upper halves were still
+//                   in use after the rounds (every sine and arctangent of
+//                   both sides then ran many times slower), else 0
 // A case short of a goal is also written to standard error.
 #include "AllocationCount.h"
 #include "DemoSession.h"
@@ -32,6 +36,7 @@
 #include "hierarchy/HierarchyCompany.h"
 #include "hierarchy/HierarchyElement.h"
 #include "orders/NodeArray.h"
+#include "platform/core/VectorState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -233,6 +238,11 @@ void RunPositions(benchmark::State& state, CDemoSession& session)
     long long sink = 0;
     bool bAllCalculated = true;
     bool bFirstRound = true;
+    // The game runs the calculations inside its pass, which clears what the
+    // windows' code left in the vector registers (ClearUpperVectorState);
+    // opening the demo's windows left it here, for the calculations and
+    // their replays alike.
+    ClearUpperVectorState();
     for (auto _ : state)
     {
         double total = 0.0;
@@ -285,6 +295,7 @@ void RunPositions(benchmark::State& state, CDemoSession& session)
     state.counters["segment_tests"] = segmentTests;
     state.counters["bare_100m_segment_ns"] = bareSegment;
     state.counters["load_1min"] = load[0];
+    state.counters["upper_vector_state_in_use"] = UpperVectorStateInUse() ? 1.0 : 0.0;
     if (vsReplay > kReplayGoal || segmentTests > kSegmentGoal)
         std::fprintf(stderr, "ai_positions: %.2f x the replayed questions (goal %.2f), %.0f segment tests (goal %.0f)\n",
                      vsReplay, kReplayGoal, segmentTests, kSegmentGoal);

@@ -73,13 +73,14 @@ void MoveOffBlockedGround(float& fX, float& fY, float fSide, int nSteps, const C
 {
     if (!queries.IsPointBlocked(fX, fY, pObstacles, nTravelMode, nSide, kUnset))
         return;
+    const SDirection side(fSide);
     for (int j = 1; j < nSteps || j == 1; ++j)
     {
         for (float fSign : {1.0f, -1.0f})
         {
             float fCandidateX = 0.0f;
             float fCandidateY = 0.0f;
-            PointAt(fX, fY, fSign * static_cast<float>(j) * kSideStep, fSide, fCandidateX, fCandidateY);
+            PointAt(fX, fY, fSign * static_cast<float>(j) * kSideStep, side, fCandidateX, fCandidateY);
             if (!queries.IsPointBlocked(fCandidateX, fCandidateY, pObstacles, nTravelMode, nSide, kUnset))
             {
                 fX = fCandidateX;
@@ -465,7 +466,8 @@ BOOL CUOrdAIOrderDataSBFLocation::CalculateWith(CUOrdAIOrderDataArray* pArray, C
     }
     float fCentreX = 0.0f;
     float fCentreY = 0.0f;
-    PointAt(fStartX, fStartY, fDepth, fDirection, fCentreX, fCentreY);
+    const SDirection towards(fDirection);
+    PointAt(fStartX, fStartY, fDepth, towards, fCentreX, fCentreY);
     m_afPlacedArea[0] = fCentreX;
     m_afPlacedArea[1] = fCentreY;
     m_afPlacedArea[2] = fWidth;
@@ -474,7 +476,7 @@ BOOL CUOrdAIOrderDataSBFLocation::CalculateWith(CUOrdAIOrderDataArray* pArray, C
     const float fHalf = (fDepth - fWidth) * 0.5f;
     float fSearchX = 0.0f;
     float fSearchY = 0.0f;
-    PointAt(fStartX, fStartY, fHalf, fDirection, fSearchX, fSearchY);
+    PointAt(fStartX, fStartY, fHalf, towards, fSearchX, fSearchY);
     // Every rate above a quarter of the depth gives a radius of half the
     // depth, however far above.
     float fRadius = 2.0f * pElement->GetScaledRateUpTo(pUnits, pDatabase, fDepth * 0.25f);

@@ -34,6 +34,22 @@ inline void PointAt(float x, float y, float fDistance, float fDirection, float& 
     outY = y + fDistance * std::cos(fDirection);
 }
 
+// A direction's sine and cosine taken once, for the several points laid
+// along it: PointAt's answers bit for bit, without a sine and a cosine for
+// each point.
+struct SDirection
+{
+    explicit SDirection(float fDirection) : fSin(std::sin(fDirection)), fCos(std::cos(fDirection)) {}
+    float fSin;
+    float fCos;
+};
+
+inline void PointAt(float x, float y, float fDistance, const SDirection& direction, float& outX, float& outY)
+{
+    outX = x + fDistance * direction.fSin;
+    outY = y + fDistance * direction.fCos;
+}
+
 // Into [-pi, pi].
 inline float Fold(float a)
 {

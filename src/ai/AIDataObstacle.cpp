@@ -11,11 +11,13 @@
 #include "ai/AIDataGeometry.h"
 #include "ai/AIPositionQueries.h"
 #include "battlefield/ElevationMap.h"
+#include "database/Vehicle.h"
 #include "battlefield/KDRGameMap.h"
 #include "hierarchy/HierarchyArray.h"
 #include "hierarchy/HierarchyCompany.h"
 #include "hierarchy/HierarchyElement.h"
 #include "units/KDRUnits.h"
+#include "units/UnitLookup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,12 +59,18 @@ CUOrdAIOrderDataBreachLane::Lane NoLane()
 void AddEngineersOfGroup(const CHierarchyArray& group, int nSide, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
                          CStringArray& names)
 {
+    // GetVehicleRoleFlags with the units looked up in line.
+    const unit_lookup::CUnitLookup lookup(pUnits);
     auto addElements = [&](const CHierarchyPlatoon& container)
     {
         for (int i = 0; i < container.GetSize(); ++i)
         {
             const CHierarchyElement* pElement = AsElement(container.GetChild(i));
-            if (pElement != nullptr && (pElement->GetVehicleRoleFlags(pUnits, pDatabase, nSide) & kRoleEngineer) != 0)
+            if (pElement == nullptr)
+                continue;
+            const CVehicle* pVehicle =
+                hierarchy::VehicleOf(lookup.Get(pElement->m_nUnit, pElement->m_nArray, nSide), pDatabase);
+            if (pVehicle != nullptr && (pVehicle->m_nRoleMask & kRoleEngineer) != 0)
                 names.Add(pElement->m_strName);
         }
     };
@@ -201,7 +209,7 @@ BOOL CUOrdAIOrderDataObstacleLine::CalculateWith(CUOrdAIOrderDataArray* pArray, 
     int nAlongMils = nMils - kQuarterCircleMils;
     if (nAlongMils < 0)
         nAlongMils += kMilsPerCircle;
-    const float fAlong = static_cast<float>(nAlongMils) * kRadiansPerMil;
+    const SDirection along(static_cast<float>(nAlongMils) * kRadiansPerMil);
 
     float fCentreX = 0.0f;
     float fCentreY = 0.0f;
@@ -210,10 +218,10 @@ BOOL CUOrdAIOrderDataObstacleLine::CalculateWith(CUOrdAIOrderDataArray* pArray, 
     {
         float fX = 0.0f;
         float fY = 0.0f;
-        PointAt(fCentreX, fCentreY, kHalfLine, fAlong, fX, fY);
+        PointAt(fCentreX, fCentreY, kHalfLine, along, fX, fY);
         m_nX1 = RoundCoordinate(fX);
         m_nY1 = RoundCoordinate(fY);
-        PointAt(fCentreX, fCentreY, -kHalfLine, fAlong, fX, fY);
+        PointAt(fCentreX, fCentreY, -kHalfLine, along, fX, fY);
         m_nX2 = RoundCoordinate(fX);
         m_nY2 = RoundCoordinate(fY);
     }
@@ -237,7 +245,7 @@ BOOL CUOrdAIOrderDataObstacleLine::CalculateWith(CUOrdAIOrderDataArray* pArray, 
                 continue;
             float fX = 0.0f;
             float fY = 0.0f;
-            PointAt(fCentreX, fCentreY, fSign * static_cast<float>(m) * kSearchStep, fAlong, fX, fY);
+            PointAt(fCentreX, fCentreY, fSign * static_cast<float>(m) * kSearchStep, along, fX, fY);
             if (fX < 0.0f || fX > fWidth || fY < 0.0f || fY > fHeight)
                 continue;
             if (queries.IsPointBlocked(fX, fY, pObstacles, nBlocking, pElement->m_nSide, kUnset))

@@ -3,6 +3,7 @@
 #include "app/KDRApp.h"
 #include "app/KDRDoc.h"
 #include "net/MultiplayerSession.h"
+#include "platform/core/VectorState.h"
 #include "platform/ui/UiService.h"
 
 namespace
@@ -46,6 +47,10 @@ BOOL CGamePass::Run(DWORD& dwLoopTick, int& nLoopRemainder, int& nEndTestCountdo
     int nKind = kUnset;
     if (m_pObserver != nullptr)
         m_pObserver->GetSelectedUnit(nUnit, nArray, nKind);
+    // The windows' turn, and the view's between the steps, may leave the
+    // upper halves of the vector registers in use: cleared before each
+    // stretch of arithmetic.
+    ClearUpperVectorState();
     const int nChanged = m_doc.StepSimulation(nUnit, nArray, nKind);
     if (m_pObserver != nullptr)
         m_pObserver->OnSimulationStepped(nChanged);
@@ -56,11 +61,13 @@ BOOL CGamePass::Run(DWORD& dwLoopTick, int& nLoopRemainder, int& nEndTestCountdo
     if (m_pObserver != nullptr)
         m_pObserver->OnContactsUpdated(pContacts1, pContacts2);
 
+    ClearUpperVectorState();
     m_doc.DetectAll();
     m_doc.DirectFire();
     if (m_pObserver != nullptr)
         m_pObserver->OnDirectFireDone();
 
+    ClearUpperVectorState();
     m_doc.ProcessIndirectFire();
     m_reports.ShowPendingSpotReport();
 

@@ -343,8 +343,6 @@ void CKDRDoc::ApplySideFixUps(CKDRApp* pApp)
 
     if (CKDRUnits* pUnits = GetUnits())
     {
-        if (pApp != nullptr && pApp->m_bMultiplayer)
-            pUnits->AfterOpenUnits(pDatabase, pMap);
         if (bSideChosen)
             pUnits->FixUpAfterOpen(pDatabase, pMap, !pApp->IsSessionStarted() && !pApp->m_bEnemySideChosen);
         if (CDrawService* pDraw = GetDrawService())

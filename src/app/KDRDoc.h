@@ -309,7 +309,6 @@ public:
     // Marks the units, or the platoons and companies, able to do a function
     // of the highlight code (the own side's).
     BOOL DrawFunctionUnits(DWORD dwCode, BOOL bVehicles, BOOL bPlatoons, BOOL bCompanies);
-    BOOL DrawCarriedUnits();
     // The unit found by index, or the units of the named element when
     // strElement is not empty.
     BOOL DrawFunctionCircles(int nUnit, int nArray, int nKind, const CString& strElement);
@@ -342,7 +341,9 @@ public:
     // New, owned by the caller.
     CHierarchyArray* GetElementsAtPoint(int nX, int nY, BOOL bPlatoons, BOOL bCompanies);
     CTaskOrgArray* GetUnitsAtPoint(int nX, int nY);  // new, owned by the caller
-    int HitTestUnitValue(int nX, int nY);
+    // The own unit at the picture point (nArray and nSide its address),
+    // -99 when none stands there.
+    int HitTestUnitValue(int nX, int nY, int& nArray, int& nSide);
     // The hover texts with their tip colour (the tool-tip background when
     // the text says nothing of a side).
     CString GetHoverText(int nX, int nY, BOOL bVehicles, BOOL bPlatoons, BOOL bCompanies, COLORREF& crBack);
@@ -360,6 +361,9 @@ public:
     BOOL CanUnitFireMission(int nUnit, int nArray, int nKind, float fX, float fY);
     BOOL CanSelectionFireMission(const CTaskOrgArray* pSelection, float fX, float fY);
     CNodeArray* GetUnitPath(int nUnit, int nArray, int nKind);
+    // TRUE while an AI order is being given (its items placed on the map,
+    // its sheet open): the map then starts no drag and opens no menu, so
+    // the element the order is for stays as the order found it.
     BOOL HasUnitSelection();
     BOOL IsFireMissionLogOpen();
     BOOL IsHierarchyTreeOpen();
@@ -368,22 +372,17 @@ public:
     int GetSelectionActions(const CTaskOrgArray* pSelection);
     CString GetSelectedInfo();
     CString GetSelectedSOP();
-    CString GetCompanyFormationNames();
     // The element selected in the shown hierarchy window: whether it stands
     // in formation nIndex (negative: a special one), whether it holds the
     // toggle; TRUE when it could be asked.
     BOOL GetPlatoonFormation(int nIndex, int& nItem);
     BOOL IsSOPSetForPlatoon(int nItem, int& nState);
-    BOOL IsSOPSetForCompany(int nItem);
     int IsOrderItemChecked(int nItem, int& nValue);
 
     // Units: orders (non-zero on success).
     int SetSelectionTACSOP(int nItem);
     int SetSelectionMission(int nMission);
-    int SetCompanyFormation(int nFormation);
     int SetPlatoonFormation(int nFormation);
-    int ApplyOrderToPlatoon(int nOrder);
-    int ApplyOrderToCompany(int nOrder);
     // The context menus' element orders (KDRDocPopup.cpp). The map's menu
     // passes its element; the tree's acts on the tree's selected platoon or
     // company and reports it in pElement. Each fills pList (new and empty,
@@ -415,8 +414,7 @@ public:
     BOOL CanRecallDetachedCompany(CHierarchyPlatoon* pElement);
     // The platoon or company selected in the shown hierarchy tree; null.
     CHierarchyPlatoon* GetTreeSelectedElement();
-    int IssueElementOrder(CHierarchyPlatoon* pElement, int nOrder);
-    int IssueElementOrderB(CHierarchyPlatoon* pElement, int nOrder);
+    // The element and its units take March Speed (on, not flipped).
     int ApplyCompanyOrderFromElement(CHierarchyPlatoon* pElement);
     // Sets one order bit for a list (bits 128 and 256 fire controls, 512
     // march speed, 32768 dismount, 65536 suppress area at fX, fY), or
@@ -431,7 +429,6 @@ public:
     // units take it (bInColumn: the units in column).
     int PasteUnits(const CNodeArray* pPath, CTaskOrgArray* pSelection, BOOL bInColumn);
     int DismountUnits(CTaskOrgArray* pSelection);
-    int AssignUnitRoute(int nUnit, int nArray, int nKind);
     // Deployment phase: mounts at once; later: gives a mount order.
     int MountSelectionOnCarrier(CTaskOrgArray* pCarried, CTaskOrgArray* pCarrier);
     int DeployMinesAtPoint(CTaskOrgArray* pSelection, float fX, float fY);
@@ -513,7 +510,6 @@ public:
     int ApplyAIOrderSheet();
     int ApplyAIOrder();
     int ResetAIOrderEdit();
-    int OnMessageBoxClosed();
     // The selection's units, obstacles and dug positions (as the flags say
     // it holds them) handed to the team-mate of that index.
     int PassSelectionToPlayer(CTaskOrgArray* pSelection, int nPlayer, BOOL bUnits = TRUE, BOOL bObstacles = TRUE,
@@ -549,8 +545,8 @@ public:
     CString GetObstacleName(float fX, float fY);
     BOOL UpdateOwnSideObstacles();
     BOOL UpdateOtherSideObstacles();
-    int PlaceObstacleAndSend(float fWidth, float fLength, int nDensity, float fX, float fY, float fAttitude, int nSide,
-                             int nUnit, int nArray) override;
+    int PlaceObstacleAndSend(float fWidth, float fLength, int nDensity, float fX, float fY, float fAttitude,
+                             int nSide) override;
     int ApplyFASCAMImpact(CFireMission* pMission);
     int ApplyChemicalImpact(CFireMission* pMission);
     int ReceiveObstacles(const BYTE* pData, int nLength);

@@ -105,21 +105,6 @@ R AskUnits(const CKDRDoc& doc, R none, Fn pAsk, Args... args)
     return pUnits != nullptr ? R(std::invoke(pAsk, pUnits, args...)) : none;
 }
 
-// The units' answer about a picture point, which they take as a view
-// point; the nothing value without units or game map.
-template <class R>
-R AskAtPoint(const CKDRDoc& doc, int nX, int nY, std::type_identity_t<R> none,
-             R (CKDRUnits::*pAsk)(int, int, CKDRGameMap*, CKDRDatabase*))
-{
-    CKDRUnits* pUnits = doc.GetUnits();
-    CKDRGameMap* pMap = doc.GetGameMap();
-    if (pUnits == nullptr || pMap == nullptr)
-        return none;
-    int vx = 0, vy = 0;
-    pMap->PictureToView(nX, nY, &vx, &vy);
-    return (pUnits->*pAsk)(vx, vy, pMap, doc.GetDatabase());
-}
-
 // The after-effects of a successful edit: the modified flag, and for an
 // edit that moved units the dug positions' occupants too.
 inline int Modified(CKDRDoc& doc, int nResult)

@@ -261,7 +261,7 @@ CKDRObstacles* ObstaclesCreatedWhenAbsent(CKDRDoc& doc)
 }  // namespace
 
 int CKDRDoc::PlaceObstacleAndSend(float fWidth, float fLength, int nDensity, float fX, float fY, float fAttitude,
-                                  int nSide, int nUnit, int nArray)
+                                  int nSide)
 {
     CKDRGameMap* pMap = GetGameMap();
     if (pMap == nullptr)
@@ -278,8 +278,6 @@ int CKDRDoc::PlaceObstacleAndSend(float fWidth, float fLength, int nDensity, flo
     int nFoundSide = kUnset;
     const int nResult =
         pObstacles->PlaceObstacle(fWidth, fLength, nDensity, fX, fY, fAttitude, nSide, pMap, nIndex, nFoundSide);
-    if (CKDRUnits* pUnits = GetUnits())
-        pUnits->OnMinesLaid(nUnit, nArray, nIndex, nFoundSide);
     if (bSend)
     {
         CNetUpdateDocument record;
@@ -308,11 +306,9 @@ int CKDRDoc::ApplyFASCAMImpact(CFireMission* pMission)
     CKDRObstacles* pObstacles = ObstaclesCreatedWhenAbsent(*this);
     int nIndex = kUnset;
     int nFoundSide = kUnset;
-    const int nResult =
-        pObstacles->PlaceObstacle(fWidth, fLength, nDensity, pMission->m_fX, pMission->m_fY,
-                                  static_cast<float>(pMission->m_nAttitude), pMission->GetSide(), pMap, nIndex, nFoundSide);
-    if (CKDRUnits* pUnits = GetUnits(); pUnits != nullptr && pMission->m_nUnit != kUnset)
-        pUnits->OnMinesLaid(pMission->m_nUnit, pMission->m_nArray, nIndex, nFoundSide);
+    const int nResult = pObstacles->PlaceObstacle(fWidth, fLength, nDensity, pMission->m_fX, pMission->m_fY,
+                                                  static_cast<float>(pMission->m_nAttitude), pMission->GetSide(), pMap,
+                                                  nIndex, nFoundSide);
     return nResult;
 }
 

@@ -39,46 +39,10 @@ int CKDRDoc::SetSelectionMission(int nMission)
     return c ? Modified(*this, c.pUnits->SetSelectionMission(nMission, c.pMap, c.pDatabase)) : 0;
 }
 
-int CKDRDoc::SetCompanyFormation(int nFormation)
-{
-    auto c = Ready(*this);
-    return c ? Modified(*this, c.pUnits->SetCompanyFormation(nFormation, c.pMap, c.pDatabase)) : 0;
-}
-
 int CKDRDoc::SetPlatoonFormation(int nFormation)
 {
     auto c = Ready(*this);
     return c ? Modified(*this, c.pUnits->SetPlatoonFormation(nFormation, c.pMap, c.pDatabase)) : 0;
-}
-
-int CKDRDoc::ApplyOrderToPlatoon(int nOrder)
-{
-    auto c = Ready(*this);
-    return c ? Modified(*this, c.pUnits->ApplyOrderToPlatoon(nOrder, c.pMap, c.pDatabase)) : 0;
-}
-
-int CKDRDoc::ApplyOrderToCompany(int nOrder)
-{
-    auto c = Ready(*this);
-    return c ? Modified(*this, c.pUnits->ApplyOrderToCompany(nOrder, c.pMap, c.pDatabase)) : 0;
-}
-
-int CKDRDoc::IssueElementOrder(CHierarchyPlatoon* pElement, int nOrder)
-{
-    auto c = Ready(*this);
-    if (!c)
-        return 0;
-    return Modified(*this,
-                    c.pUnits->IssueElementOrder(pElement, nOrder, c.pMap, c.pDatabase, GetObstacles(), GetHoles()));
-}
-
-int CKDRDoc::IssueElementOrderB(CHierarchyPlatoon* pElement, int nOrder)
-{
-    auto c = Ready(*this);
-    if (!c)
-        return 0;
-    return Modified(*this,
-                    c.pUnits->IssueElementOrderB(pElement, nOrder, c.pMap, c.pDatabase, GetObstacles(), GetHoles()));
 }
 
 int CKDRDoc::ApplyCompanyOrderFromElement(CHierarchyPlatoon* pElement)
@@ -87,8 +51,10 @@ int CKDRDoc::ApplyCompanyOrderFromElement(CHierarchyPlatoon* pElement)
     if (!c || pElement == nullptr)
         return 0;
     std::unique_ptr<CTaskOrgArray> pList = UnitsOfElement(pElement);
-    return c.pUnits->ApplyOrderToElement(pList.get(), ORDER_BIT_MARCH_SPEED, c.pMap, c.pDatabase, GetObstacles(),
-                                         GetHoles(), kUnsetFloat, kUnsetFloat, kUnsetFloat);
+    // The map's March Speed mode gives the order; it never takes it away.
+    return Modified(*this, c.pUnits->ApplyOrderToElement(ORDER_BIT_MARCH_SPEED, pList.get(), pElement, c.pDatabase,
+                                                         c.pMap, GetObstacles(), GetHoles(), 1, 1, kUnsetFloat,
+                                                         kUnsetFloat, kUnsetFloat));
 }
 
 int CKDRDoc::ToggleOrderBitForList(const CTaskOrgArray* pList, DWORD dwBit, float fX, float fY)
@@ -112,8 +78,8 @@ int CKDRDoc::ToggleOrderBitForList(const CTaskOrgArray* pList, DWORD dwBit, floa
         const auto* pNamed = dynamic_cast<const CHierarchyTaskOrg*>(pList->GetAt(i));
         CHierarchyPlatoon* pElement = pNamed != nullptr ? c.pUnits->FindElementByName(pNamed->m_strName) : nullptr;
         if (pElement != nullptr)
-            nResult |= c.pUnits->ApplyOrderBitToElement(dwBit, &reached, pElement, c.pDatabase, c.pMap, GetObstacles(),
-                                                        GetHoles(), 1, nOn, fX, fY, kUnsetFloat);
+            nResult |= c.pUnits->ApplyOrderToElement(dwBit, &reached, pElement, c.pDatabase, c.pMap, GetObstacles(),
+                                                     GetHoles(), 1, nOn, fX, fY, kUnsetFloat);
     }
     CTaskOrgArray plain;
     plain.m_nSide = pList->m_nSide;
@@ -170,12 +136,6 @@ int CKDRDoc::DismountUnits(CTaskOrgArray* pSelection)
 {
     auto c = Ready(*this);
     return c ? MovedUnits(*this, c.pUnits->DismountUnits(pSelection, c.pMap, c.pDatabase)) : 0;
-}
-
-int CKDRDoc::AssignUnitRoute(int nUnit, int nArray, int nKind)
-{
-    auto c = Ready(*this);
-    return c ? MovedUnits(*this, c.pUnits->AssignUnitRoute(nUnit, nArray, nKind, c.pMap, c.pDatabase)) : 0;
 }
 
 int CKDRDoc::MountSelectionOnCarrier(CTaskOrgArray* pCarried, CTaskOrgArray* pCarrier)
@@ -588,8 +548,6 @@ void CKDRDoc::PostAIOrderHook(CUOrdAIOrder* pOrder, CHierarchyPlatoon* pElement,
 }
 
 int CKDRDoc::ResetAIOrderEdit() { return AskUnits(*this, 0, &CKDRUnits::ResetAIOrderEdit); }
-
-int CKDRDoc::OnMessageBoxClosed() { return AskUnits(*this, 0, &CKDRUnits::OnMessageBoxClosed); }
 
 int CKDRDoc::PassSelectionToPlayer(CTaskOrgArray* pSelection, int nPlayer, BOOL bUnits, BOOL bObstacles,
                                    BOOL bHoles)

@@ -89,8 +89,6 @@ BOOL CKDRDoc::DrawFunctionUnits(DWORD dwCode, BOOL bVehicles, BOOL bPlatoons, BO
     return TRUE;
 }
 
-BOOL CKDRDoc::DrawCarriedUnits() { return RunWithAll(*this, &CKDRUnits::DrawCarriedUnits); }
-
 namespace
 {
 // Calls fn for the unit found by index, or for every unit of the named
@@ -300,9 +298,21 @@ CTaskOrgArray* CKDRDoc::GetUnitsAtPoint(int nX, int nY)
     return GetUnits()->GetUnitsAtPoint(vx, vy);
 }
 
-int CKDRDoc::HitTestUnitValue(int nX, int nY)
+int CKDRDoc::HitTestUnitValue(int nX, int nY, int& nArray, int& nSide)
 {
-    return AskAtPoint(*this, nX, nY, kUnset, &CKDRUnits::HitTestUnitValue);
+    nArray = nSide = kUnset;
+    int vx = 0, vy = 0;
+    if (!ViewPoint(*this, nX, nY, vx, vy))
+        return kUnset;
+    int nFoundArray = kUnset;
+    int nKind = UNIT_KIND_OWN;
+    const int nUnit = GetUnits()->HitTestOwnUnit(vx, vy, 0, nFoundArray, nKind, TRUE, GetDatabase());
+    if (nUnit != kUnset)
+    {
+        nArray = nFoundArray;
+        nSide = nKind;
+    }
+    return nUnit;
 }
 
 CString CKDRDoc::GetHoverText(int nX, int nY, BOOL, BOOL bPlatoons, BOOL bCompanies, COLORREF& crBack)
@@ -355,7 +365,7 @@ CNodeArray* CKDRDoc::GetUnitPath(int nUnit, int nArray, int nKind)
     return pUnits->GetUnitPath(nUnit, nArray, nKind);
 }
 
-BOOL CKDRDoc::HasUnitSelection() { return AskUnits(*this, false, &CKDRUnits::HasUnitSelection); }
+BOOL CKDRDoc::HasUnitSelection() { return AskUnits(*this, false, &CKDRUnits::IsEditingAIOrder); }
 
 BOOL CKDRDoc::IsFireMissionLogOpen() { return AskUnits(*this, false, &CKDRUnits::IsFireMissionLogOpen); }
 
@@ -373,9 +383,6 @@ CString CKDRDoc::GetSelectedInfo() { return AskUnits(*this, CString(), &CKDRUnit
 
 CString CKDRDoc::GetSelectedSOP() { return AskUnits(*this, CString(), &CKDRUnits::GetSelectedSOP); }
 
-
-CString CKDRDoc::GetCompanyFormationNames() { return AskUnits(*this, CString(), static_cast<CString (CKDRUnits::*)() const>(&CKDRUnits::GetCompanyFormationNames)); }
-
 BOOL CKDRDoc::GetPlatoonFormation(int nIndex, int& nItem)
 {
     nItem = 0;
@@ -389,8 +396,6 @@ BOOL CKDRDoc::IsSOPSetForPlatoon(int nItem, int& nState)
     const CKDRUnits* pUnits = GetUnits();
     return pUnits != nullptr && pUnits->IsSOPSetForPlatoon(nItem, nState);
 }
-
-BOOL CKDRDoc::IsSOPSetForCompany(int nItem) { return AskUnits(*this, false, static_cast<BOOL (CKDRUnits::*)(int) const>(&CKDRUnits::IsSOPSetForCompany), nItem); }
 
 int CKDRDoc::IsOrderItemChecked(int nItem, int& nValue)
 {

@@ -17,6 +17,7 @@
 #include "hierarchy/HierarchyLevels.h"
 #include "hierarchy/HierarchySupport.h"
 #include "units/Unit.h"
+#include "units/UnitLookup.h"
 
 #include <algorithm>
 
@@ -90,16 +91,20 @@ int CHierarchyPlatoon::GetAverageIndirectFireRange(CKDRUnits* pUnits, CKDRDataba
     fArea = 0.0f;
     double dReach = 0.0;
     int nFiring = 0;
-    // A type's reach depends on the type alone, and a platoon's vehicles
-    // are mostly of one type: the last type's is kept.
+    // A type's reach and suppression radius depend on the type alone, and
+    // a platoon's vehicles are mostly of one type: the last type's are
+    // kept (the radius once a unit of the type fires).
     const CVehicle* pLastType = nullptr;
     float fLastReach = 0.0f;
+    float fLastRadius = 0.0f;
+    bool bLastRadius = false;
+    const unit_lookup::CUnitLookup lookup(pUnits);
     for (int i = 0; i < GetSize(); ++i)
     {
         const CHierarchyElement* pElement = GetElement(i);
         if (pElement == nullptr || !pElement->IsAvailable())
             continue;
-        const CUnit* pUnit = pElement->GetUnit(pUnits, m_nSide);
+        const CUnit* pUnit = lookup.Get(pElement->m_nUnit, pElement->m_nArray, m_nSide);
         const CVehicle* pVehicle = IsLiveUncarried(pUnit) ? VehicleOf(pUnit, pDatabase) : nullptr;
         if (pVehicle == nullptr)
             continue;
@@ -107,12 +112,18 @@ int CHierarchyPlatoon::GetAverageIndirectFireRange(CKDRUnits* pUnits, CKDRDataba
         {
             pLastType = pVehicle;
             fLastReach = LongestMunitionReach(pVehicle, pDatabase);
+            bLastRadius = false;
         }
         const float fReach = fLastReach;
         if (!(fReach > 0.0f))
             continue;
         dReach += fReach;
-        fArea += pUnit->GetDefaultSuppressRadius(pDatabase);
+        if (!bLastRadius)
+        {
+            fLastRadius = pUnit->GetDefaultSuppressRadius(pDatabase);
+            bLastRadius = true;
+        }
+        fArea += fLastRadius;
         ++nFiring;
     }
     if (nFiring > 0)
@@ -135,6 +146,7 @@ BOOL CHierarchyPlatoon::GetObjectivePoint(const CRect& objective, int, CKDRUnits
 int CHierarchyPlatoon::GetBlockingClass(CKDRUnits* pUnits, CKDRDatabase* pDatabase) const
 {
     int nKinds = 0;
+    const unit_lookup::CUnitLookup lookup(pUnits);
     for (int i = 0; i < GetSize(); ++i)
     {
         CObject* pChild = GetChild(i);
@@ -150,7 +162,7 @@ int CHierarchyPlatoon::GetBlockingClass(CKDRUnits* pUnits, CKDRDatabase* pDataba
         }
         if (!pElement->IsAvailable())
             continue;
-        const CUnit* pUnit = pElement->GetUnit(pUnits, m_nSide);
+        const CUnit* pUnit = lookup.Get(pElement->m_nUnit, pElement->m_nArray, m_nSide);
         const CVehicle* pVehicle = IsLiveUncarried(pUnit) ? VehicleOf(pUnit, pDatabase) : nullptr;
         if (pVehicle == nullptr)
             continue;

@@ -660,6 +660,7 @@ int CHierarchyPlatoon::GetWeaponSummary(CKDRUnits* pUnits, CKDRDatabase* pDataba
         int nWeapons = 0;
         double dRadii = 0.0;
     } last;
+    const unit_lookup::CUnitLookup lookup(pUnits);
     for (int i = 0; i < GetSize(); ++i)
     {
         const CHierarchyElement* pElement = GetElement(i);
@@ -670,7 +671,7 @@ int CHierarchyPlatoon::GetWeaponSummary(CKDRUnits* pUnits, CKDRDatabase* pDataba
         }
         if (!pElement->IsAvailable())
             continue;
-        const CUnit* pUnit = pElement->GetUnit(pUnits, m_nSide);
+        const CUnit* pUnit = lookup.Get(pElement->m_nUnit, pElement->m_nArray, m_nSide);
         if (pUnit == nullptr)
             continue;
         const CVehicle* pType = VehicleOf(pUnit, pDatabase);
@@ -788,15 +789,26 @@ int CHierarchyPlatoon::GetRoleStrength(CKDRUnits* pUnits, CKDRDatabase* pDatabas
     return AtLeastOne(m_nWeight) * nLargest;
 }
 
-int CHierarchyPlatoon::RateElement(int i, CKDRUnits* pUnits, CKDRDatabase* pDatabase) const
+namespace
 {
-    const CHierarchyElement* pElement = GetElement(i);
+// RateElement's answer for the element child, its unit looked up for a walk.
+int RateOf(const CHierarchyPlatoon& container, const CHierarchyElement* pElement,
+           const unit_lookup::CUnitLookup& lookup, CKDRDatabase* pDatabase)
+{
     if (pElement == nullptr || pElement->m_bDestroyed || pElement->m_bDetached)
         return 0;
-    const CVehicle* pVehicle = pElement->GetVehicle(pUnits, pDatabase, m_nSide);
+    const CVehicle* pVehicle =
+        VehicleOf(lookup.Get(pElement->m_nUnit, pElement->m_nArray, container.m_nSide), pDatabase);
     if (pVehicle == nullptr)
         return 0;
-    return AtLeastOne(pVehicle->m_nTargetValue) * AtLeastOne(pVehicle->m_nThreatValue) * AtLeastOne(m_nWeight);
+    return AtLeastOne(pVehicle->m_nTargetValue) * AtLeastOne(pVehicle->m_nThreatValue) *
+           AtLeastOne(container.m_nWeight);
+}
+}  // namespace
+
+int CHierarchyPlatoon::RateElement(int i, CKDRUnits* pUnits, CKDRDatabase* pDatabase) const
+{
+    return RateOf(*this, GetElement(i), unit_lookup::CUnitLookup(pUnits), pDatabase);
 }
 
 int CHierarchyPlatoon::RateValue(CKDRUnits* pUnits, CKDRDatabase* pDatabase) const
@@ -829,11 +841,12 @@ float CHierarchyPlatoon::GetScaledRateUpTo(CKDRUnits* pUnits, CKDRDatabase* pDat
     if (!RatingOnlyGrows(pCompany, pDatabase))
         return GetScaledRate(pUnits, pDatabase);
     int nRating = 0;
+    const unit_lookup::CUnitLookup lookup(pUnits);
     auto passes = [&](const CHierarchyPlatoon& platoon)
     {
         for (int i = 0; i < platoon.GetSize(); ++i)
         {
-            nRating += platoon.RateElement(i, pUnits, pDatabase);
+            nRating += RateOf(platoon, platoon.GetElement(i), lookup, pDatabase);
             if (nRating > 0 && static_cast<float>(nRating) * HIERARCHY_RATE_SCALE > fEnough)
                 return true;
         }

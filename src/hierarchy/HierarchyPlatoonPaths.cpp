@@ -119,8 +119,8 @@ int SetPlatoonToggle(CKDRUnits* pUnits, CHierarchyPlatoon* pElement, DWORD dwBit
                      CKDRGameMap* pMap)
 {
     CTaskOrgArray units;
-    return pUnits->ApplyOrderBitToElement(dwBit, &units, pElement, pDatabase, pMap, nullptr, nullptr, 1, nOn,
-                                          kUnsetFloat, kUnsetFloat, kUnsetFloat);
+    return pUnits->ApplyOrderToElement(dwBit, &units, pElement, pDatabase, pMap, nullptr, nullptr, 1, nOn, kUnsetFloat,
+                                       kUnsetFloat, kUnsetFloat);
 }
 }  // namespace
 

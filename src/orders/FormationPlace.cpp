@@ -310,12 +310,12 @@ void CUOrdPlatoonFormation::FinishPlacement(CHierarchyPlatoon* pElement, const F
     if (context.pUnits != nullptr)
     {
         CTaskOrgArray reached;
-        context.pUnits->ApplyOrderBitToElement(kMarchSpeedBit, &reached, pElement, context.pDatabase, context.pMap,
-                                               context.pObstacles, context.pHoles, 1, 1, kUnsetFloat, kUnsetFloat,
-                                               kUnsetFloat);
-        context.pUnits->ApplyOrderBitToElement(kSprintBit, &reached, pElement, context.pDatabase, context.pMap,
-                                               context.pObstacles, context.pHoles, 1, 0, kUnsetFloat, kUnsetFloat,
-                                               kUnsetFloat);
+        context.pUnits->ApplyOrderToElement(kMarchSpeedBit, &reached, pElement, context.pDatabase, context.pMap,
+                                            context.pObstacles, context.pHoles, 1, 1, kUnsetFloat, kUnsetFloat,
+                                            kUnsetFloat);
+        context.pUnits->ApplyOrderToElement(kSprintBit, &reached, pElement, context.pDatabase, context.pMap,
+                                            context.pObstacles, context.pHoles, 1, 0, kUnsetFloat, kUnsetFloat,
+                                            kUnsetFloat);
     }
 }
 
@@ -416,9 +416,9 @@ BOOL CUOrdPlatoonFormation::ApplyToPlatoon(CHierarchyPlatoon* pElement, const Fo
     {
         CTaskOrgArray reached;
         for (DWORD dwBit : {kMarchSpeedBit, kSprintBit})
-            context.pUnits->ApplyOrderBitToElement(dwBit, &reached, pElement, context.pDatabase, context.pMap,
-                                                   context.pObstacles, context.pHoles, 1, 0, kUnsetFloat,
-                                                   kUnsetFloat, kUnsetFloat);
+            context.pUnits->ApplyOrderToElement(dwBit, &reached, pElement, context.pDatabase, context.pMap,
+                                                context.pObstacles, context.pHoles, 1, 0, kUnsetFloat, kUnsetFloat,
+                                                kUnsetFloat);
     }
     return TRUE;
 }

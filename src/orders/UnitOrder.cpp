@@ -239,8 +239,8 @@ int CUOrdToggleOrder::Execute(CUOrdAIOrderDataArray*, CHierarchyPlatoon* pElemen
         if ((m_dwToggles & entry.dwOrderBit) == 0)
             continue;
         CTaskOrgArray list;
-        pUnits->ApplyOrderBitToElement(entry.dwOrderBit, &list, pElement, pDatabase, pMap, pObstacles, pHoles, 1, nOn,
-                                       kUnsetFloat, kUnsetFloat, kUnsetFloat);
+        pUnits->ApplyOrderToElement(entry.dwOrderBit, &list, pElement, pDatabase, pMap, pObstacles, pHoles, 1, nOn,
+                                    kUnsetFloat, kUnsetFloat, kUnsetFloat);
     }
     return 1;
 }

@@ -584,8 +584,8 @@ int CUOrdSuppress::Execute(CUOrdAIOrderDataArray*, CHierarchyPlatoon* pElement, 
                           return;
                       auto apply = [&](CTaskOrgArray& reached)
                       {
-                          pUnits->ApplyOrderBitToElement(UNIT_ORDER_SUPPRESS, &reached, pTarget, pDatabase, pMap,
-                                                         pObstacles, pHoles, 1, 1, fX, fY, fRange);
+                          pUnits->ApplyOrderToElement(UNIT_ORDER_SUPPRESS, &reached, pTarget, pDatabase, pMap,
+                                                      pObstacles, pHoles, 1, 1, fX, fY, fRange);
                       };
                       // The bit's road starts from an empty list, as a new
                       // one is; an order reached again on that road (never

@@ -103,8 +103,8 @@ void ApplyToggle(CKDRUnits* pUnits, DWORD dwBit, CHierarchyPlatoon* pElement, CK
                  CKDRGameMap* pMap, CKDRObstacles* pObstacles, CKDRHoles* pHoles)
 {
     CTaskOrgArray reached;
-    pUnits->ApplyOrderBitToElement(dwBit, &reached, pElement, pDatabase, pMap,
-                                   pObstacles, pHoles, 1, 1, kUnsetFloat, kUnsetFloat, kUnsetFloat);
+    pUnits->ApplyOrderToElement(dwBit, &reached, pElement, pDatabase, pMap, pObstacles, pHoles, 1, 1, kUnsetFloat,
+                                kUnsetFloat, kUnsetFloat);
 }
 }  // namespace
 
@@ -301,8 +301,8 @@ int CUOrdDismount::Execute(CUOrdAIOrderDataArray*, CHierarchyPlatoon* pElement, 
             if (pFound != nullptr)
             {
                 CTaskOrgArray reached;
-                pUnits->ApplyOrderBitToElement(UNIT_ORDER_DISMOUNT, &reached, pFound, pDatabase, pMap, pObstacles,
-                                               pHoles, 1, 1, kUnsetFloat, kUnsetFloat, kUnsetFloat);
+                pUnits->ApplyOrderToElement(UNIT_ORDER_DISMOUNT, &reached, pFound, pDatabase, pMap, pObstacles, pHoles,
+                                            1, 1, kUnsetFloat, kUnsetFloat, kUnsetFloat);
             }
         }
     }
@@ -326,8 +326,8 @@ int CUOrdDismount::Update(CHierarchyPlatoon* pElement, CKDRUnits* pUnits, CKDRGa
         if (!test(kStateCarriersEmpty, 100) || test(kStateTeamsLeaving, 0))
             return 1;
         CTaskOrgArray reached;
-        pUnits->ApplyOrderBitToElement(UNIT_ORDER_DISMOUNT, &reached, pElement, pDatabase, pMap, pObstacles, pHoles, 1,
-                                       1, kUnsetFloat, kUnsetFloat, kUnsetFloat);
+        pUnits->ApplyOrderToElement(UNIT_ORDER_DISMOUNT, &reached, pElement, pDatabase, pMap, pObstacles, pHoles, 1, 1,
+                                    kUnsetFloat, kUnsetFloat, kUnsetFloat);
         return 1;
     }
     pElement->ReapplyFormation(pUnits, pMap, pDatabase, kUnsetFloat, kUnsetFloat);

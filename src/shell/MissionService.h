@@ -23,10 +23,10 @@ public:
     // A smoke cloud at the point (radius in metres, life in game seconds,
     // strength the share of thermal sights it blinds); nonzero when laid.
     virtual int AddSmokeAndSend(float fX, float fY, float fRadius, int nDuration, int nStrength) = 0;
-    // An obstacle placed by the unit at (nUnit, nArray) of its side: width
-    // and length in metres, attitude in mils; nonzero when placed.
+    // A minefield of a side laid at the point: width and length in metres,
+    // attitude in mils; nonzero when placed.
     virtual int PlaceObstacleAndSend(float fWidth, float fLength, int nDensity, float fX, float fY, float fAttitude,
-                                     int nSide, int nUnit, int nArray) = 0;
+                                     int nSide) = 0;
     // An AI order edited for an element whose sheet did not open: queued
     // for the launch hook (mode 0: the element is given the order) or the
     // save hook (other modes: it only records it), which runs after the

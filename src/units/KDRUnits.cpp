@@ -869,38 +869,13 @@ void CKDRUnits::ValidateTaskOrg(CTaskOrgArray* pList)
     }
 }
 
-
 // ---------------------------------------------------------------------------
-// Operations the document forwards to that are still empty (KDRUnits.h
-// names them).
+// Operations the document forwards to
 
-void CKDRUnits::DrawCarriedUnits(CKDRGameMap*, CKDRDatabase*) {}
 void CKDRUnits::DrawAIOrderGraphics(CKDRGameMap* pMap, CKDRDatabase*) { DrawAIOrderEdit(pMap, 0); }
 
-int CKDRUnits::HitTestUnitValue(int, int, CKDRGameMap*, CKDRDatabase*) { return -99; }
-
-BOOL CKDRUnits::HasUnitSelection() const { return FALSE; }
 BOOL CKDRUnits::IsFireMissionLogOpen() const { return m_pFireMissionLog != nullptr && m_pFireMissionLog->IsOpen(); }
 BOOL CKDRUnits::IsHierarchyTreeOpen() const { return m_bTreeShown; }
-CString CKDRUnits::GetCompanyFormationNames() const { return CString(); }
-BOOL CKDRUnits::IsSOPSetForCompany(int) const { return FALSE; }
-
-int CKDRUnits::SetCompanyFormation(int, CKDRGameMap*, CKDRDatabase*) { return 0; }
-int CKDRUnits::ApplyOrderToPlatoon(int, CKDRGameMap*, CKDRDatabase*) { return 0; }
-int CKDRUnits::ApplyOrderToCompany(int, CKDRGameMap*, CKDRDatabase*) { return 0; }
-int CKDRUnits::IssueElementOrder(CHierarchyPlatoon*, int, CKDRGameMap*, CKDRDatabase*, CKDRObstacles*, CKDRHoles*)
-{
-    return 0;
-}
-int CKDRUnits::IssueElementOrderB(CHierarchyPlatoon*, int, CKDRGameMap*, CKDRDatabase*, CKDRObstacles*, CKDRHoles*)
-{
-    return 0;
-}
-int CKDRUnits::ApplyOrderToElement(CTaskOrgArray*, DWORD, CKDRGameMap*, CKDRDatabase*, CKDRObstacles*, CKDRHoles*,
-                                   float, float, float)
-{
-    return 0;
-}
 
 int CKDRUnits::MoveSelectionBy(CTaskOrgArray* pSelection, float fFromX, float fFromY, float fToX, float fToY,
                                CKDRGameMap* pMap, CKDRDatabase* pDatabase)
@@ -989,20 +964,6 @@ int CKDRUnits::ApplyOrderToSelection(DWORD dwOrder, CTaskOrgArray* pList, CHiera
     pElement = pTree->GetSelectedContainer();
     return pElement != nullptr ? ApplyOrderToCompany(dwOrder, pList, pElement, pDatabase, pMap, pObstacles, pHoles) : 0;
 }
-int CKDRUnits::SetUnitPathFromClick(int, int, int, float, float, CKDRGameMap*, CKDRDatabase*, CKDRObstacles*,
-                                    CKDRHoles*)
-{
-    return 0;
-}
-int CKDRUnits::AssignUnitRoute(int nUnit, int nArray, int nKind, CKDRGameMap* pMap, CKDRDatabase* pDatabase)
-{
-    int nIndex = nArray;
-    CUnitArray* pArray = GetArrayOfKind(nKind, nIndex);
-    if (pArray == nullptr || !pArray->AssignRoute(nUnit, pMap, pDatabase))
-        return 0;
-    UpdateElementOrders(nUnit, nArray, nKind, pMap, pDatabase);
-    return 1;
-}
 int CKDRUnits::DeployMinesAtPoint(CTaskOrgArray* pSelection, float fX, float fY, CKDRGameMap*,
                                   CKDRDatabase* pDatabase)
 {
@@ -1020,9 +981,4 @@ int CKDRUnits::DeployMinesAtPoint(CTaskOrgArray* pSelection, float fX, float fY,
     }
     return 0;
 }
-int CKDRUnits::OnMinesLaid(int, int, int, int) { return 0; }
 void CKDRUnits::ClearHierarchyTreeShown() { m_bTreeShown = FALSE; }
-
-int CKDRUnits::OnMessageBoxClosed() { return 0; }
-
-

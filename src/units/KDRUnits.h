@@ -258,9 +258,9 @@ public:
     // 0, fZ the least radius); then the units the element holds, which
     // pList receives, take the bit. 0 without a list or element; else the
     // units' answer.
-    virtual int ApplyOrderBitToElement(DWORD dwBit, CTaskOrgArray* pList, CHierarchyPlatoon* pElement,
-                                       CKDRDatabase* pDatabase, CKDRGameMap* pMap, CKDRObstacles* pObstacles,
-                                       CKDRHoles* pHoles, int nApplyState, int nOn, float fX, float fY, float fZ);
+    virtual int ApplyOrderToElement(DWORD dwBit, CTaskOrgArray* pList, CHierarchyPlatoon* pElement,
+                                    CKDRDatabase* pDatabase, CKDRGameMap* pMap, CKDRObstacles* pObstacles,
+                                    CKDRHoles* pHoles, int nApplyState, int nOn, float fX, float fY, float fZ);
     // 1 when every unit of a list that names units has the toggle, else 0.
     virtual int AllUnitsHaveToggle(const CTaskOrgArray* pList, int nToggle) const;
     // The same for the units the element's FillUnitList would give (its
@@ -425,7 +425,6 @@ public:
     // current triples equal.
     void RebuildGlobalMap();
     CGlobalMap* GetGlobalMap() const { return m_pGlobalMap; }
-    void AfterOpenUnits(CKDRDatabase* pDatabase, CKDRGameMap* pMap);
     // After a multiplayer mission or one played from the opposing side
     // opens (KDRUnitsNetwork.cpp): the global map rebuilt; for the player of
     // the opposing side its arrays merged into one and taken as the own
@@ -569,32 +568,18 @@ public:
                              CTimeSpan tsGameTime);
 
     // ---- Operations the document forwards to ----
-    // Still empty: DrawCarriedUnits draws nothing, HitTestUnitValue finds
-    // nothing (-99), HasUnitSelection, GetCompanyFormationNames and
-    // IsSOPSetForCompany answer FALSE or an empty text, and SetCompanyFormation,
-    // ApplyOrderToPlatoon, ApplyOrderToCompany, IssueElementOrder(B) and
-    // ApplyOrderToElement carry out no order and answer 0.
-    void DrawCarriedUnits(CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     void DrawAIOrderGraphics(CKDRGameMap* pMap, CKDRDatabase* pDatabase);
 
-    int HitTestUnitValue(int nX, int nY, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
-
     // Menu states.
-    BOOL HasUnitSelection() const;
     BOOL IsFireMissionLogOpen() const;
     BOOL IsHierarchyTreeOpen() const;
     CString GetSelectedInfo() const;
     CString GetSelectedSOP() const;
-    CString GetCompanyFormationNames() const;
-    BOOL IsSOPSetForCompany(int nItem) const;
 
     // Orders of the selection or of an element; nonzero on success.
     virtual int SetSelectionTACSOP(int nItem, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     int SetSelectionMission(int nMission, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
-    int SetCompanyFormation(int nFormation, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     int SetPlatoonFormation(int nFormation, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
-    int ApplyOrderToPlatoon(int nOrder, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
-    int ApplyOrderToCompany(int nOrder, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
 
     // ---- The context menus' orders to one element or unit
     // (KDRUnitsPopup.cpp) ----
@@ -633,12 +618,6 @@ public:
                     CKDRObstacles* pObstacles, CKDRHoles* pHoles);
     BOOL CanDetachUnit(int nUnit, int nArray, int nKind) const;
     BOOL CanRejoin(int nUnit, int nArray, int nKind) const;
-    int IssueElementOrder(CHierarchyPlatoon* pElement, int nOrder, CKDRGameMap* pMap, CKDRDatabase* pDatabase,
-                          CKDRObstacles* pObstacles, CKDRHoles* pHoles);
-    int IssueElementOrderB(CHierarchyPlatoon* pElement, int nOrder, CKDRGameMap* pMap, CKDRDatabase* pDatabase,
-                           CKDRObstacles* pObstacles, CKDRHoles* pHoles);
-    int ApplyOrderToElement(CTaskOrgArray* pList, DWORD dwOrder, CKDRGameMap* pMap, CKDRDatabase* pDatabase,
-                            CKDRObstacles* pObstacles, CKDRHoles* pHoles, float fX, float fY, float fZ);
     // Deployment drags: one unit to the point (brought onto the map; a
     // carrier whose passenger is gone forgets it), FALSE when it refuses;
     // every live, uncarried unit of a selection by the difference of two
@@ -660,11 +639,6 @@ public:
     // pList); whether anything was applied.
     int ApplyOrderToSelection(DWORD dwOrder, CTaskOrgArray* pList, CHierarchyPlatoon*& pElement,
                               CKDRDatabase* pDatabase, CKDRGameMap* pMap, CKDRObstacles* pObstacles, CKDRHoles* pHoles);
-    int SetUnitPathFromClick(int nUnit, int nArray, int nKind, float fX, float fY, CKDRGameMap* pMap,
-                             CKDRDatabase* pDatabase, CKDRObstacles* pObstacles, CKDRHoles* pHoles);
-    // The unit's array routes it to its path's goal; then its element's
-    // orders are brought up to date (UpdateElementOrders).
-    int AssignUnitRoute(int nUnit, int nArray, int nKind, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     // The first mine layer of the selection that takes the point; 1 then.
     int DeployMinesAtPoint(CTaskOrgArray* pSelection, float fX, float fY, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     // Every carrier of the selection that can upload gives to each unit of
@@ -675,8 +649,6 @@ public:
     // receivers' list (of the carriers' side) within 60 m of it; the number
     // of uploads that moved rounds.
     int UploadToSelection(const CTaskOrgArray* pCarriers, const CTaskOrgArray* pReceivers, CKDRDatabase* pDatabase);
-    // A unit laid mines: obstacle nObstacle of side nSide now exists.
-    int OnMinesLaid(int nUnit, int nArray, int nObstacle, int nSide);
     // ---- Hand-over to a team-mate (KDRUnitsHandOver.cpp) ----
     // In a multiplayer game whose session has started: the own units the
     // selection names (its named platoons and companies whole, with the
@@ -741,7 +713,6 @@ public:
     // removal of that unit.
     void RenumberAfterRemoval(int nKind, int nArray, int nUnit);
     CNetUpdateArray* GetNetUpdates() const { return m_pNetUpdates; }
-    int OnMessageBoxClosed();
 
     // ---- The map: drawing (KDRUnitsDraw.cpp) ----
     // Points are the view's screen points; map pictures come from the

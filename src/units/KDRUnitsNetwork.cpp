@@ -212,13 +212,6 @@ void CKDRUnits::RenumberAfterRemoval(int nKind, int nArray, int nUnit)
 // ---------------------------------------------------------------------------
 // After a mission opens
 
-void CKDRUnits::AfterOpenUnits(CKDRDatabase* pDatabase, CKDRGameMap* pMap)
-{
-    if (pDatabase == nullptr || pMap == nullptr)
-        return;
-    ForEachArray([&](CUnitArray* pArray, int, int) { pArray->AfterOpen(pDatabase, pMap); });
-}
-
 void CKDRUnits::FixUpAfterOpen(CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bOwnToNeutral)
 {
     if (pDatabase == nullptr || pMap == nullptr)

@@ -220,9 +220,9 @@ BOOL HoldsOrder(const CHierarchyPlatoon& container, DWORD dwType)
 // ---------------------------------------------------------------------------
 // The road of an order
 
-int CKDRUnits::ApplyOrderBitToElement(DWORD dwBit, CTaskOrgArray* pList, CHierarchyPlatoon* pElement,
-                                      CKDRDatabase* pDatabase, CKDRGameMap* pMap, CKDRObstacles* pObstacles,
-                                      CKDRHoles* pHoles, int nApplyState, int nOn, float fX, float fY, float fZ)
+int CKDRUnits::ApplyOrderToElement(DWORD dwBit, CTaskOrgArray* pList, CHierarchyPlatoon* pElement,
+                                   CKDRDatabase* pDatabase, CKDRGameMap* pMap, CKDRObstacles* pObstacles,
+                                   CKDRHoles* pHoles, int nApplyState, int nOn, float fX, float fY, float fZ)
 {
     if (pList == nullptr || pElement == nullptr)
         return 0;
@@ -284,8 +284,8 @@ int CKDRUnits::ApplyOrderBitToElement(DWORD dwBit, CTaskOrgArray* pList, CHierar
                 if (nMounted > 0)
                 {
                     CTaskOrgArray stopped;
-                    ApplyOrderBitToElement(UNIT_ORDER_STOP, &stopped, pTarget, pDatabase, pMap, pObstacles, pHoles, 1,
-                                           1, kUnsetFloat, kUnsetFloat, kUnsetFloat);
+                    ApplyOrderToElement(UNIT_ORDER_STOP, &stopped, pTarget, pDatabase, pMap, pObstacles, pHoles, 1, 1,
+                                        kUnsetFloat, kUnsetFloat, kUnsetFloat);
                     pTarget->m_pOrders->AddOrder(new CUOrdDismount);
                 }
             }

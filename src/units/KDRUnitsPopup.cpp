@@ -16,7 +16,7 @@
 
 namespace
 {
-// The apply state of ApplyOrderBitToElement that flips the toggle.
+// The apply state of ApplyOrderToElement that flips the toggle.
 constexpr int FLIP_TOGGLE = 0;
 // The formation index of none.
 constexpr int NO_FORMATION = -1;
@@ -37,8 +37,8 @@ int CKDRUnits::ApplyOrderToCompany(DWORD dwBit, CTaskOrgArray* pList, CHierarchy
 {
     if (pList == nullptr || pElement == nullptr || pMap == nullptr || pDatabase == nullptr)
         return 0;
-    return ApplyOrderBitToElement(dwBit, pList, pElement, pDatabase, pMap, pObstacles, pHoles, FLIP_TOGGLE, 0,
-                                  kUnsetFloat, kUnsetFloat, kUnsetFloat);
+    return ApplyOrderToElement(dwBit, pList, pElement, pDatabase, pMap, pObstacles, pHoles, FLIP_TOGGLE, 0, kUnsetFloat,
+                               kUnsetFloat, kUnsetFloat);
 }
 
 BOOL CKDRUnits::IsSOPSetForCompany(DWORD dwBit, const CHierarchyPlatoon* pElement, int& nChecked) const

@@ -382,8 +382,8 @@ BOOL CUCapMineLayer::SetTarget(CKDRDatabase* pDatabase, const CUnit* pUnit, BOOL
     return TRUE;
 }
 
-DWORD CUCapMineLayer::Update(int nVehicle, int nElapsed, CTimeSpan timeNow, CKDRGameMap*, CKDRDatabase* pDatabase,
-                             int nUnit, int nArray, CUnit* pUnit, int, int, int)
+DWORD CUCapMineLayer::Update(int nVehicle, int nElapsed, CTimeSpan timeNow, CKDRGameMap*, CKDRDatabase* pDatabase, int,
+                             int, CUnit* pUnit, int, int, int)
 {
     if (pUnit == nullptr)
         return 0;
@@ -421,7 +421,7 @@ DWORD CUCapMineLayer::Update(int nVehicle, int nElapsed, CTimeSpan timeNow, CKDR
         if (pMission != nullptr)
             pMission->PlaceObstacleAndSend(static_cast<float>(pKit->m_nWidth), static_cast<float>(pKit->m_nLength),
                                            pKit->m_nDensity, m_fTargetX, m_fTargetY, static_cast<float>(nFacing),
-                                           pUnit->m_nSide, nUnit, nArray);
+                                           pUnit->m_nSide);
         --m_nMinefieldsLeft;
         m_timeDeploy = CTimeSpan(START_TIME_NEVER);
     }

@@ -259,7 +259,13 @@ BOOL CUnit::IsStoppedByOrder() const
     return pFirst != nullptr && pFirst->HasStop();
 }
 
-void CUnit::InsertFormationNode(const CNode*, CKDRDatabase*) {}
+void CUnit::InsertFormationNode(const CNode* pLeaderNode, CKDRDatabase* pDatabase)
+{
+    if (pLeaderNode == nullptr || pLeaderNode->m_pOrders == nullptr ||
+        pLeaderNode->m_pOrders->FindOfType(NORD_FORMATION) == nullptr)
+        return;
+    ApplyFormationNode(FALSE, pDatabase);
+}
 
 int CUnit::DeleteFireControl()
 {

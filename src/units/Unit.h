@@ -271,8 +271,11 @@ public:
     // fire's arc (-99 and -99 while that control is off) when the vehicle
     // type exists.
     void SetHeading(float fHeading, CKDRDatabase* pDatabase);
-    // The unit's formation step at a leader's node (a follower's path, also
-    // called AppendFormationNode). Not yet: nothing.
+    // A follower's path begins at its leader's first node: when that node
+    // changes formation, the follower's turrets drop the aim they kept
+    // off the hull for the old one (ApplyFormationNode, as a member that
+    // stays attached) and the heading is aimed again. Nothing for a node
+    // without a formation order.
     void InsertFormationNode(const CNode* pLeaderNode, CKDRDatabase* pDatabase);
 
     // ---- Fire missions, fields of fire and sight (UnitFireMissions.cpp,
@@ -437,8 +440,6 @@ public:
     // Whether a click of the action in progress (0: none, else an order
     // bit) may pick the unit.
     BOOL AcceptsAction(DWORD dwAction, CKDRDatabase* pDatabase);
-    // The route to the path's goal: nothing yet.
-    void AssignRoute(CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     // The unit's share of a burst (UnitArtillery.cpp): suppression by its
     // protection, a kill roll by its vulnerability (halved dug in), the
     // owner told for side 0. 1 when it was affected: alive, not riding, on
@@ -460,9 +461,8 @@ public:
     // A remote unit's shot line counts down one; below 1 its target goes
     // and the answer is TRUE.
     BOOL CountDownShotLine();
-    // The unit's step after a scenario or saved game opens: nothing yet.
-    void AfterOpen(CKDRDatabase* pDatabase, CKDRGameMap* pMap);
-    // The unit's rows of the fire-mission log: none yet.
+    // The unit's rows of the fire-mission log: its battery's missions,
+    // none for a destroyed unit or one without a battery.
     void GetFireMissionRows(CStringList& lines, int nKind, CKDRGameMap* pMap);
 
     // ---- Movement (UnitMovement.cpp) ----

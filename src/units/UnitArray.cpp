@@ -390,15 +390,6 @@ void CUnitArray::DrawPaths(CKDRGameMap* pMap)
     }
 }
 
-BOOL CUnitArray::AssignRoute(int nUnit, CKDRGameMap* pMap, CKDRDatabase* pDatabase)
-{
-    CUnit* pUnit = GetAt(nUnit);
-    if (pUnit == nullptr)
-        return FALSE;
-    pUnit->AssignRoute(pMap, pDatabase);
-    return TRUE;
-}
-
 BOOL CUnitArray::ApplyArtilleryImpact(int nArrayIndex, CFireMission* pImpact, CKDRDatabase* pDatabase,
                                       CKDRUnits* pUnits, CTimeSpan tsGameTime)
 {
@@ -444,15 +435,6 @@ BOOL CUnitArray::CountDownShotLines()
             bEnded = TRUE;
     }
     return bEnded;
-}
-
-void CUnitArray::AfterOpen(CKDRDatabase* pDatabase, CKDRGameMap* pMap)
-{
-    for (int i = 0; i < GetSize(); ++i)
-    {
-        if (CUnit* pUnit = GetAt(i))
-            pUnit->AfterOpen(pDatabase, pMap);
-    }
 }
 
 void CUnitArray::ForEachCapability(int nObstacleSide, int nObstacleIndex)

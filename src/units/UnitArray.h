@@ -115,8 +115,6 @@ public:
     void DrawShotLines(CKDRUnits* pUnits, CKDRGameMap* pMap);
     void DrawDestroyedUnits(int nSide, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     void DrawPaths(CKDRGameMap* pMap);
-    // 0 for an index out of range; otherwise the unit's route and 1.
-    BOOL AssignRoute(int nUnit, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     // Every unit's share of a burst; TRUE when any unit was affected.
     BOOL ApplyArtilleryImpact(int nArrayIndex, CFireMission* pImpact, CKDRDatabase* pDatabase, CKDRUnits* pUnits,
                               CTimeSpan tsGameTime);
@@ -129,7 +127,6 @@ public:
     // Remote units in a network game: each live shot line counts down one;
     // below 1 the shot target is forgotten. TRUE when a line ended.
     BOOL CountDownShotLines();
-    void AfterOpen(CKDRDatabase* pDatabase, CKDRGameMap* pMap);
     // An obstacle of a side was deleted: every unit's capabilities hear it.
     void ForEachCapability(int nObstacleSide, int nObstacleIndex);
     // A unit (or, with -99, a whole array) of a kind was deleted: every

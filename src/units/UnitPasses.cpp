@@ -1,6 +1,4 @@
-// The unit's steps that the unit array runs over every unit. AssignRoute
-// and AfterOpen are still empty: a unit takes no route of its own here and
-// has nothing fixed up after a file is opened.
+// The unit's steps that the unit array runs over every unit.
 
 #include "units/Unit.h"
 
@@ -31,6 +29,3 @@ BOOL CUnit::AcceptsAction(DWORD dwAction, CKDRDatabase* pDatabase)
         return FALSE;
     return dwAction == 0 || CanExecuteOrder(dwAction, pDatabase);
 }
-
-void CUnit::AssignRoute(CKDRGameMap*, CKDRDatabase*) {}
-void CUnit::AfterOpen(CKDRDatabase*, CKDRGameMap*) {}

@@ -341,7 +341,8 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
     BOOL bSkipToElements = FALSE;
     if (m_bFireMissionPlanning && !m_bFireUnitChosen)
     {
-        nUnit = HitTestUnit(ptPicture, nArray, nSide);
+        // Any own unit may be the one to fire: the document's own-unit test.
+        nUnit = pDoc->HitTestUnitValue(ptPicture.x, ptPicture.y, nArray, nSide);
         if (nUnit != kUnset)
         {
             // The unit fires alone: a selection that could not fire goes.

@@ -44,6 +44,7 @@ std::vector<FacadeRow> FacadeRows()
     static CTaskOrgArray* pRecalled = nullptr;
     static int nPX = 0, nPY = 0;
     static CNodeArray path;
+    static CHierarchyPlatoon* pSelected = nullptr;
 
     return {
         // Game-loop steps.
@@ -63,7 +64,6 @@ std::vector<FacadeRow> FacadeRows()
         NOTHING(DrawPaths(TRUE, TRUE, TRUE), FALSE),
         NOTHING(DrawUnitLabels(&list, TRUE, TRUE, TRUE), FALSE),
         NOTHING(DrawFunctionUnits(1, TRUE, TRUE, TRUE), FALSE),
-        NOTHING(DrawCarriedUnits(), FALSE),
         NOTHING(DrawFunctionCircles(0, 0, 0, CString()), FALSE),
         NOTHING(DrawFunctionCircles(0, 0, 0, "1st Platoon"), FALSE),
         NOTHING(DrawFireMissionLinks(0, 0, 0, CString()), FALSE),
@@ -80,7 +80,7 @@ std::vector<FacadeRow> FacadeRows()
         NOTHING(HitTestElements(5, 5, nSide, TRUE, TRUE), nullptr),
         NOTHING(GetElementsAtPoint(5, 5, TRUE, TRUE), nullptr),
         NOTHING(GetUnitsAtPoint(5, 5), nullptr),
-        NOTHING(HitTestUnitValue(5, 5), -99),
+        NOTHING(HitTestUnitValue(5, 5, nPX, nPY), -99),
         NOTHING(GetHoverText(5, 5, TRUE, TRUE, TRUE, crBack), ""),
         NOTHING(GetHoverUnitText(5, 5, crBack), ""),
         NOTHING(SelectUnitsInRect(rc, TRUE, TRUE, TRUE), nullptr),
@@ -97,20 +97,18 @@ std::vector<FacadeRow> FacadeRows()
         NOTHING(GetSelectedInfo(), ""),
         NOTHING(GetSelectedSOP(), ""),
         NOTHING(GetMissionNames(0, &element, nValue), 0),
-        NOTHING(GetCompanyFormationNames(), ""),
+        NOTHING(GetCompanyFormationNames(0, &element, nValue), FALSE),
         NOTHING(GetPlatoonFormation(1, nValue), FALSE),
         NOTHING(IsSOPSetForPlatoon(1, nValue), FALSE),
-        NOTHING(IsSOPSetForCompany(1), FALSE),
+        NOTHING(IsSOPSetForCompany(1, &element, nValue), FALSE),
         NOTHING(IsOrderItemChecked(3, nValue), 0),
         // Units: orders.
         NOTHING(SetSelectionTACSOP(1), 0),
         NOTHING(SetSelectionMission(1), 0),
-        NOTHING(SetCompanyFormation(1), 0),
+        NOTHING(SetCompanyFormation(1, &list, &element), 0),
         NOTHING(SetPlatoonFormation(1), 0),
-        NOTHING(ApplyOrderToPlatoon(1), 0),
-        NOTHING(ApplyOrderToCompany(1), 0),
-        NOTHING(IssueElementOrder(&element, 1), 0),
-        NOTHING(IssueElementOrderB(&element, 1), 0),
+        NOTHING(ApplyOrderToPlatoon(pSelected, 1, &list), 0),
+        NOTHING(ApplyOrderToCompany(1, &list, &element), 0),
         NOTHING(ApplyCompanyOrderFromElement(&element), 0),
         NOTHING(ToggleOrderBitForList(&list, 512, -99.0f, -99.0f), 0),
         NOTHING(ToggleDismountForList(&list), 0),
@@ -123,7 +121,6 @@ std::vector<FacadeRow> FacadeRows()
         NOTHING(DismountUnits(&list), 0),
         NOTHING(ApplyOrderToSelection(0, 0, 0, 1), FALSE),
         NOTHING(SetUnitPathFromClick(10, 10, 0, 0, 0, 1), 0),
-        NOTHING(AssignUnitRoute(0, 0, 0), 0),
         NOTHING(ToggleUnitOverlay("1st Platoon", &path), 0),
         NOTHING(ApplyElementPathEdit("1st Platoon", &path, TRUE), 0),
         NOTHING(CancelPathEdit(0, 0, 0, &path), 0),
@@ -155,7 +152,6 @@ std::vector<FacadeRow> FacadeRows()
         NOTHING(ApplyAIOrderSheet(), 0),
         NOTHING(ApplyAIOrder(), 0),
         NOTHING(ResetAIOrderEdit(), 0),
-        NOTHING(OnMessageBoxClosed(), 0),
         NOTHING(PassSelectionToPlayer(&list, 1), 0),
         NOTHING(OnHierarchyTreeClosed(), FALSE),
         NOTHING(CallWithUnits(nullptr, 1), 0),
@@ -183,7 +179,7 @@ std::vector<FacadeRow> FacadeRows()
         NOTHING(GetObstacleName(10, 10), ""),
         NOTHING(UpdateOwnSideObstacles(), FALSE),
         NOTHING(UpdateOtherSideObstacles(), FALSE),
-        NOTHING(PlaceObstacleAndSend(10, 20, 3, 100, 100, 0, 0, 0, 0), 0),
+        NOTHING(PlaceObstacleAndSend(10, 20, 3, 100, 100, 0, 0), 0),
         NOTHING(ApplyFASCAMImpact(&round), 0),
         NOTHING(ApplyChemicalImpact(&round), 0),
         NOTHING(ReceiveObstacles(data, 64), 0),

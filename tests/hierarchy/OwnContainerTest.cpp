@@ -353,8 +353,8 @@ TEST(OwnContainer, TwinsOnBothSidesEachActForThemselves)
     CTaskOrgArray reached;
     const DWORD dwStop = CUnitOrder::ToggleToOrderCode(UNIT_ORDER_STOP);
     const int nRedStops = CountOrders(*pRed, dwStop);
-    w.units.ApplyOrderBitToElement(UNIT_ORDER_STOP, &reached, &view, w.db.Db(), nullptr, nullptr, nullptr, 1, 1,
-                                   kUnsetFloat, kUnsetFloat, kUnsetFloat);
+    w.units.ApplyOrderToElement(UNIT_ORDER_STOP, &reached, &view, w.db.Db(), nullptr, nullptr, nullptr, 1, 1,
+                                kUnsetFloat, kUnsetFloat, kUnsetFloat);
     EXPECT_EQ(CountOrders(*pRed, dwStop), nRedStops + 1);
     EXPECT_EQ(CountOrders(*pBlue, dwStop), 0);
 }

@@ -4,13 +4,15 @@
 // of mover, so a tank is led round the region that a team walks through;
 // a shifted end inside the region moves sideways as far as the follower's
 // spacing reaches; the follower halts where the leader does, with Do Not
-// Emplace held until then.
+// Emplace held until then; a new formation at the leader's first node
+// frees the follower's turret from the aim it held.
 
 #include "UnitMoveTestSupport.h"
 
 #include "battlefield/AITerrain.h"
 #include "battlefield/AITerrainArray.h"
 #include "orders/NodeOrder.h"
+#include "units/UCapTurret.h"
 
 #include <gtest/gtest.h>
 
@@ -196,4 +198,46 @@ TEST(FollowFormation, AWaitingLeaderKeepsTheFollowerHaltedAndNoLeaderPathChanges
     ASSERT_EQ(pFollower->FollowFormation(&waiting, nullptr, w.world.Db(), w.world.Map(), TRUE, kUnsetFloat), 1);
     EXPECT_FLOAT_EQ(LastNode(*pFollower)->m_fX, kLeaderX);
     EXPECT_FLOAT_EQ(LastNode(*pFollower)->m_fY, kEndY);
+}
+
+// A leader's first node that changes formation makes the follower's turret
+// let go of the aim it held off the hull; any other first node leaves it.
+TEST(FollowFormation, ANewFormationAtTheLeadersFirstNodeFreesTheTurretsAim)
+{
+    struct Case
+    {
+        const char* name;
+        bool bFormationAtStart;
+        bool bFormationLater;
+        float fOffsetAfter;
+    } cases[] = {
+        {"formation at the first node", true, false, -99.0f},
+        {"formation only at a later node", false, true, 0.5f},
+        {"no formation", false, false, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FollowWorld w(Box(600, 800, 800, 1000));
+        CNodeArray leader = LeaderPath(kEndY);
+        if (c.bFormationAtStart)
+            leader.GetAt(0)->SetFormationOrder("Wedge", CString());
+        if (c.bFormationLater)
+            leader.GetAt(1)->SetFormationOrder("Wedge", CString());
+        std::unique_ptr<CUnit> pFollower = w.world.MakeUnit(kTank, 700.0f, kStartY);
+        auto* pTurret = new CUCapTurret;
+        pTurret->m_fOffset = 0.5f;
+        pFollower->m_pCapabilities->Add(pTurret);
+
+        ASSERT_EQ(pFollower->FollowFormation(&leader, nullptr, w.world.Db(), w.world.Map(), FALSE, kUnsetFloat), 1);
+        EXPECT_EQ(pTurret->m_fOffset, c.fOffsetAfter);
+    }
+    // No node at all changes nothing.
+    FollowWorld w(Box(600, 800, 800, 1000));
+    std::unique_ptr<CUnit> pUnit = w.world.MakeUnit(kTank, 700.0f, kStartY);
+    auto* pTurret = new CUCapTurret;
+    pTurret->m_fOffset = 0.5f;
+    pUnit->m_pCapabilities->Add(pTurret);
+    pUnit->InsertFormationNode(nullptr, w.world.Db());
+    EXPECT_EQ(pTurret->m_fOffset, 0.5f);
 }

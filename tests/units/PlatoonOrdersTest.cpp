@@ -109,8 +109,8 @@ struct CPlatoonWorld
               float y = kUnsetFloat, float r = kUnsetFloat)
     {
         CTaskOrgArray reached;
-        return Units().ApplyOrderBitToElement(dwBit, &reached, pElement, w.Db(), w.Map(), nullptr, nullptr, nExplicit,
-                                              nOn, x, y, r);
+        return Units().ApplyOrderToElement(dwBit, &reached, pElement, w.Db(), w.Map(), nullptr, nullptr, nExplicit, nOn,
+                                           x, y, r);
     }
     CTaskOrgArray* List(std::initializer_list<int> units)
     {
@@ -279,8 +279,8 @@ TEST(OrderRoad, DismountInDeploymentUnloadsAndAddsNoOrder)
     pPlatoon->GetElement(nCarrier)->m_bPlatoonLeader = TRUE;
     pPlatoon->GetElement(nTeam)->m_bMounted = TRUE;
     CTaskOrgArray reached;
-    EXPECT_EQ(w.Units().ApplyOrderBitToElement(kDismount, &reached, pPlatoon, w.Db(), w.Map(), nullptr, nullptr, 1, 1,
-                                               kUnsetFloat, kUnsetFloat, kUnsetFloat),
+    EXPECT_EQ(w.Units().ApplyOrderToElement(kDismount, &reached, pPlatoon, w.Db(), w.Map(), nullptr, nullptr, 1, 1,
+                                            kUnsetFloat, kUnsetFloat, kUnsetFloat),
               1);
     EXPECT_EQ(CountOfType(pPlatoon, UORD_DISMOUNT), 0);
     EXPECT_FALSE(w.Unit(nCarrier)->HasPassengers());

@@ -391,18 +391,13 @@ TEST(UnitArray, DetectionMergesTheTargetKindsContactsAndServesAMessagePerObserve
     EXPECT_EQ(observers.GetAt(2)->m_pContacts->GetSize(), 0);
 }
 
-TEST(UnitArray, RouteAndStepsOfTheLoopsAskOnlyForUnitsThatExist)
+TEST(UnitArray, StepsOfTheLoopsAskOnlyForUnitsThatExist)
 {
     CUnitTestDatabase db;
     LoadPlainTypes(db, 1);
     CUnitArray array;
     array.Add(new CUnit(db.Db(), 0));
     array.Add(nullptr);
-    EXPECT_TRUE(array.AssignRoute(0, nullptr, db.Db()));
-    EXPECT_FALSE(array.AssignRoute(1, nullptr, db.Db()));
-    EXPECT_FALSE(array.AssignRoute(2, nullptr, db.Db()));
-    EXPECT_FALSE(array.AssignRoute(-1, nullptr, db.Db()));
-
     array.PrepareUnits(4321, nullptr, db.Db());
     EXPECT_EQ(array.GetAt(0)->m_moveLastTick, 4321);
     EXPECT_EQ(array.GetAt(0)->m_fireLastTick, 4321);

@@ -177,7 +177,7 @@ public:
         return 1;
     }
     int PlaceObstacleAndSend(float fWidth, float fLength, int nDensity, float fX, float fY, float fAttitude,
-                             int nSide, int, int) override
+                             int nSide) override
     {
         int nIndex = kUnset;
         int nFoundSide = kUnset;

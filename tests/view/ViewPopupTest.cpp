@@ -6,6 +6,7 @@
 // platoon takes through the map.
 #include "ViewDemoMap.h"
 
+#include "ai/UOrdAIOrder.h"
 #include "ai/UOrdAIOrderDataKinds.h"
 #include "app/GameClock.h"
 #include "battlefield/ElevationMap.h"
@@ -15,14 +16,15 @@
 #include "database/VCapIndirectFire.h"
 #include "database/VCapKinds.h"
 #include "hierarchy/HierarchyArray.h"
+#include "hierarchy/HierarchyLevels.h"
 #include "hierarchy/HierarchyPlatoon.h"
 #include "hierarchy/TaskOrg.h"
 #include "net/MultiplayerSession.h"
-#include "shell/AIOrderPlacement.h"
 #include "orders/FormationOrder.h"
 #include "orders/NodeArray.h"
 #include "orders/NodeOrder.h"
 #include "orders/UnitOrderArray.h"
+#include "shell/AIOrderPlacement.h"
 #include "units/FireMissionLogWindow.h"
 #include "units/KDRUnits.h"
 #include "units/UCapIndirectFire.h"
@@ -186,6 +188,13 @@ public:
         Mouse(QEvent::MouseButtonRelease, pt, Qt::RightButton);
         CViewShell::Spin();
         return shown;
+    }
+    // A right click that is to open no menu (an unscripted one fails).
+    void RightClickNoMenu(QPointF pt)
+    {
+        Mouse(QEvent::MouseButtonPress, pt, Qt::RightButton);
+        Mouse(QEvent::MouseButtonRelease, pt, Qt::RightButton);
+        CViewShell::Spin();
     }
     static void Keep(CMenu& menu, ShownMenu& shown)
     {
@@ -660,6 +669,152 @@ TEST(ViewPopup, PlatoonMenuGivesFormationsOrdersAndMissions)
     map.Command(MAP_ELEMENT_IDS.nSuppress);
     EXPECT_EQ(view.GetInteractionMode(), 0u);
     EXPECT_EQ(view.m_pSelection, nullptr);
+}
+
+// The document's own-unit test, which Fire Mission's first click asks:
+// an own vehicle under the picture point answers with its address, an
+// enemy vehicle or open ground with none.
+TEST(ViewPopup, TheOwnUnitTestAtAPictureFindsOnlyOwnUnits)
+{
+    CPopupMap map("view-popup-own-test");
+    START_DEMO(map, true);
+    map.ShowLevels(TRUE, FALSE);
+    struct Case
+    {
+        const char* name;
+        int nSide;
+        bool bFound;
+    } cases[] = {{"Tank 11", kOwnSide, true}, {"Mortar 41", kOwnSide, true}, {"Enemy Tank 1", kEnemySide, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CUnit* pUnit = map.Unit(c.name, c.nSide);
+        ASSERT_NE(pUnit, nullptr);
+        map.CentreOn(pUnit->m_fX, pUnit->m_fY);
+        const CPoint picture = map.PictureOf(map.OnPicture(pUnit));
+        int nArray = 7;
+        int nSide = 7;
+        const int nUnit = map.Doc().HitTestUnitValue(picture.x, picture.y, nArray, nSide);
+        if (c.bFound)
+        {
+            EXPECT_EQ(nUnit, map.UnitIndex(c.name));
+            EXPECT_EQ(nArray, 0);
+            EXPECT_EQ(nSide, kOwnSide);
+        }
+        else
+        {
+            EXPECT_EQ(nUnit, kUnset);
+            EXPECT_EQ(nArray, kUnset);
+            EXPECT_EQ(nSide, kUnset);
+        }
+    }
+    CUnit* pTank = map.Unit("Tank 11");
+    map.CentreOn(pTank->m_fX, pTank->m_fY);
+    const CPoint open = map.PictureOf(map.ClientOf(pTank->m_fX + 400.0f, pTank->m_fY + 400.0f));
+    int nArray = 0;
+    int nSide = 0;
+    EXPECT_EQ(map.Doc().HitTestUnitValue(open.x, open.y, nArray, nSide), kUnset);
+}
+
+// March Speed on a platoon's symbol: the platoon holds the order, its
+// tanks take a march speed and become the selection with it; a second
+// click leaves the order on.
+TEST(ViewPopup, MarchSpeedOnAPlatoonGivesItAndItsTanksTheOrder)
+{
+    CPopupMap map("view-popup-march");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    map.ShowLevels(FALSE, TRUE);
+    CHierarchyPlatoon* pPlatoon = map.Element("1st Tank");
+    ASSERT_NE(pPlatoon, nullptr);
+    ASSERT_FALSE(pPlatoon->HasOrderOfType(CKDRView::kModeMarchSpeed));
+    const char* const tanks[] = {"Tank 11", "Tank 12", "Tank 13", "Tank 14"};
+    for (const char* name : tanks)
+        ASSERT_FALSE(map.Unit(name)->m_bMarchSpeed) << name;
+    const std::optional<QPointF> pt = map.OnSymbol(pPlatoon);
+    ASSERT_TRUE(pt.has_value());
+    map.Doc().SetModifiedFlag(FALSE);
+
+    map.Command(ID_SOP_MARCH_SPEED);
+    ASSERT_TRUE((view.m_dwPendingModes & CKDRView::kModeMarchSpeed) != 0);
+    map.RightClickNoMenu(*pt);
+    EXPECT_TRUE(map.ScriptDone()) << "the click was the order's: no menu";
+    EXPECT_TRUE(pPlatoon->HasOrderOfType(CKDRView::kModeMarchSpeed));
+    for (const char* name : tanks)
+    {
+        EXPECT_TRUE(map.Unit(name)->m_bMarchSpeed) << name;
+        EXPECT_GT(map.Unit(name)->m_fMarchSpeed, 0.0f) << name;
+    }
+    ASSERT_NE(view.m_pSelection, nullptr);
+    EXPECT_EQ(view.m_pSelection->GetSize(), 5) << "the platoon and its four tanks";
+    EXPECT_NE(view.m_pSelection->FindHierarchyTaskOrg("1st Tank"), kUnset);
+    EXPECT_TRUE(map.Doc().IsModified());
+
+    // Given again, the order stays: the mode gives it, never flips it.
+    map.RightClickNoMenu(*map.OnSymbol(pPlatoon));
+    EXPECT_TRUE(map.ScriptDone());
+    EXPECT_TRUE(pPlatoon->HasOrderOfType(CKDRView::kModeMarchSpeed));
+    EXPECT_TRUE(map.Unit("Tank 11")->m_bMarchSpeed);
+}
+
+namespace
+{
+// An AI order whose sheet stands open without a window and that has no
+// items to place: its edit lasts until it is reset.
+class CQuietOrder : public CUOrdAIOrder
+{
+public:
+    CQuietOrder()
+    {
+        m_strName = "Quiet Test Order";
+        m_nEchelonMask = HIERARCHY_PLATOON;
+    }
+    CUOrdAIOrder* CopyForEdit() const override { return new CQuietOrder(*this); }
+    BOOL Edit(CHierarchyPlatoon*, CKDRGameMap*, float, float, CKDRUnits*) override { return TRUE; }
+    void GetDataNames(CStringList&) const override {}
+};
+}  // namespace
+
+// While an AI order is being given the map keeps still: a right click opens
+// no menu and a deployment drag moves no unit. Once the edit ends both work
+// again.
+TEST(ViewPopup, WhileAnAIOrderIsGivenTheMapOpensNoMenuAndDragsNothing)
+{
+    CPopupMap map("view-popup-editing");
+    START_DEMO(map, true);
+    map.ShowLevels(TRUE, FALSE);
+    ASSERT_TRUE(map.App().IsDeploymentPhase());
+    CKDRUnits* pUnits = map.Doc().GetUnits();
+    CHierarchyPlatoon* pPlatoon = map.Element("1st Tank");
+    ASSERT_NE(pPlatoon, nullptr);
+    CUnit* pTank = map.Unit("Tank 11");
+    ASSERT_NE(pTank, nullptr);
+    map.CentreOn(pTank->m_fX, pTank->m_fY);
+
+    const CQuietOrder order;
+    ASSERT_EQ(pUnits->BeginAIOrderEdit(&order, pPlatoon, pTank->m_fX, pTank->m_fY), 1);
+    ASSERT_TRUE(map.Doc().HasUnitSelection());
+    const QPointF onTank = map.OnPicture(pTank);
+    map.RightClickNoMenu(onTank);
+    EXPECT_TRUE(map.ScriptDone()) << "no menu";
+    const float fX = pTank->m_fX;
+    const float fY = pTank->m_fY;
+    const QPointF away = map.ClientOf(fX + 60.0f, fY);
+    map.Press(onTank);
+    map.MoveTo((onTank + away) / 2);
+    map.Release(away);
+    EXPECT_EQ(pTank->m_fX, fX);
+    EXPECT_EQ(pTank->m_fY, fY);
+
+    pUnits->ResetAIOrderEdit();
+    EXPECT_FALSE(map.Doc().HasUnitSelection());
+    const ShownMenu shown = map.RightClickMenu(map.OnPicture(pTank), 0);
+    EXPECT_TRUE(map.ScriptDone());
+    EXPECT_TRUE(Has(shown.top, "&Info..."));
+    map.Press(map.OnPicture(pTank));
+    map.MoveTo((map.OnPicture(pTank) + away) / 2);
+    map.Release(away);
+    EXPECT_GT(pTank->m_fX, fX + 30.0f) << "dragged once the edit is over";
 }
 
 // The other side's platoons take no orders: a right click on one opens no
