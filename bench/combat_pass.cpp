@@ -289,7 +289,8 @@ public:
         }
     }
 
-    void Pass(bool bMove, bool bSmoke, bool bMineFields = false)
+    // Out of line, as SightLines is, so that a profile tells the two apart.
+    [[gnu::noinline]] void Pass(bool bMove, bool bSmoke, bool bMineFields = false)
     {
         const long long nAllocations = g_allocations.load();
         for (size_t i = 0; i < m_ready.size(); ++i)
@@ -386,7 +387,7 @@ public:
     }
 
     // The pass's sight lines, bare.
-    long long SightLines() const
+    [[gnu::noinline]] long long SightLines() const
     {
         const CElevationMap& map = *m_map.GetElevationMap();
         long long seen = 0;

@@ -8,7 +8,11 @@
 namespace
 {
 const char* const kSideLabels[] = {"Friendly", "Enemy", "Neutral"};
-}
+// The window's size as it opens; it widens to its lines.
+constexpr int LOG_WIDTH = 460;
+constexpr int LOG_HEIGHT = 200;
+constexpr int LIST_TOP = 20;
+}  // namespace
 
 CFireMissionLogDlg::CFireMissionLogDlg() : CDialog(IDD_FIRE_MISSION_LOG, nullptr)
 {
@@ -22,13 +26,27 @@ CFireMissionLogWindow* CFireMissionLogDlg::Make() { return new CFireMissionLogDl
 
 void CFireMissionLogDlg::BuildTemplate(CDialogTemplate& t)
 {
-    t.Caption("Fire Mission Log").Size(460, 200);
+    t.Caption("Fire Mission Log").Size(LOG_WIDTH, LOG_HEIGHT);
     t.Static(IDC_STATIC, "Unit", 4, 2, 130, 16);
     t.Static(IDC_STATIC, "Grid", 140, 2, 90, 16);
     t.Static(IDC_STATIC, "##", 230, 2, 30, 16);
     t.Static(IDC_STATIC, "Ammo", 260, 2, 70, 16);
     t.Static(IDC_STATIC, "Time to Splash", 330, 2, 126, 16);
-    t.ListBox(IDC_FIRE_MISSION_LIST, 0, 20, 460, 180, LBS_NOTIFY | LBS_USETABSTOPS | WS_VSCROLL | WS_HSCROLL);
+    t.ListBox(IDC_FIRE_MISSION_LIST, 0, LIST_TOP, LOG_WIDTH, LOG_HEIGHT - LIST_TOP,
+              LBS_NOTIFY | LBS_USETABSTOPS | WS_VSCROLL | WS_HSCROLL);
+}
+
+void CFireMissionLogDlg::FitToLines()
+{
+    // Wider as a wider line arrives, never narrower, so the window does not
+    // jump about as missions come and go while the clock runs.
+    const int nWidth = ControlWidthForLines(m_list.GetWidestExtent());
+    CRect rc;
+    GetClientRect(&rc);
+    if (nWidth <= rc.Width())
+        return;
+    SetWindowPos(nullptr, 0, 0, nWidth, rc.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_list.MoveWindow(0, LIST_TOP, nWidth, rc.Height() - LIST_TOP);
 }
 
 BOOL CFireMissionLogDlg::Open()
@@ -65,6 +83,7 @@ void CFireMissionLogDlg::FillList(int nSide, const CStringList& lines, const std
     m_list.ResetContent();
     for (const CString& line : m_lines)
         m_list.AddString(line);
+    FitToLines();
     m_list.SetCurSel(nKept >= 0 && nKept < m_list.GetCount() ? nKept : 0);
     if (nSide >= 0 && nSide <= 2)
         SetWindowText(CString(kSideLabels[nSide]) + " Fire Mission Log");

@@ -3,7 +3,8 @@
 // of one side's fire-mission lines: its rounds in flight ("In the air..."
 // until the splash, then "Splash!"), then its batteries' queued missions.
 // The units component owns it through CFireMissionLogWindow and refills it
-// as rounds fly and missions change. A refill keeps the selected line only
+// as rounds fly and missions change, widening to show every line whole
+// (never narrowing). A refill keeps the selected line only
 // while the list has the focus. A double click moves the map to the line's
 // point or unit; keys typed in it go to the map view; closing it tells the
 // application (tool window 32).
@@ -51,6 +52,9 @@ public:
     static CFireMissionLogWindow* Make();
 
 private:
+    // Widens the window, within the screen, to show every line whole.
+    void FitToLines();
+
     CExtentListBox m_list;
     BOOL m_bOpen = FALSE;
     BOOL m_bListsMade = FALSE;

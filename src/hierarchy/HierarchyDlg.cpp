@@ -6,6 +6,8 @@
 #include "shell/DrawService.h"
 #include "shell/ReportService.h"
 
+#include <algorithm>
+
 CHierarchyDlg::CHierarchyDlg(CHierarchyArray* pOwner) : CDialog(IDD_HIERARCHY_TREE), m_pOwner(pOwner)
 {
     BindControl(IDC_HIERARCHY_TREE, m_tree);
@@ -29,11 +31,31 @@ CHierarchyDlg::~CHierarchyDlg()
         delete m_tree.GetImageList(TVSIL_NORMAL);  // its window went with its owner's
 }
 
+namespace
+{
+// The window's size before its tree is filled; it widens to its items.
+constexpr int TREE_WINDOW_WIDTH = 220;
+constexpr int TREE_WINDOW_HEIGHT = 360;
+}  // namespace
+
 void CHierarchyDlg::BuildTemplate(CDialogTemplate& t)
 {
-    t.Caption("Unit Hierarchy").Size(220, 360);
-    t.TreeCtrl(IDC_HIERARCHY_TREE, 0, 0, 220, 360,
+    t.Caption("Unit Hierarchy").Size(TREE_WINDOW_WIDTH, TREE_WINDOW_HEIGHT);
+    t.TreeCtrl(IDC_HIERARCHY_TREE, 0, 0, TREE_WINDOW_WIDTH, TREE_WINDOW_HEIGHT,
                TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS | TVS_SHOWSELALWAYS);
+}
+
+void CHierarchyDlg::FitToItems()
+{
+    // Every name whole at its depth, even in a branch opened later: a name
+    // cut short hides which platoon or vehicle the player is ordering.
+    const int nWidth = std::max(TREE_WINDOW_WIDTH, ControlWidthForLines(m_tree.GetWidestItemWidth()));
+    CRect rc;
+    GetClientRect(&rc);
+    if (nWidth == rc.Width())
+        return;
+    SetWindowPos(nullptr, 0, 0, nWidth, rc.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_tree.MoveWindow(0, 0, nWidth, rc.Height());
 }
 
 void CHierarchyDlg::Show(CWnd* pOwner, CHierarchyArray* pHierarchy, CKDRUnits* pUnits)
@@ -90,6 +112,7 @@ BOOL CHierarchyDlg::OnInitDialog()
             m_pOwner->FillTree(&m_tree);
         }
     }
+    FitToItems();
     SetWindowPos(&wndTopMost, 0, nTop, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     return FALSE;
 }

@@ -5,7 +5,8 @@
 // orders of the menus; the tree's own mouse and editing work is
 // CHierarchyTreeCtrl's. The window is created when shown and destroyed when
 // hidden (the object stays), so the tree is built afresh each time; it
-// appears at the top left of the map without taking the focus from it.
+// appears at the top left of the map without taking the focus from it,
+// wide enough to show every item's name whole at its indentation.
 // While one of its items is dragged it sets the application's tree-drag
 // state, and the application's idle step lets it scroll its tree at the
 // cursor (AutoScrollTree).
@@ -68,5 +69,8 @@ public:
     BOOL m_bShown = FALSE;
 
 private:
+    // As wide as the tree's items need, within the screen.
+    void FitToItems();
+
     CHierarchyTreeCtrl m_tree;
 };

@@ -13,10 +13,49 @@
 #include "units/UCapKinds.h"
 #include "units/Unit.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace
 {
 constexpr int kPageWidth = 260;
 constexpr int kPageHeight = 240;
+constexpr int kMargin = 8;
+// Where a value stands right of its label.
+constexpr int kValueLeft = 70;
+// Names of a usual length, in letters, and a count of the most digits: the
+// sheets open wide enough for lines that carry them, whichever unit they
+// show and whichever pages come later, since a sheet keeps the size it
+// opened at.
+constexpr int kTypicalNameLetters = 20;
+constexpr const char* kTypicalCount = "99999";
+
+CString TypicalName() { return CString('n', kTypicalNameLetters); }
+
+// Pixels of the widest line as a list not yet made will draw it: the
+// default font, a tab stop every eight average characters.
+int WidestListLine(std::initializer_list<CString> lines)
+{
+    const CListBox unmade;
+    int nWidest = 0;
+    for (const CString& line : lines)
+        nWidest = std::max(nWidest, unmade.MeasureText(line));
+    return nWidest;
+}
+}  // namespace
+
+// The widest line the unit windows show is a carrier's ammunition: a name,
+// two tabs and the count; the vehicle's name stands beside its label.
+int UnitWindowWidth()
+{
+    const CString name = TypicalName();
+    const int nList = ControlWidthForLines(WidestListLine({name + "\t\t" + kTypicalCount}));
+    const int nVehicle = kValueLeft + WidestListLine({name}) + kMargin;
+    return std::max({kPageWidth, nList + 2 * kMargin, nVehicle});
+}
+
+namespace
+{
 
 std::vector<CString> ToLines(const CStringList& list) { return std::vector<CString>(list.begin(), list.end()); }
 std::vector<CString> ToLines(const CStringArray& list)
@@ -135,16 +174,18 @@ CUnitPage::CUnitPage() : CInfoPage(IDD_UNIT_PAGE, "Unit") {}
 
 void CUnitPage::BuildTemplate(CDialogTemplate& t)
 {
-    t.Caption("Unit").Size(kPageWidth, kPageHeight);
+    const int nWidth = UnitWindowWidth();
+    const int nInner = nWidth - 2 * kMargin;
+    t.Caption("Unit").Size(nWidth, kPageHeight);
     t.Static(IDC_STATIC, "Vehicle:", 8, 8, 60, 16);
-    t.Static(IDC_INFO_VEHICLE, "", 70, 8, 180, 16);
+    t.Static(IDC_INFO_VEHICLE, "", kValueLeft, 8, nWidth - kValueLeft - kMargin, 16);
     t.Static(IDC_STATIC, "Speed:", 8, 28, 60, 16);
-    t.Static(IDC_INFO_SPEED, "", 70, 28, 60, 16);
+    t.Static(IDC_INFO_SPEED, "", kValueLeft, 28, 60, 16);
     t.Static(IDC_STATIC, "m/s", 134, 28, 40, 16);
     t.Static(IDC_STATIC, "Status", 8, 50, 100, 16);
-    t.ListBox(IDC_INFO_STATUS, 8, 68, 244, 70, LBS_NOTIFY | WS_VSCROLL);
+    t.ListBox(IDC_INFO_STATUS, kMargin, 68, nInner, 70, LBS_NOTIFY | WS_VSCROLL);
     t.Static(IDC_STATIC, "Weapons", 8, 144, 100, 16);
-    t.ListBox(IDC_INFO_WEAPONS, 8, 162, 244, 70, LBS_NOTIFY | WS_VSCROLL);
+    t.ListBox(IDC_INFO_WEAPONS, kMargin, 162, nInner, 70, LBS_NOTIFY | WS_VSCROLL);
 }
 
 void CUnitPage::Refresh()
@@ -171,13 +212,15 @@ CUCapPersonnelCarrierPage::CUCapPersonnelCarrierPage() : CInfoPage(IDD_CARRIER_P
 
 void CUCapPersonnelCarrierPage::BuildTemplate(CDialogTemplate& t)
 {
-    t.Caption("Carrier").Size(kPageWidth, kPageHeight);
+    const int nWidth = UnitWindowWidth();
+    const int nInner = nWidth - 2 * kMargin;
+    t.Caption("Carrier").Size(nWidth, kPageHeight);
     t.Static(IDC_STATIC, "Carried Units", 8, 8, 120, 16);
-    t.ListBox(IDC_INFO_CARRIED, 8, 26, 244, 100, LBS_NOTIFY | WS_VSCROLL);
-    t.GroupBox(IDC_STATIC, "Status", 8, 132, 244, 100);
+    t.ListBox(IDC_INFO_CARRIED, kMargin, 26, nInner, 100, LBS_NOTIFY | WS_VSCROLL);
+    t.GroupBox(IDC_STATIC, "Status", kMargin, 132, nInner, 100);
     t.Static(IDC_INFO_CARRIER_STATUS,
-             "- Carrier contains personnel\r\n- Carrier is opening to allow personnel to dismount", 16, 150, 228,
-             76);
+             "- Carrier contains personnel\r\n- Carrier is opening to allow personnel to dismount", 2 * kMargin,
+             150, nInner - 2 * kMargin, 76);
 }
 
 void CUCapPersonnelCarrierPage::Refresh()
@@ -200,11 +243,14 @@ CUCapEngineerPage::CUCapEngineerPage() : CInfoPage(IDD_ENGINEER_PAGE, "Engineer"
 
 void CUCapEngineerPage::BuildTemplate(CDialogTemplate& t)
 {
-    t.Caption("Engineer").Size(kPageWidth, kPageHeight);
+    const int nWidth = UnitWindowWidth();
+    const int nInner = nWidth - 2 * kMargin;
+    t.Caption("Engineer").Size(nWidth, kPageHeight);
     t.Static(IDC_STATIC, "Breaches Remaining:", 8, 8, 140, 16);
     t.Static(IDC_INFO_BREACHES, "####", 150, 8, 60, 16);
-    t.GroupBox(IDC_STATIC, "Status", 8, 32, 244, 100);
-    t.Static(IDC_INFO_ENGINEER_STATUS, "- Engineer is breaching\r\n- Time to Breach: 40 s", 16, 50, 228, 76);
+    t.GroupBox(IDC_STATIC, "Status", kMargin, 32, nInner, 100);
+    t.Static(IDC_INFO_ENGINEER_STATUS, "- Engineer is breaching\r\n- Time to Breach: 40 s", 2 * kMargin, 50,
+             nInner - 2 * kMargin, 76);
 }
 
 void CUCapEngineerPage::Refresh()
@@ -222,12 +268,14 @@ CUCapMineLayerPage::CUCapMineLayerPage() : CInfoPage(IDD_MINE_LAYER_PAGE, "Mine 
 
 void CUCapMineLayerPage::BuildTemplate(CDialogTemplate& t)
 {
-    t.Caption("Mine Layer").Size(kPageWidth, kPageHeight);
+    const int nWidth = UnitWindowWidth();
+    const int nInner = nWidth - 2 * kMargin;
+    t.Caption("Mine Layer").Size(nWidth, kPageHeight);
     t.Static(IDC_STATIC, "Minefields Remaining:", 8, 8, 140, 16);
     t.Static(IDC_INFO_MINEFIELDS, "####", 150, 8, 60, 16);
-    t.GroupBox(IDC_STATIC, "Status", 8, 32, 244, 100);
-    t.Static(IDC_INFO_MINE_LAYER_STATUS, "- Mine Layer is deploying mines\r\n- Time to deploy: 40 s", 16, 50, 228,
-             76);
+    t.GroupBox(IDC_STATIC, "Status", kMargin, 32, nInner, 100);
+    t.Static(IDC_INFO_MINE_LAYER_STATUS, "- Mine Layer is deploying mines\r\n- Time to deploy: 40 s", 2 * kMargin,
+             50, nInner - 2 * kMargin, 76);
 }
 
 void CUCapMineLayerPage::Refresh()
@@ -248,11 +296,14 @@ CUCapIndirectFirePage::CUCapIndirectFirePage() : CInfoPage(IDD_INDIRECT_FIRE_PAG
 
 void CUCapIndirectFirePage::BuildTemplate(CDialogTemplate& t)
 {
-    t.Caption("Indirect Fire").Size(kPageWidth, kPageHeight);
+    const int nWidth = UnitWindowWidth();
+    const int nInner = nWidth - 2 * kMargin;
+    t.Caption("Indirect Fire").Size(nWidth, kPageHeight);
     t.Static(IDC_STATIC, "Ammunition", 8, 8, 120, 16);
-    t.ListBox(IDC_INFO_AMMUNITION, 8, 26, 244, 100, LBS_NOTIFY | WS_VSCROLL);
-    t.GroupBox(IDC_STATIC, "Status", 8, 132, 244, 100);
-    t.Static(IDC_INFO_BATTERY_STATUS, "- Loading next round\r\n- Fire mission is pending", 16, 150, 228, 76);
+    t.ListBox(IDC_INFO_AMMUNITION, kMargin, 26, nInner, 100, LBS_NOTIFY | WS_VSCROLL);
+    t.GroupBox(IDC_STATIC, "Status", kMargin, 132, nInner, 100);
+    t.Static(IDC_INFO_BATTERY_STATUS, "- Loading next round\r\n- Fire mission is pending", 2 * kMargin, 150,
+             nInner - 2 * kMargin, 76);
 }
 
 void CUCapIndirectFirePage::Refresh()
@@ -275,10 +326,11 @@ CUCapDFAmmoCarrierPage::CUCapDFAmmoCarrierPage(BOOL bIndirect)
 
 void CUCapDFAmmoCarrierPage::BuildTemplate(CDialogTemplate& t)
 {
-    t.Caption("DF Ammo Carrier").Size(kPageWidth, kPageHeight);
+    const int nWidth = UnitWindowWidth();
+    t.Caption("DF Ammo Carrier").Size(nWidth, kPageHeight);
     t.Static(IDC_STATIC, "Ammunition", 8, 8, 160, 16);
     t.Static(IDC_STATIC, "Number", 180, 8, 70, 16);
-    t.ListBox(IDC_INFO_AMMUNITION, 8, 26, 244, 206, LBS_NOTIFY | WS_VSCROLL);
+    t.ListBox(IDC_INFO_AMMUNITION, kMargin, 26, nWidth - 2 * kMargin, 206, LBS_NOTIFY | WS_VSCROLL);
 }
 
 void CUCapDFAmmoCarrierPage::Refresh()
@@ -302,11 +354,18 @@ CHierarchyInfoPage::CHierarchyInfoPage() : CPropertyPage(IDD_HIERARCHY_PAGE, "Hi
 
 void CHierarchyInfoPage::BuildTemplate(CDialogTemplate& t)
 {
-    t.Caption("Hierarchy").Size(kPageWidth + 60, kPageHeight);
+    // A subordinate's line: its name, two tabs, then its vehicle's name and
+    // both of its states in brackets.
+    const CString name = TypicalName();
+    const int nList = ControlWidthForLines(m_subordinates.MeasureText(name + "\t\t(" + name + ", mounted, detached)"));
+    const int nWidth = std::max(kPageWidth + 60, nList + 2 * kMargin);
+    const int nInner = nWidth - 2 * kMargin;
+    t.Caption("Hierarchy").Size(nWidth, kPageHeight);
     t.Static(IDC_STATIC, "Subordinate Units", 8, 8, 160, 16);
-    t.ListBox(IDC_INFO_SUBORDINATES, 8, 26, 304, 110, LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL);
+    t.ListBox(IDC_INFO_SUBORDINATES, kMargin, 26, nInner, 110,
+              LBS_NOTIFY | LBS_USETABSTOPS | WS_VSCROLL | WS_HSCROLL);
     t.Static(IDC_STATIC, "Status", 8, 142, 160, 16);
-    t.ListBox(IDC_INFO_STATUS, 8, 160, 304, 72, LBS_NOTIFY | WS_VSCROLL);
+    t.ListBox(IDC_INFO_STATUS, kMargin, 160, nInner, 72, LBS_NOTIFY | WS_VSCROLL);
 }
 
 BOOL CHierarchyInfoPage::OnInitDialog()

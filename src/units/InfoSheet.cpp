@@ -154,14 +154,15 @@ CUnitDlg::CUnitDlg() : CDialog(IDD_UNIT_DLG)
 
 void CUnitDlg::BuildTemplate(CDialogTemplate& t)
 {
-    t.Caption("Unit").Size(260, 170);
+    const int nWidth = UnitWindowWidth();
+    t.Caption("Unit").Size(nWidth, 170);
     t.Static(IDC_STATIC, "Vehicle:", 8, 8, 60, 16);
-    t.Static(IDC_INFO_VEHICLE, "", 70, 8, 180, 16);
+    t.Static(IDC_INFO_VEHICLE, "", 70, 8, nWidth - 78, 16);
     t.Static(IDC_STATIC, "Speed:", 8, 28, 60, 16);
     t.Static(IDC_INFO_SPEED, "", 70, 28, 60, 16);
     t.Static(IDC_STATIC, "m/s", 134, 28, 40, 16);
     t.Static(IDC_STATIC, "Status", 8, 50, 100, 16);
-    t.ListBox(IDC_INFO_STATUS, 8, 68, 244, 94, LBS_NOTIFY | WS_VSCROLL);
+    t.ListBox(IDC_INFO_STATUS, 8, 68, nWidth - 16, 94, LBS_NOTIFY | WS_VSCROLL);
 }
 
 void CUnitDlg::SetUnit(int nUnit, int nArray, int nKind)

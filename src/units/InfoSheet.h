@@ -71,6 +71,11 @@ enum class EListRefresh
 void RefreshListLines(CListBox& box, const std::vector<CString>& lines, EListRefresh rule);
 void RefreshListLines(CExtentListBox& box, const std::vector<CString>& lines, EListRefresh rule);
 
+// One width for the Unit window and every page of the unit sheet, wide
+// enough for their lines with names of a usual length: a sheet keeps the
+// size it opened at while its unit and pages change.
+int UnitWindowWidth();
+
 // The map view takes the focus and the key (WM_KEYDOWN only); TRUE when
 // it went there.
 BOOL PassKeyToMap(const MSG* pMsg);

@@ -104,6 +104,11 @@ void CKDRUnits::DetectAll(CKDRGameMap* pMap, CKDRDatabase* pDatabase, CSmokeArra
     const SSweepReach own = ReachOf(*this, {0});
     m_pContacts[OWN_SEES_OPPOSING]->Reserve(opposing.nUnits, opposing.nArrays);
     m_pContacts[OWN_SEES_NEUTRAL]->Reserve(neutral.nUnits, neutral.nArrays);
+    // The player's contacts and the ones shown, whose storage trades places
+    // whenever they differ: both lists given room at once.
+    const auto nShowable = static_cast<size_t>(opposing.nUnits + neutral.nUnits);
+    m_sweptContacts.reserve(nShowable);
+    m_shownContacts.reserve(nShowable);
     MakeRoom(ArrayAt(*this, 0, 0), ReachOf(*this, {1, 2}));
     if (!IsNetworkGame())
     {

@@ -13,34 +13,48 @@ void SetSightCacheUsed(BOOL bUsed) { g_bSightCacheUsed = bUsed; }
 
 BOOL IsSightCacheUsed() { return g_bSightCacheUsed; }
 
-int WorkOutSightLine(const CElevationMap& map, SSightEntry* pEntry, float x1, float y1, int nGround1, float x2,
-                     float y2, int nGround2, float fHeight1, float fHeight2, float* pBearing, float* pSlantRange,
-                     float* pVisibility)
+int WorkOutSightLine(const CElevationMap& map, SSightEntry* pEntry, std::uint32_t nObserverStamp,
+                     std::uint32_t nEndStamp, const SSightEnd& observer, const SSightEnd& target, float* pBearing,
+                     float* pSlantRange, float* pVisibility)
 {
     if (pEntry == nullptr)
-        return map.HasLineOfSightEx(x1, y1, nGround1, x2, y2, nGround2, fHeight1, fHeight2, pBearing, pSlantRange,
-                                    pVisibility);
+        return map.HasLineOfSightEx(observer.fX, observer.fY, observer.nGround, target.fX, target.fY, target.nGround,
+                                    observer.fHeight, target.fHeight, pBearing, pSlantRange, pVisibility);
     SSightEntry& e = *pEntry;
-    e.fX1 = x1;
-    e.fY1 = y1;
-    e.fX2 = x2;
-    e.fY2 = y2;
-    e.fHeight1 = fHeight1;
-    e.fHeight2 = fHeight2;
-    e.nGround1 = nGround1;
-    e.nGround2 = nGround2;
-    e.nGeneration = map.GetSightGeneration();
+    e.nObserverStamp = nObserverStamp;
+    e.nEndStamp = nEndStamp;
     // The outputs the sight line leaves alone on some paths keep the
     // values the caller would have had.
     e.fBearing = *pBearing;
     e.fSlantRange = *pSlantRange;
     e.fVisibility = *pVisibility;
-    e.bVisible = map.HasLineOfSightEx(x1, y1, nGround1, x2, y2, nGround2, fHeight1, fHeight2, &e.fBearing,
-                                      &e.fSlantRange, &e.fVisibility);
+    e.bVisible = map.HasLineOfSightEx(observer.fX, observer.fY, observer.nGround, target.fX, target.fY,
+                                      target.nGround, observer.fHeight, target.fHeight, &e.fBearing, &e.fSlantRange,
+                                      &e.fVisibility);
     *pBearing = e.fBearing;
     *pSlantRange = e.fSlantRange;
     *pVisibility = e.fVisibility;
     return e.bVisible;
+}
+
+std::uint32_t SSightRow::StampEnd(const SSightEnd& observer, std::uint64_t nSightGeneration)
+{
+    if (nEndStamp != 0 && nGeneration == nSightGeneration && end.IsSame(observer))
+        return nEndStamp;
+    // Stamps are never used again: before they would wrap, the row's lines
+    // are forgotten and its stamps start afresh.
+    if (nNextEndStamp == UINT32_MAX)
+    {
+        for (SSightEntry& entry : entries)
+            entry.nObserverStamp = 0;
+        nNextEndStamp = 1;
+    }
+    end = observer;
+    nGeneration = nSightGeneration;
+    nEndStamp = nNextEndStamp++;
+    if (pSettled != nullptr)
+        std::fill(pSettled, pSettled + nSettledWords, 0);
+    return nEndStamp;
 }
 
 namespace
@@ -51,7 +65,8 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof(double)) =
 
 bool SSightLooker::IsSame(const SSightLooker& other) const
 {
-    return SameBits(fX, other.fX) && SameBits(fY, other.fY) && SameBits(fNightSight, other.fNightSight) &&
+    return SameBits(fX, other.fX) && SameBits(fY, other.fY) && SameBits(fViewRange, other.fViewRange) &&
+           SameBits(fNightSight, other.fNightSight) &&
            SameBits(fMOPPDegradation, other.fMOPPDegradation) && SameBits(fLightFactor, other.fLightFactor) &&
            bStoppedByOrder == other.bStoppedByOrder && bSprint == other.bSprint && bMOPP4 == other.bMOPP4 &&
            SameBits(dChemical, other.dChemical);
@@ -72,54 +87,99 @@ CSightCache::STable& CSightCache::Table(int nTargetKind, int nTargetArray)
         if (table.nTargetKind == nTargetKind && table.nTargetArray == nTargetArray)
             return table;
     }
-    return m_tables.emplace_back(STable{nTargetKind, nTargetArray, {}, {}, {}, 1});
+    return m_tables.emplace_back(STable{nTargetKind, nTargetArray, {}, {}, {}, 1, {}, {}, 1, {}, 0});
 }
 
 SSightRow* CSightCache::Row(int nTargetKind, int nTargetArray, int nObserver, int nTargets)
 {
     if (!g_bSightCacheUsed || nObserver < 0 || nTargets <= 0)
         return nullptr;
-    auto& rows = Table(nTargetKind, nTargetArray).rows;
+    STable& table = Table(nTargetKind, nTargetArray);
+    auto& rows = table.rows;
     if (rows.size() <= static_cast<size_t>(nObserver))
         rows.resize(static_cast<size_t>(nObserver) + 1);
     SSightRow& row = rows[static_cast<size_t>(nObserver)];
     if (row.entries.size() < static_cast<size_t>(nTargets))
         row.entries.resize(static_cast<size_t>(nTargets));
+    // Bits for more targets than a row had room for: every look is looked
+    // at again, which is always right.
+    const size_t nWords = (static_cast<size_t>(nTargets) + 63) / 64;
+    if (nWords > table.nSettledWords)
+    {
+        table.nSettledWords = nWords;
+        table.settled.assign(rows.size() * nWords, 0);
+    }
+    else if (table.settled.size() < rows.size() * table.nSettledWords)
+        table.settled.resize(rows.size() * table.nSettledWords, 0);
+    row.pSettled = table.settled.data() + static_cast<size_t>(nObserver) * table.nSettledWords;
+    row.nSettledWords = table.nSettledWords;
     return &row;
 }
 
-const std::uint32_t* CSightCache::StampTargets(int nTargetKind, int nTargetArray, const SSightTarget* pTargets,
-                                               int nTargets)
+namespace
 {
-    if (!g_bSightCacheUsed || nTargets <= 0)
-        return nullptr;
-    STable& table = Table(nTargetKind, nTargetArray);
-    const auto n = static_cast<size_t>(nTargets);
-    if (table.targets.size() < n)
+// Gives each target whose key differs from the one kept (or that has no
+// stamp yet) the next stamp, and tells changed(j). Stamps are never used
+// again: before they would wrap, forget() clears every kept use of them and
+// they start afresh.
+template <class Key, class Forget, class Changed>
+void Restamp(const Key* pKeys, size_t n, std::vector<Key>& kept, std::vector<std::uint32_t>& stamps,
+             std::uint32_t& nNext, Forget forget, Changed changed)
+{
+    if (kept.size() < n)
     {
-        table.targets.resize(n);
-        table.stamps.resize(n, 0);
+        kept.resize(n);
+        stamps.resize(n, 0);
     }
-    // Stamps are never used again: before they would wrap, every kept
-    // distance is forgotten and the stamps start afresh.
-    const bool bAfresh = table.nNextStamp > UINT32_MAX - n;
-    if (bAfresh)
+    if (nNext > UINT32_MAX - n)
     {
-        for (SSightRow& row : table.rows)
-        {
-            for (SSightEntry& entry : row.entries)
-                entry.nTargetStamp = 0;
-        }
-        std::fill(table.stamps.begin(), table.stamps.end(), 0);
-        table.nNextStamp = 1;
+        forget();
+        std::fill(stamps.begin(), stamps.end(), 0);
+        nNext = 1;
     }
     for (size_t j = 0; j < n; ++j)
     {
-        if (table.stamps[j] == 0 || !pTargets[j].IsSame(table.targets[j]))
+        if (stamps[j] == 0 || !pKeys[j].IsSame(kept[j]))
         {
-            table.targets[j] = pTargets[j];
-            table.stamps[j] = table.nNextStamp++;
+            kept[j] = pKeys[j];
+            stamps[j] = nNext++;
+            changed(j);
         }
     }
-    return table.stamps.data();
+}
+}  // namespace
+
+SSightStamps CSightCache::StampTargets(int nTargetKind, int nTargetArray, const SSightTarget* pTargets,
+                                       const SSightEnd* pEnds, int nTargets)
+{
+    if (!g_bSightCacheUsed || nTargets <= 0)
+        return {};
+    STable& table = Table(nTargetKind, nTargetArray);
+    const auto n = static_cast<size_t>(nTargets);
+    // No row's look at a target whose view or end changed is settled.
+    const auto unsettle = [&table](size_t j)
+    {
+        if (j / 64 >= table.nSettledWords)
+            return;
+        const std::uint64_t keep = ~(std::uint64_t{1} << (j % 64));
+        for (size_t w = j / 64; w < table.settled.size(); w += table.nSettledWords)
+            table.settled[w] &= keep;
+    };
+    // Every kept use of one kind of stamp forgotten, and with it every
+    // settled look.
+    const auto forget = [&table](std::uint32_t SSightEntry::*pStamp)
+    {
+        return [&table, pStamp]
+        {
+            for (SSightRow& row : table.rows)
+            {
+                for (SSightEntry& entry : row.entries)
+                    entry.*pStamp = 0;
+            }
+            std::fill(table.settled.begin(), table.settled.end(), 0);
+        };
+    };
+    Restamp(pTargets, n, table.targets, table.stamps, table.nNextStamp, forget(&SSightEntry::nTargetStamp), unsettle);
+    Restamp(pEnds, n, table.ends, table.endStamps, table.nNextEndStamp, forget(&SSightEntry::nEndStamp), unsettle);
+    return {table.stamps.data(), table.endStamps.data()};
 }

@@ -5,16 +5,23 @@
 // (the walk over the elevation samples) is nearly the whole cost of a
 // sweep; a pair whose ends have not moved gets the answer it had.
 //
-// Exact by construction: an entry keeps every argument of the sight line
-// (both positions, heights and ground words) bit for bit, with the
-// elevation map's sight generation, which changes with anything the line
-// reads from the map (samples, tall features). The answer is used only
-// when all of them match, so it is the one the sight line would give now.
-// The look's effective distance (light, flares, defilade, dug positions,
-// halts, sprints, firing) is kept beside the answer in the same way, under
-// stamps of what it takes of the two units (CSightCache below); smoke on
-// the bearing and the contact itself are worked out afresh each pass. A
-// slot that now holds another unit (arrays changed) simply misses.
+// Exact by construction: each end of a line (position, ground word and
+// height, bit for bit) carries a stamp that changes whenever the end
+// changes, the observer's also whenever the elevation map's sight
+// generation does (anything the line reads from the map: samples, tall
+// features). An entry keeps the two stamps its answer was worked out for
+// and is used only while both are current, so the answer is the one the
+// sight line would give now. The look's effective distance (light, flares,
+// defilade, dug positions, halts, sprints, firing) is kept beside the
+// answer in the same way, under stamps of what it takes of the two units
+// (CSightCache below); smoke on the bearing and the contact itself are
+// worked out afresh each pass. A slot that now holds another unit (arrays
+// changed) simply misses unless that unit stands exactly as the last one
+// did, when the answer is the same anyway.
+//
+// The stamps keep an entry to 32 bytes: a large battle's pairs are swept
+// every pass, and an entry that held every argument of its line made the
+// sweep wait on memory once the pairs outgrew the processor's caches.
 //
 // Owned by the observing CUnitArray; derived only, never saved. Storage
 // grows with the arrays and is then kept, so a sweep allocates nothing
@@ -25,23 +32,33 @@
 #include "battlefield/ElevationMap.h"
 #include "platform/core/Types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+// One end of a sight line: where it stands, its ground word
+// (kElevationLookUp on the ground, an aircraft's altitude) and its height
+// in tenths of a metre.
+struct SSightEnd
+{
+    float fX = 0.0f;
+    float fY = 0.0f;
+    int nGround = 0;
+    float fHeight = 0.0f;
+
+    // Bit for bit.
+    bool IsSame(const SSightEnd& other) const { return std::memcmp(this, &other, sizeof(SSightEnd)) == 0; }
+};
+static_assert(sizeof(SSightEnd) == 16, "no padding between the fields compared bit for bit");
+
 // One pair's remembered sight line.
 struct SSightEntry
 {
-    // The arguments, bit for bit; generation 0 (no map has it) is empty.
-    float fX1 = 0.0f;
-    float fY1 = 0.0f;
-    float fX2 = 0.0f;
-    float fY2 = 0.0f;
-    float fHeight1 = 0.0f;
-    float fHeight2 = 0.0f;
-    int nGround1 = 0;
-    int nGround2 = 0;
-    std::uint64_t nGeneration = 0;
+    // The stamps of the observer's and the target's ends the answer was
+    // worked out for; 0 (never a stamp) is empty.
+    std::uint32_t nObserverStamp = 0;
+    std::uint32_t nEndStamp = 0;
     // The answer.
     int bVisible = 0;
     float fBearing = 0.0f;
@@ -52,12 +69,15 @@ struct SSightEntry
     std::uint32_t nTargetStamp = 0;
     int nEffective = 0;
 };
+static_assert(sizeof(SSightEntry) == 32, "two entries to a cache line");
 
-// What a look's effective distance takes of the observer, and the light.
+// What a look's effective distance takes of the observer, and the light;
+// and the view range the distance is held against.
 struct SSightLooker
 {
     float fX = 0.0f;
     float fY = 0.0f;
+    float fViewRange = 0.0f;
     float fNightSight = 0.0f;
     float fMOPPDegradation = 0.0f;
     float fLightFactor = 0.0f;
@@ -85,39 +105,71 @@ struct SSightTarget
     bool IsSame(const SSightTarget& other) const;
 };
 
-// One observer's entries against a target array, and the looker their
-// effective distances were worked out for; unknown until a row has been
-// swept in full.
+// One observer's entries against a target array, the looker their
+// effective distances were worked out for (unknown until a row has been
+// swept in full), and the observer's end with its stamp.
+//
+// A bit per entry marks the pairs whose look is settled: it saw nothing,
+// the target beyond reach or too faint at its effective distance or the
+// line masked, and what it saw nothing by is current (the stamps of both
+// ends and both units, and the row's looker, are those it was worked out
+// for). Such a pair sees nothing again, so the sweep passes it by
+// without reading its entry; most pairs of a battle are settled. The bit
+// is set by the sweep and cleared whenever a stamp of either end changes
+// or the looker does (for the row), or a target's stamps change (for its
+// column in every row of the table). The bits of all rows of a table lie
+// together, so that clearing a column reads a few cache lines rather than
+// one line of every row.
 struct SSightRow
 {
     SSightLooker looker;
     bool bLookerKnown = false;
+    SSightEnd end;
+    std::uint64_t nGeneration = 0;
+    std::uint32_t nEndStamp = 0;  // 0 until an end was stamped
+    std::uint32_t nNextEndStamp = 1;
     std::vector<SSightEntry> entries;
+    // This row's words of its table's settled bits (bit j % 64 of word
+    // j / 64 for entry j), as CSightCache::Row last placed them: good for
+    // the sweep that asked for the row.
+    std::uint64_t* pSettled = nullptr;
+    std::size_t nSettledWords = 0;
+
+    // The stamp of the observer's end on the map of that sight generation:
+    // the one it had while both are as they were, a new one when not.
+    std::uint32_t StampEnd(const SSightEnd& observer, std::uint64_t nSightGeneration);
 };
 
-// The sight line worked out, and kept in the entry when there is one.
-int WorkOutSightLine(const CElevationMap& map, SSightEntry* pEntry, float x1, float y1, int nGround1, float x2,
-                     float y2, int nGround2, float fHeight1, float fHeight2, float* pBearing, float* pSlantRange,
-                     float* pVisibility);
+// The targets' stamps, one per target index: of what the effective
+// distance takes of each (pLooks) and of its end (pEnds).
+struct SSightStamps
+{
+    const std::uint32_t* pLooks = nullptr;
+    const std::uint32_t* pEnds = nullptr;
+};
+
+// The sight line worked out, and kept in the entry under the two stamps
+// when there is one.
+int WorkOutSightLine(const CElevationMap& map, SSightEntry* pEntry, std::uint32_t nObserverStamp,
+                     std::uint32_t nEndStamp, const SSightEnd& observer, const SSightEnd& target, float* pBearing,
+                     float* pSlantRange, float* pVisibility);
 
 // Bit for bit, so that -0 and 0, or two NaNs, are told apart exactly as
 // the sight line could tell them apart.
 inline bool IsSameFloat(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
 
-// The sight line (CElevationMap::HasLineOfSightEx) from (x1, y1) to
-// (x2, y2), answered from the entry when its arguments are the same and
-// worked out (and kept in it) when not; a null entry always works it out.
-// Inline: the sweep asks it of nearly every pair and most are kept.
-inline int SightLineOf(const CElevationMap& map, SSightEntry* pEntry, float x1, float y1, int nGround1, float x2,
-                       float y2, int nGround2, float fHeight1, float fHeight2, float* pBearing, float* pSlantRange,
-                       float* pVisibility)
+// The sight line (CElevationMap::HasLineOfSightEx) from the observer's end
+// to the target's, answered from the entry when it was worked out for the
+// ends of these stamps and worked out (and kept in it) when not; a null
+// entry always works it out. Inline: the sweep asks it of nearly every
+// pair and most are kept.
+inline int SightLineOf(const CElevationMap& map, SSightEntry* pEntry, std::uint32_t nObserverStamp,
+                       std::uint32_t nEndStamp, const SSightEnd& observer, const SSightEnd& target, float* pBearing,
+                       float* pSlantRange, float* pVisibility)
 {
-    if (pEntry == nullptr || pEntry->nGeneration != map.GetSightGeneration() || !IsSameFloat(pEntry->fX1, x1) ||
-        !IsSameFloat(pEntry->fY1, y1) || !IsSameFloat(pEntry->fX2, x2) || !IsSameFloat(pEntry->fY2, y2) ||
-        !IsSameFloat(pEntry->fHeight1, fHeight1) || !IsSameFloat(pEntry->fHeight2, fHeight2) ||
-        pEntry->nGround1 != nGround1 || pEntry->nGround2 != nGround2)
-        return WorkOutSightLine(map, pEntry, x1, y1, nGround1, x2, y2, nGround2, fHeight1, fHeight2, pBearing,
-                                pSlantRange, pVisibility);
+    if (pEntry == nullptr || pEntry->nObserverStamp != nObserverStamp || pEntry->nEndStamp != nEndStamp)
+        return WorkOutSightLine(map, pEntry, nObserverStamp, nEndStamp, observer, target, pBearing, pSlantRange,
+                                pVisibility);
     *pBearing = pEntry->fBearing;
     *pSlantRange = pEntry->fSlantRange;
     *pVisibility = pEntry->fVisibility;
@@ -129,7 +181,7 @@ inline int SightLineOf(const CElevationMap& map, SSightEntry* pEntry, float x1, 
 // array's views get a stamp that changes whenever what the distance takes of
 // a view changes, and a pair's kept distance is used while its stamp and its
 // row's looker are the ones it was worked out for. Exact by construction,
-// as the sight lines are.
+// as the sight lines are. The targets' ends are stamped the same way.
 class CSightCache
 {
 public:
@@ -138,9 +190,10 @@ public:
     // null while the cache is turned off.
     SSightRow* Row(int nTargetKind, int nTargetArray, int nObserver, int nTargets);
     // The targets' stamps, one per target index, after comparing what the
-    // distance takes of each with what it took last; null while the cache
-    // is turned off.
-    const std::uint32_t* StampTargets(int nTargetKind, int nTargetArray, const SSightTarget* pTargets, int nTargets);
+    // distance takes of each and its end with what they were last; null
+    // stamps while the cache is turned off.
+    SSightStamps StampTargets(int nTargetKind, int nTargetArray, const SSightTarget* pTargets,
+                              const SSightEnd* pEnds, int nTargets);
 
 private:
     struct STable
@@ -151,6 +204,12 @@ private:
         std::vector<SSightTarget> targets;
         std::vector<std::uint32_t> stamps;
         std::uint32_t nNextStamp = 1;
+        std::vector<SSightEnd> ends;
+        std::vector<std::uint32_t> endStamps;
+        std::uint32_t nNextEndStamp = 1;
+        // The rows' settled bits, row after row, nSettledWords a row.
+        std::vector<std::uint64_t> settled;
+        std::size_t nSettledWords = 0;
     };
     STable& Table(int nTargetKind, int nTargetArray);
     std::vector<STable> m_tables;

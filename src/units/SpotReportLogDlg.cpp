@@ -22,8 +22,6 @@ CSpotReportLogDlg::~CSpotReportLogDlg() = default;
 namespace
 {
 constexpr int LOG_HEIGHT = 180;
-// Room beside the widest line for the list's frame and item margins.
-constexpr int LOG_LINE_MARGIN = 16;
 // The longest kind of report, its three names twenty letters each: the log
 // opens wide enough for such a line even before it holds one.
 constexpr int TYPICAL_NAME_LETTERS = 20;
@@ -47,8 +45,7 @@ void CSpotReportLogDlg::BuildTemplate(CDialogTemplate& t)
         if (const CSpotReport* pReport = m_pReports->GetAt(i))
             nWidest = std::max(nWidest, m_list.MeasureText(CSpotReportArray::FormatLine(*pReport)));
     }
-    const int nWidth =
-        std::min(nWidest + GetSystemMetrics(SM_CXVSCROLL) + LOG_LINE_MARGIN, std::max(1, GetWorkArea().Width()));
+    const int nWidth = ControlWidthForLines(nWidest);
     t.Caption("Spot Report Log").Size(nWidth, LOG_HEIGHT);
     t.ListBox(IDC_SPOT_REPORT_LIST, 0, 0, nWidth, LOG_HEIGHT, LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL);
 }

@@ -42,8 +42,9 @@ class CKDRGameMap;
 class CKDRHoles;
 class CKDRObstacles;
 class CKDRUnits;
-struct SSightEntry;
+struct SSightEnd;
 struct SSightRow;
+struct SSightStamps;
 struct SSightTarget;
 class CMenu;
 class CNode;
@@ -690,23 +691,26 @@ public:
         BOOL bDugIn = FALSE;
         BOOL bHasFired = FALSE;  // its shot still shows
         float fIllumLight = -99.0f;  // the light of a flare over it; -99: none
+        // The sight line's ground word: kElevationLookUp, or an aircraft's
+        // altitude.
+        int nGround = 0;
     };
     // The view, and the light of the first flare over the unit.
     void TakeSightView(SSightView& view, CKDRDatabase* pDatabase, const CSmokeArray* pSmoke = nullptr) const;
     // DetectPair with both units' views and the observer's sight of the
     // smoke (null: none) taken beforehand.
-    // pSight: the pair's remembered sight line (SightCache.h); null works
-    // it out afresh.
     void DetectPair(const SSightView& self, CUnit* pTarget, const SSightView& target, CKDRGameMap* pMap,
                     const CSmokeSight* pSmokeSight, float fLightFactor, int nTargetUnit, int nTargetArray,
-                    int nTargetKind, SSightEntry* pSight = nullptr);
+                    int nTargetKind);
     // DetectPair of this unit against the first nTargets units of the
-    // array, with their views (pViews[j] for unit j) and, when not null,
-    // the row of their remembered sight lines and effective distances with
-    // the targets' stamps (SightCache.h).
-    void DetectRow(const SSightView& self, CUnitArray& targets, const SSightView* pViews, int nTargets,
-                   CKDRGameMap* pMap, const CSmokeSight* pSmokeSight, float fLightFactor, int nTargetArray,
-                   int nTargetKind, SSightRow* pRow, const std::uint32_t* pTargetStamps);
+    // array, with their views (pViews[j] for unit j) and ends, and, when
+    // not null, the row of their remembered sight lines and effective
+    // distances with the targets' stamps (SightCache.h).
+    void DetectRow(const SSightView& self, CUnitArray& targets, const SSightView* pViews, const SSightEnd* pEnds,
+                   int nTargets, CKDRGameMap* pMap, const CSmokeSight* pSmokeSight, float fLightFactor,
+                   int nTargetArray, int nTargetKind, SSightRow* pRow, const SSightStamps& stamps);
+    // The end a unit's sight lines start or end at, from its view.
+    static SSightEnd SightEndOf(const SSightView& view);
     // What a look's effective distance takes of a target's view.
     static SSightTarget SightTargetOf(const SSightView& view);
     // A fixed- or rotary-wing unit.
@@ -881,7 +885,7 @@ private:
     // sight line, the smoke, the contact and its report.
     void DetectWithin(const SSightView& self, CUnit* pTarget, const SSightView& target, int nEffective,
                       const CElevationMap& elevation, const CSmokeSight* pSmokeSight, int nTargetUnit,
-                      int nTargetArray, int nTargetKind, SSightEntry* pSight);
+                      int nTargetArray, int nTargetKind);
     // Sets one state flag and clears the other three.
     void SetStateFlags(BOOL bCarrierOpen, BOOL bEmplaced, BOOL bEngineer, BOOL bUnidentified);
     // The picture from a piece of the database with the old picture's

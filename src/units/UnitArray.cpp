@@ -569,22 +569,28 @@ void CUnitArray::DetectAgainst(int nTargetArrayIndex, CUnitArray* pTargetArray, 
     // a message was served, which may have changed the units or the arrays;
     // the storage is kept from sweep to sweep.
     static thread_local std::vector<CUnit::SSightView> targetViews;
-    // What the effective distance takes of them, and their stamps.
+    // What the effective distance takes of them and their ends, and the
+    // stamps of both.
     static thread_local std::vector<SSightTarget> targetKeys;
-    const std::uint32_t* pTargetStamps = nullptr;
+    static thread_local std::vector<SSightEnd> targetEnds;
+    SSightStamps stamps;
     // Each observer's sight of the smoke, taken once for all its targets.
     static thread_local CSmokeSight smokeSight;
     auto takeTargetViews = [&] {
         const int nTargets = pTargetArray != nullptr ? pTargetArray->GetSize() : 0;
         targetViews.resize(static_cast<size_t>(nTargets));
         targetKeys.resize(static_cast<size_t>(nTargets));
+        targetEnds.resize(static_cast<size_t>(nTargets));
         for (int j = 0; j < nTargets; ++j)
         {
+            const auto k = static_cast<size_t>(j);
             if (const CUnit* pTarget = pTargetArray->GetAt(j))
-                pTarget->TakeSightView(targetViews[static_cast<size_t>(j)], pDatabase, pSmoke);
-            targetKeys[static_cast<size_t>(j)] = CUnit::SightTargetOf(targetViews[static_cast<size_t>(j)]);
+                pTarget->TakeSightView(targetViews[k], pDatabase, pSmoke);
+            targetKeys[k] = CUnit::SightTargetOf(targetViews[k]);
+            targetEnds[k] = CUnit::SightEndOf(targetViews[k]);
         }
-        pTargetStamps = m_sightCache.StampTargets(nTargetKind, nTargetArrayIndex, targetKeys.data(), nTargets);
+        stamps = m_sightCache.StampTargets(nTargetKind, nTargetArrayIndex, targetKeys.data(), targetEnds.data(),
+                                           nTargets);
     };
     takeTargetViews();
     // The sizes are asked again each time round: a message served between
@@ -598,17 +604,13 @@ void CUnitArray::DetectAgainst(int nTargetArrayIndex, CUnitArray* pTargetArray, 
         pObserver->TakeSightView(self, pDatabase);
         smokeSight.Take(pSmoke, pObserver->m_fX, pObserver->m_fY);
         const int nTargets = pTargetArray != nullptr && pDatabase != nullptr ? pTargetArray->GetSize() : 0;
-        SSightRow* pRow = pTargetStamps != nullptr ? m_sightCache.Row(nTargetKind, nTargetArrayIndex, i, nTargets)
+        SSightRow* pRow = stamps.pLooks != nullptr ? m_sightCache.Row(nTargetKind, nTargetArrayIndex, i, nTargets)
                                                    : nullptr;
         if (nTargets > 0)
-            pObserver->DetectRow(self, *pTargetArray, targetViews.data(), nTargets, pMap, &smokeSight, fLightFactor,
-                                 nTargetArrayIndex, nTargetKind, pRow, pTargetStamps);
-        for (int k = 0; pPairList != nullptr && k < pObserver->m_pContacts->GetSize(); ++k)
-        {
-            const CUnitRef* pRef = pObserver->m_pContacts->GetAt(k);
-            if (pRef != nullptr && pRef->m_nSide == nTargetKind)
-                pPairList->InsertSorted(*pRef);
-        }
+            pObserver->DetectRow(self, *pTargetArray, targetViews.data(), targetEnds.data(), nTargets, pMap,
+                                 &smokeSight, fLightFactor, nTargetArrayIndex, nTargetKind, pRow, stamps);
+        if (pPairList != nullptr)
+            pPairList->Merge(pObserver->m_pContacts, nTargetKind);
         if (pPlay != nullptr && pPlay->IsClockRunning())
         {
             const unsigned long nServedBefore = ServedEventCount();

@@ -18,6 +18,8 @@
 #include "units/UnitCapability.h"
 #include "units/UnitRefArray.h"
 
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -131,6 +133,7 @@ void CUnit::TakeSightView(SSightView& view, CKDRDatabase* pDatabase, const CSmok
     view.nVehicle = m_nVehicle;
     view.pVehicle = pDatabase != nullptr ? pDatabase->GetVehicle(m_nVehicle) : nullptr;
     view.bLooks = !m_bDestroyed && !IsCarried() && view.pVehicle != nullptr;
+    view.nGround = kElevationLookUp;
     if (!view.bLooks)
         return;
     view.fTotalHeight = view.pVehicle->GetTotalHeight();
@@ -139,6 +142,9 @@ void CUnit::TakeSightView(SSightView& view, CKDRDatabase* pDatabase, const CSmok
     view.fViewRange = static_cast<float>(view.pVehicle->m_nViewRange) * METRES_PER_VIEW_UNIT;
     const DWORD dwMask = GetCapabilityMask();
     view.bAircraft = (dwMask & (VCAP_FIXED_WING | VCAP_ROTARY_WING)) != 0;
+    // A unit that is no aircraft has no altitude either.
+    if (view.bAircraft)
+        view.nGround = AltitudeOf(*this);
     view.fSizeDivisor = SizeDivisor(view.fTotalHeight, (dwMask & VCAP_DISMOUNT) != 0);
     view.bStoppedByOrder = IsStoppedByOrder();
     view.bInDefilade = IsInDefilade(*this, view.bAircraft);
@@ -204,40 +210,40 @@ namespace
 {
 // CUnit::DetectWithin, built into the sweep's row loop as well: the row
 // asks it of nearly every pair, and most pairs answer from their kept sight
-// line at once.
-[[gnu::always_inline]] inline void LookWithin(CUnit& observer, const CUnit::SSightView& self, CUnit* pTarget,
+// line at once. The line runs from the observer's end to the target's; the
+// entry, when not null, keeps it under the ends' stamps. pReports: the
+// report service when the observer is of the own side. True when the look
+// saw nothing for a reason that holds while the line and the distance do
+// (masked, or too faint): not for smoke, which drifts.
+[[gnu::always_inline]] inline bool LookWithin(CUnit& observer, const CUnit::SSightView& self, CUnit* pTarget,
                                               const CUnit::SSightView& target, int nEffective,
                                               const CElevationMap& elevation, const CSmokeSight* pSmokeSight,
-                                              int nTargetUnit, int nTargetArray, int nTargetKind, SSightEntry* pSight)
+                                              int nTargetUnit, int nTargetArray, int nTargetKind, SSightEntry* pSight,
+                                              std::uint32_t nObserverStamp, std::uint32_t nEndStamp,
+                                              const SSightEnd& from, const SSightEnd& to, CReportService* pReports)
 {
-    const CElevationMap* pElevation = &elevation;
     CVehicle* pTargetVehicle = target.pVehicle;
-    const float fHeight = self.fTotalHeight * TENTHS_PER_METRE;
-    const float fTargetHeight = target.fTotalHeight * TENTHS_PER_METRE;
     const float fViewRange = self.fViewRange;
 
     float fBearing = 0.0f;
     float fSlantRange = 0.0f;
     float fVisibility = 1.0f;
-    const bool bGround = !self.bAircraft && !target.bAircraft;
-    const int bVisible = SightLineOf(*pElevation, pSight, observer.m_fX, observer.m_fY,
-                                     bGround ? kElevationLookUp : AltitudeOf(observer),
-                                     target.fX, target.fY, bGround ? kElevationLookUp : AltitudeOf(*pTarget), fHeight,
-                                     fTargetHeight, &fBearing, &fSlantRange, &fVisibility);
+    const int bVisible = SightLineOf(elevation, pSight, nObserverStamp, nEndStamp, from, to, &fBearing, &fSlantRange,
+                                     &fVisibility);
     if (!bVisible)
-        return;
+        return true;
 
     const float fRange = fSlantRange * TENS_OF_METRES_PER_TENTH;
     // A visibility factor of 0 hides the target completely.
     const float fSeen = fVisibility > 0.0f ? static_cast<float>(nEffective) / fVisibility : 2.0f * fViewRange + 1.0f;
     if (!(fSeen <= 2.0f * fViewRange))
-        return;
+        return true;
     const BOOL bUnidentified = fSeen > fViewRange;
     // No cloud in sight obscures nothing, whatever the bearing.
     const float fObscuration =
         pSmokeSight != nullptr && !pSmokeSight->IsEmpty() ? pSmokeSight->GetObscuration(fBearing) : 0.0f;
     if (static_cast<float>(self.nThermalSight) < fObscuration)
-        return;
+        return false;
 
     CUnitRef ref;
     ref.m_nUnit = nTargetUnit;
@@ -251,13 +257,27 @@ namespace
     ref.m_bUnidentified = bUnidentified;
     observer.m_pContacts->InsertSorted(ref);
 
-    if (observer.m_nSide == 0)
-    {
-        if (CReportService* pReports = GetReportService())
-            pReports->ReportDetection(bUnidentified, &observer, pTarget, pTargetVehicle);
-    }
+    if (pReports != nullptr)
+        pReports->ReportDetection(bUnidentified, &observer, pTarget, pTargetVehicle);
+    return false;
+}
+
+// The report service for an observer of the own side, which reports what
+// it sees; null for the others.
+CReportService* ReportsFor(const CUnit& observer) { return observer.m_nSide == 0 ? GetReportService() : nullptr; }
+
+// The observer's end of its sight lines: the view's vehicle height from
+// where the unit stands.
+SSightEnd ObserverEnd(const CUnit& observer, const CUnit::SSightView& self)
+{
+    return {observer.m_fX, observer.m_fY, self.nGround, self.fTotalHeight * TENTHS_PER_METRE};
 }
 }  // namespace
+
+SSightEnd CUnit::SightEndOf(const SSightView& view)
+{
+    return {view.fX, view.fY, view.nGround, view.fTotalHeight * TENTHS_PER_METRE};
+}
 
 SSightTarget CUnit::SightTargetOf(const SSightView& view)
 {
@@ -274,78 +294,120 @@ SSightTarget CUnit::SightTargetOf(const SSightView& view)
     return target;
 }
 
-void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightView* pViews, int nTargets,
-                      CKDRGameMap* pMap, const CSmokeSight* pSmokeSight, float fLightFactor, int nTargetArray,
-                      int nTargetKind, SSightRow* pRow, const std::uint32_t* pTargetStamps)
+void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightView* pViews, const SSightEnd* pEnds,
+                      int nTargets, CKDRGameMap* pMap, const CSmokeSight* pSmokeSight, float fLightFactor,
+                      int nTargetArray, int nTargetKind, SSightRow* pRow, const SSightStamps& stamps)
 {
     if (!self.bLooks || pMap == nullptr || pMap->GetElevationMap() == nullptr || nTargets <= 0)
         return;
+    const CElevationMap& elevation = *pMap->GetElevationMap();
+    const SLooker looker{m_fX,     m_fY,     self.fNightSight, self.bStoppedByOrder,
+                         m_bSprint, m_bMOPP4, static_cast<double>(self.pVehicle->m_nChemicalValue),
+                         m_fMOPPDegradation};
+    const SSightEnd from = ObserverEnd(*this, self);
+    CReportService* pReports = ReportsFor(*this);
+    const float fReach = 2.0f * self.fViewRange;
     // The effective distances first, all of them: they do not wait on one
     // another, so the processor works on several at once; with each pair's
     // sight line and contact between them it waits on every one.
     static thread_local std::vector<int> effective;
+    static thread_local std::vector<int> looked;
     if (effective.size() < static_cast<size_t>(nTargets))
-        effective.resize(static_cast<size_t>(nTargets));
-    int* pEffective = effective.data();
-    const SLooker looker{m_fX,     m_fY,     self.fNightSight, self.bStoppedByOrder,
-                         m_bSprint, m_bMOPP4, static_cast<double>(self.pVehicle->m_nChemicalValue),
-                         m_fMOPPDegradation};
-    SSightEntry* pSights = nullptr;
-    if (pRow != nullptr && pTargetStamps != nullptr)
     {
-        SSightLooker kept;
-        kept.fX = looker.fX;
-        kept.fY = looker.fY;
-        kept.fNightSight = looker.fNightSight;
-        kept.fMOPPDegradation = looker.fMOPPDegradation;
-        kept.fLightFactor = fLightFactor;
-        kept.bStoppedByOrder = looker.bStoppedByOrder;
-        kept.bSprint = looker.bSprint;
-        kept.bMOPP4 = looker.bMOPP4;
-        kept.dChemical = looker.c;
-        pSights = pRow->entries.data();
-        // A pair keeps its distance while the looker and its target's stamp
-        // are those it was worked out for.
-        const bool bSameLooker = pRow->bLookerKnown && kept.IsSame(pRow->looker);
-        for (int j = 0; j < nTargets; ++j)
-        {
-            SSightEntry& entry = pSights[j];
-            if (!bSameLooker || entry.nTargetStamp != pTargetStamps[j])
-            {
-                entry.nEffective = pViews[j].bLooks ? EffectiveRangeFor(looker, pViews[j], fLightFactor) : 0;
-                entry.nTargetStamp = pTargetStamps[j];
-            }
-            pEffective[j] = entry.nEffective;
-        }
-        // Entries past this sweep's targets were worked out for the looker
-        // they knew: forgotten when it changes.
-        if (!bSameLooker)
-        {
-            for (size_t j = static_cast<size_t>(nTargets); j < pRow->entries.size(); ++j)
-                pRow->entries[j].nTargetStamp = 0;
-        }
-        pRow->looker = kept;
-        pRow->bLookerKnown = true;
+        effective.resize(static_cast<size_t>(nTargets));
+        looked.resize(static_cast<size_t>(nTargets));
     }
-    else
+    int* pEffective = effective.data();
+    if (pRow == nullptr || stamps.pLooks == nullptr || stamps.pEnds == nullptr)
     {
         for (int j = 0; j < nTargets; ++j)
             pEffective[j] = pViews[j].bLooks ? EffectiveRangeFor(looker, pViews[j], fLightFactor) : 0;
+        for (int j = 0; j < nTargets; ++j)
+        {
+            if (!pViews[j].bLooks || fReach < static_cast<float>(pEffective[j]))
+                continue;
+            if (CUnit* pTarget = targets.GetAt(j))
+                LookWithin(*this, self, pTarget, pViews[j], pEffective[j], elevation, pSmokeSight, j, nTargetArray,
+                           nTargetKind, nullptr, 0, 0, from, pEnds[j], pReports);
+        }
+        return;
     }
-    const float fReach = 2.0f * self.fViewRange;
-    for (int j = 0; j < nTargets; ++j)
+
+    SSightLooker kept;
+    kept.fX = looker.fX;
+    kept.fY = looker.fY;
+    kept.fViewRange = self.fViewRange;
+    kept.fNightSight = looker.fNightSight;
+    kept.fMOPPDegradation = looker.fMOPPDegradation;
+    kept.fLightFactor = fLightFactor;
+    kept.bStoppedByOrder = looker.bStoppedByOrder;
+    kept.bSprint = looker.bSprint;
+    kept.bMOPP4 = looker.bMOPP4;
+    kept.dChemical = looker.c;
+    // A pair keeps its distance while the looker and its target's stamp
+    // are those it was worked out for.
+    const bool bSameLooker = pRow->bLookerKnown && kept.IsSame(pRow->looker);
+    const std::uint32_t nObserverStamp = pRow->StampEnd(from, elevation.GetSightGeneration());
+    SSightEntry* pSights = pRow->entries.data();
+    std::uint64_t* pSettled = pRow->pSettled;
+    const int nWords = (nTargets + 63) / 64;
+    if (!bSameLooker)
     {
-        if (!pViews[j].bLooks || fReach < static_cast<float>(pEffective[j]))
+        std::fill(pSettled, pSettled + pRow->nSettledWords, 0);
+        // The distances of the entries past this sweep's targets were
+        // worked out for the looker they knew: forgotten.
+        for (size_t j = static_cast<size_t>(nTargets); j < pRow->entries.size(); ++j)
+            pSights[j].nTargetStamp = 0;
+    }
+    pRow->looker = kept;
+    pRow->bLookerKnown = true;
+    // The pairs to look at: all but the settled ones. Most pairs of a
+    // battle are settled, and the row then reads little more than their
+    // bits.
+    int* pLooked = looked.data();
+    int nLooked = 0;
+    for (int w = 0; w < nWords; ++w)
+    {
+        std::uint64_t open = ~pSettled[w];
+        if (const int nLeft = nTargets - 64 * w; nLeft < 64)
+            open &= (std::uint64_t{1} << nLeft) - 1;
+        for (; open != 0; open &= open - 1)
+            pLooked[nLooked++] = 64 * w + std::countr_zero(open);
+    }
+    for (int k = 0; k < nLooked; ++k)
+    {
+        const int j = pLooked[k];
+        SSightEntry& entry = pSights[j];
+        if (!bSameLooker || entry.nTargetStamp != stamps.pLooks[j])
+        {
+            entry.nEffective = pViews[j].bLooks ? EffectiveRangeFor(looker, pViews[j], fLightFactor) : 0;
+            entry.nTargetStamp = stamps.pLooks[j];
+        }
+        pEffective[k] = entry.nEffective;
+    }
+    for (int k = 0; k < nLooked; ++k)
+    {
+        const int j = pLooked[k];
+        if (!pViews[j].bLooks)
             continue;
-        if (CUnit* pTarget = targets.GetAt(j))
-            LookWithin(*this, self, pTarget, pViews[j], pEffective[j], *pMap->GetElevationMap(), pSmokeSight, j,
-                       nTargetArray, nTargetKind, pSights != nullptr ? pSights + j : nullptr);
+        bool bSettled = fReach < static_cast<float>(pEffective[k]);
+        if (!bSettled)
+        {
+            CUnit* pTarget = targets.GetAt(j);
+            if (pTarget == nullptr)
+                continue;
+            bSettled = LookWithin(*this, self, pTarget, pViews[j], pEffective[k], elevation, pSmokeSight, j,
+                                  nTargetArray, nTargetKind, pSights + j, nObserverStamp, stamps.pEnds[j], from,
+                                  pEnds[j], pReports);
+        }
+        if (bSettled)
+            pSettled[j / 64] |= std::uint64_t{1} << (j % 64);
     }
 }
 
 void CUnit::DetectPair(const SSightView& self, CUnit* pTarget, const SSightView& target, CKDRGameMap* pMap,
                        const CSmokeSight* pSmokeSight, float fLightFactor, int nTargetUnit, int nTargetArray,
-                       int nTargetKind, SSightEntry* pSight)
+                       int nTargetKind)
 {
     if (!self.bLooks || pTarget == nullptr || pMap == nullptr || !target.bLooks)
         return;
@@ -355,14 +417,13 @@ void CUnit::DetectPair(const SSightView& self, CUnit* pTarget, const SSightView&
     const int nEffective = EffectiveRangeOf(self, target, fLightFactor);
     if (2.0f * self.fViewRange < static_cast<float>(nEffective))
         return;
-    DetectWithin(self, pTarget, target, nEffective, *pElevation, pSmokeSight, nTargetUnit, nTargetArray, nTargetKind,
-                 pSight);
+    DetectWithin(self, pTarget, target, nEffective, *pElevation, pSmokeSight, nTargetUnit, nTargetArray, nTargetKind);
 }
 
 void CUnit::DetectWithin(const SSightView& self, CUnit* pTarget, const SSightView& target, int nEffective,
                          const CElevationMap& elevation, const CSmokeSight* pSmokeSight, int nTargetUnit,
-                         int nTargetArray, int nTargetKind, SSightEntry* pSight)
+                         int nTargetArray, int nTargetKind)
 {
     LookWithin(*this, self, pTarget, target, nEffective, elevation, pSmokeSight, nTargetUnit, nTargetArray,
-               nTargetKind, pSight);
+               nTargetKind, nullptr, 0, 0, ObserverEnd(*this, self), SightEndOf(target), ReportsFor(*this));
 }

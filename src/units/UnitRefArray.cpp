@@ -349,30 +349,17 @@ size_t CUnitRefArray::InsertPosition(const CUnitRef& ref) const
     return m_order.size();
 }
 
-int CUnitRefArray::InsertSorted(const CUnitRef& ref)
+void CUnitRefArray::EndRefill()
 {
-    if (m_nRefill > 0)
-    {
-        CUnitRef& slot = m_slots[static_cast<size_t>(m_nRefilled)];
-        if (HasIds(slot, ref.m_nUnit, ref.m_nArray, ref.m_nSide))
-        {
-            // The same unit in the same turn: it is new again and takes the
-            // slot it had. Only a changed value or range can move it.
-            if (slot.m_nTargetValue != ref.m_nTargetValue || slot.m_nRange != ref.m_nRange)
-                m_bRefillMoved = true;
-            slot = ref;
-            if (++m_nRefilled == m_nRefill)
-            {
-                // Met all again: the list is as it was, bar the moves.
-                m_nRefill = 0;
-                m_nRefilled = 0;
-                if (m_bRefillMoved)
-                    Reorder();
-            }
-            return 1;
-        }
-        Settle();
-    }
+    m_nRefill = 0;
+    m_nRefilled = 0;
+    if (m_bRefillMoved)
+        Reorder();
+}
+
+int CUnitRefArray::InsertSettled(const CUnitRef& ref)
+{
+    Settle();
     if (CUnitRef* pEntry = FindSameUnit(ref))
     {
         m_bAllNew = false;
@@ -391,14 +378,18 @@ int CUnitRefArray::InsertSorted(const CUnitRef& ref)
     return 1;
 }
 
-int CUnitRefArray::Merge(const CUnitRefArray* pOther)
+int CUnitRefArray::Merge(const CUnitRefArray* pOther, int nKind)
 {
     if (pOther == nullptr || pOther == this)
         return 0;
     pOther->SettleConst();
     int nAdded = 0;
     for (size_t i = 0; i < pOther->m_order.size(); ++i)
-        nAdded += InsertSorted(pOther->At(i));
+    {
+        const CUnitRef& ref = pOther->At(i);
+        if (nKind == kEveryKind || ref.m_nSide == nKind)
+            nAdded += InsertSorted(ref);
+    }
     return nAdded;
 }
 

@@ -24,13 +24,11 @@
 class CKDRDatabase;
 class CKDRUnits;
 
+// A plain value, copied into and out of the lists by the thousand each
+// pass: nothing derives from it.
 class CUnitRef
 {
 public:
-    CUnitRef() = default;
-    CUnitRef(const CUnitRef&) = default;
-    CUnitRef& operator=(const CUnitRef&) = default;
-    virtual ~CUnitRef() = default;
 
     int m_nUnit = -99;
     int m_nArray = -99;  // any value for kind 0
@@ -70,10 +68,33 @@ public:
     // Adds a copy in its sorted place and answers 1; for a unit already in
     // the list answers 0 after the entry takes the smaller range and, when
     // the new reference is identified, becomes identified, in its place.
-    int InsertSorted(const CUnitRef& ref);
-    // InsertSorted of each of the other's references in order; how many
-    // were added. A null list adds nothing.
-    int Merge(const CUnitRefArray* pOther);
+    // Inline for a refill that meets the unit of the slot it is at, which
+    // is nearly every reference of a detection sweep.
+    int InsertSorted(const CUnitRef& ref)
+    {
+        if (m_nRefill > 0)
+        {
+            CUnitRef& slot = m_slots[static_cast<std::size_t>(m_nRefilled)];
+            if (slot.m_nUnit == ref.m_nUnit && slot.m_nArray == ref.m_nArray && slot.m_nSide == ref.m_nSide)
+            {
+                // The same unit in the same turn: it is new again and takes
+                // the slot it had. Only a changed value or range can move it.
+                if (slot.m_nTargetValue != ref.m_nTargetValue || slot.m_nRange != ref.m_nRange)
+                    m_bRefillMoved = true;
+                slot = ref;
+                if (++m_nRefilled == m_nRefill)
+                    EndRefill();
+                return 1;
+            }
+        }
+        return InsertSettled(ref);
+    }
+    // The references of any kind, for Merge.
+    static constexpr int kEveryKind = -1;
+    // InsertSorted of each of the other's references in order, of kind
+    // nKind only unless it is kEveryKind; how many were added. A null list
+    // adds nothing.
+    int Merge(const CUnitRefArray* pOther, int nKind = kEveryKind);
 
     // The first entry whose three ids all agree; *pUnidentified receives
     // its unidentified flag.
@@ -126,6 +147,11 @@ private:
 
     // Ends a refill cut short: the list becomes the references met so far.
     void Settle();
+    // Ends a refill that met every reference again: the list is as it was,
+    // bar the moves.
+    void EndRefill();
+    // InsertSorted once no refill runs (a refill that differs ends here).
+    int InsertSettled(const CUnitRef& ref);
     void SettleConst() const { const_cast<CUnitRefArray*>(this)->Settle(); }
     // Puts the places of a refill whose values or ranges changed back in
     // the order inserting them anew gives.

@@ -1,7 +1,9 @@
 // The kept sight line (units/SightCache.h) against the sight line itself:
 // whatever an entry held before, its answer is bit for bit the one the
 // elevation map gives now, also after the ground or the woods on the line
-// changed under an entry whose ends stood still.
+// changed under an entry whose ends stood still. The looks go through the
+// cache as the sweep asks it: the targets' ends stamped together, the
+// observer's end stamped on its row, then the entry.
 #include "BattlefieldTestSupport.h"
 
 #include "battlefield/ElevationMap.h"
@@ -60,13 +62,37 @@ Answer Direct(const CElevationMap& map, const Look& l)
     return a;
 }
 
-Answer Kept(const CElevationMap& map, SSightEntry& entry, const Look& l)
+// A cache of nRows observers against nColumns targets, asked as the sweep
+// asks it.
+class CKeeper
 {
-    Answer a;
-    a.visible = SightLineOf(map, &entry, l.x1, l.y1, l.ground1, l.x2, l.y2, l.ground2, l.height1, l.height2, &a.bearing,
-                            &a.slant, &a.visibility);
-    return a;
-}
+public:
+    CKeeper(int nRows, int nColumns) : m_ends(static_cast<size_t>(nColumns)), m_keys(static_cast<size_t>(nColumns))
+    {
+        for (int i = 0; i < nRows; ++i)
+            m_cache.Row(0, 0, i, nColumns);
+    }
+
+    Answer Ask(const CElevationMap& map, int nRow, int nColumn, const Look& l)
+    {
+        m_ends[static_cast<size_t>(nColumn)] = {l.x2, l.y2, l.ground2, l.height2};
+        const int nColumns = static_cast<int>(m_ends.size());
+        const SSightStamps stamps = m_cache.StampTargets(0, 0, m_keys.data(), m_ends.data(), nColumns);
+        SSightRow* pRow = m_cache.Row(0, 0, nRow, nColumns);
+        const SSightEnd from{l.x1, l.y1, l.ground1, l.height1};
+        const std::uint32_t nObserverStamp = pRow->StampEnd(from, map.GetSightGeneration());
+        Answer a;
+        a.visible = SightLineOf(map, &pRow->entries[static_cast<size_t>(nColumn)], nObserverStamp,
+                                stamps.pEnds[nColumn], from, m_ends[static_cast<size_t>(nColumn)], &a.bearing,
+                                &a.slant, &a.visibility);
+        return a;
+    }
+
+private:
+    CSightCache m_cache;
+    std::vector<SSightEnd> m_ends;
+    std::vector<SSightTarget> m_keys;
+};
 }  // namespace
 
 TEST(SightMemo, AKeptAnswerGivesWayWhenTheGroundOrTheWoodsOnTheLineChange)
@@ -74,10 +100,10 @@ TEST(SightMemo, AKeptAnswerGivesWayWhenTheGroundOrTheWoodsOnTheLineChange)
     CElevationMap map;
     MakeFlat(map, 2000, 1000, kPlain);
     const Look look{500.0f, 500.0f, kElevationLookUp, 1500.0f, 500.0f, kElevationLookUp, 20.0f, 20.0f};
-    SSightEntry entry;
-    const Answer open = Kept(map, entry, look);
+    CKeeper keeper(1, 1);
+    const Answer open = keeper.Ask(map, 0, 0, look);
     EXPECT_EQ(open.visible, 1);
-    EXPECT_EQ(Kept(map, entry, look), open);
+    EXPECT_EQ(keeper.Ask(map, 0, 0, look), open);
 
     // Each change leaves both ends where they were.
     const struct
@@ -99,15 +125,15 @@ TEST(SightMemo, AKeptAnswerGivesWayWhenTheGroundOrTheWoodsOnTheLineChange)
     {
         SCOPED_TRACE(c.what);
         c.change(map);
-        EXPECT_EQ(Kept(map, entry, look), Direct(map, look));
+        EXPECT_EQ(keeper.Ask(map, 0, 0, look), Direct(map, look));
     }
 
     // The same look on another map of the same ground is worked out there.
     CElevationMap other;
     MakeFlat(other, 2000, 1000, kPlain);
     other.SetElevation(100, 50, kPlain + 500);
-    EXPECT_EQ(Kept(other, entry, look), Direct(other, look));
-    EXPECT_EQ(Kept(other, entry, look).visible, 0);
+    EXPECT_EQ(keeper.Ask(other, 0, 0, look), Direct(other, look));
+    EXPECT_EQ(keeper.Ask(other, 0, 0, look).visible, 0);
 }
 
 TEST(SightMemo, AgreesExactlyWithTheSightLineOverTheDemoGroundWhateverTheEntryHeld)
@@ -119,8 +145,9 @@ TEST(SightMemo, AgreesExactlyWithTheSightLineOverTheDemoGroundWhateverTheEntryHe
     std::uniform_real_distribution<float> height(5.0f, 40.0f);
     std::uniform_int_distribution<int> slot(0, 15);
     std::uniform_int_distribution<int> kind(0, 3);
-    // A few looks asked again and again, from a few slots, with now and
-    // then a look from the air or a moved end.
+    // A few looks asked again and again, from a few slots (four observers'
+    // rows against four targets), with now and then a look from the air or
+    // a moved end.
     std::vector<Look> looks;
     for (int i = 0; i < 24; ++i)
     {
@@ -128,7 +155,7 @@ TEST(SightMemo, AgreesExactlyWithTheSightLineOverTheDemoGroundWhateverTheEntryHe
         looks.push_back({x(rng), y(rng), k == 1 ? 1500 : kElevationLookUp, x(rng), y(rng),
                          k == 2 ? 800 : kElevationLookUp, height(rng), height(rng)});
     }
-    std::vector<SSightEntry> entries(16);
+    CKeeper keeper(4, 4);
     std::uniform_int_distribution<int> pick(0, static_cast<int>(looks.size()) - 1);
     int nDiffering = 0;
     for (int i = 0; i < 4000; ++i)
@@ -138,7 +165,8 @@ TEST(SightMemo, AgreesExactlyWithTheSightLineOverTheDemoGroundWhateverTheEntryHe
             l.x2 = std::nextafter(l.x2, 5000.0f);  // one end moved by the least step a float has
         if (i == 2000)
             map->SetElevation(200, 150, static_cast<short>(map->GetElevation(2000.0f, 1500.0f) + 400));
-        const Answer kept = Kept(*map, entries[static_cast<size_t>(slot(rng))], l);
+        const int nSlot = slot(rng);
+        const Answer kept = keeper.Ask(*map, nSlot / 4, nSlot % 4, l);
         const Answer direct = Direct(*map, l);
         if (!(kept == direct))
             ++nDiffering;

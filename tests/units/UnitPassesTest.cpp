@@ -471,3 +471,57 @@ TEST(UnitPasses, AKeptLookGivesWayWhenTheUnitsOrTheLightChangeWithNobodyMoving)
         EXPECT_EQ(kept, afresh) << c.what;
     }
 }
+
+// A look that saw nothing (the line masked, the target beyond reach) is
+// passed by while nothing it depends on changes; each change here lets the
+// observer see a target it could not, with the observer standing still, and
+// the sweep must see as the sweep that works everything out afresh does.
+TEST(UnitPasses, ALookThatSawNothingGivesWayWhenTheGroundTheTargetOrTheLightChange)
+{
+    // A ridge 50 m high across the line from the observer to the first
+    // target; the second target about 4.3 km off, beyond twice the 2 km view
+    // range until it fires.
+    constexpr short kRidge = 500;
+    struct Case
+    {
+        const char* what;
+        float fFirstX, fFirstY;  // where the first target stands
+        void (*change)(CCombatWorld& world, CUnit& first, CUnit& second);
+        float fLightBefore;
+        float fLightAfter;
+    } cases[] = {
+        {"the ridge is razed", 1900.0f, 100.0f,
+         [](CCombatWorld& world, CUnit&, CUnit&) { world.Map()->GetElevationMap()->SetElevation(100, 10, 0); }, 1.0f,
+         1.0f},
+        {"the masked target steps out from behind the ridge", 1900.0f, 100.0f,
+         [](CCombatWorld&, CUnit& first, CUnit&) { first.m_fY = 1500.0f; }, 1.0f, 1.0f},
+        {"the far target fires", 1900.0f, 100.0f, [](CCombatWorld&, CUnit&, CUnit& second) { second.m_nShotUnit = 0; },
+         1.0f, 1.0f},
+        // The first target in the open, beyond reach in the dusk.
+        {"the dusk lifts", 2500.0f, 1500.0f, [](CCombatWorld&, CUnit&, CUnit&) {}, 0.3f, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        CCombatWorld world;
+        world.Map()->GetElevationMap()->SetElevation(100, 10, kRidge);
+        CUnit* pObserver = world.NewUnit(kTank, 0, 100.0f, 100.0f);
+        world.AddArray(0)->Add(pObserver);
+        CUnitArray* pTargets = world.AddArray(1);
+        CUnit* pFirst = world.NewUnit(kTank, 1, c.fFirstX, c.fFirstY);
+        CUnit* pSecond = world.NewUnit(kTank, 1, 3700.0f, 2400.0f);
+        pTargets->Add(pFirst);
+        pTargets->Add(pSecond);
+
+        // Twice, so that the second sweep passes by what the first settled.
+        Detect(world, *pObserver, c.fLightBefore);
+        const std::vector<SSeen> before = Detect(world, *pObserver, c.fLightBefore);
+        c.change(world, *pFirst, *pSecond);
+        const std::vector<SSeen> kept = Detect(world, *pObserver, c.fLightAfter);
+        SetSightCacheUsed(FALSE);
+        const std::vector<SSeen> afresh = Detect(world, *pObserver, c.fLightAfter);
+        SetSightCacheUsed(TRUE);
+
+        EXPECT_GT(afresh.size(), before.size()) << c.what << ": the change shows no target";
+        EXPECT_EQ(kept, afresh) << c.what;
+    }
+}

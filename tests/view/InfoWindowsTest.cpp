@@ -2,7 +2,7 @@
 // by the Info commands of the real view: their pages and tabs as the
 // unit's capabilities change, closing when the unit is gone, the lists
 // refreshed without losing their place, and keys passed on to the map.
-#include "ViewDemoMap.h"
+#include "InfoDemoMap.h"
 
 #include "hierarchy/HierarchyArray.h"
 #include "hierarchy/HierarchyPlatoon.h"
@@ -20,44 +20,6 @@ namespace
 {
 constexpr int kOwnSide = 0;
 constexpr int kEnemySide = 1;
-
-class CInfoMap : public CDemoMap
-{
-public:
-    using CDemoMap::CDemoMap;
-
-    int UnitIndex(const char* name, int nSide = kOwnSide)
-    {
-        CKDRUnits* pUnits = Doc().GetUnits();
-        for (int i = 0;; ++i)
-        {
-            CUnit* pUnit = pUnits->GetUnit(i, 0, nSide);
-            if (pUnit == nullptr)
-                return kUnset;
-            if (pUnit->m_strName == name)
-                return i;
-        }
-    }
-    CUnit* Unit(const char* name, int nSide = kOwnSide)
-    {
-        return Doc().GetUnits()->GetUnit(UnitIndex(name, nSide), 0, nSide);
-    }
-    // Info from the unit's menu.
-    void Info(const char* name, int nSide = kOwnSide)
-    {
-        View().m_nPopupUnit = UnitIndex(name, nSide);
-        View().m_nPopupArray = 0;
-        View().m_nPopupKind = nSide;
-        Command(ID_UNIT_INFO);
-    }
-    // Info from a platoon's or company's map menu.
-    void ElementInfo(const char* name)
-    {
-        View().m_strPopupElement = name;
-        Command(MAP_ELEMENT_IDS.nInfo);
-    }
-    void Redraw() { View().RedrawMap(FALSE); }
-};
 
 std::vector<std::string> Tabs(const CPropertySheet& sheet)
 {

@@ -12,6 +12,8 @@
 #include "battlefield/Obstacle.h"
 #include "battlefield/ObstacleArray.h"
 #include "support/DemoInstall.h"
+#include "units/KDRUnits.h"
+#include "units/Unit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -128,6 +130,27 @@ public:
         CCmdUI ui(nId);
         ui.DoUpdate(&Frame(), TRUE);
         return ui;
+    }
+
+    // The index of a unit of a side (the player's own by default) by its
+    // name, kUnset when there is none.
+    int UnitIndex(const char* name, int nSide = 0)
+    {
+        CKDRUnits* pUnits = Doc().GetUnits();
+        for (int i = 0; pUnits != nullptr; ++i)
+        {
+            CUnit* pUnit = pUnits->GetUnit(i, 0, nSide);
+            if (pUnit == nullptr)
+                break;
+            if (pUnit->m_strName == name)
+                return i;
+        }
+        return kUnset;
+    }
+    CUnit* Unit(const char* name, int nSide = 0)
+    {
+        const int nIndex = UnitIndex(name, nSide);
+        return nIndex != kUnset ? Doc().GetUnits()->GetUnit(nIndex, 0, nSide) : nullptr;
     }
 
     CObstacle* OwnObstacle(int nIndex)

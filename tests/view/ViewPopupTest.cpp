@@ -112,23 +112,6 @@ public:
         CDemoMap::CentreOn(fX, fY);
         Redraw();
     }
-    int UnitIndex(const char* name, int nSide = kOwnSide)
-    {
-        CKDRUnits* pUnits = Doc().GetUnits();
-        for (int i = 0;; ++i)
-        {
-            CUnit* pUnit = pUnits->GetUnit(i, 0, nSide);
-            if (pUnit == nullptr)
-                return kUnset;
-            if (pUnit->m_strName == name)
-                return i;
-        }
-    }
-    CUnit* Unit(const char* name, int nSide = kOwnSide)
-    {
-        const int nIndex = UnitIndex(name, nSide);
-        return nIndex != kUnset ? Doc().GetUnits()->GetUnit(nIndex, 0, nSide) : nullptr;
-    }
     // A point of the unit's picture that is not transparent.
     QPointF OnPicture(CUnit* pUnit)
     {

@@ -67,25 +67,6 @@ public:
         Widget()->repaint();
     }
 
-    // The index of a unit of a side by its name, kUnset when there is none.
-    int UnitIndex(const char* name, int nSide = kOwnSide)
-    {
-        CKDRUnits* pUnits = Doc().GetUnits();
-        for (int i = 0; pUnits != nullptr; ++i)
-        {
-            CUnit* pUnit = pUnits->GetUnit(i, 0, nSide);
-            if (pUnit == nullptr)
-                break;
-            if (pUnit->m_strName == name)
-                return i;
-        }
-        return kUnset;
-    }
-    CUnit* Unit(const char* name, int nSide = kOwnSide)
-    {
-        const int nIndex = UnitIndex(name, nSide);
-        return nIndex != kUnset ? Doc().GetUnits()->GetUnit(nIndex, 0, nSide) : nullptr;
-    }
     QPointF At(const CUnit* pUnit) { return ClientOf(pUnit->m_fX, pUnit->m_fY); }
     // Where a user clicks to hit the unit: the point of its picture
     // nearest to its position that is not transparent (some pictures are

@@ -35,11 +35,16 @@ int CExtentListBox::MeasureText(const CString& text) const
 {
     const QWidget* widget = GetWidget();
     const QFontMetrics metrics(widget ? widget->font() : QApplication::font());
-    if (!(GetStyle() & LBS_USETABSTOPS))
+    if (text.Find('\t') < 0 || (widget && !(GetStyle() & LBS_USETABSTOPS)))
         return metrics.horizontalAdvance(ToQString(text));
 
     // Tabs move to the next kept stop; a single stop is the distance
-    // between all stops.
+    // between all stops. A box not yet made measures as one with tab stops
+    // will, at the stop its first item sets.
+    std::vector<int> defaultStops;
+    if (m_tabStops.empty())
+        defaultStops.push_back((kDefaultTabStop * AverageCharWidth() + 2) / 4);
+    const std::vector<int>& stops = m_tabStops.empty() ? defaultStops : m_tabStops;
     const int fallback = std::max(1, kDefaultTabChars * AverageCharWidth());
     int x = 0;
     int start = 0;
@@ -51,14 +56,14 @@ int CExtentListBox::MeasureText(const CString& text) const
         if (tab < 0)
             break;
         int next = -1;
-        if (m_tabStops.size() == 1)
+        if (stops.size() == 1)
         {
-            const int every = m_tabStops[0] > 0 ? m_tabStops[0] : fallback;
+            const int every = stops[0] > 0 ? stops[0] : fallback;
             next = (x / every + 1) * every;
         }
         else
         {
-            for (int stop : m_tabStops)
+            for (int stop : stops)
                 if (stop > x)
                 {
                     next = stop;

@@ -52,7 +52,8 @@ public:
     const std::vector<int>& GetTabStopPixels() const { return m_tabStops; }
     int GetItemExtentCount() const { return m_widths.GetSize(); }
 
-    // Width of a text in the control's font, tabs expanded to the kept stops.
+    // Width of a text in the control's font, tabs expanded to the kept stops;
+    // before the box is made, in the default font with the default stop.
     int MeasureText(const CString& text) const;
 
 private:

@@ -43,6 +43,35 @@ int FindFrom(int count, int start, const std::function<bool(int)>& matches)
 // Pixels of one horizontal dialog unit in a widget's font.
 double DialogUnit(const QWidget* w) { return w->fontMetrics().averageCharWidth() / 4.0; }
 
+// Where a tab at x moves to: the next of the stops (pixels), or beyond the
+// last at the spacing of the last two; without stops every eight average
+// characters.
+int NextTabStop(int x, const QFontMetrics& fm, const std::vector<int>& stops)
+{
+    for (int s : stops)
+        if (s > x)
+            return s;
+    const int every = stops.empty() ? fm.averageCharWidth() * 8
+                                    : (stops.size() == 1 ? stops.front() : stops.back() - stops[stops.size() - 2]);
+    if (every <= 0)
+        return x + fm.averageCharWidth();
+    const int last = stops.empty() ? 0 : stops.back();
+    return x < last ? last : last + ((x - last) / every + 1) * every;
+}
+
+int TabbedTextWidth(const QString& text, const QFontMetrics& fm, const std::vector<int>& stops)
+{
+    int x = 0;
+    const QStringList parts = text.split(QLatin1Char('\t'));
+    for (int i = 0; i < parts.size(); ++i)
+    {
+        if (i > 0)
+            x = NextTabStop(x, fm, stops);
+        x += fm.horizontalAdvance(parts[i]);
+    }
+    return x;
+}
+
 // Draws list texts with the list's tab stops and reports the horizontal extent.
 class CListDelegate : public QStyledItemDelegate
 {
@@ -52,31 +81,8 @@ public:
     std::vector<int> stops;  // pixels
     int extent = 0;
 
-    int NextStop(int x, const QFontMetrics& fm) const
-    {
-        for (int s : stops)
-            if (s > x)
-                return s;
-        const int every = stops.empty() ? fm.averageCharWidth() * 8
-                                        : (stops.size() == 1 ? stops.front() : stops.back() - stops[stops.size() - 2]);
-        if (every <= 0)
-            return x + fm.averageCharWidth();
-        const int last = stops.empty() ? 0 : stops.back();
-        return x < last ? last : last + ((x - last) / every + 1) * every;
-    }
-
-    int TextWidth(const QString& text, const QFontMetrics& fm) const
-    {
-        int x = 0;
-        const QStringList parts = text.split(QLatin1Char('\t'));
-        for (int i = 0; i < parts.size(); ++i)
-        {
-            if (i > 0)
-                x = NextStop(x, fm);
-            x += fm.horizontalAdvance(parts[i]);
-        }
-        return x;
-    }
+    int NextStop(int x, const QFontMetrics& fm) const { return NextTabStop(x, fm, stops); }
+    int TextWidth(const QString& text, const QFontMetrics& fm) const { return TabbedTextWidth(text, fm, stops); }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -246,6 +252,14 @@ CListDelegate* DelegateOf(QListWidget* list)
     return list ? dynamic_cast<CListDelegate*>(list->itemDelegate()) : nullptr;
 }
 }  // namespace
+
+int CListBox::MeasureText(const CString& text) const
+{
+    QListWidget* list = ListOf(m_pWidget);
+    const QFontMetrics fm(list ? list->font() : QApplication::font());
+    const CListDelegate* d = DelegateOf(list);
+    return TabbedTextWidth(ToQString(text), fm, d ? d->stops : std::vector<int>());
+}
 
 BOOL CListBox::Create(DWORD style, const CRect& rect, CWnd* parent, UINT id)
 {

@@ -69,6 +69,10 @@ public:
     int GetText(int index, CString& text) const { return GetItemText(index, text); }
     CString GetText(int index) const { return GetItemText(index); }
     int GetTextLen(int index) const { return GetItemTextLen(index); }
+    // Pixels a line takes as the list draws it, its tabs at the list's
+    // stops; before the list is made, in the default font with a stop
+    // every eight average characters.
+    int MeasureText(const CString& text) const;
     // Tab stops in dialog units (a quarter of the average character width).
     BOOL SetTabStops(int count, const int* stops);
     BOOL SetTabStops(int stop) { return SetTabStops(1, &stop); }

@@ -10,6 +10,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace
 {
 constexpr int kMargin = 6;
@@ -195,6 +197,7 @@ void CPropertySheet::AddPage(CPropertyPage* page)
         const QSignalBlocker block(tabs);
         tabs->addTab(container, ToQString(caption));
         m_tabs.push_back(container);
+        FitTabs();
         if (m_nActive < 0)
             SetActivePage(0);
     }
@@ -390,6 +393,7 @@ BOOL CPropertySheet::BuildWindow(CWnd* parent, bool modal)
     for (size_t i = 0; i < m_tabTexts.size() && i < m_pages.size(); ++i)
         if (!m_tabTexts[i].IsEmpty())
             tabs->setTabText(static_cast<int>(i), ToQString(m_tabTexts[i]));
+    FitTabs();
     QObject::connect(tabs, &QTabWidget::currentChanged, tabs,
                      [this](int index)
                      {
@@ -436,6 +440,24 @@ BOOL CPropertySheet::Create(CWnd* parent, DWORD, DWORD)
 
 BOOL CPropertySheet::OnInitDialog() { return TRUE; }
 
+void CPropertySheet::FitTabs()
+{
+    QTabWidget* tabs = Tabs();
+    if (!tabs || m_bModal)
+        return;
+    // A modeless sheet widens, within the screen, until every tab shows its
+    // text whole; it never narrows, so its pages keep their room.
+    const int wanted = tabs->tabBar()->sizeHint().width() + 2 * kMargin;
+    QWidget* window = GetOuterWidget();
+    const int room = std::max(0, GetWorkArea().Width() - (window->width() - tabs->width()));
+    const int width = std::min(wanted, room);
+    if (width <= tabs->width())
+        return;
+    const int grow = width - tabs->width();
+    tabs->resize(width, tabs->height());
+    window->setFixedSize(window->width() + grow, window->height());
+}
+
 BOOL CPropertySheet::SetPageTabText(int index, const char* text)
 {
     if (index < 0 || index >= GetPageCount())
@@ -444,7 +466,10 @@ BOOL CPropertySheet::SetPageTabText(int index, const char* text)
         m_tabTexts.resize(m_pages.size());
     m_tabTexts[static_cast<size_t>(index)] = text;
     if (QTabWidget* tabs = Tabs(); tabs && index < tabs->count())
+    {
         tabs->setTabText(index, ToQString(text));
+        FitTabs();
+    }
     return TRUE;
 }
 

@@ -10,7 +10,8 @@
 // to validate and apply. Modeless sheets (Create) have no buttons unless
 // m_bModelessButtons asks for OK and Cancel, whose presses come to
 // OnCommand; they hand accelerator keys on to the main frame. Tabs stay in
-// one row (scrolled when they do not fit) when m_bUnstackedTabs is set.
+// one row (scrolled when they do not fit) when m_bUnstackedTabs is set. A
+// modeless sheet widens, within the screen, to show every tab whole.
 //
 // This header is free of Qt.
 
@@ -108,6 +109,7 @@ private:
     friend class CPropertyPage;
     BOOL BuildWindow(CWnd* parent, bool modal);
     void RebuildTabs();
+    void FitTabs();
     void OnTabChanged(int index);
     BOOL ApplyAll();
     class QTabWidget* Tabs() const;

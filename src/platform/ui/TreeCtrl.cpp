@@ -553,6 +553,31 @@ HTREEITEM CTreeCtrl::HitTest(CPoint point, UINT* flags) const
     return HandleOf(item);
 }
 
+namespace
+{
+// The widest right edge of the item's label and those of its children, as
+// GetItemRect gives it with every branch open and nothing scrolled.
+int WidestLabelRight(const QTreeWidget& tree, const QTreeWidgetItem& item, int depth)
+{
+    const int root = tree.rootIsDecorated() ? 1 : 0;
+    const int icon = item.icon(0).isNull() ? 0 : tree.iconSize().width() + 4;
+    int widest = tree.indentation() * (depth + root) + icon + tree.fontMetrics().horizontalAdvance(item.text(0)) + 8;
+    for (int i = 0; i < item.childCount(); ++i)
+        widest = std::max(widest, WidestLabelRight(tree, *item.child(i), depth + 1));
+    return widest;
+}
+}  // namespace
+
+int CTreeCtrl::GetWidestItemWidth() const
+{
+    if (!m_p->tree)
+        return 0;
+    int widest = 0;
+    for (int i = 0; i < m_p->tree->topLevelItemCount(); ++i)
+        widest = std::max(widest, WidestLabelRight(*m_p->tree, *m_p->tree->topLevelItem(i), 0));
+    return widest;
+}
+
 BOOL CTreeCtrl::GetItemRect(HTREEITEM h, CRect* rect, BOOL textOnly) const
 {
     if (!rect || !m_p->Valid(h))

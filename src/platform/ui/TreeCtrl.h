@@ -86,6 +86,10 @@ public:
     int GetScrollLimit(int bar) const;
     BOOL ScrollLine(int bar, BOOL forward);
     BOOL GetItemRect(HTREEITEM item, CRect* rect, BOOL textOnly) const;
+    // The width the items need to show their labels whole at their
+    // indentation with every branch open: the largest right edge of a
+    // label that GetItemRect would give, nothing scrolled.
+    int GetWidestItemWidth() const;
     CImageList* SetImageList(CImageList* imageList, int kind = TVSIL_NORMAL);  // answers the old one
     CImageList* GetImageList(int kind = TVSIL_NORMAL) const;
     // A drag image of the item (its picture and text); the caller deletes it.

@@ -514,7 +514,13 @@ BOOL CWnd::SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, U
     if (!(flags & SWP_NOMOVE))
         w->move(x, y);
     if (!(flags & SWP_NOSIZE))
-        w->resize(std::max(0, cx), std::max(0, cy));
+    {
+        // The program sizes a window the user may not resize.
+        if (w->minimumSize() == w->maximumSize())
+            w->setFixedSize(std::max(0, cx), std::max(0, cy));
+        else
+            w->resize(std::max(0, cx), std::max(0, cy));
+    }
     if (!(flags & SWP_NOZORDER) && insertAfter && w->isWindow())
     {
         if (insertAfter == &wndTopMost || insertAfter == &wndNoTopMost)

@@ -390,6 +390,10 @@ constexpr int SM_CYMENU = 15;
 int GetSystemMetrics(int index);
 // The desktop's work area (the screen less its panels), screen coordinates.
 CRect GetWorkArea();
+// The width of a list or tree control that shows lines nWidest pixels
+// wide whole: room beside them for its frame, its item margins and its
+// vertical scroll bar, but never wider than the work area.
+int ControlWidthForLines(int nWidest);
 
 // Mouse capture and key state.
 void ReleaseCapture();

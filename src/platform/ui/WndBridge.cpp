@@ -22,6 +22,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <array>
 
 namespace
@@ -303,6 +304,14 @@ CRect GetWorkArea()
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     return FromQRect(screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768));
+}
+
+int ControlWidthForLines(int nWidest)
+{
+    // The frame and the margins a list or tree keeps beside its items.
+    constexpr int kFrameAndMargins = 16;
+    const int nWanted = std::max(0, nWidest) + GetSystemMetrics(SM_CXVSCROLL) + kFrameAndMargins;
+    return std::min(nWanted, std::max(1, GetWorkArea().Width()));
 }
 
 // ---------------------------------------------------------------------------

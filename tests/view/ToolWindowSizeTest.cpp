@@ -1,0 +1,226 @@
+// The modeless windows of the demo mission, opened through the real menus
+// and commands: each opens at a size that shows its lines whole at the
+// default font (list lines as the lists draw them, tree items at their
+// depth with every branch open, the unit's vehicle name, the sheets' tabs)
+// and no wider than the screen.
+#include "InfoDemoMap.h"
+
+#include "app/FireMissionLogDlg.h"
+#include "battlefield/FireMission.h"
+#include "battlefield/FireMissionArray.h"
+#include "hierarchy/HierarchyArray.h"
+#include "hierarchy/HierarchyDlg.h"
+#include "platform/ui/QtBridge.h"
+#include "units/InfoSheet.h"
+#include "units/KDRUnits.h"
+#include "units/UCapIndirectFire.h"
+#include "units/Unit.h"
+#include "view/ViewPopupIds.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kOwnSide = 0;
+constexpr int kEnemySide = 1;
+// A list draws its text this far in from the item's edge.
+constexpr int kListTextIndent = 2;
+
+class CSizeMap : public CInfoMap
+{
+public:
+    using CInfoMap::CInfoMap;
+
+    // A mission of the current fire order from the battery, on a point
+    // ahead of it, under the label the player gave it.
+    void QueueMission(const char* name, const char* pszLabel)
+    {
+        CUnit* pUnit = Unit(name);
+        ASSERT_NE(pUnit, nullptr) << name;
+        auto* pBattery = dynamic_cast<CUCapIndirectFire*>(pUnit->FindCapability(VCAP_INDIRECT_FIRE));
+        ASSERT_NE(pBattery, nullptr) << name;
+        ASSERT_TRUE(pBattery->AddFireMission(pUnit->m_fX, pUnit->m_fY + 1500.0f, pUnit, Doc().GetDatabase()));
+        pBattery->m_pMissions->GetAt(pBattery->m_pMissions->GetSize() - 1)->m_strLabel = pszLabel;
+    }
+};
+
+// The width a scrolling control has for its lines with its vertical scroll
+// bar shown, whether or not it shows now.
+int Room(CWnd& control)
+{
+    auto* pArea = qobject_cast<QAbstractScrollArea*>(control.GetWidget());
+    if (pArea == nullptr)
+        return 0;
+    return pArea->width() - 2 * pArea->frameWidth() - QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+// Every line whole as the list draws it; a box that keeps a horizontal
+// extent needs no horizontal scroll bar either.
+void ExpectLinesWhole(CListBox& box, const std::string& where)
+{
+    for (int i = 0; i < box.GetCount(); ++i)
+        EXPECT_LE(box.CListBox::MeasureText(box.GetText(i)) + kListTextIndent, Room(box))
+            << where << ": " << box.GetText(i).GetString();
+    EXPECT_LE(box.GetHorizontalExtent(), Room(box)) << where;
+}
+
+void ExpectListWhole(CDialog& window, UINT nId, const std::string& where)
+{
+    auto* pBox = window.GetDlgControl<CListBox>(nId);
+    ASSERT_NE(pBox, nullptr) << where;
+    EXPECT_GT(pBox->GetCount(), 0) << where << ": the demo fills it";
+    ExpectLinesWhole(*pBox, where);
+}
+
+void ExpectTabsWhole(CPropertySheet& sheet, const std::string& where)
+{
+    auto* pTabs = sheet.GetWidget()->findChild<QTabWidget*>();
+    ASSERT_NE(pTabs, nullptr) << where;
+    EXPECT_LE(pTabs->tabBar()->sizeHint().width(), pTabs->width()) << where;
+}
+
+void ExpectWithinScreen(CWnd& window, const std::string& where)
+{
+    EXPECT_LE(window.GetOuterWidget()->width(), GetWorkArea().Width()) << where;
+}
+
+// Every page of the unit sheet, each made active as the player would.
+void ExpectUnitSheetWhole(CSizeMap& map, const char* name)
+{
+    map.Info(name);
+    CInfoSheet* pSheet = map.View().GetInfoSheet();
+    ASSERT_NE(pSheet, nullptr);
+    ASSERT_TRUE(pSheet->IsOpen());
+    ExpectTabsWhole(*pSheet, name);
+    ExpectWithinScreen(*pSheet, name);
+    for (int i = 0; i < pSheet->GetPageCount(); ++i)
+    {
+        pSheet->SetActivePage(i);
+        map.View().RedrawMap(FALSE);
+        CPropertyPage* pPage = pSheet->GetPage(i);
+        const std::string where = std::string(name) + ", page " + pSheet->GetPageTabText(i).GetString();
+        if (pPage == &pSheet->m_unitPage)
+        {
+            ExpectListWhole(*pPage, IDC_INFO_STATUS, where + ", status");
+            ExpectListWhole(*pPage, IDC_INFO_WEAPONS, where + ", weapons");
+            CWnd* pVehicle = pPage->GetDlgItem(IDC_INFO_VEHICLE);
+            ASSERT_NE(pVehicle, nullptr);
+            CRect rc;
+            pVehicle->GetClientRect(&rc);
+            const CString strVehicle = pVehicle->GetWindowText();
+            EXPECT_FALSE(strVehicle.IsEmpty()) << where;
+            EXPECT_LE(pVehicle->GetWidget()->fontMetrics().horizontalAdvance(ToQString(strVehicle)), rc.Width())
+                << where << ": " << strVehicle.GetString();
+        }
+        else if (pPage == &pSheet->m_carrierPage)
+            ExpectListWhole(*pPage, IDC_INFO_CARRIED, where);
+        else
+            ExpectListWhole(*pPage, IDC_INFO_AMMUNITION, where);
+    }
+}
+
+// The first item of the greatest depth below the parent, whose children
+// lie at nDepth.
+void FindDeepest(CTreeCtrl& tree, HTREEITEM hParent, int nDepth, HTREEITEM& hDeepest, int& nDeepest)
+{
+    for (HTREEITEM h = tree.GetChildItem(hParent); h != nullptr; h = tree.GetNextSiblingItem(h))
+    {
+        if (hDeepest == nullptr || nDepth > nDeepest)
+        {
+            hDeepest = h;
+            nDeepest = nDepth;
+        }
+        FindDeepest(tree, h, nDepth + 1, hDeepest, nDeepest);
+    }
+}
+
+struct SWindowCase
+{
+    const char* pszWindow;
+    std::function<void(CSizeMap&)> check;
+};
+}  // namespace
+
+TEST(ToolWindowSize, EveryModelessWindowOpensShowingItsLinesWhole)
+{
+    const SWindowCase cases[] = {
+        {"Unit Hierarchy",
+         [](CSizeMap& map)
+         {
+             CHierarchyDlg* pDialog = map.Doc().GetUnits()->m_pHierarchy[kOwnSide]->m_pDialog;
+             ASSERT_TRUE(pDialog != nullptr && pDialog->IsShown()) << "it opens with the mission";
+             // The deepest vehicle renamed by the player as long names go,
+             // then the window closed and opened from the menu.
+             CTreeCtrl& tree = pDialog->GetTree();
+             HTREEITEM hDeepest = nullptr;
+             int nDepth = 0;
+             FindDeepest(tree, TVI_ROOT, 0, hDeepest, nDepth);
+             ASSERT_NE(hDeepest, nullptr);
+             ASSERT_GE(nDepth, 2) << "a vehicle of a platoon of a company";
+             ASSERT_TRUE(tree.EditLabel(hDeepest));
+             tree.SetEditText("Lieutenant Aldermann's Tank");
+             tree.EndEditLabelNow(FALSE);
+             map.Command(ID_VIEW_HIERARCHY_TREE);
+             ASSERT_FALSE(pDialog->IsShown());
+             map.Command(ID_VIEW_HIERARCHY_TREE);
+             ASSERT_TRUE(pDialog->IsShown());
+             CTreeCtrl& reopened = pDialog->GetTree();
+             ASSERT_GT(reopened.GetCount(), 0u);
+             EXPECT_LE(reopened.GetWidestItemWidth(), Room(reopened));
+             ExpectWithinScreen(*pDialog, "Unit Hierarchy");
+         }},
+        {"unit sheet of a tank", [](CSizeMap& map) { ExpectUnitSheetWhole(map, "Tank 11"); }},
+        {"unit sheet of a carrier", [](CSizeMap& map) { ExpectUnitSheetWhole(map, "Carrier 31"); }},
+        {"unit sheet of a mortar", [](CSizeMap& map) { ExpectUnitSheetWhole(map, "Mortar 41"); }},
+        {"unit sheet of an ammunition carrier", [](CSizeMap& map) { ExpectUnitSheetWhole(map, "Ammunition 91"); }},
+        {"Unit window of an enemy",
+         [](CSizeMap& map)
+         {
+             const CUnit* pEnemy = map.Doc().GetUnits()->GetUnit(0, 0, kEnemySide);
+             ASSERT_NE(pEnemy, nullptr);
+             map.Info(pEnemy->m_strName, kEnemySide);
+             CUnitDlg* pDialog = map.View().GetUnitDlg();
+             ASSERT_TRUE(pDialog != nullptr && pDialog->IsOpen());
+             ExpectListWhole(*pDialog, IDC_INFO_STATUS, "Unit window");
+             ExpectWithinScreen(*pDialog, "Unit window");
+         }},
+        {"hierarchy sheet of a company",
+         [](CSizeMap& map)
+         {
+             map.ElementInfo("A Company");
+             CHierarchyInfoSheet* pSheet = map.View().GetHierarchyInfo();
+             ASSERT_TRUE(pSheet != nullptr && pSheet->IsOpen());
+             ExpectListWhole(pSheet->m_hierarchyPage, IDC_INFO_SUBORDINATES, "A Company");
+             ExpectTabsWhole(*pSheet, "A Company");
+             ExpectWithinScreen(*pSheet, "A Company");
+         }},
+        {"Fire Mission Log",
+         [](CSizeMap& map)
+         {
+             // A label fills the name column: twenty of the widest letters.
+             map.QueueMission("Mortar 41", "WWWWWWWWWWWWWWWWWWWW");
+             map.QueueMission("Mortar 42", "AA0001");
+             map.Command(ID_ACTIONS_FM_LOG);
+             auto* pLog = dynamic_cast<CFireMissionLogDlg*>(map.Doc().GetUnits()->GetFireMissionLog());
+             ASSERT_TRUE(pLog != nullptr && pLog->IsOpen());
+             ASSERT_EQ(pLog->GetList().GetCount(), 2);
+             ExpectLinesWhole(pLog->GetList(), "Fire Mission Log");
+             ExpectWithinScreen(*pLog, "Fire Mission Log");
+         }},
+    };
+    CSizeMap map("tool-window-size");
+    START_DEMO(map, true);
+    for (const SWindowCase& entry : cases)
+    {
+        SCOPED_TRACE(entry.pszWindow);
+        entry.check(map);
+    }
+}
