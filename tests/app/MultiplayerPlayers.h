@@ -1,0 +1,410 @@
+#pragma once
+// What the tests that play a network game between two processes of this
+// test program share: a player (a demo install of its own, the
+// application, a script for every prompt), the lobby as a third process,
+// the roads into a game through it, and the state of one side's units as
+// a text the other process can compare.
+
+#include "app/KDRApp.h"
+#include "app/KDRDoc.h"
+#include "app/StartMenuDlg.h"
+#include "hierarchy/GlobalMap.h"
+#include "net/MultiplayerDialogs.h"
+#include "net/MultiplayerSession.h"
+#include "net/MultiplayerSetupDlg.h"
+#include "platform/core/File.h"
+#include "platform/net/HttpGet.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/ScriptedUi.h"
+#include "platform/ui/Wnd.h"
+#include "units/KDRUnits.h"
+#include "units/Unit.h"
+#include "units/UnitArray.h"
+
+#include "support/ChildRun.h"
+#include "support/DemoInstall.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSocketNotifier>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <unistd.h>
+
+namespace mp_test
+{
+using Clock = std::chrono::steady_clock;
+
+inline constexpr const char* kLobbyVariable = "KDR_TEST_LOBBY";
+inline constexpr const char* kDeploymentWarning =
+    "Starting the clock will end\r\nthe deployment phase.\r\nYou will not be able to drag move\r\nunits, obstacles, "
+    "or dug positions.\r\nDo you wish to continue?";
+inline constexpr const char* kDemoLobby = "http://127.0.0.1:28780";
+inline constexpr int kStepMs = 20000;
+// The exit code of a child whose program showed a prompt its script did not
+// foresee.
+inline constexpr int kScriptLeftExit = 3;
+
+inline void Say(const std::string& line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// Serves this process's events (the set-up dialog's poll, the link's
+// arrivals) until the condition holds; false at the time-out.
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = kStepMs)
+{
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done())
+    {
+        if (Clock::now() > deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+inline bool LobbyBuilt() { return std::filesystem::exists(std::filesystem::path(KDR_BINARY_DIR) / "kdrlobby"); }
+
+// kdrlobby on a free loopback port.
+class CLobbyProcess
+{
+public:
+    ~CLobbyProcess()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    bool Start()
+    {
+        m_process.start(QString::fromStdString((std::filesystem::path(KDR_BINARY_DIR) / "kdrlobby").string()),
+                        {"--port", "0"});
+        if (!m_process.waitForStarted(5000))
+            return false;
+        int port = 0;
+        while (port == 0 && m_process.waitForReadyRead(5000))
+            while (m_process.canReadLine())
+            {
+                const std::string line = m_process.readLine().trimmed().toStdString();
+                if (line.rfind("port ", 0) == 0)
+                    port = std::stoi(line.substr(5));
+            }
+        m_base = "http://127.0.0.1:" + std::to_string(port);
+        return port != 0;
+    }
+    const std::string& Base() const { return m_base; }
+    std::string Get(const std::string& path) const
+    {
+        CString body;
+        return HttpGet(CString((m_base + path).c_str()), body) ? std::string(body.GetString()) : std::string();
+    }
+
+private:
+    QProcess m_process;
+    std::string m_base;
+};
+
+// The script's service, but for messages that come in no fixed order (one
+// posted from a network thread, one shown by the next dispatch pass): each
+// of those is answered with OK and counted.
+class CUnorderedMessages : public CUiService
+{
+public:
+    explicit CUnorderedMessages(CScriptedUi& script) : m_script(script) {}
+    void Tolerate(const CString& caption, const CString& text) { m_counts[Key(caption, text)] = 0; }
+    int Count(const CString& caption, const CString& text) const
+    {
+        const auto found = m_counts.find(Key(caption, text));
+        return found == m_counts.end() ? -1 : found->second;
+    }
+
+    int MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT type) override
+    {
+        const auto found = m_counts.find(Key(caption, text));
+        if (found == m_counts.end())
+            return m_script.MessageBox(owner, text, caption, type);
+        ++found->second;
+        return IDOK;
+    }
+    BOOL FileDialog(CWnd* owner, const CFileDialogRequest& request, CString& path) override
+    {
+        return m_script.FileDialog(owner, request, path);
+    }
+    int RunModalDialog(CDialog& dialog) override { return m_script.RunModalDialog(dialog); }
+    UINT TrackPopupMenu(CMenu& menu, CPoint screenPoint, CWnd* owner) override
+    {
+        return m_script.TrackPopupMenu(menu, screenPoint, owner);
+    }
+    void Beep(UINT type) override { m_script.Beep(type); }
+
+private:
+    static std::string Key(const CString& caption, const CString& text)
+    {
+        return std::string(caption.GetString()) + '\n' + text.GetString();
+    }
+
+    CScriptedUi& m_script;
+    std::map<std::string, int> m_counts;
+};
+
+// One player: the demo written afresh, its link file pointed at the test's
+// lobby, the application started with the player's screen name, every
+// prompt answered by the script. Taken down in the order COpenDemo uses.
+class CPlayer
+{
+public:
+    // `tag` names the install's directory (the player's name when empty).
+    CPlayer(const char* name, const std::string& lobby, const std::string& tag = std::string())
+        : m_install(tag.empty() ? name : tag.c_str()), m_name(name), m_lobby(lobby), m_service(m_ui)
+    {
+        m_ui.SetFailureHandler(
+            [name](const CString& message)
+            {
+                ADD_FAILURE() << name << ": " << message.GetString();
+                // A child's script is its only user: once a prompt leaves
+                // it, nobody will answer what follows (the start menu an
+                // unanswered prompt brings back would come back for ever).
+                // The child ends at once, its failure in its output.
+                if (IsTestChild())
+                {
+                    std::fflush(stdout);
+                    std::_Exit(kScriptLeftExit);
+                }
+            });
+    }
+    ~CPlayer()
+    {
+        if (m_app && m_app->m_pMainWnd != nullptr)
+            m_app->m_pMainWnd->DestroyWindow();
+        CWnd::FlushDeferredDeletes();
+        m_app.reset();
+        m_scope.reset();
+        EXPECT_TRUE(m_ui.IsScriptDone()) << m_name << ": " << m_ui.DescribeRemaining().GetString();
+    }
+    CPlayer(const CPlayer&) = delete;
+    CPlayer& operator=(const CPlayer&) = delete;
+
+    bool Start()
+    {
+        if (!m_install.Write() || !PointLinksAtLobby())
+            return false;
+        m_scope.emplace(&m_service);
+        m_app.emplace();
+        if (!m_app->InitInstance())
+            return false;
+        m_app->WriteProfileString(CMultiplayerSession::kProfileSection, CMultiplayerSession::kProfileScreenName,
+                                  m_name.c_str());
+        // A free port for the host, so tests that run at once stay apart.
+        m_app->WriteProfileInt(CMultiplayerSession::kProfileSection, "Port", 0);
+        return true;
+    }
+
+    CKDRApp& App() { return *m_app; }
+    CScriptedUi& Ui() { return m_ui; }
+    CUnorderedMessages& Unordered() { return m_service; }
+    CMultiplayerSession& Session() { return *m_app->m_pSession; }
+    CKDRView* View() { return m_app->GetActiveView(); }
+
+private:
+    bool PointLinksAtLobby() const
+    {
+        const std::filesystem::path path = m_install.Root() / "link.txt";
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string links = text.str();
+        for (size_t at = links.find(kDemoLobby); at != std::string::npos; at = links.find(kDemoLobby, at))
+            links.replace(at, std::strlen(kDemoLobby), m_lobby);
+        std::ofstream out(path, std::ios::trunc);
+        out << links;
+        return links.find(m_lobby) != std::string::npos && out.good();
+    }
+
+    CDemoInstall m_install;
+    std::string m_name;
+    std::string m_lobby;
+    CScriptedUi m_ui;
+    CUnorderedMessages m_service;
+    std::optional<CUiServiceScope> m_scope;
+    std::optional<CKDRApp> m_app;
+};
+
+// The list line of the game whose host is `host`; -1 when none is.
+inline int LineOf(CListBox& list, const char* host)
+{
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list.GetText(i).Find(CString("Player:  ") + host) == 0)
+            return i;
+    return -1;
+}
+
+inline void ChooseGame(CDialog& dialog, const char* host)
+{
+    CListBox* pList = dialog.GetDlgControl<CListBox>(IDC_SELECT_LIST);
+    ASSERT_NE(pList, nullptr);
+    const int nLine = LineOf(*pList, host);
+    ASSERT_GE(nLine, 0) << host;
+    pList->ClickItem(nLine);
+}
+
+// Serves the application as its idle loop does, once.
+inline void IdleOnce(CKDRApp& app)
+{
+    if (app.PumpWaitingMessage())
+        return;
+    LONG lIdle = 0;
+    while (app.OnIdle(lIdle++))
+    {
+    }
+    app.IdleStep();
+}
+
+// The start menu's Multiplayer... and the multiplayer menu's button.
+inline void ExpectMultiplayerMenu(CScriptedUi& ui, UINT nButton)
+{
+    ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_MULTIPLAYER); });
+    ui.ExpectDialog(IDD_MULTIPLAYER_MENU, IDCANCEL, [nButton](CDialog& menu) { menu.PressButton(nButton); });
+}
+
+// The lobby's list, asked until it names the host.
+inline bool WaitForListedGame(const std::string& lobbyBase, const char* host)
+{
+    CString list;
+    return PumpUntil(
+        [&]
+        {
+            HttpGet(CString((lobbyBase + "/get_list").c_str()), list);
+            return list.Find(host) >= 0;
+        });
+}
+
+// bob's road into alice's listed game from the start menu, scripted: the
+// game chosen, set up and started.
+inline void ExpectJoiningAlice(CScriptedUi& ui)
+{
+    ExpectMultiplayerMenu(ui, IDC_MENU_JOIN);
+    ui.ExpectDialog(IDD_SELECT, IDOK, [](CDialog& d) { ChooseGame(d, "alice"); });
+    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
+                    [](CDialog& setup)
+                    {
+                        ASSERT_TRUE(PumpUntil([&] { return setup.GetDlgItemText(IDC_SETUP_OPPONENT) == "alice"; }));
+                        setup.PressButton(IDOK);
+                        EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })) << "alice never concurred";
+                    });
+}
+
+// bob's road into alice's listed game: the mission open when it returns.
+inline void JoinAlicesGame(CPlayer& bob)
+{
+    ExpectJoiningAlice(bob.Ui());
+    ASSERT_EQ(RunStartMenu(bob.App()), 1);
+}
+
+// The units of one kind of this copy, each named by its first triple (the
+// group only where the kind has groups), in that order: "C" for one riding
+// in a carrier (its record carries no place), else its place and heading
+// as bits, so that equal texts mean equal floats, and "D" when destroyed.
+inline std::string SideState(CKDRApp& app, int nKind)
+{
+    CKDRDoc* pDoc = app.GetActiveDocument();
+    CKDRUnits* pUnits = pDoc != nullptr ? pDoc->GetUnits() : nullptr;
+    const CGlobalMap* pMap = pUnits != nullptr ? pUnits->GetGlobalMap() : nullptr;
+    if (pMap == nullptr)
+        return "-";
+    std::map<std::tuple<int, int, int>, std::string> named;
+    for (int a = 0; a < pUnits->GetArrayCount(nKind); ++a)
+    {
+        int nArray = a;
+        const CUnitArray* pArray = pUnits->GetArrayOfKind(nKind, nArray);
+        for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
+        {
+            const CUnit* pUnit = pArray->GetAt(i);
+            if (pUnit == nullptr)
+                continue;
+            const CGlobalIndex* pEntry = pMap->FindByCurrent(i, a, nKind);
+            const auto name = pEntry != nullptr
+                                  ? std::make_tuple(pEntry->m_nFirstIndex, pEntry->m_nFirstKind,
+                                                    pEntry->m_nFirstKind == 0 ? 0 : pEntry->m_nFirstGroup)
+                                  : std::make_tuple(-1000 - i, nKind, a);
+            char text[64];
+            if (pUnit->IsCarried())
+            {
+                std::snprintf(text, sizeof text, "C");
+            }
+            else
+            {
+                std::uint32_t x = 0, y = 0, h = 0;
+                std::memcpy(&x, &pUnit->m_fX, 4);
+                std::memcpy(&y, &pUnit->m_fY, 4);
+                std::memcpy(&h, &pUnit->m_fHeading, 4);
+                std::snprintf(text, sizeof text, "%x,%x,%x%s", x, y, h, pUnit->m_bDestroyed ? "D" : "");
+            }
+            named[name] = text;
+        }
+    }
+    std::string state;
+    for (const auto& [name, text] : named)
+        state += std::to_string(std::get<0>(name)) + "." + std::to_string(std::get<1>(name)) + "." +
+                 std::to_string(std::get<2>(name)) + ":" + text + " ";
+    return state.empty() ? "none" : state;
+}
+
+// The referee's lines on standard input, taken as the event loop serves
+// them (the game loop serves it between units and after every pass).
+class CRefereeInbox
+{
+public:
+    CRefereeInbox() : m_notifier(STDIN_FILENO, QSocketNotifier::Read)
+    {
+        QObject::connect(&m_notifier, &QSocketNotifier::activated, [this] { Read(); });
+    }
+    bool Take(const std::string& text)
+    {
+        if (m_lines.empty() || m_lines.front() != text)
+            return false;
+        m_lines.pop_front();
+        return true;
+    }
+
+private:
+    void Read()
+    {
+        char buffer[256];
+        const ssize_t nRead = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (nRead <= 0)
+        {
+            m_notifier.setEnabled(false);
+            return;
+        }
+        m_pending.append(buffer, static_cast<size_t>(nRead));
+        for (size_t end = m_pending.find('\n'); end != std::string::npos; end = m_pending.find('\n'))
+        {
+            m_lines.push_back(m_pending.substr(0, end));
+            m_pending.erase(0, end + 1);
+        }
+    }
+
+    QSocketNotifier m_notifier;
+    std::string m_pending;
+    std::deque<std::string> m_lines;
+};
+
+}  // namespace mp_test
