@@ -9,7 +9,7 @@
 // each owns them, which they can only when each names the other's units as
 // it did before.
 
-#include "MultiplayerPlayers.h"
+#include "MultiplayerProcessSupport.h"
 
 #include "app/GameClock.h"
 #include "app/KDRCommandIds.h"
@@ -22,7 +22,7 @@
 
 #include <QTimer>
 
-using namespace mp_test;
+using namespace multiplayer_process;
 
 namespace
 {
