@@ -38,8 +38,8 @@ public:
     void PostArenaResults(BOOL) override {}
     void OnSurrenderAccepted() override {}
     void OnOpponentsExited() override {}
-    BOOL SaveGameAs(const CString&) override { return FALSE; }
-    CString GetSavedGameExtension() const override { return ".asg"; }
+    BOOL WriteNetworkSavedGame() override { return FALSE; }
+    CString MakeSavedGameName(const CString& strName) const override { return strName + ".asg"; }
     void PlayNotifySound() override {}
     BOOL m_bClock = FALSE;
 };

@@ -289,8 +289,17 @@ public:
     void ReceiveShotsFired(const BYTE* pData, int nLength) override;
     void ReceiveBreach(const BYTE* pData, int nLength) override;
     void ReceiveFireMission(const BYTE* pData, int nLength) override;
-    BOOL SaveGameAs(const CString& strFileName) override;
-    CString GetSavedGameExtension() const override { return ".asg"; }
+    // Writes the network saved game: the session's game file in the
+    // saved-game directory, the saved game and the network part with the
+    // session's connection-broken and enemy-side flags; the document is
+    // then no longer modified. FALSE (with "The current directory is not
+    // valid" when the directory is gone) when nothing was written.
+    BOOL WriteNetworkSavedGame() override;
+    CString MakeSavedGameName(const CString& strName) const override;
+    // File/Save Game... in a network game: the game saved under the name
+    // chosen (relative, with its extension), then the other players asked
+    // to save it under the same name.
+    BOOL SaveNetworkGame(const CString& strFileName);
     void PlayNotifySound() override;
     // The mission name of a scenario file for the game-creation dialog, or
     // the file name when it cannot be read.

@@ -7,6 +7,7 @@
 
 #include "app/KDRApp.h"
 #include "app/KDRDoc.h"
+#include "app/SavedGameListDlg.h"
 #include "net/MultiplayerSession.h"
 #include "net/PlayerRecord.h"
 #include "platform/core/File.h"
@@ -182,10 +183,45 @@ void CKDRApp::ReceiveFireMission(const BYTE* pData, int nLength)
         pDoc->ReceiveFireMission(pData, nLength);
 }
 
-BOOL CKDRApp::SaveGameAs(const CString& strFileName)
+BOOL CKDRApp::WriteNetworkSavedGame()
 {
     CKDRDoc* pDoc = GetActiveDocument();
-    return pDoc != nullptr && pDoc->OnSaveDocument(strFileName);
+    if (pDoc == nullptr || m_pSession == nullptr)
+        return FALSE;
+    if (!DirectoryExists(m_strSavegameDir))
+    {
+        GetUiService().MessageBox(m_pMainWnd, kBadDirectory, "Error", MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
+    // A side's saved games lie in the scenario's set-up folder, which the
+    // save dialog makes on this player's copy only.
+    CSavedGameKind kind;
+    kind.SetUp(*this, pDoc->GetPathName());
+    if (kind.IsSetUp() && !DirectoryExists(kind.GetListDirectory()))
+        CreateDir(kind.GetListDirectory());
+    CNetworkSaveWords words;
+    words.bConnectionBroken = m_pSession->m_bConnectionBroken;
+    words.bEnemySide = m_pSession->m_bEnemySide;
+    return pDoc->WriteSavedGameFile(m_pSession->m_strGameFile, &words);
+}
+
+CString CKDRApp::MakeSavedGameName(const CString& strName) const
+{
+    CSavedGameKind kind;
+    const CKDRDoc* pDoc = GetActiveDocument();
+    kind.SetUp(*this, pDoc != nullptr ? pDoc->GetPathName() : CString());
+    return kind.MakeResultName(strName);
+}
+
+BOOL CKDRApp::SaveNetworkGame(const CString& strFileName)
+{
+    if (m_pSession == nullptr)
+        return FALSE;
+    m_pSession->m_strGameFile = strFileName;
+    if (!WriteNetworkSavedGame())
+        return FALSE;
+    m_pSession->SendSavedNotice();
+    return TRUE;
 }
 
 void CKDRApp::PlayNotifySound()

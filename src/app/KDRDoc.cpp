@@ -622,7 +622,7 @@ void CKDRDoc::OnUpdateFileSaveGame(CCmdUI* pCmdUI)
     const CKDRApp* pApp = GetKDRApp();
     const CGameClock* pClock = pApp != nullptr ? pApp->GetGameClock() : nullptr;
     pCmdUI->Enable(pApp != nullptr && !pApp->IsClockRunning() && pClock != nullptr && pClock->IsClockWindowShown() &&
-                   IsModified() && !pApp->m_bMultiplayer);
+                   IsModified());
 }
 
 void CKDRDoc::OnHelpVehicleSpecs()

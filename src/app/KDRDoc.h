@@ -69,6 +69,16 @@ constexpr LPARAM KDR_HINT_STATE_RECEIVED = 9;
 constexpr int ICON_STYLE_PICTURES = 0;
 constexpr int ICON_STYLE_NATO = 1;
 
+// The two flags a network saved game carries after the saved game (its
+// first word is always 0): whether the connection had broken when it was
+// saved, and whether its player played the enemy side. A program opens
+// only the saved games of the side it plays.
+struct CNetworkSaveWords
+{
+    BOOL bConnectionBroken = FALSE;
+    BOOL bEnemySide = FALSE;
+};
+
 // A view-side object that wants the units component (popup menus are built
 // this way without the view reaching into the mission).
 class CUnitsCallback
@@ -98,8 +108,13 @@ public:
     // and answers FALSE, the old file untouched.
     BOOL OnSaveDocument(const char* path) override;
     // File/Save Game...: asks for a name with the save dialog and saves;
-    // both arguments are ignored.
+    // in a network game the other players are asked to save it too. Both
+    // arguments are ignored.
     BOOL DoSave(const char* path, BOOL replace = TRUE) override;
+    // Writes the saved game as OnSaveDocument does, followed, when words
+    // are given, by the network part (SerializeNetworkPart): a network
+    // saved game.
+    BOOL WriteSavedGameFile(const char* path, const CNetworkSaveWords* pWords);
 
     // ---- What the document is handed ----
     // The data directory, made current while a mission's files are read,
@@ -145,7 +160,9 @@ public:
 
     // Opens a saved game or set-up (named relative to the saved-game
     // directory); 1 on success. A file that does not open answers 0 and
-    // leaves the document untouched; one that cannot be read, or whose
+    // leaves the document untouched, as does a network saved game whose
+    // network part is damaged or which the player of the other side saved,
+    // with a message saying why; one that cannot be read, or whose
     // scenario does not load, leaves a new, empty document (with a message
     // naming the file) and answers 0. The mission stands as saved: in the
     // deployment phase when no game second had passed, else with the clock
@@ -158,6 +175,16 @@ public:
     // present components empty; a short or corrupt archive raises the
     // archive exception.
     void SerializeSavedGame(CArchive& ar);
+    // What a network saved game holds after the saved game, both ways: the
+    // three words 0, connection broken and enemy side, then the index maps
+    // of the units, obstacles and dug positions (an absent component's as
+    // an empty map). The maps are kept because nothing else tells how the
+    // two programs name an object once hand-overs, side swaps and merges
+    // have moved it, and without them no record of the other player finds
+    // its object after the game is reopened. Reading raises the archive
+    // exception for a word out of its range or a map cut short; the maps
+    // go to the components the saved game just created.
+    void SerializeNetworkPart(CArchive& ar, CNetworkSaveWords& words);
     // Reads the scenario named by the path name again under the state the
     // saved game just loaded, which replaces the scenario's own; 1 on
     // success. A failure leaves a new, empty document.
@@ -200,7 +227,8 @@ public:
     void OnHelpVehicleSpecs();
     void OnUpdateHelpVehicleSpecs(CCmdUI* pCmdUI);
     // File/Save Game...: enabled while the clock is stopped, its window
-    // open, the mission changed and no multiplayer game runs.
+    // open and the mission changed; in a network game too, where both
+    // players' clocks stand together.
     void OnUpdateFileSaveGame(CCmdUI* pCmdUI);
     // Actions/FM Log... (L): opens or closes the own side's fire-mission
     // log when the view allows the command and units, map and rounds in
@@ -625,6 +653,12 @@ private:
     void ApplySideFixUps(CKDRApp* pApp);
     // The units' formation templates and standing orders of a saved game.
     void LoadUnitOrderFiles(CKDRUnits* pUnits);
+    // Why the saved game in the file (open, at its start) cannot be opened
+    // in the game played, read without touching the mission: a damaged
+    // network part, or a network game the other side saved. Empty when it
+    // can be opened, or when its saved game itself cannot be read (the
+    // open then says why).
+    CString RefuseSavedGameEnd(CFile& file, const CString& strName);
 
     CString m_strDataDir;
     CString m_strSavegameDir;

@@ -7,6 +7,13 @@
 // place only when complete, so a failed save never loses the game saved
 // before. A saved game that cannot be read leaves a new, empty document
 // and says which file failed.
+//
+// A network saved game is the same saved game followed by its network
+// part. Before the mission is touched the file is read through a document
+// of its own, so that a network part cut short or out of range, or a game
+// saved by the player of the other side, is refused with the mission as it
+// was: in a network game the player still has the mission both are
+// playing.
 #include "app/KDRDoc.h"
 
 #include "app/GameClock.h"
@@ -19,6 +26,7 @@
 #include "battlefield/KDRObstacles.h"
 #include "battlefield/SmokeArray.h"
 #include "database/KDRDatabase.h"
+#include "hierarchy/GlobalMap.h"
 #include "hierarchy/TaskOrg.h"
 #include "orders/FormationTemplateArray.h"
 #include "orders/UnitOrderArray.h"
@@ -36,6 +44,70 @@ constexpr UINT SAVED_GAME_BUFFER = 4096;
 const char* const SAVE_PART_SUFFIX = ".part";
 
 WORD LowWord(int n) { return static_cast<WORD>(n & 0xFFFF); }
+
+// The first word of a network part: it marks the part, and no other value
+// is one.
+constexpr WORD NETWORK_PART_MARK = 0;
+
+// A flag word of the network part: 1 or 0, anything else a damaged file.
+void SerializeFlagWord(CArchive& ar, BOOL& bFlag, const char* pWhat)
+{
+    if (ar.IsStoring())
+    {
+        ar << static_cast<WORD>(bFlag ? 1 : 0);
+        return;
+    }
+    WORD w = 0;
+    ar >> w;
+    if (w > 1)
+        ar.ThrowArchiveException(CArchiveException::generic,
+                                 CString("its network game's ") + pWhat + " word is neither 0 nor 1");
+    bFlag = w != 0;
+}
+
+// How a saved game file ends after its saved game.
+enum class ESavedGameEnd
+{
+    Unreadable,  // the saved game itself cannot be read
+    Plain,       // nothing follows it
+    Network,     // a whole network part follows it, and nothing more
+    Damaged      // what follows it is not a whole network part
+};
+
+// Reads the file through a document of its own (no application state is
+// changed, the mission played stays as it is) and says how it ends; the
+// reason of a damaged end goes to strReason.
+ESavedGameEnd ReadSavedGameEnd(CFile& file, const CString& strDataDir, const CString& strSavegameDir,
+                               CNetworkSaveWords& words, CString& strReason)
+{
+    CKDRDoc scratch;
+    scratch.SetDirectories(strDataDir, strSavegameDir);
+    CArchive ar(&file, CArchive::load, SAVED_GAME_BUFFER);
+    try
+    {
+        scratch.SerializeSavedGame(ar);
+    }
+    catch (const CException&)
+    {
+        return ESavedGameEnd::Unreadable;
+    }
+    try
+    {
+        if (ar.GetBytesLeft() == 0)
+            return ESavedGameEnd::Plain;
+        scratch.SerializeNetworkPart(ar, words);
+        if (ar.GetBytesLeft() != 0)
+            ar.ThrowArchiveException(CArchiveException::generic, "more follows its network game's part");
+    }
+    catch (const CException& e)
+    {
+        strReason = e.GetErrorText();
+        return ESavedGameEnd::Damaged;
+    }
+    return ESavedGameEnd::Network;
+}
+
+const char* SideName(BOOL bEnemySide) { return bEnemySide ? "enemy" : "friendly"; }
 
 void ReportSaveFailure(const CString& strReason)
 {
@@ -184,10 +256,41 @@ void CKDRDoc::SerializeSavedGame(CArchive& ar)
         pEnvironment->Serialize(ar);
 }
 
+void CKDRDoc::SerializeNetworkPart(CArchive& ar, CNetworkSaveWords& words)
+{
+    if (ar.IsStoring())
+    {
+        ar << NETWORK_PART_MARK;
+    }
+    else
+    {
+        WORD wMark = 0;
+        ar >> wMark;
+        if (wMark != NETWORK_PART_MARK)
+            ar.ThrowArchiveException(CArchiveException::generic, "it is not followed by a network game's part");
+    }
+    SerializeFlagWord(ar, words.bConnectionBroken, "connection");
+    SerializeFlagWord(ar, words.bEnemySide, "side");
+    // An absent component's map goes as an empty one, and is read into a
+    // map nobody keeps.
+    CKDRUnits* pUnits = GetUnits();
+    CKDRObstacles* pObstacles = GetObstacles();
+    CKDRHoles* pHoles = GetHoles();
+    for (CGlobalMap* pMap : {pUnits != nullptr ? pUnits->GetGlobalMap() : nullptr,
+                             pObstacles != nullptr ? pObstacles->GetIndexMap() : nullptr,
+                             pHoles != nullptr ? pHoles->GetIndexMap() : nullptr})
+    {
+        CGlobalMap unused;
+        (pMap != nullptr ? pMap : &unused)->Serialize(ar);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Saving
 
-BOOL CKDRDoc::OnSaveDocument(const char* path)
+BOOL CKDRDoc::OnSaveDocument(const char* path) { return WriteSavedGameFile(path, nullptr); }
+
+BOOL CKDRDoc::WriteSavedGameFile(const char* path, const CNetworkSaveWords* pWords)
 {
     if (!m_strSavegameDir.IsEmpty())
         SetCurrentDir(m_strSavegameDir);
@@ -211,6 +314,11 @@ BOOL CKDRDoc::OnSaveDocument(const char* path)
             {
                 CArchive ar(&file, CArchive::store, SAVED_GAME_BUFFER);
                 SerializeSavedGame(ar);
+                if (pWords != nullptr)
+                {
+                    CNetworkSaveWords words = *pWords;
+                    SerializeNetworkPart(ar, words);
+                }
                 ar.Close();
                 file.Close();
                 bWritten = TRUE;
@@ -242,6 +350,8 @@ BOOL CKDRDoc::DoSave(const char* /*path*/, BOOL /*replace*/)
     CString strName;
     if (pApp == nullptr || !pApp->ChooseSavedGame(strName, 0))
         return FALSE;
+    if (pApp->IsNetworkGame())
+        return pApp->SaveNetworkGame(strName);
     return OnSaveDocument(strName);
 }
 
@@ -260,6 +370,16 @@ BOOL CKDRDoc::OpenSavedGame(const char* path)
             SetCurrentDir(m_strDataDir);
         return FALSE;
     }
+    const CString strRefusal = RefuseSavedGameEnd(file, strName);
+    if (!strRefusal.IsEmpty())
+    {
+        file.Close();
+        if (!m_strDataDir.IsEmpty())
+            SetCurrentDir(m_strDataDir);
+        GetUiService().MessageBox(AfxGetMainWnd(), strRefusal, "Error", MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
+    file.SeekToBegin();
 
     DeleteContents();
     OnNewDocument();
@@ -267,6 +387,13 @@ BOOL CKDRDoc::OpenSavedGame(const char* path)
     {
         CArchive ar(&file, CArchive::load, SAVED_GAME_BUFFER);
         SerializeSavedGame(ar);
+        // The network part was checked above; read again, its maps go to
+        // the components just read.
+        if (ar.GetBytesLeft() != 0)
+        {
+            CNetworkSaveWords words;
+            SerializeNetworkPart(ar, words);
+        }
         ar.Close();
         file.Close();
     }
@@ -342,6 +469,32 @@ BOOL CKDRDoc::OpenSavedGame(const char* path)
     SetModifiedFlag(FALSE);
     SetTitle(GetMissionTitle());
     return TRUE;
+}
+
+CString CKDRDoc::RefuseSavedGameEnd(CFile& file, const CString& strName)
+{
+    CNetworkSaveWords words;
+    CString strReason;
+    const ESavedGameEnd end = ReadSavedGameEnd(file, m_strDataDir, m_strSavegameDir, words, strReason);
+    const CKDRApp* pApp = GetKDRApp();
+    const BOOL bEnemySide = pApp != nullptr && pApp->IsPlayingEnemySide();
+    switch (end)
+    {
+    case ESavedGameEnd::Damaged:
+        return "The saved game, " + strName + ", could not be read.\n" + strReason;
+    case ESavedGameEnd::Network:
+        if ((words.bEnemySide != FALSE) != (bEnemySide != FALSE))
+            return "The saved game, " + strName + ", was saved by the player of the " + SideName(words.bEnemySide) +
+                   " side.\nYou play the " + SideName(bEnemySide) + " side: open the game you saved.";
+        break;
+    case ESavedGameEnd::Plain:
+        // A set-up made alone opens in a network game's deployment too.
+        break;
+    case ESavedGameEnd::Unreadable:
+        // The open reads it again and says why it fails.
+        break;
+    }
+    return CString();
 }
 
 void CKDRDoc::LoadUnitOrderFiles(CKDRUnits* pUnits)

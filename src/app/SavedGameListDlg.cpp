@@ -6,7 +6,7 @@
 
 CSavedGameListDlg::CSavedGameListDlg(UINT nTemplateId, CWnd* pParent) : CDialog(nTemplateId, pParent) {}
 
-void CSavedGameListDlg::SetUp(const CKDRApp& app, const CString& strScenarioPath)
+void CSavedGameKind::SetUp(const CKDRApp& app, const CString& strScenarioPath)
 {
     m_bEnemy = FALSE;
     m_bFriendly = FALSE;
@@ -26,19 +26,19 @@ void CSavedGameListDlg::SetUp(const CKDRApp& app, const CString& strScenarioPath
     SplitPath(strScenarioPath, nullptr, &m_strBaseName, nullptr);
 }
 
-CString CSavedGameListDlg::GetListDirectory() const
+CString CSavedGameKind::GetListDirectory() const
 {
     return IsSetUp() ? m_strSavegameDir + "\\" + m_strBaseName : m_strSavegameDir;
 }
 
-CString CSavedGameListDlg::GetExtension() const
+CString CSavedGameKind::GetExtension() const
 {
     if (m_bFriendly)
         return ".set";
     return m_bEnemy ? ".est" : ".asg";
 }
 
-CString CSavedGameListDlg::MakeResultName(const CString& strName) const
+CString CSavedGameKind::MakeResultName(const CString& strName) const
 {
     return IsSetUp() ? m_strBaseName + "\\" + strName + GetExtension() : strName + GetExtension();
 }

@@ -15,9 +15,10 @@ class CKDRApp;
 
 constexpr UINT IDC_SAVED_GAME_LIST = 1026;
 
-class CSavedGameListDlg : public CDialog
+// The kind of file the game played saves and opens, and where it lies; the
+// network saved game a player agrees to save takes it too.
+struct CSavedGameKind
 {
-public:
     // Takes the kind from the application's side flags, the saved-game
     // directory and the base name of the scenario at strScenarioPath.
     void SetUp(const CKDRApp& app, const CString& strScenarioPath);
@@ -34,6 +35,11 @@ public:
     BOOL m_bFriendly = FALSE;
     CString m_strBaseName;
     CString m_strSavegameDir;
+};
+
+class CSavedGameListDlg : public CDialog, public CSavedGameKind
+{
+public:
     CString m_strResult;  // the chosen name, on OK
 
 protected:

@@ -292,7 +292,11 @@ int CMessage::SendLinkMessage(const void* pPayload, int nLength, DWORD dwType, D
     const CSendPiece pieces[] = {{head, kMarkerSize + kHeaderSize}, {pPayload, nLength}, {kTail, kMarkerSize}};
     if (!m_pLink->SendPieces(pieces, 3, dwSelector, strName))
     {
-        NetShowMessage("You are not connected!", nullptr, MB_ICONSTOP);
+        // A link lost with the other's last messages still to be read is
+        // told lost once they are out: a send in between fails without a
+        // second box about the same loss.
+        if (!IsConnected())
+            NetShowMessage("You are not connected!", nullptr, MB_ICONSTOP);
         return 0;
     }
     return 1;

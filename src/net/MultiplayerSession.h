@@ -197,6 +197,10 @@ public:
     // Frames and sends one game message; 0 when there is no link. An empty
     // message goes as one zero byte.
     virtual int SendGameMessage(const void* pPayload, int nLength, DWORD dwType, DWORD dwFlags, const CString& strText);
+    // Tells the other players that the game was saved as m_strGameFile
+    // (type 0x200, the name without its extension): each is asked to save
+    // it under the same name.
+    void SendSavedNotice();
     // Sends the screen name with its terminating zero.
     int SendScreenName(DWORD dwType, DWORD dwSelector, const CString& strTo = CString());
     // Clears the per-game fields (a new document).
@@ -236,6 +240,10 @@ public:
     CString m_strMissionName;
     CString m_strCaptainName;
     CString m_strOpponentName;  // who asked last, or the set-up's opponent
+    // The network saved game's file name, relative to the saved-games
+    // folder, with its extension: the one this player chose, or the one
+    // another player saved under and this player agreed to.
+    CString m_strGameFile;
     BOOL m_bEnemySide;
     CString m_strPassword;
     BOOL m_bPasswordRequired;

@@ -4,8 +4,8 @@
 // name ends at the payload's end, archives are read with their errors
 // caught), so a malformed message is dropped with a log line instead of
 // reading past the buffer. A file name offered for saving is taken only as
-// a bare name, saved with the saved-game extension, so a peer cannot write
-// outside the saved-games folder. A join's mission file must be one of the
+// a bare name, saved in this player's own side's folder with its extension,
+// so a peer cannot write outside the saved-games folder. A join's mission file must be one of the
 // local missions. A team-mate who concurs with a surrender says so (type 5)
 // and a refusal ends the wait, so the handshake always ends. An agreed
 // surrender (13) comes before its reset (14) and its outcome outlives the
@@ -566,6 +566,17 @@ void CMultiplayerSession::OnSaved(const BYTE* pData, int nLength)
     strText += strName;
     strText += "'.\nDo you wish to do the same?\n";
     strText += "(Answering no may prevent you from\nresuming the game later.)";
-    if (ShowMessage(strText, "KDR Save", MB_YESNO | MB_ICONQUESTION) == IDYES && m_pHost != nullptr)
-        m_pHost->SaveGameAs(strName + m_pHost->GetSavedGameExtension());
+    if (ShowMessage(strText, "KDR Save", MB_YESNO | MB_ICONQUESTION) != IDYES || m_pHost == nullptr)
+        return;
+    m_strGameFile = m_pHost->MakeSavedGameName(strName);
+    m_pHost->WriteNetworkSavedGame();
+}
+
+void CMultiplayerSession::SendSavedNotice()
+{
+    // The bare name: each player's file lies in the folder, and has the
+    // extension, of the side it plays.
+    CString strName;
+    SplitPath(m_strGameFile, nullptr, &strName, nullptr);
+    SendGameMessage(strName.GetString(), strName.GetLength() + 1, MSG_SAVED, SEND_TO_ALL, CString());
 }

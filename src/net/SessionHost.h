@@ -58,9 +58,13 @@ public:
     // The game has ended while the clock stands: results, then quit.
     virtual void OnSurrenderAccepted() = 0;
     virtual void OnOpponentsExited() = 0;
-    // Saves the game as the named file of the saved-games folder.
-    virtual BOOL SaveGameAs(const CString& strFileName) = 0;
-    virtual CString GetSavedGameExtension() const = 0;
+    // Writes the network saved game under the session's game file name,
+    // in the saved-games folder; FALSE when nothing was written.
+    virtual BOOL WriteNetworkSavedGame() = 0;
+    // The file name, relative to the saved-games folder, under which the
+    // game played saves a game of that bare name (its side's folder and
+    // extension added).
+    virtual CString MakeSavedGameName(const CString& strName) const = 0;
 
     virtual void PlayNotifySound() = 0;
 };

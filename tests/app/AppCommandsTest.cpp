@@ -209,8 +209,22 @@ TEST(AppCommands, UpdateRulesOfTheFileViewTimeAndMultiplayerCommands)
              EndSession(app);
              unmodified();
          },
-         "-++++--++"},
+         "-+++++-++"},
         {"multiplayer of two, deployment", [&] { StartSession(app, TRUE); }, [&] { EndSession(app); }, "-++++--++"},
+        {"modified, multiplayer of two, after deployment",
+         [&]
+         {
+             modified();
+             StartSession(app, TRUE);
+             clock.m_tsElapsed = CTimeSpan(1);
+         },
+         [&]
+         {
+             clock.m_tsElapsed = CTimeSpan(0);
+             EndSession(app);
+             unmodified();
+         },
+         "--++++-++"},
         {"multiplayer of two, after deployment",
          [&]
          {

@@ -182,3 +182,19 @@ inline void WriteOpordFiles(CDocShell& shell)
     for (const char* name : {"blue.gra", "red.gra", "other.gra"})
         shell.WriteData(name, CScenarioBytes().Str("saved.gra").Word(0));
 }
+
+// The demo, written by the demo writer into the shell's start directory;
+// false when the writer is not built.
+inline bool WriteDemoInto(CDocShell& shell)
+{
+    const std::filesystem::path tool = std::filesystem::path(KDR_BINARY_DIR) / "kdrdemo";
+    if (!std::filesystem::exists(tool))
+        return false;
+    const std::string command = "\"" + tool.string() + "\" \"" + shell.StartDir().string() + "\" >/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+inline std::filesystem::path SavegameFolder(CDocShell& shell)
+{
+    return std::filesystem::path(shell.App().m_strSavegameDir.GetString());
+}

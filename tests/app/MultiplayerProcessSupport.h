@@ -359,12 +359,11 @@ inline bool WaitForListedGame(const std::string& lobbyBase, const char* host)
         });
 }
 
-// bob's road into alice's listed game: chosen, set up and started (and
-// `afterStart` run in the set-up as soon as he has pressed Start Game),
-// the mission open when it returns.
-inline void JoinAlicesGame(CPlayer& bob, std::function<void(CDialog&)> afterStart = {})
+// bob's road into alice's listed game from the start menu, scripted:
+// chosen, set up and started (and `afterStart` run in the set-up as soon as
+// he has pressed Start Game).
+inline void ExpectJoiningAlice(CScriptedUi& ui, std::function<void(CDialog&)> afterStart = {})
 {
-    CScriptedUi& ui = bob.Ui();
     ExpectMultiplayerMenu(ui, IDC_MENU_JOIN);
     ui.ExpectDialog(IDD_SELECT, IDOK, [](CDialog& d) { ChooseGame(d, "alice"); });
     ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
@@ -376,6 +375,12 @@ inline void JoinAlicesGame(CPlayer& bob, std::function<void(CDialog&)> afterStar
                             afterStart(setup);
                         EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); })) << "alice never concurred";
                     });
+}
+
+// bob's road into alice's listed game: the mission open when it returns.
+inline void JoinAlicesGame(CPlayer& bob, std::function<void(CDialog&)> afterStart = {})
+{
+    ExpectJoiningAlice(bob.Ui(), std::move(afterStart));
     ASSERT_EQ(RunStartMenu(bob.App()), 1);
 }
 
@@ -451,6 +456,55 @@ inline std::string OtherLines(const std::string& output, const std::string& name
     if (nDropped > 0)
         lines += "  (" + std::to_string(nDropped) + " lines more, each a repeat of one above)\n";
     return lines;
+}
+
+// The units of one kind of this copy, each named by its first triple (the
+// group only where the kind has groups), in that order: "C" for one riding
+// in a carrier (its record carries no place), else its place and heading
+// as bits, so that equal texts mean equal floats, and "D" when destroyed.
+inline std::string SideState(CKDRApp& app, int nKind)
+{
+    CKDRDoc* pDoc = app.GetActiveDocument();
+    CKDRUnits* pUnits = pDoc != nullptr ? pDoc->GetUnits() : nullptr;
+    const CGlobalMap* pMap = pUnits != nullptr ? pUnits->GetGlobalMap() : nullptr;
+    if (pMap == nullptr)
+        return "-";
+    std::map<std::tuple<int, int, int>, std::string> named;
+    for (int a = 0; a < pUnits->GetArrayCount(nKind); ++a)
+    {
+        int nArray = a;
+        const CUnitArray* pArray = pUnits->GetArrayOfKind(nKind, nArray);
+        for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
+        {
+            const CUnit* pUnit = pArray->GetAt(i);
+            if (pUnit == nullptr)
+                continue;
+            const CGlobalIndex* pEntry = pMap->FindByCurrent(i, a, nKind);
+            const auto name = pEntry != nullptr
+                                  ? std::make_tuple(pEntry->m_nFirstIndex, pEntry->m_nFirstKind,
+                                                    pEntry->m_nFirstKind == 0 ? 0 : pEntry->m_nFirstGroup)
+                                  : std::make_tuple(-1000 - i, nKind, a);
+            char text[64];
+            if (pUnit->IsCarried())
+            {
+                std::snprintf(text, sizeof text, "C");
+            }
+            else
+            {
+                std::uint32_t x = 0, y = 0, h = 0;
+                std::memcpy(&x, &pUnit->m_fX, 4);
+                std::memcpy(&y, &pUnit->m_fY, 4);
+                std::memcpy(&h, &pUnit->m_fHeading, 4);
+                std::snprintf(text, sizeof text, "%x,%x,%x%s", x, y, h, pUnit->m_bDestroyed ? "D" : "");
+            }
+            named[name] = text;
+        }
+    }
+    std::string state;
+    for (const auto& [name, text] : named)
+        state += std::to_string(std::get<0>(name)) + "." + std::to_string(std::get<1>(name)) + "." +
+                 std::to_string(std::get<2>(name)) + ":" + text + " ";
+    return state.empty() ? "none" : state;
 }
 
 // The referee's lines on standard input, taken as the event loop serves

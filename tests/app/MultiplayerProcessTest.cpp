@@ -455,55 +455,6 @@ constexpr int kSettleMs = 30000;
 // take most of kSettleMs, which is the settling's budget, not the set-up's.
 constexpr int kSetUpMs = 4 * kStepMs;
 
-// The units of one kind of this copy, each named by its first triple (the
-// group only where the kind has groups), in that order: "C" for one riding
-// in a carrier (its record carries no place), else its place and heading
-// as bits, so that equal texts mean equal floats, and "D" when destroyed.
-std::string SideState(CKDRApp& app, int nKind)
-{
-    CKDRDoc* pDoc = app.GetActiveDocument();
-    CKDRUnits* pUnits = pDoc != nullptr ? pDoc->GetUnits() : nullptr;
-    const CGlobalMap* pMap = pUnits != nullptr ? pUnits->GetGlobalMap() : nullptr;
-    if (pMap == nullptr)
-        return "-";
-    std::map<std::tuple<int, int, int>, std::string> named;
-    for (int a = 0; a < pUnits->GetArrayCount(nKind); ++a)
-    {
-        int nArray = a;
-        const CUnitArray* pArray = pUnits->GetArrayOfKind(nKind, nArray);
-        for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
-        {
-            const CUnit* pUnit = pArray->GetAt(i);
-            if (pUnit == nullptr)
-                continue;
-            const CGlobalIndex* pEntry = pMap->FindByCurrent(i, a, nKind);
-            const auto name = pEntry != nullptr
-                                  ? std::make_tuple(pEntry->m_nFirstIndex, pEntry->m_nFirstKind,
-                                                    pEntry->m_nFirstKind == 0 ? 0 : pEntry->m_nFirstGroup)
-                                  : std::make_tuple(-1000 - i, nKind, a);
-            char text[64];
-            if (pUnit->IsCarried())
-            {
-                std::snprintf(text, sizeof text, "C");
-            }
-            else
-            {
-                std::uint32_t x = 0, y = 0, h = 0;
-                std::memcpy(&x, &pUnit->m_fX, 4);
-                std::memcpy(&y, &pUnit->m_fY, 4);
-                std::memcpy(&h, &pUnit->m_fHeading, 4);
-                std::snprintf(text, sizeof text, "%x,%x,%x%s", x, y, h, pUnit->m_bDestroyed ? "D" : "");
-            }
-            named[name] = text;
-        }
-    }
-    std::string state;
-    for (const auto& [name, text] : named)
-        state += std::to_string(std::get<0>(name)) + "." + std::to_string(std::get<1>(name)) + "." +
-                 std::to_string(std::get<2>(name)) + ":" + text + " ";
-    return state.empty() ? "none" : state;
-}
-
 // One side's units as SideState lists them, by name.
 std::map<std::string, std::string> UnitsByName(const std::string& state)
 {

@@ -37,19 +37,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-// The demo written into the shell's start directory; FALSE when the demo
-// writer is not built.
-bool WriteDemo(CDocShell& shell)
-{
-    const fs::path tool = fs::path(KDR_BINARY_DIR) / "kdrdemo";
-    if (!fs::exists(tool))
-        return false;
-    const std::string command = "\"" + tool.string() + "\" \"" + shell.StartDir().string() + "\" >/dev/null";
-    return std::system(command.c_str()) == 0;
-}
-
-fs::path SavegameDir(CDocShell& shell) { return fs::path(shell.App().m_strSavegameDir.GetString()); }
-
 int* Block(const std::vector<int>& values)
 {
     int* pBlock = new int[values.size() * 2]();
@@ -187,7 +174,7 @@ TEST(SavedGame, ASmallSavedGamesBytesAreThoseOfItsLayout)
 TEST(SavedGame, TheDemoSavedInPlayReopensAndSavesAgainToTheSameBytes)
 {
     CDocShell shell;
-    if (!WriteDemo(shell))
+    if (!WriteDemoInto(shell))
         GTEST_SKIP() << "the demo writer is not built";
     ASSERT_TRUE(shell.Open("demo.asc"));
     CKDRDoc& doc = shell.Doc();
@@ -223,8 +210,8 @@ TEST(SavedGame, TheDemoSavedInPlayReopensAndSavesAgainToTheSameBytes)
 
     ASSERT_TRUE(doc.OnSaveDocument("round.asg"));
     EXPECT_FALSE(doc.IsModified());
-    EXPECT_FALSE(fs::exists(SavegameDir(shell) / "round.asg.part"));
-    const std::vector<BYTE> first = ReadBytes(SavegameDir(shell) / "round.asg");
+    EXPECT_FALSE(fs::exists(SavegameFolder(shell) / "round.asg.part"));
+    const std::vector<BYTE> first = ReadBytes(SavegameFolder(shell) / "round.asg");
     ASSERT_FALSE(first.empty());
 
     // Opened again, the mission stands where it was saved.
@@ -255,13 +242,13 @@ TEST(SavedGame, TheDemoSavedInPlayReopensAndSavesAgainToTheSameBytes)
     EXPECT_EQ(doc.GetEnvironment()->GetLightFactor(), fLight);
 
     ASSERT_TRUE(doc.OnSaveDocument("again.asg"));
-    EXPECT_EQ(ReadBytes(SavegameDir(shell) / "again.asg"), first);
+    EXPECT_EQ(ReadBytes(SavegameFolder(shell) / "again.asg"), first);
 }
 
 TEST(SavedGame, ADeploymentSaveReopensInDeploymentWithItsCountsTakenAgain)
 {
     CDocShell shell;
-    if (!WriteDemo(shell))
+    if (!WriteDemoInto(shell))
         GTEST_SKIP() << "the demo writer is not built";
     ASSERT_TRUE(shell.Open("demo.asc"));
     CKDRDoc& doc = shell.Doc();
@@ -293,7 +280,7 @@ TEST(SavedGame, ADeploymentSaveReopensInDeploymentWithItsCountsTakenAgain)
 TEST(SavedGame, CountsOfAnotherVehicleListComeBackOnePerTypeOfTheList)
 {
     CDocShell shell;
-    if (!WriteDemo(shell))
+    if (!WriteDemoInto(shell))
         GTEST_SKIP() << "the demo writer is not built";
     ASSERT_TRUE(shell.Open("demo.asc"));
     CKDRDoc& doc = shell.Doc();
@@ -347,12 +334,12 @@ TEST(SavedGame, CountsOfAnotherVehicleListComeBackOnePerTypeOfTheList)
 TEST(SavedGame, ASavedGameCutShortLeavesAnEmptyDocumentAndAMissingOneNothing)
 {
     CDocShell shell;
-    if (!WriteDemo(shell))
+    if (!WriteDemoInto(shell))
         GTEST_SKIP() << "the demo writer is not built";
     ASSERT_TRUE(shell.Open("demo.asc"));
     CKDRDoc& doc = shell.Doc();
     ASSERT_TRUE(doc.OnSaveDocument("whole.asg"));
-    const std::vector<BYTE> whole = ReadBytes(SavegameDir(shell) / "whole.asg");
+    const std::vector<BYTE> whole = ReadBytes(SavegameFolder(shell) / "whole.asg");
 
     // A file that is not there: 0 and the mission as it was.
     const CString strTitle = doc.GetTitle();
@@ -365,7 +352,7 @@ TEST(SavedGame, ASavedGameCutShortLeavesAnEmptyDocumentAndAMissingOneNothing)
     shell.CollectUnscripted();
     for (size_t cut : {size_t{1}, size_t{12}, whole.size() / 2, whole.size() - 1})
     {
-        WriteBytes(SavegameDir(shell) / "cut.asg", std::vector<BYTE>(whole.begin(), whole.begin() + cut));
+        WriteBytes(SavegameFolder(shell) / "cut.asg", std::vector<BYTE>(whole.begin(), whole.begin() + cut));
         EXPECT_FALSE(doc.OpenSavedGame("cut.asg")) << cut;
         ASSERT_FALSE(shell.Ui().GetShown().empty());
         const auto& shown = shell.Ui().GetShown().back();
@@ -385,14 +372,14 @@ TEST(SavedGame, ASavedGameCutShortLeavesAnEmptyDocumentAndAMissingOneNothing)
 TEST(SavedGame, ACloudWithANegativeRadiusIsRefusedWithTheFileNamed)
 {
     CDocShell shell;
-    if (!WriteDemo(shell))
+    if (!WriteDemoInto(shell))
         GTEST_SKIP() << "the demo writer is not built";
     ASSERT_TRUE(shell.Open("demo.asc"));
     CKDRDoc& doc = shell.Doc();
     ASSERT_NE(doc.GetSmoke(), nullptr);
     ASSERT_EQ(doc.GetSmoke()->AddSmoke(1234.5f, 2345.25f, 37.5f, 600, 55, doc.GetGameMap()), 1);
     ASSERT_TRUE(doc.OnSaveDocument("cloud.asg"));
-    std::vector<BYTE> bytes = ReadBytes(SavegameDir(shell) / "cloud.asg");
+    std::vector<BYTE> bytes = ReadBytes(SavegameFolder(shell) / "cloud.asg");
 
     // The cloud's place and radius, as the archive writes three floats.
     const float afCloud[] = {1234.5f, 2345.25f, 37.5f};
@@ -402,7 +389,7 @@ TEST(SavedGame, ACloudWithANegativeRadiusIsRefusedWithTheFileNamed)
     ASSERT_NE(at, bytes.end());
     const float fNegative = -37.5f;
     std::memcpy(&*(at + 2 * sizeof(float)), &fNegative, sizeof(float));
-    WriteBytes(SavegameDir(shell) / "negative.asg", bytes);
+    WriteBytes(SavegameFolder(shell) / "negative.asg", bytes);
 
     shell.CollectUnscripted();
     EXPECT_FALSE(doc.OpenSavedGame("negative.asg"));
@@ -423,7 +410,7 @@ TEST(SavedGame, ACloudWithANegativeRadiusIsRefusedWithTheFileNamed)
 TEST(SavedGame, AFailedSaveSaysSoAndKeepsTheGameSavedBefore)
 {
     CDocShell shell;
-    const fs::path dir = SavegameDir(shell);
+    const fs::path dir = SavegameFolder(shell);
     WriteBytes(dir / "kept.asg", {1, 2, 3});
     fs::create_directories(dir / "kept.asg.part");  // the new file cannot be made
     shell.CollectUnscripted();
@@ -441,10 +428,10 @@ TEST(SavedGame, AFailedSaveSaysSoAndKeepsTheGameSavedBefore)
 TEST(SavedGame, AnAccentedSaveNameIsAUtf8FileAndAGreekOneIsRefusedByItsLetter)
 {
     CDocShell shell;
-    if (!WriteDemo(shell))
+    if (!WriteDemoInto(shell))
         GTEST_SKIP() << "the demo writer is not built";
     // Only this test's saves in the directory: the demo brings one of its own.
-    for (const fs::directory_entry& entry : fs::directory_iterator(SavegameDir(shell)))
+    for (const fs::directory_entry& entry : fs::directory_iterator(SavegameFolder(shell)))
         fs::remove(entry.path());
     ASSERT_TRUE(shell.Open("demo.asc"));
     shell.App().GetGameClock()->m_tsElapsed = CTimeSpan(75);
@@ -462,7 +449,7 @@ TEST(SavedGame, AnAccentedSaveNameIsAUtf8FileAndAGreekOneIsRefusedByItsLetter)
     EXPECT_TRUE(shell.Doc().DoSave(nullptr, TRUE));
     EXPECT_EQ(shell.Ui().GetShown()[1].type, MB_OK | MB_ICONSTOP | MB_TEXT_UTF8);
     std::vector<std::string> onDisk;
-    for (const fs::directory_entry& entry : fs::directory_iterator(SavegameDir(shell)))
+    for (const fs::directory_entry& entry : fs::directory_iterator(SavegameFolder(shell)))
         if (entry.path().extension() == ".asg" && entry.path().filename() != demo_fire::SAVED_GAME)
             onDisk.push_back(entry.path().filename().string());
     EXPECT_EQ(onDisk, std::vector<std::string>{"caf\xC3\xA9.asg"}) << "beside the demo's own saved game";
@@ -488,7 +475,7 @@ TEST(SavedGame, AnAccentedSaveNameIsAUtf8FileAndAGreekOneIsRefusedByItsLetter)
 TEST(SavedGame, ThePlayerSavesFromTheMenuAndTheQuitQuestionAndReopensFromTheStartMenu)
 {
     CDocShell shell;
-    if (!WriteDemo(shell))
+    if (!WriteDemoInto(shell))
         GTEST_SKIP() << "the demo writer is not built";
     ASSERT_TRUE(shell.Open("demo.asc"));
     CKDRDoc& doc = shell.Doc();
@@ -499,14 +486,14 @@ TEST(SavedGame, ThePlayerSavesFromTheMenuAndTheQuitQuestionAndReopensFromTheStar
     shell.App().GetGameClock()->m_tsElapsed = CTimeSpan(125);
     shell.Ui().ExpectDialog(IDD_SAVE_GAME, IDOK, typeName("menu"));
     EXPECT_TRUE(doc.DoSave(nullptr, TRUE));
-    EXPECT_TRUE(fs::exists(SavegameDir(shell) / "menu.asg"));
+    EXPECT_TRUE(fs::exists(SavegameFolder(shell) / "menu.asg"));
 
     // Yes to "Save Game?" saves too; Cancel in the dialog keeps the mission.
     doc.SetModifiedFlag(TRUE);
     shell.Ui().ExpectMessage("Save Game?", "Do you wish to save your game before exiting?", IDYES);
     shell.Ui().ExpectDialog(IDD_SAVE_GAME, IDOK, typeName("quit"));
     EXPECT_TRUE(doc.SaveModified());
-    EXPECT_TRUE(fs::exists(SavegameDir(shell) / "quit.asg"));
+    EXPECT_TRUE(fs::exists(SavegameFolder(shell) / "quit.asg"));
     doc.SetModifiedFlag(TRUE);
     shell.Ui().ExpectMessage("Save Game?", "Do you wish to save your game before exiting?", IDYES);
     shell.Ui().ExpectDialog(IDD_SAVE_GAME, IDCANCEL);

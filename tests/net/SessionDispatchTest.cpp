@@ -53,12 +53,12 @@ public:
     void PostArenaResults(BOOL bWon) override { Note(bWon ? "post: won" : "post: lost"); }
     void OnSurrenderAccepted() override { Note("end mission"); }
     void OnOpponentsExited() override { Note("opponents exited"); }
-    BOOL SaveGameAs(const CString& strFileName) override
+    BOOL WriteNetworkSavedGame() override
     {
-        Note("save " + std::string(strFileName.GetString()));
+        Note("save " + std::string(m_pSession != nullptr ? m_pSession->m_strGameFile.GetString() : "?"));
         return TRUE;
     }
-    CString GetSavedGameExtension() const override { return ".asg"; }
+    CString MakeSavedGameName(const CString& strName) const override { return "demo\\" + strName + ".est"; }
     void PlayNotifySound() override { Note("notify"); }
 
     void Note(const std::string& what) { calls.push_back(what); }
@@ -66,6 +66,7 @@ public:
     CString m_strSavegame;
     CString m_strData;
     BOOL m_bClockRunning = FALSE;
+    const CMultiplayerSession* m_pSession = nullptr;
 };
 
 class SessionPair : public ::testing::Test
@@ -85,6 +86,8 @@ protected:
             host->m_strSavegame = m_strDir;
             host->m_strData = JoinPath(m_strDir, "Data");
         }
+        aliceHost.m_pSession = &alice;
+        bobHost.m_pSession = &bob;
         alice.m_strScreenName = "alice";
         bob.m_strScreenName = "bob";
         Link();
@@ -429,14 +432,20 @@ TEST_F(SessionPair, SavedGameNameMustBeBare)
     EXPECT_TRUE(bobHost.calls.empty());
     EXPECT_TRUE(log.Has("not a bare file name"));
 
+    // alice's notice names her file without its extension; bob's Yes saves
+    // his game under the same name, his No saves nothing.
     bob.m_strOpponentName = "alice";
-    Send(alice, MSG_SAVED, std::string("game1", 6));
-    ui->ExpectMessage("KDR Save",
-                      "alice has saved this game with\n the file name 'game1'.\nDo you wish to do the same?\n"
-                      "(Answering no may prevent you from\nresuming the game later.)",
-                      IDYES);
-    bob.ProcessMessages();
-    EXPECT_EQ(std::vector<std::string>{"save game1.asg"}, bobHost.calls);
+    alice.m_strGameFile = "demo\\game1.set";
+    const char* const kAsked =
+        "alice has saved this game with\n the file name 'game1'.\nDo you wish to do the same?\n"
+        "(Answering no may prevent you from\nresuming the game later.)";
+    for (int nAnswer : {IDNO, IDYES})
+    {
+        alice.SendSavedNotice();
+        ui->ExpectMessage("KDR Save", kAsked, nAnswer);
+        bob.ProcessMessages();
+    }
+    EXPECT_EQ(std::vector<std::string>{"save demo\\game1.est"}, bobHost.calls);
 }
 
 TEST_F(SessionPair, MalformedPayloadsAreDroppedWithALogLine)
