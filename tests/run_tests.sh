@@ -33,4 +33,12 @@ cleanup() {
 trap cleanup EXIT
 
 # Every test runs once: a test that fails once has failed.
-cd "$build_dir" && ctest --output-on-failure -j "$jobs" --timeout 300
+# The multi-process games (a lobby or relay and two or three copies each,
+# held to real-time liveness limits) run one at a time after the rest, so
+# that they never share the machine with one another.
+games='(^|/)(MultiplayerProcesses|MultiplayerSave|MultiplayerFreeze|NetProcesses)\.'
+cd "$build_dir" || exit 1
+ctest --output-on-failure -j "$jobs" --timeout 300 -E "$games"
+status=$?
+ctest --output-on-failure -j 1 --timeout 300 -R "$games" || status=1
+exit $status
