@@ -250,7 +250,6 @@ void CMessage::ResetReceiving()
 int CMessage::Open(int nArgument)
 {
     ResetReceiving();
-    m_bWasConnected = FALSE;
     return m_pLink->Open(nArgument);
 }
 
@@ -264,10 +263,7 @@ int CMessage::IsConnected()
     // is told: a player's last words (his leaving, a chat line) are not
     // thrown away because his program closed right after them.
     if (SlotsInUse() > 0 || m_pLink->Poll())
-    {
-        m_bWasConnected = TRUE;
         return 1;
-    }
     Poll();
     return SlotsInUse() > 0 ? 1 : 0;
 }
@@ -296,10 +292,10 @@ int CMessage::SendLinkMessage(const void* pPayload, int nLength, DWORD dwType, D
     const CSendPiece pieces[] = {{head, kMarkerSize + kHeaderSize}, {pPayload, nLength}, {kTail, kMarkerSize}};
     if (!m_pLink->SendPieces(pieces, 3, dwSelector, strName))
     {
-        // A link that was up and is lost is told by its loss notice (once
-        // the other's last messages are read): a send that fails on it
-        // shows no second box about the same loss.
-        if (!IsConnected() && !m_bWasConnected)
+        // A link lost with the other's last messages still to be read is
+        // told lost once they are out: a send in between fails without a
+        // second box about the same loss.
+        if (!IsConnected())
             NetShowMessage("You are not connected!", nullptr, MB_ICONSTOP);
         return 0;
     }

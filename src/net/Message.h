@@ -188,7 +188,6 @@ private:
     std::unique_ptr<BYTE[]> m_pBuffer;
     Slot m_slots[kSlotCount];
     int m_nSendSequence = kFirstSequence;
-    BOOL m_bWasConnected = FALSE;  // the link has been up since it was opened
     Sender m_senders[kMaxSenders];
     unsigned m_nArrivals = 0;
     unsigned m_nSenderUses = 0;
