@@ -53,7 +53,7 @@ std::uint32_t SSightRow::StampEnd(const SSightEnd& observer, std::uint64_t nSigh
     nGeneration = nSightGeneration;
     nEndStamp = nNextEndStamp++;
     if (pSettled != nullptr)
-        std::fill(pSettled, pSettled + nSettledWords, 0);
+        ClearBits();
     return nEndStamp;
 }
 
@@ -87,7 +87,7 @@ CSightCache::STable& CSightCache::Table(int nTargetKind, int nTargetArray)
         if (table.nTargetKind == nTargetKind && table.nTargetArray == nTargetArray)
             return table;
     }
-    return m_tables.emplace_back(STable{nTargetKind, nTargetArray, {}, {}, {}, 1, {}, {}, 1, {}, 0});
+    return m_tables.emplace_back(STable{nTargetKind, nTargetArray, {}, {}, {}, 1, {}, {}, 1, {}, {}, 0});
 }
 
 SSightRow* CSightCache::Row(int nTargetKind, int nTargetArray, int nObserver, int nTargets)
@@ -108,10 +108,16 @@ SSightRow* CSightCache::Row(int nTargetKind, int nTargetArray, int nObserver, in
     {
         table.nSettledWords = nWords;
         table.settled.assign(rows.size() * nWords, 0);
+        table.seen.assign(rows.size() * nWords, 0);
     }
     else if (table.settled.size() < rows.size() * table.nSettledWords)
+    {
         table.settled.resize(rows.size() * table.nSettledWords, 0);
-    row.pSettled = table.settled.data() + static_cast<size_t>(nObserver) * table.nSettledWords;
+        table.seen.resize(rows.size() * table.nSettledWords, 0);
+    }
+    const size_t nFirstWord = static_cast<size_t>(nObserver) * table.nSettledWords;
+    row.pSettled = table.settled.data() + nFirstWord;
+    row.pSeen = table.seen.data() + nFirstWord;
     row.nSettledWords = table.nSettledWords;
     return &row;
 }
@@ -163,7 +169,10 @@ SSightStamps CSightCache::StampTargets(int nTargetKind, int nTargetArray, const 
             return;
         const std::uint64_t keep = ~(std::uint64_t{1} << (j % 64));
         for (size_t w = j / 64; w < table.settled.size(); w += table.nSettledWords)
+        {
             table.settled[w] &= keep;
+            table.seen[w] &= keep;
+        }
     };
     // Every kept use of one kind of stamp forgotten, and with it every
     // settled look.
@@ -177,6 +186,7 @@ SSightStamps CSightCache::StampTargets(int nTargetKind, int nTargetArray, const 
                     entry.*pStamp = 0;
             }
             std::fill(table.settled.begin(), table.settled.end(), 0);
+            std::fill(table.seen.begin(), table.seen.end(), 0);
         };
     };
     Restamp(pTargets, n, table.targets, table.stamps, table.nNextStamp, forget(&SSightEntry::nTargetStamp), unsettle);

@@ -32,6 +32,7 @@
 #include "battlefield/ElevationMap.h"
 #include "platform/core/Types.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -120,6 +121,13 @@ struct SSightTarget
 // column in every row of the table). The bits of all rows of a table lie
 // together, so that clearing a column reads a few cache lines rather than
 // one line of every row.
+//
+// A second bit per entry marks the pairs whose look gave a contact in the
+// row's last sweep, cleared as the settled bits are. While it stands and
+// no smoke is about, the look would give the same contact again: the
+// observer's contact list holds it from that sweep (CUnitRefArray's
+// refill), and the sweep takes it from there without reading the entry,
+// so long as the list has been emptied exactly once since (nFill).
 struct SSightRow
 {
     SSightLooker looker;
@@ -134,6 +142,18 @@ struct SSightRow
     // the sweep that asked for the row.
     std::uint64_t* pSettled = nullptr;
     std::size_t nSettledWords = 0;
+    // The words of the contact bits, laid out as the settled ones.
+    std::uint64_t* pSeen = nullptr;
+    // The fill of the observer's contact list that the row's last sweep
+    // added to (CUnitRefArray::GetFill); 0 before any.
+    std::uint64_t nFill = 0;
+
+    // No look of the row is settled or seen.
+    void ClearBits()
+    {
+        std::fill(pSettled, pSettled + nSettledWords, 0);
+        std::fill(pSeen, pSeen + nSettledWords, 0);
+    }
 
     // The stamp of the observer's end on the map of that sight generation:
     // the one it had while both are as they were, a new one when not.
@@ -207,8 +227,10 @@ private:
         std::vector<SSightEnd> ends;
         std::vector<std::uint32_t> endStamps;
         std::uint32_t nNextEndStamp = 1;
-        // The rows' settled bits, row after row, nSettledWords a row.
+        // The rows' settled bits, row after row, nSettledWords a row, and
+        // their contact bits the same way.
         std::vector<std::uint64_t> settled;
+        std::vector<std::uint64_t> seen;
         std::size_t nSettledWords = 0;
     };
     STable& Table(int nTargetKind, int nTargetArray);

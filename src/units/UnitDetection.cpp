@@ -212,10 +212,17 @@ namespace
 // asks it of nearly every pair, and most pairs answer from their kept sight
 // line at once. The line runs from the observer's end to the target's; the
 // entry, when not null, keeps it under the ends' stamps. pReports: the
-// report service when the observer is of the own side. True when the look
-// saw nothing for a reason that holds while the line and the distance do
-// (masked, or too faint): not for smoke, which drifts.
-[[gnu::always_inline]] inline bool LookWithin(CUnit& observer, const CUnit::SSightView& self, CUnit* pTarget,
+// report service when the observer is of the own side.
+enum class ELook
+{
+    kContact,
+    // Nothing seen for a reason that holds while the line and the distance
+    // do (masked, or too faint).
+    kSettled,
+    // Hidden by smoke, which drifts.
+    kObscured,
+};
+[[gnu::always_inline]] inline ELook LookWithin(CUnit& observer, const CUnit::SSightView& self, CUnit* pTarget,
                                               const CUnit::SSightView& target, int nEffective,
                                               const CElevationMap& elevation, const CSmokeSight* pSmokeSight,
                                               int nTargetUnit, int nTargetArray, int nTargetKind, SSightEntry* pSight,
@@ -231,19 +238,19 @@ namespace
     const int bVisible = SightLineOf(elevation, pSight, nObserverStamp, nEndStamp, from, to, &fBearing, &fSlantRange,
                                      &fVisibility);
     if (!bVisible)
-        return true;
+        return ELook::kSettled;
 
     const float fRange = fSlantRange * TENS_OF_METRES_PER_TENTH;
     // A visibility factor of 0 hides the target completely.
     const float fSeen = fVisibility > 0.0f ? static_cast<float>(nEffective) / fVisibility : 2.0f * fViewRange + 1.0f;
     if (!(fSeen <= 2.0f * fViewRange))
-        return true;
+        return ELook::kSettled;
     const BOOL bUnidentified = fSeen > fViewRange;
     // No cloud in sight obscures nothing, whatever the bearing.
     const float fObscuration =
         pSmokeSight != nullptr && !pSmokeSight->IsEmpty() ? pSmokeSight->GetObscuration(fBearing) : 0.0f;
     if (static_cast<float>(self.nThermalSight) < fObscuration)
-        return false;
+        return ELook::kObscured;
 
     CUnitRef ref;
     ref.m_nUnit = nTargetUnit;
@@ -259,7 +266,31 @@ namespace
 
     if (pReports != nullptr)
         pReports->ReportDetection(bUnidentified, &observer, pTarget, pTargetVehicle);
-    return false;
+    return ELook::kContact;
+}
+
+// The contact a look gave in the observer's last sweep, met again while
+// nothing it was worked out from has changed: taken again from where the
+// contact list's refill keeps it, and reported as it was. False, with
+// nothing done, unless the refill's next slot is that contact for this
+// target's vehicle and values; the look is then made in full.
+[[gnu::always_inline]] inline bool LookAgain(CUnit& observer, CUnit* pTarget, const CUnit::SSightView& target,
+                                             int nTargetUnit, int nTargetArray, int nTargetKind,
+                                             CReportService* pReports)
+{
+    CUnitRefArray& contacts = *observer.m_pContacts;
+    const CUnitRef* pSlot = contacts.NextRefill(nTargetUnit, nTargetArray, nTargetKind);
+    if (pSlot == nullptr || pTarget == nullptr || pSlot->m_nVehicle != target.nVehicle)
+        return false;
+    CVehicle* pTargetVehicle = target.pVehicle;
+    const BOOL bUnidentified = pSlot->m_bUnidentified;
+    if (pSlot->m_nTargetValue != (bUnidentified ? 0 : pTargetVehicle->m_nTargetValue) ||
+        pSlot->m_nThreatValue != (bUnidentified ? 0 : pTargetVehicle->m_nThreatValue))
+        return false;
+    contacts.TakeRefill();
+    if (pReports != nullptr)
+        pReports->ReportDetection(bUnidentified, &observer, pTarget, pTargetVehicle);
+    return true;
 }
 
 // The report service for an observer of the own side, which reports what
@@ -312,10 +343,12 @@ void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightV
     // sight line and contact between them it waits on every one.
     static thread_local std::vector<int> effective;
     static thread_local std::vector<int> looked;
+    static thread_local std::vector<int> fresh;
     if (effective.size() < static_cast<size_t>(nTargets))
     {
         effective.resize(static_cast<size_t>(nTargets));
         looked.resize(static_cast<size_t>(nTargets));
+        fresh.resize(static_cast<size_t>(nTargets));
     }
     int* pEffective = effective.data();
     if (pRow == nullptr || stamps.pLooks == nullptr || stamps.pEnds == nullptr)
@@ -350,10 +383,11 @@ void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightV
     const std::uint32_t nObserverStamp = pRow->StampEnd(from, elevation.GetSightGeneration());
     SSightEntry* pSights = pRow->entries.data();
     std::uint64_t* pSettled = pRow->pSettled;
+    std::uint64_t* pSeen = pRow->pSeen;
     const int nWords = (nTargets + 63) / 64;
     if (!bSameLooker)
     {
-        std::fill(pSettled, pSettled + pRow->nSettledWords, 0);
+        pRow->ClearBits();
         // The distances of the entries past this sweep's targets were
         // worked out for the looker they knew: forgotten.
         for (size_t j = static_cast<size_t>(nTargets); j < pRow->entries.size(); ++j)
@@ -361,47 +395,81 @@ void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightV
     }
     pRow->looker = kept;
     pRow->bLookerKnown = true;
-    // The pairs to look at: all but the settled ones. Most pairs of a
-    // battle are settled, and the row then reads little more than their
-    // bits.
+    // The contacts of the last sweep are taken again only from the fill
+    // that sweep added to, and only where no smoke may hide them now.
+    const std::uint64_t nPreviousFill = m_pContacts->GetPreviousFill();
+    const bool bLookAgain = pRow->nFill != 0 && pRow->nFill == nPreviousFill &&
+                            (pSmokeSight == nullptr || pSmokeSight->IsEmpty());
+    pRow->nFill = m_pContacts->GetFill();
+    if (!bLookAgain)
+        std::fill(pSeen, pSeen + pRow->nSettledWords, 0);
+    // The pairs to look at: all but the settled ones, each with its
+    // contact bit (j * 2 + bit). Most pairs of a battle are settled or
+    // gave a contact, and the row then reads little more than their bits.
     int* pLooked = looked.data();
+    int* pFresh = fresh.data();
     int nLooked = 0;
+    int nFresh = 0;
     for (int w = 0; w < nWords; ++w)
     {
         std::uint64_t open = ~pSettled[w];
         if (const int nLeft = nTargets - 64 * w; nLeft < 64)
             open &= (std::uint64_t{1} << nLeft) - 1;
+        const std::uint64_t seen = pSeen[w];
         for (; open != 0; open &= open - 1)
-            pLooked[nLooked++] = 64 * w + std::countr_zero(open);
+        {
+            const int nBit = std::countr_zero(open);
+            const int nSeen = static_cast<int>(seen >> nBit & 1);
+            pFresh[nFresh] = nLooked;
+            nFresh += nSeen ^ 1;
+            pLooked[nLooked++] = (64 * w + nBit) * 2 + nSeen;
+        }
     }
-    for (int k = 0; k < nLooked; ++k)
+    // The entry's effective distance, worked out again when its target's
+    // view or the looker changed.
+    const auto effectiveOf = [&](int j)
     {
-        const int j = pLooked[k];
         SSightEntry& entry = pSights[j];
         if (!bSameLooker || entry.nTargetStamp != stamps.pLooks[j])
         {
             entry.nEffective = pViews[j].bLooks ? EffectiveRangeFor(looker, pViews[j], fLightFactor) : 0;
             entry.nTargetStamp = stamps.pLooks[j];
         }
-        pEffective[k] = entry.nEffective;
+        return entry.nEffective;
+    };
+    for (int f = 0; f < nFresh; ++f)
+    {
+        const int k = pFresh[f];
+        pEffective[k] = effectiveOf(pLooked[k] / 2);
     }
     for (int k = 0; k < nLooked; ++k)
     {
-        const int j = pLooked[k];
+        const int j = pLooked[k] / 2;
+        std::uint64_t& settledWord = pSettled[j / 64];
+        std::uint64_t& seenWord = pSeen[j / 64];
+        const std::uint64_t bit = std::uint64_t{1} << (j % 64);
+        if ((pLooked[k] & 1) != 0)
+        {
+            if (LookAgain(*this, targets.GetAt(j), pViews[j], j, nTargetArray, nTargetKind, pReports))
+                continue;
+            seenWord &= ~bit;
+            pEffective[k] = effectiveOf(j);
+        }
         if (!pViews[j].bLooks)
             continue;
-        bool bSettled = fReach < static_cast<float>(pEffective[k]);
-        if (!bSettled)
+        ELook look = fReach < static_cast<float>(pEffective[k]) ? ELook::kSettled : ELook::kObscured;
+        if (look != ELook::kSettled)
         {
             CUnit* pTarget = targets.GetAt(j);
             if (pTarget == nullptr)
                 continue;
-            bSettled = LookWithin(*this, self, pTarget, pViews[j], pEffective[k], elevation, pSmokeSight, j,
-                                  nTargetArray, nTargetKind, pSights + j, nObserverStamp, stamps.pEnds[j], from,
-                                  pEnds[j], pReports);
+            look = LookWithin(*this, self, pTarget, pViews[j], pEffective[k], elevation, pSmokeSight, j, nTargetArray,
+                              nTargetKind, pSights + j, nObserverStamp, stamps.pEnds[j], from, pEnds[j], pReports);
         }
-        if (bSettled)
-            pSettled[j / 64] |= std::uint64_t{1} << (j % 64);
+        if (look == ELook::kSettled)
+            settledWord |= bit;
+        else if (look == ELook::kContact)
+            seenWord |= bit;
     }
 }
 

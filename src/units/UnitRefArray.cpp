@@ -8,6 +8,7 @@
 #include "units/Unit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 namespace
@@ -44,6 +45,16 @@ bool HasRole(int nVehicle, int nRoleMask, CKDRDatabase* pDatabase)
     return nRoleMask < 1 || (pVehicle->m_nRoleMask & nRoleMask) != 0;
 }
 }  // namespace
+
+namespace
+{
+// The numbers of the lists' fills, never given twice.
+std::atomic<std::uint64_t> g_nNextFill{1};
+
+std::uint64_t NewFill() { return g_nNextFill.fetch_add(1, std::memory_order_relaxed); }
+}  // namespace
+
+CUnitRefArray::CUnitRefArray() : m_nFill(NewFill()) {}
 
 CUnitRefArray::~CUnitRefArray() = default;
 
@@ -101,6 +112,8 @@ int CUnitRefArray::Add(const CUnitRef& ref)
 void CUnitRefArray::RemoveAll()
 {
     Settle();
+    m_nPreviousFill = m_nFill;
+    m_nFill = NewFill();
     m_nRefill = m_bAllNew ? m_nSlots : 0;
     m_nRefilled = 0;
     m_bAllNew = true;
@@ -192,6 +205,9 @@ void CUnitRefArray::CopyFrom(const CUnitRefArray& other)
     other.SettleConst();
     Settle();
     m_bAllNew = other.m_bAllNew;
+    // What the other list's fill added is no fill of this one.
+    m_nFill = NewFill();
+    m_nPreviousFill = 0;
     m_slots.assign(other.m_slots.begin(), other.m_slots.begin() + other.m_nSlots);
     m_nSlots = other.m_nSlots;
     m_order = other.m_order;

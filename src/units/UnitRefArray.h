@@ -19,6 +19,7 @@
 #include "platform/core/Types.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class CKDRDatabase;
@@ -44,7 +45,7 @@ public:
 class CUnitRefArray
 {
 public:
-    CUnitRefArray() = default;
+    CUnitRefArray();
     ~CUnitRefArray();
     CUnitRefArray(const CUnitRefArray&) = delete;
     CUnitRefArray& operator=(const CUnitRefArray&) = delete;
@@ -88,6 +89,28 @@ public:
             }
         }
         return InsertSettled(ref);
+    }
+    // Each emptying starts a fill of the list with a number no fill of any
+    // list has had: a caller that noted the fill it added to tells from
+    // GetPreviousFill that exactly one emptying has passed since.
+    std::uint64_t GetFill() const { return m_nFill; }
+    std::uint64_t GetPreviousFill() const { return m_nPreviousFill; }
+    // While a refill runs, the slot it meets next when that slot names the
+    // unit: the reference the previous fill added for it, unchanged, since
+    // a refill runs only when every reference of that fill was new. Null
+    // otherwise. TakeRefill then counts it met again, as InsertSorted of
+    // the same reference would.
+    const CUnitRef* NextRefill(int nUnit, int nArray, int nSide) const
+    {
+        if (m_nRefill == 0)
+            return nullptr;
+        const CUnitRef& slot = m_slots[static_cast<std::size_t>(m_nRefilled)];
+        return slot.m_nUnit == nUnit && slot.m_nArray == nArray && slot.m_nSide == nSide ? &slot : nullptr;
+    }
+    void TakeRefill()
+    {
+        if (++m_nRefilled == m_nRefill)
+            EndRefill();
     }
     // The references of any kind, for Merge.
     static constexpr int kEveryKind = -1;
@@ -227,4 +250,6 @@ private:
     int m_nRefill = 0;    // while above 0: the slots of the last fill
     int m_nRefilled = 0;  // how many of them were met again
     bool m_bRefillMoved = false;
+    std::uint64_t m_nFill;
+    std::uint64_t m_nPreviousFill = 0;
 };
