@@ -342,8 +342,8 @@ void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightV
     // another, so the processor works on several at once; with each pair's
     // sight line and contact between them it waits on every one.
     static thread_local std::vector<int> effective;
-    static thread_local std::vector<int> looked;
-    static thread_local std::vector<int> fresh;
+    static thread_local std::vector<std::uint32_t> looked;
+    static thread_local std::vector<std::uint32_t> fresh;
     if (effective.size() < static_cast<size_t>(nTargets))
     {
         effective.resize(static_cast<size_t>(nTargets));
@@ -406,28 +406,28 @@ void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightV
     // The pairs to look at: all but the settled ones, each with its
     // contact bit (j * 2 + bit). Most pairs of a battle are settled or
     // gave a contact, and the row then reads little more than their bits.
-    int* pLooked = looked.data();
-    int* pFresh = fresh.data();
-    int nLooked = 0;
-    int nFresh = 0;
-    for (int w = 0; w < nWords; ++w)
+    std::uint32_t* pLooked = looked.data();
+    std::uint32_t* pFresh = fresh.data();
+    std::uint32_t nLooked = 0;
+    std::uint32_t nFresh = 0;
+    for (std::uint32_t w = 0; w < static_cast<std::uint32_t>(nWords); ++w)
     {
         std::uint64_t open = ~pSettled[w];
-        if (const int nLeft = nTargets - 64 * w; nLeft < 64)
+        if (const int nLeft = nTargets - 64 * static_cast<int>(w); nLeft < 64)
             open &= (std::uint64_t{1} << nLeft) - 1;
         const std::uint64_t seen = pSeen[w];
         for (; open != 0; open &= open - 1)
         {
-            const int nBit = std::countr_zero(open);
-            const int nSeen = static_cast<int>(seen >> nBit & 1);
+            const auto nBit = static_cast<std::uint32_t>(std::countr_zero(open));
+            const auto nSeen = static_cast<std::uint32_t>(seen >> nBit) & 1;
             pFresh[nFresh] = nLooked;
             nFresh += nSeen ^ 1;
-            pLooked[nLooked++] = (64 * w + nBit) * 2 + nSeen;
+            pLooked[nLooked++] = (w * 64 + nBit) * 2 + nSeen;
         }
     }
     // The entry's effective distance, worked out again when its target's
     // view or the looker changed.
-    const auto effectiveOf = [&](int j)
+    const auto effectiveOf = [&](std::uint32_t j)
     {
         SSightEntry& entry = pSights[j];
         if (!bSameLooker || entry.nTargetStamp != stamps.pLooks[j])
@@ -437,20 +437,21 @@ void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightV
         }
         return entry.nEffective;
     };
-    for (int f = 0; f < nFresh; ++f)
+    for (std::uint32_t f = 0; f < nFresh; ++f)
     {
-        const int k = pFresh[f];
+        const std::uint32_t k = pFresh[f];
         pEffective[k] = effectiveOf(pLooked[k] / 2);
     }
-    for (int k = 0; k < nLooked; ++k)
+    for (std::uint32_t k = 0; k < nLooked; ++k)
     {
-        const int j = pLooked[k] / 2;
+        const std::uint32_t j = pLooked[k] / 2;
+        const auto nTarget = static_cast<int>(j);
         std::uint64_t& settledWord = pSettled[j / 64];
         std::uint64_t& seenWord = pSeen[j / 64];
         const std::uint64_t bit = std::uint64_t{1} << (j % 64);
         if ((pLooked[k] & 1) != 0)
         {
-            if (LookAgain(*this, targets.GetAt(j), pViews[j], j, nTargetArray, nTargetKind, pReports))
+            if (LookAgain(*this, targets.GetAt(nTarget), pViews[j], nTarget, nTargetArray, nTargetKind, pReports))
                 continue;
             seenWord &= ~bit;
             pEffective[k] = effectiveOf(j);
@@ -460,11 +461,12 @@ void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightV
         ELook look = fReach < static_cast<float>(pEffective[k]) ? ELook::kSettled : ELook::kObscured;
         if (look != ELook::kSettled)
         {
-            CUnit* pTarget = targets.GetAt(j);
+            CUnit* pTarget = targets.GetAt(nTarget);
             if (pTarget == nullptr)
                 continue;
-            look = LookWithin(*this, self, pTarget, pViews[j], pEffective[k], elevation, pSmokeSight, j, nTargetArray,
-                              nTargetKind, pSights + j, nObserverStamp, stamps.pEnds[j], from, pEnds[j], pReports);
+            look = LookWithin(*this, self, pTarget, pViews[j], pEffective[k], elevation, pSmokeSight, nTarget,
+                              nTargetArray, nTargetKind, pSights + j, nObserverStamp, stamps.pEnds[j], from, pEnds[j],
+                              pReports);
         }
         if (look == ELook::kSettled)
             settledWord |= bit;

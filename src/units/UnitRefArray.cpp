@@ -310,22 +310,50 @@ void CUnitRefArray::Count(const CUnitRef& ref)
     }
 }
 
+int CUnitRefArray::IndexedSlot(const CUnitRef& ref)
+{
+    // IsWithinLookupReach, Cell and FindGroup in one: a merge asks this of
+    // every reference.
+    const int nSide = ref.m_nSide;
+    const int nArray = LookupArray(ref);
+    const int nUnit = ref.m_nUnit;
+    if (static_cast<unsigned>(nSide) >= static_cast<unsigned>(LOOKUP_KINDS) ||
+        static_cast<unsigned>(nArray) >= static_cast<unsigned>(MAX_LOOKUP_ARRAYS) ||
+        static_cast<unsigned>(nUnit) >= static_cast<unsigned>(MAX_LOOKUP_UNITS) || (nSide != 0 && m_nLooseArrays > 0))
+        return kWalk;
+    const SGroup* pGroup = nullptr;
+    for (const SGroup& group : m_groups)
+    {
+        if (group.nSide == nSide && group.nArray == nArray)
+        {
+            pGroup = &group;
+            break;
+        }
+    }
+    if (pGroup == nullptr || nUnit > pGroup->nTopUnit)
+        return kAbsent;
+    if (m_nIndexed < m_nSlots)
+        CatchUpLookup();
+    if (nArray >= m_nLookupArrays || nUnit >= m_nLookupUnits)
+        return kAbsent;
+    const SLookupCell& cell =
+        m_lookup[(static_cast<size_t>(nSide) * static_cast<size_t>(m_nLookupArrays) + static_cast<size_t>(nArray)) *
+                     static_cast<size_t>(m_nLookupUnits) +
+                 static_cast<size_t>(nUnit)];
+    if (cell.nStamp != m_nStamp || cell.nCount == 0)
+        return kAbsent;
+    // Several entries could be the one (the first in the list is).
+    return cell.nCount == 1 ? cell.nSlot : kWalk;
+}
+
 CUnitRef* CUnitRefArray::FindSameUnit(const CUnitRef& ref)
 {
-    if (IsWithinLookupReach(ref) && !(ref.m_nSide != 0 && m_nLooseArrays > 0))
-    {
-        const SGroup* pGroup = FindGroup(ref);
-        if (pGroup == nullptr || ref.m_nUnit > pGroup->nTopUnit)
-            return nullptr;
-        CatchUpLookup();
-        const SLookupCell* pCell = Cell(ref);
-        if (pCell == nullptr || pCell->nStamp != m_nStamp || pCell->nCount == 0)
-            return nullptr;
-        if (pCell->nCount == 1)
-            return &m_slots[static_cast<size_t>(pCell->nSlot)];
-    }
-    // Several entries could be the one (the first in the list is), or the
-    // ids are beyond the table.
+    const int nSlot = IndexedSlot(ref);
+    if (nSlot >= 0)
+        return &m_slots[static_cast<size_t>(nSlot)];
+    if (nSlot == kAbsent)
+        return nullptr;
+    // Several entries could be the one, or the ids are beyond the table.
     for (size_t i = 0; i < m_order.size(); ++i)
     {
         if (IsSameUnit(At(i), ref))
@@ -378,20 +406,25 @@ int CUnitRefArray::InsertSettled(const CUnitRef& ref)
     Settle();
     if (CUnitRef* pEntry = FindSameUnit(ref))
     {
-        m_bAllNew = false;
-        // Known already: it keeps its place and learns what is new.
-        if (pEntry->m_nRange > ref.m_nRange)
-        {
-            pEntry->m_nRange = ref.m_nRange;
-            if (m_order.size() > 1)
-                m_bOrdered = false;
-        }
-        if (pEntry->m_bUnidentified && !ref.m_bUnidentified)
-            pEntry->m_bUnidentified = FALSE;
+        Learn(*pEntry, ref);
         return 0;
     }
     Append(ref, InsertPosition(ref));
     return 1;
+}
+
+void CUnitRefArray::Learn(CUnitRef& entry, const CUnitRef& ref)
+{
+    m_bAllNew = false;
+    // Known already: it keeps its place and learns what is new.
+    if (entry.m_nRange > ref.m_nRange)
+    {
+        entry.m_nRange = ref.m_nRange;
+        if (m_order.size() > 1)
+            m_bOrdered = false;
+    }
+    if (entry.m_bUnidentified && !ref.m_bUnidentified)
+        entry.m_bUnidentified = FALSE;
 }
 
 int CUnitRefArray::Merge(const CUnitRefArray* pOther, int nKind)
@@ -403,8 +436,26 @@ int CUnitRefArray::Merge(const CUnitRefArray* pOther, int nKind)
     for (size_t i = 0; i < pOther->m_order.size(); ++i)
     {
         const CUnitRef& ref = pOther->At(i);
-        if (nKind == kEveryKind || ref.m_nSide == nKind)
-            nAdded += InsertSorted(ref);
+        if (nKind != kEveryKind && ref.m_nSide != nKind)
+            continue;
+        // Most references of a merge name units listed already, which the
+        // table finds at once, as InsertSorted would once no refill runs.
+        if (m_nRefill == 0)
+        {
+            const int nSlot = IndexedSlot(ref);
+            if (nSlot >= 0)
+            {
+                Learn(m_slots[static_cast<size_t>(nSlot)], ref);
+                continue;
+            }
+            if (nSlot == kAbsent)
+            {
+                Append(ref, InsertPosition(ref));
+                ++nAdded;
+                continue;
+            }
+        }
+        nAdded += InsertSorted(ref);
     }
     return nAdded;
 }

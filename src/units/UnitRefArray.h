@@ -185,6 +185,14 @@ private:
     const CUnitRef& At(std::size_t index) const { return m_slots[static_cast<std::size_t>(m_order[index].nSlot)]; }
     // The entry InsertSorted merges the reference into; null when none.
     CUnitRef* FindSameUnit(const CUnitRef& ref);
+    // What the lookup table tells of a reference: the slot of the one
+    // entry that names its unit, kAbsent when none can, or kWalk when the
+    // list must be walked to tell.
+    static constexpr int kAbsent = -1;
+    static constexpr int kWalk = -2;
+    int IndexedSlot(const CUnitRef& ref);
+    // A listed entry learns what a new reference of its unit tells.
+    void Learn(CUnitRef& entry, const CUnitRef& ref);
     // Where InsertSorted puts a reference the list does not hold.
     std::size_t InsertPosition(const CUnitRef& ref) const;
     void Append(const CUnitRef& ref, std::size_t position);
