@@ -401,6 +401,8 @@ struct SSeen
     int nSide;
     BOOL bUnidentified;
     int nRange;
+    int nTargetValue;
+    int nThreatValue;
     bool operator==(const SSeen&) const = default;
 };
 
@@ -410,7 +412,8 @@ std::vector<SSeen> Seen(const CUnit& observer)
     for (int i = 0; i < observer.m_pContacts->GetSize(); ++i)
     {
         const CUnitRef* pRef = observer.m_pContacts->GetAt(i);
-        seen.push_back({pRef->m_nUnit, pRef->m_nSide, pRef->m_bUnidentified, pRef->m_nRange});
+        seen.push_back({pRef->m_nUnit, pRef->m_nSide, pRef->m_bUnidentified, pRef->m_nRange, pRef->m_nTargetValue,
+                        pRef->m_nThreatValue});
     }
     return seen;
 }
@@ -522,6 +525,62 @@ TEST(UnitPasses, ALookThatSawNothingGivesWayWhenTheGroundTheTargetOrTheLightChan
         SetSightCacheUsed(TRUE);
 
         EXPECT_GT(afresh.size(), before.size()) << c.what << ": the change shows no target";
+        EXPECT_EQ(kept, afresh) << c.what;
+    }
+}
+
+// A look that gave a contact takes it again from the observer's list while
+// its ends, its target and its looker stay as they were. Each change here
+// alters the contact all the same, with both units standing where they
+// stood, and the sweep must see as the sweep that works everything out
+// afresh does.
+TEST(UnitPasses, AContactTakenAgainGivesWayToWhatChangedWithTheUnitsStandingStill)
+{
+    struct Case
+    {
+        const char* what;
+        void (*change)(CCombatWorld& world, CUnit& observer, CUnit& target);
+        bool bAlters;  // whether the contacts differ from the ones before
+    } cases[] = {
+        {"the target's type is worth more",
+         [](CCombatWorld& world, CUnit&, CUnit&) { world.Vehicle(kTank)->m_nTargetValue = 9; }, true},
+        {"the target's type threatens more",
+         [](CCombatWorld& world, CUnit&, CUnit&) { world.Vehicle(kTank)->m_nThreatValue = 8; }, true},
+        // The sweep in between fills the list with the target 600 m
+        // nearer; it stands where it stood before the next one.
+        {"a sweep afresh saw the target elsewhere",
+         [](CCombatWorld& world, CUnit& observer, CUnit& target)
+         {
+             const float fY = target.m_fY;
+             target.m_fY = fY - 600.0f;
+             SetSightCacheUsed(FALSE);
+             Detect(world, observer, 1.0f);
+             SetSightCacheUsed(TRUE);
+             target.m_fY = fY;
+         },
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        CCombatWorld world;
+        CUnit* pObserver = world.NewUnit(kTank, 0, 2500.0f, 500.0f);
+        world.AddArray(0)->Add(pObserver);
+        CUnitArray* pTargets = world.AddArray(1);
+        CUnit* pNear = world.NewUnit(kTank, 1, 2500.0f, 2300.0f);
+        pTargets->Add(pNear);
+        pTargets->Add(world.NewUnit(kTank, 1, 300.0f, 500.0f));
+
+        // Twice, so that the third sweep takes the second one's contacts.
+        Detect(world, *pObserver, 1.0f);
+        const std::vector<SSeen> before = Detect(world, *pObserver, 1.0f);
+        c.change(world, *pObserver, *pNear);
+        const std::vector<SSeen> kept = Detect(world, *pObserver, 1.0f);
+        SetSightCacheUsed(FALSE);
+        const std::vector<SSeen> afresh = Detect(world, *pObserver, 1.0f);
+        SetSightCacheUsed(TRUE);
+
+        ASSERT_EQ(before.size(), 2u) << c.what << ": the observer does not see both targets";
+        EXPECT_EQ(afresh != before, c.bAlters) << c.what;
         EXPECT_EQ(kept, afresh) << c.what;
     }
 }
