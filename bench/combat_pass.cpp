@@ -99,6 +99,9 @@ constexpr int kFlares = 4;
 constexpr int kBatteriesPerSide = 20;
 // How far a moving tank drives before it is put back, metres.
 constexpr float kLegMetres = 300.0f;
+// The least processor time of a moving case's run, seconds: enough for
+// eight passes of 2 x 600.
+constexpr double kMovingSeconds = 3.0;
 
 struct SightPair
 {
@@ -682,8 +685,26 @@ void BM_MoveDetectFireAndShellWithBatteries(benchmark::State& state) { RunBatter
 
 // Units per side.
 BENCHMARK(BM_DetectAndFire)->Arg(50)->Arg(150)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TenthMoveDetectAndFire)->Arg(50)->Arg(150)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ThirdMoveDetectAndFire)->Arg(50)->Arg(150)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
+// The moving cases run longer than the library's half second: a pass of
+// 2 x 600 with its bare sight lines takes about a third of a second, and
+// the figures of two or three passes would be the figures of whichever
+// pass the machine's load fell on. The library's first run of one pass
+// (the battle's second, where the first shots change every target's view)
+// is not reported.
+BENCHMARK(BM_TenthMoveDetectAndFire)
+    ->Arg(50)
+    ->Arg(150)
+    ->Arg(300)
+    ->Arg(600)
+    ->MinTime(kMovingSeconds)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThirdMoveDetectAndFire)
+    ->Arg(50)
+    ->Arg(150)
+    ->Arg(300)
+    ->Arg(600)
+    ->MinTime(kMovingSeconds)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetectAndFireInSmoke)->Arg(150)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveAcrossMineFieldsDetectAndFire)->Arg(150)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveDetectFireAndShellWithBatteries)->Arg(150)->Unit(benchmark::kMillisecond);
