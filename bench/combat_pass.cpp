@@ -691,20 +691,15 @@ BENCHMARK(BM_DetectAndFire)->Arg(50)->Arg(150)->Arg(300)->Arg(600)->Unit(benchma
 // pass the machine's load fell on. The library's first run of one pass
 // (the battle's second, where the first shots change every target's view)
 // is not reported.
-BENCHMARK(BM_TenthMoveDetectAndFire)
-    ->Arg(50)
-    ->Arg(150)
-    ->Arg(300)
-    ->Arg(600)
-    ->MinTime(kMovingSeconds)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ThirdMoveDetectAndFire)
-    ->Arg(50)
-    ->Arg(150)
-    ->Arg(300)
-    ->Arg(600)
-    ->MinTime(kMovingSeconds)
-    ->Unit(benchmark::kMillisecond);
+namespace
+{
+void MovingBattles(benchmark::internal::Benchmark* pBenchmark)
+{
+    pBenchmark->Arg(50)->Arg(150)->Arg(300)->Arg(600)->MinTime(kMovingSeconds)->Unit(benchmark::kMillisecond);
+}
+}  // namespace
+BENCHMARK(BM_TenthMoveDetectAndFire)->Apply(MovingBattles);
+BENCHMARK(BM_ThirdMoveDetectAndFire)->Apply(MovingBattles);
 BENCHMARK(BM_DetectAndFireInSmoke)->Arg(150)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveAcrossMineFieldsDetectAndFire)->Arg(150)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MoveDetectFireAndShellWithBatteries)->Arg(150)->Unit(benchmark::kMillisecond);

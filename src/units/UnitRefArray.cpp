@@ -439,7 +439,28 @@ int CUnitRefArray::Merge(const CUnitRefArray* pOther, int nKind)
         if (nKind != kEveryKind && ref.m_nSide != nKind)
             continue;
         // Most references of a merge name units listed already, which the
-        // table finds at once, as InsertSorted would once no refill runs.
+        // table finds at once, as InsertSorted would once no refill runs:
+        // first straight from a cell of the table when it holds every
+        // entry, then through IndexedSlot.
+        if (m_nRefill == 0 && m_nIndexed == m_nSlots && m_nLooseArrays == 0)
+        {
+            const auto nSide = static_cast<unsigned>(ref.m_nSide);
+            const auto nArray = static_cast<unsigned>(LookupArray(ref));
+            const auto nUnit = static_cast<unsigned>(ref.m_nUnit);
+            if (nSide < static_cast<unsigned>(LOOKUP_KINDS) && nArray < static_cast<unsigned>(m_nLookupArrays) &&
+                nUnit < static_cast<unsigned>(m_nLookupUnits))
+            {
+                const SLookupCell& cell =
+                    m_lookup[(static_cast<size_t>(nSide) * static_cast<size_t>(m_nLookupArrays) + nArray) *
+                                 static_cast<size_t>(m_nLookupUnits) +
+                             nUnit];
+                if (cell.nStamp == m_nStamp && cell.nCount == 1)
+                {
+                    Learn(m_slots[static_cast<size_t>(cell.nSlot)], ref);
+                    continue;
+                }
+            }
+        }
         if (m_nRefill == 0)
         {
             const int nSlot = IndexedSlot(ref);

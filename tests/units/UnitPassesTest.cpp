@@ -426,6 +426,33 @@ std::vector<SSeen> Detect(CCombatWorld& world, const CUnit& observer, float fLig
     world.Units().DetectAll(world.Map(), world.Db(), nullptr, fLight);
     return Seen(observer);
 }
+
+// Detect with every sight line and distance worked out afresh.
+std::vector<SSeen> DetectAfresh(CCombatWorld& world, const CUnit& observer, float fLight)
+{
+    SetSightCacheUsed(FALSE);
+    std::vector<SSeen> seen = Detect(world, observer, fLight);
+    SetSightCacheUsed(TRUE);
+    return seen;
+}
+
+// An own tank on open ground, one enemy tank 1800 m north of it and
+// another 2200 m west.
+struct SLookout
+{
+    CCombatWorld world;
+    CUnit* pObserver = world.NewUnit(kTank, 0, 2500.0f, 500.0f);
+    CUnit* pNear = world.NewUnit(kTank, 1, 2500.0f, 2300.0f);
+    CUnit* pFar = world.NewUnit(kTank, 1, 300.0f, 500.0f);
+
+    SLookout()
+    {
+        world.AddArray(0)->Add(pObserver);
+        CUnitArray* pTargets = world.AddArray(1);
+        pTargets->Add(pNear);
+        pTargets->Add(pFar);
+    }
+};
 }  // namespace
 
 // Nobody moves, so every sight line is kept; what the look's effective
@@ -454,21 +481,14 @@ TEST(UnitPasses, AKeptLookGivesWayWhenTheUnitsOrTheLightChangeWithNobodyMoving)
     };
     for (const Case& c : cases)
     {
-        CCombatWorld world;
-        CUnit* pObserver = world.NewUnit(kTank, 0, 2500.0f, 500.0f);
-        world.AddArray(0)->Add(pObserver);
-        CUnitArray* pTargets = world.AddArray(1);
-        CUnit* pNear = world.NewUnit(kTank, 1, 2500.0f, 2300.0f);
-        CUnit* pFar = world.NewUnit(kTank, 1, 300.0f, 500.0f);
-        pTargets->Add(pNear);
-        pTargets->Add(pFar);
+        SLookout lookout;
+        CCombatWorld& world = lookout.world;
+        CUnit* pObserver = lookout.pObserver;
 
         const std::vector<SSeen> before = Detect(world, *pObserver, 1.0f);
-        c.change(*pObserver, *pNear, *pFar);
+        c.change(*pObserver, *lookout.pNear, *lookout.pFar);
         const std::vector<SSeen> kept = Detect(world, *pObserver, c.fLightAfter);
-        SetSightCacheUsed(FALSE);
-        const std::vector<SSeen> afresh = Detect(world, *pObserver, c.fLightAfter);
-        SetSightCacheUsed(TRUE);
+        const std::vector<SSeen> afresh = DetectAfresh(world, *pObserver, c.fLightAfter);
 
         EXPECT_NE(afresh, before) << c.what << ": the change turns no target";
         EXPECT_EQ(kept, afresh) << c.what;
@@ -520,9 +540,7 @@ TEST(UnitPasses, ALookThatSawNothingGivesWayWhenTheGroundTheTargetOrTheLightChan
         const std::vector<SSeen> before = Detect(world, *pObserver, c.fLightBefore);
         c.change(world, *pFirst, *pSecond);
         const std::vector<SSeen> kept = Detect(world, *pObserver, c.fLightAfter);
-        SetSightCacheUsed(FALSE);
-        const std::vector<SSeen> afresh = Detect(world, *pObserver, c.fLightAfter);
-        SetSightCacheUsed(TRUE);
+        const std::vector<SSeen> afresh = DetectAfresh(world, *pObserver, c.fLightAfter);
 
         EXPECT_GT(afresh.size(), before.size()) << c.what << ": the change shows no target";
         EXPECT_EQ(kept, afresh) << c.what;
@@ -553,31 +571,23 @@ TEST(UnitPasses, AContactTakenAgainGivesWayToWhatChangedWithTheUnitsStandingStil
          {
              const float fY = target.m_fY;
              target.m_fY = fY - 600.0f;
-             SetSightCacheUsed(FALSE);
-             Detect(world, observer, 1.0f);
-             SetSightCacheUsed(TRUE);
+             DetectAfresh(world, observer, 1.0f);
              target.m_fY = fY;
          },
          false},
     };
     for (const Case& c : cases)
     {
-        CCombatWorld world;
-        CUnit* pObserver = world.NewUnit(kTank, 0, 2500.0f, 500.0f);
-        world.AddArray(0)->Add(pObserver);
-        CUnitArray* pTargets = world.AddArray(1);
-        CUnit* pNear = world.NewUnit(kTank, 1, 2500.0f, 2300.0f);
-        pTargets->Add(pNear);
-        pTargets->Add(world.NewUnit(kTank, 1, 300.0f, 500.0f));
+        SLookout lookout;
+        CCombatWorld& world = lookout.world;
+        CUnit* pObserver = lookout.pObserver;
 
         // Twice, so that the third sweep takes the second one's contacts.
         Detect(world, *pObserver, 1.0f);
         const std::vector<SSeen> before = Detect(world, *pObserver, 1.0f);
-        c.change(world, *pObserver, *pNear);
+        c.change(world, *pObserver, *lookout.pNear);
         const std::vector<SSeen> kept = Detect(world, *pObserver, 1.0f);
-        SetSightCacheUsed(FALSE);
-        const std::vector<SSeen> afresh = Detect(world, *pObserver, 1.0f);
-        SetSightCacheUsed(TRUE);
+        const std::vector<SSeen> afresh = DetectAfresh(world, *pObserver, 1.0f);
 
         ASSERT_EQ(before.size(), 2u) << c.what << ": the observer does not see both targets";
         EXPECT_EQ(afresh != before, c.bAlters) << c.what;
