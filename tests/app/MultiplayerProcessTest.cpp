@@ -342,6 +342,49 @@ void RemoveKilledHostInstall()
             std::filesystem::remove_all(entry.path(), ignored);
 }
 
+constexpr const char* kBroken = "Your connection has been broken!\r\nThe game will be terminated.";
+
+// The boxes a joiner sees when the host goes away mid-game: each at most
+// once, in an order the race between his sends and his link's news decides.
+void ToleratePeerLoss(CPlayer& bob)
+{
+    bob.Unordered().Tolerate("DirectPlay Error", "Opponent disconnected");
+    bob.Unordered().Tolerate("Disconnected!", kBroken);
+    // A record bob sends after alice has gone, but before his link has
+    // heard of it, is refused and lost, and the message layer says so.
+    bob.Unordered().Tolerate(GetMessageBoxCaption(), "You are not connected!");
+}
+
+// alice hosts in a child that the test kills or freezes; bob joins from
+// the test's own process. A killed host cannot remove her install, so
+// this does, after she is gone.
+class CJoinerOfDoomedHost
+{
+public:
+    void Start()
+    {
+        ASSERT_TRUE(m_lobby.Start());
+        ASSERT_TRUE(m_alice.Start({{kLobbyVariable, QString::fromStdString(m_lobby.Base())}}));
+        m_bob.emplace("bob", m_lobby.Base());
+        ASSERT_TRUE(m_bob->Start());
+        ASSERT_TRUE(WaitForListedGame(m_lobby.Base(), "alice")) << m_alice.Output();
+        ToleratePeerLoss(*m_bob);
+    }
+    CLobbyProcess& Lobby() { return m_lobby; }
+    CChildProcess& Alice() { return m_alice; }
+    CPlayer& Bob() { return *m_bob; }
+
+private:
+    struct CRemoveInstall
+    {
+        ~CRemoveInstall() { RemoveKilledHostInstall(); }
+    };
+    CLobbyProcess m_lobby;
+    CRemoveInstall m_removeInstall;
+    CChildProcess m_alice;
+    std::optional<CPlayer> m_bob;
+};
+
 
 void PlayKilledHost()
 {
@@ -382,17 +425,11 @@ TEST(MultiplayerProcesses, APlayerKilledMidGameEndsItOnceAndTheOtherCanHostAgain
         PlayKilledHost();
         return;
     }
-    CLobbyProcess lobby;
-    ASSERT_TRUE(lobby.Start());
-    struct CleanUp
-    {
-        ~CleanUp() { RemoveKilledHostInstall(); }
-    } cleanUp;
-    CChildProcess alice;
-    ASSERT_TRUE(alice.Start({{kLobbyVariable, QString::fromStdString(lobby.Base())}}));
-    CPlayer bob("bob", lobby.Base());
-    ASSERT_TRUE(bob.Start());
-    ASSERT_TRUE(WaitForListedGame(lobby.Base(), "alice")) << alice.Output();
+    CJoinerOfDoomedHost players;
+    ASSERT_NO_FATAL_FAILURE(players.Start());
+    CLobbyProcess& lobby = players.Lobby();
+    CChildProcess& alice = players.Alice();
+    CPlayer& bob = players.Bob();
 
     CScriptedUi& ui = bob.Ui();
     ASSERT_NO_FATAL_FAILURE(JoinAlicesGame(bob));
@@ -402,9 +439,6 @@ TEST(MultiplayerProcesses, APlayerKilledMidGameEndsItOnceAndTheOtherCanHostAgain
     // Both clocks run; then alice's process is killed. bob's clock stops
     // and his mission ends with its results; he is back at the start menu,
     // where he posts a game of his own, which the lobby lists.
-    constexpr const char* kBroken = "Your connection has been broken!\r\nThe game will be terminated.";
-    bob.Unordered().Tolerate("DirectPlay Error", "Opponent disconnected");
-    bob.Unordered().Tolerate("Disconnected!", kBroken);
     ui.ExpectMessage("Warning!", kDeploymentWarning, IDYES);
     ui.ExpectDialog(IDD_MISSION_RESULTS, IDOK);
     bool bListed = false;
@@ -694,12 +728,7 @@ void PlayStepsAsJoiner()
     CKDRApp& app = bob.App();
     EXPECT_TRUE(app.m_bPlayEnemySide);
 
-    constexpr const char* kBroken = "Your connection has been broken!\r\nThe game will be terminated.";
-    bob.Unordered().Tolerate("DirectPlay Error", "Opponent disconnected");
-    bob.Unordered().Tolerate("Disconnected!", kBroken);
-    // A record bob sends after alice has gone, but before his link has
-    // heard of it, is refused and lost, and the message layer says so.
-    bob.Unordered().Tolerate(GetMessageBoxCaption(), "You are not connected!");
+    ToleratePeerLoss(bob);
     ui.ExpectMessage("Warning!", kDeploymentWarning, IDYES);
     ui.ExpectDialog(IDD_MISSION_RESULTS, IDOK);
     ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
@@ -937,22 +966,10 @@ TEST_P(MultiplayerFreeze, TheOtherCopyIsToldWithinFifteenSecondsAndComesBackToTh
         PlayFrozenHost(phase);
         return;
     }
-    CLobbyProcess lobby;
-    ASSERT_TRUE(lobby.Start());
-    struct CleanUp
-    {
-        ~CleanUp() { RemoveKilledHostInstall(); }
-    } cleanUp;
-    CChildProcess alice;
-    ASSERT_TRUE(alice.Start({{kLobbyVariable, QString::fromStdString(lobby.Base())}}));
-    CPlayer bob("bob", lobby.Base());
-    ASSERT_TRUE(bob.Start());
-    ASSERT_TRUE(WaitForListedGame(lobby.Base(), "alice")) << alice.Output();
-
-    constexpr const char* kBroken = "Your connection has been broken!\r\nThe game will be terminated.";
-    bob.Unordered().Tolerate("DirectPlay Error", "Opponent disconnected");
-    bob.Unordered().Tolerate("Disconnected!", kBroken);
-    bob.Unordered().Tolerate(GetMessageBoxCaption(), "You are not connected!");
+    CJoinerOfDoomedHost players;
+    ASSERT_NO_FATAL_FAILURE(players.Start());
+    CChildProcess& alice = players.Alice();
+    CPlayer& bob = players.Bob();
     CScriptedUi& ui = bob.Ui();
     CKDRApp& app = bob.App();
     std::optional<Clock::time_point> frozenAt;
