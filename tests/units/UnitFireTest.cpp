@@ -350,6 +350,7 @@ TEST(UnitFire, ATargetFiredOnHidesEngagesOrHaltsAsItsOrdersSay)
         {"an own unit with neither order drives on", 0, FALSE, FALSE, 100, FALSE, FALSE, FALSE},
         {"an enemy that can answer halts", 1, FALSE, FALSE, 100, FALSE, FALSE, TRUE},
         {"an enemy that cannot answer drives on", 1, FALSE, FALSE, 400, FALSE, FALSE, FALSE},
+        {"an own unit whose halt drops a doubled first node", 0, TRUE, FALSE, 100, TRUE, TRUE, TRUE, TRUE},
         {"an enemy whose halt drops a doubled first node", 1, FALSE, FALSE, 100, FALSE, FALSE, TRUE, TRUE},
     };
     for (const CCase& c : cases)
