@@ -19,9 +19,19 @@
 // good, since only the hierarchy releases a halted platoon, and a standing
 // battle keeps its sight lines and sees less. Both are timed in the
 // thread's processor time. The pass with hierarchies should cost at most 1.10 times
-// the reference and, while no lead path changes, allocate nothing after
-// its first run; allocations per pass of both and the machine's load
-// average are reported beside the ratio.
+// the reference and, while no lead path changes, allocate nothing;
+// allocations per pass of both, the middle round's ratio and the machine's
+// load average are reported beside the ratio. A pass counts as one where a lead
+// path changed when any unit of the organised battle ends it on a path
+// that is not what was left of its path before (longer, or leading
+// elsewhere): its allocations are reported apart from the other passes',
+// which should be none.
+//
+// Every case runs the same passes whatever the machine's speed: a fixed
+// number of untimed passes first, then a fixed number timed. Left to choose
+// its own counts, the library ran the battle on for as many passes as its
+// trial runs took, each run starting the clock again behind the units, so
+// that a busier machine timed another stage of the battle.
 //
 // A second case runs the same pass with order conditions evaluated as an
 // AI order's phase will: every platoon tests, each pass, a Vehicle Count,
@@ -89,6 +99,10 @@ constexpr float kMapWidth = 4000.0f;
 constexpr float kMapHeight = 3000.0f;
 constexpr DWORD kSprint = 0x8;
 constexpr DWORD kHoldFire = 0x2;
+// About the stage the library's own trial runs used to reach, once the
+// platoons are well on their way; then the passes timed.
+constexpr int kWarmUpPasses = 60;
+constexpr int kTimedPasses = 150;
 
 // A unit, the weapon list of its turret and its element (none in the
 // reference), found once: the upkeep between passes is then only stores.
@@ -384,6 +398,31 @@ public:
         return n;
     }
 
+    // Where every unit's path leads and how long it is, kept so that
+    // HasNewPaths can tell after a pass whether any unit took a new path.
+    void NotePaths()
+    {
+        m_paths.resize(m_ready.size());
+        for (size_t i = 0; i < m_ready.size(); ++i)
+            m_paths[i] = PathEnd(*m_ready[i].pUnit->m_pPath);
+    }
+
+    // Whether any unit's path is now longer than at NotePaths or leads
+    // elsewhere: a lead that changed hands or took a new path, a platoon on
+    // to its next leg. A path that only lost the nodes its unit passed is
+    // the same path.
+    bool HasNewPaths() const
+    {
+        for (size_t i = 0; i < m_ready.size() && i < m_paths.size(); ++i)
+        {
+            const SPathEnd now = PathEnd(*m_ready[i].pUnit->m_pPath);
+            const SPathEnd& before = m_paths[i];
+            if (now.nSize > before.nSize || now.x != before.x || now.y != before.y)
+                return true;
+        }
+        return false;
+    }
+
     // What the set-up gave: units with a path that leads on, conditional
     // starts in the platoons' standing orders.
     int CountMoving() const
@@ -420,6 +459,17 @@ private:
         return static_cast<size_t>(nUnit) < elements.size() ? elements[static_cast<size_t>(nUnit)] : nullptr;
     }
 
+    struct SPathEnd
+    {
+        int nSize;
+        float x, y;
+    };
+    static SPathEnd PathEnd(const CNodeArray& path)
+    {
+        const CNode* pLast = path.GetSize() > 0 ? path.GetAt(path.GetSize() - 1) : nullptr;
+        return pLast != nullptr ? SPathEnd{path.GetSize(), pLast->m_fX, pLast->m_fY} : SPathEnd{path.GetSize(), 0.0f, 0.0f};
+    }
+
     struct SPlatoonConditions
     {
         CHierarchyPlatoon* pPlatoon;
@@ -430,8 +480,15 @@ private:
     CKDRUnits m_units;
     std::vector<SPlatoonConditions> m_conditions;
     std::vector<SReadyUnit> m_ready;
+    std::vector<SPathEnd> m_paths;
     std::vector<CHierarchyElement*> m_elements[2];
 };
+
+// The timed passes, each in a function of its own (never in line, never
+// folded into the other), so that a profile under callgrind gives each its
+// own inclusive count and the ratio of instructions beside the timed one.
+[[gnu::noipa]] void ReferencePass(CBattle& battle) { battle.Pass(); }
+[[gnu::noipa]] void OrganisedPass(CBattle& battle) { battle.Pass(); }
 
 // Processor time of this thread, in nanoseconds.
 double ThreadNs()
@@ -439,6 +496,43 @@ double ThreadNs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+// The middle value (the mean of the two middle ones for an even count), or
+// 0 for none.
+double Median(std::vector<double>& values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t k = values.size() / 2;
+    return values.size() % 2 == 1 ? values[k] : (values[k - 1] + values[k]) / 2.0;
+}
+
+// One round's two passes, each battle's processor time and allocations.
+struct SRoundCost
+{
+    double referenceNs = 0.0;
+    double organisedNs = 0.0;
+    long long referenceAllocations = 0;
+    long long organisedAllocations = 0;
+};
+
+// The reference's pass, then the organised battle's.
+SRoundCost TimeRound(CBattle& reference, CBattle& organised)
+{
+    SRoundCost cost;
+    auto timed = [](void (*pass)(CBattle&), CBattle& battle, double& ns, long long& allocations)
+    {
+        const long long a0 = g_allocations.load();
+        const double t0 = ThreadNs();
+        pass(battle);
+        ns = ThreadNs() - t0;
+        allocations = g_allocations.load() - a0;
+    };
+    timed(ReferencePass, reference, cost.referenceNs, cost.referenceAllocations);
+    timed(OrganisedPass, organised, cost.organisedNs, cost.organisedAllocations);
+    return cost;
 }
 
 float Clamp(float v, float fMax) { return std::min(std::max(v, 10.0f), fMax - 10.0f); }
@@ -535,35 +629,43 @@ void BM_HierarchyPass(benchmark::State& state)
     CBattle& reference = *world.pReference;
     SetManualTime(1000);
     SRand(26);
-    // The first passes grow the lists.
-    AdvanceManualTime(100);
-    reference.MirrorStateOf(organised);
-    reference.Pass();
-    organised.Pass();
+    // The first passes grow the lists and set the platoons on their way.
+    for (int i = 0; i < kWarmUpPasses; ++i)
+    {
+        AdvanceManualTime(100);
+        reference.MirrorStateOf(organised);
+        reference.Pass();
+        organised.Pass();
+    }
 
     long long passes = 0;
     double referenceNs = 0.0;
     double organisedNs = 0.0;
     long long referenceAllocations = 0;
     long long organisedAllocations = 0;
+    long long newPathPasses = 0;
+    long long newPathAllocations = 0;
     long long referenceContacts = 0;
     long long organisedContacts = 0;
+    std::vector<double> roundRatios;
+    roundRatios.reserve(kTimedPasses);
     for (auto _ : state)
     {
         AdvanceManualTime(100);
         reference.MirrorStateOf(organised);
-        const long long a0 = g_allocations.load();
-        const double t0 = ThreadNs();
-        reference.Pass();
-        const double t1 = ThreadNs();
-        const long long a1 = g_allocations.load();
-        organised.Pass();
-        const double t2 = ThreadNs();
-        const long long a2 = g_allocations.load();
-        referenceNs += t1 - t0;
-        organisedNs += t2 - t1;
-        referenceAllocations += a1 - a0;
-        organisedAllocations += a2 - a1;
+        organised.NotePaths();
+        const SRoundCost cost = TimeRound(reference, organised);
+        referenceNs += cost.referenceNs;
+        organisedNs += cost.organisedNs;
+        referenceAllocations += cost.referenceAllocations;
+        organisedAllocations += cost.organisedAllocations;
+        if (cost.referenceNs > 0.0)
+            roundRatios.push_back(cost.organisedNs / cost.referenceNs);
+        if (organised.HasNewPaths())
+        {
+            ++newPathPasses;
+            newPathAllocations += cost.organisedAllocations;
+        }
         referenceContacts += reference.CountContacts();
         organisedContacts += organised.CountContacts();
         ++passes;
@@ -576,8 +678,22 @@ void BM_HierarchyPass(benchmark::State& state)
     state.counters["passes_per_s"] = nsPerPass > 0.0 ? 1e9 / nsPerPass : 0.0;
     state.counters["reference_passes_per_s"] = referenceNsPerPass > 0.0 ? 1e9 / referenceNsPerPass : 0.0;
     state.counters["pass_over_reference"] = referenceNsPerPass > 0.0 ? nsPerPass / referenceNsPerPass : 0.0;
+    // The middle round's ratio: a burst of the machine's other work in a
+    // few rounds moves it much less than the ratio of the sums, which ran
+    // from 0.97 to 1.14 over runs of the same passes at load 6 while this
+    // stayed within 1.02 and 1.03.
+    state.counters["median_round_over_reference"] = Median(roundRatios);
     state.counters["allocs_per_pass"] = static_cast<double>(organisedAllocations) / n;
     state.counters["reference_allocs_per_pass"] = static_cast<double>(referenceAllocations) / n;
+    // The passes where a lead path changed, and the allocations of the
+    // others, which should be none.
+    state.counters["new_lead_path_passes"] = static_cast<double>(newPathPasses);
+    state.counters["allocs_per_new_lead_path_pass"] =
+        newPathPasses > 0 ? static_cast<double>(newPathAllocations) / static_cast<double>(newPathPasses) : 0.0;
+    state.counters["allocs_per_same_lead_path_pass"] =
+        passes > newPathPasses ? static_cast<double>(organisedAllocations - newPathAllocations) /
+                                     static_cast<double>(passes - newPathPasses)
+                               : 0.0;
     state.counters["contacts_per_pass"] = static_cast<double>(organisedContacts) / n;
     state.counters["reference_contacts_per_pass"] = static_cast<double>(referenceContacts) / n;
     double load[1] = {0.0};
@@ -596,12 +712,16 @@ void BM_HierarchyPassWithOrderConditions(benchmark::State& state)
     CBattle& reference = *world.pReference;
     SetManualTime(1000);
     SRand(26);
-    AdvanceManualTime(100);
     int nFired = 0;
-    reference.MirrorStateOf(conditioned);
-    reference.Pass();
-    conditioned.Pass();
-    conditioned.EvaluateConditions(nFired);
+    for (int i = 0; i < kWarmUpPasses; ++i)
+    {
+        AdvanceManualTime(100);
+        reference.MirrorStateOf(conditioned);
+        reference.Pass();
+        conditioned.Pass();
+        conditioned.EvaluateConditions(nFired);
+    }
+    nFired = 0;
 
     long long passes = 0;
     long long evaluations = 0;
@@ -611,27 +731,26 @@ void BM_HierarchyPassWithOrderConditions(benchmark::State& state)
     long long referenceAllocations = 0;
     long long passAllocations = 0;
     long long conditionAllocations = 0;
+    std::vector<double> roundRatios;
+    roundRatios.reserve(kTimedPasses);
     for (auto _ : state)
     {
         AdvanceManualTime(100);
         reference.MirrorStateOf(conditioned);
+        const SRoundCost cost = TimeRound(reference, conditioned);
         const long long a0 = g_allocations.load();
         const double t0 = ThreadNs();
-        reference.Pass();
+        evaluations += conditioned.EvaluateConditions(nFired);
         const double t1 = ThreadNs();
         const long long a1 = g_allocations.load();
-        conditioned.Pass();
-        const double t2 = ThreadNs();
-        const long long a2 = g_allocations.load();
-        evaluations += conditioned.EvaluateConditions(nFired);
-        const double t3 = ThreadNs();
-        const long long a3 = g_allocations.load();
-        referenceNs += t1 - t0;
-        passNs += t2 - t1;
-        conditionNs += t3 - t2;
-        referenceAllocations += a1 - a0;
-        passAllocations += a2 - a1;
-        conditionAllocations += a3 - a2;
+        referenceNs += cost.referenceNs;
+        passNs += cost.organisedNs;
+        conditionNs += t1 - t0;
+        referenceAllocations += cost.referenceAllocations;
+        passAllocations += cost.organisedAllocations;
+        conditionAllocations += a1 - a0;
+        if (cost.referenceNs > 0.0)
+            roundRatios.push_back((cost.organisedNs + t1 - t0) / cost.referenceNs);
         ++passes;
     }
     UseRealTime();
@@ -641,6 +760,7 @@ void BM_HierarchyPassWithOrderConditions(benchmark::State& state)
     const double nsPerPass = (passNs + conditionNs) / n;
     const double referenceNsPerPass = referenceNs / n;
     state.counters["pass_over_reference"] = referenceNsPerPass > 0.0 ? nsPerPass / referenceNsPerPass : 0.0;
+    state.counters["median_round_over_reference"] = Median(roundRatios);
     state.counters["evaluations_per_s"] = conditionNs > 0.0 ? e * 1e9 / conditionNs : 0.0;
     // The conditions' own share beside the pass's: what they add to the ratio.
     state.counters["conditions_over_reference"] = referenceNs > 0.0 ? conditionNs / referenceNs : 0.0;
@@ -648,11 +768,11 @@ void BM_HierarchyPassWithOrderConditions(benchmark::State& state)
     state.counters["allocs_per_evaluation"] = static_cast<double>(conditionAllocations) / e;
     state.counters["allocs_per_pass"] = static_cast<double>(passAllocations + conditionAllocations) / n;
     state.counters["reference_allocs_per_pass"] = static_cast<double>(referenceAllocations) / n;
-    state.counters["platoons_fired"] = static_cast<double>(nFired) / (n + 1.0);
+    state.counters["platoons_fired"] = static_cast<double>(nFired) / n;
     double load[1] = {0.0};
     state.counters["load_average_1min"] = getloadavg(load, 1) == 1 ? load[0] : -1.0;
 }
 }  // namespace
 
-BENCHMARK(BM_HierarchyPass)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HierarchyPassWithOrderConditions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HierarchyPass)->Unit(benchmark::kMillisecond)->Iterations(kTimedPasses);
+BENCHMARK(BM_HierarchyPassWithOrderConditions)->Unit(benchmark::kMillisecond)->Iterations(kTimedPasses);

@@ -488,6 +488,9 @@ public:
     // Halts the unit at its position (a stop on node 0); a fixed-wing
     // aircraft that may not halt flies on instead.
     void Stop(CKDRDatabase* pDatabase);
+    // The node's part of a halt: its stop, and for a unit not of side 0 a
+    // start time unless it holds one.
+    void PutHaltOn(CNode& node) const;
     // Lifts the halt: node 0 loses its stop. The unit moves after its move
     // delay, at once in the deployment phase or with bUnconditional.
     void ClearStop(CKDRDatabase* pDatabase, BOOL bUnconditional);

@@ -545,8 +545,11 @@ void CUnit::ReactToFire(CVehicle* pShooterVehicle, CVehicle* pOwnVehicle, CKDRDa
             Stop(pDatabase);
             m_fSpeed = 0.0f;
         }
-        if (m_nSide != 0)
-            pFirst->SetStartTimeValue(CTimeSpan(HALT_AFTER_FIRE_SECONDS));
+        // The halt may have dropped a first node lying on the next one, so
+        // the wait goes on the node the unit now stands at.
+        CNode* pHalt = m_pPath->GetAt(0);
+        if (m_nSide != 0 && pHalt != nullptr)
+            pHalt->SetStartTimeValue(CTimeSpan(HALT_AFTER_FIRE_SECONDS));
     }
 }
 

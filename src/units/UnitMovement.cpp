@@ -446,11 +446,7 @@ void CUnit::Stop(CKDRDatabase* pDatabase)
         return;
     }
     if (pFirst != nullptr)
-    {
-        pFirst->AddOrder(NORD_STOP);
-        if (m_nSide != 0 && pFirst->m_pOrders->FindOfType(NORD_START_TIME) == nullptr)
-            pFirst->AddOrder(NORD_START_TIME);
-    }
+        PutHaltOn(*pFirst);
     if (!(m_bStopped && IsDeployment()))
     {
         if (CVehicle* pVehicle = VehicleOf(*this, pDatabase))
@@ -462,6 +458,13 @@ void CUnit::Stop(CKDRDatabase* pDatabase)
     }
     m_bStopped = TRUE;
     UpdateHeading(pDatabase);
+}
+
+void CUnit::PutHaltOn(CNode& node) const
+{
+    node.AddOrder(NORD_STOP);
+    if (m_nSide != 0 && node.m_pOrders->FindOfType(NORD_START_TIME) == nullptr)
+        node.AddOrder(NORD_START_TIME);
 }
 
 void CUnit::ClearStop(CKDRDatabase* pDatabase, BOOL bUnconditional)
@@ -515,9 +518,21 @@ void CUnit::UpdateHeading(CKDRDatabase* pDatabase)
             m_fHeading = static_cast<float>(std::atan2(pNext->m_fX - pFirst->m_fX, pNext->m_fY - pFirst->m_fY));
             bLeg = TRUE;
         }
-        else if (m_pPath->RemoveFirstNode(m_nSide != 0) && !m_bStopped)
+        else
         {
-            Stop(pDatabase);
+            // The two nodes are one place: a unit halted there keeps its
+            // halt on the node that stays, or it would drive on at the
+            // next game second.
+            const BOOL bHaltKept = m_bStopped && pFirst->HasStop();
+            if (m_pPath->RemoveFirstNode(m_nSide != 0))
+            {
+                if (!m_bStopped)
+                    Stop(pDatabase);
+            }
+            else if (bHaltKept && m_pPath->GetAt(0) != nullptr)
+            {
+                PutHaltOn(*m_pPath->GetAt(0));
+            }
         }
     }
     if (!bLeg)

@@ -342,6 +342,7 @@ TEST(UnitFire, ATargetFiredOnHidesEngagesOrHaltsAsItsOrdersSay)
         BOOL bDefilade;
         BOOL bHoldFire;
         BOOL bHalted;
+        BOOL bDoubledFirstNode = FALSE;  // its next node lies where it stands
     } cases[] = {
         {"an own unit hides", 0, TRUE, FALSE, 100, TRUE, TRUE, TRUE},
         {"an own unit engages", 0, FALSE, TRUE, 100, TRUE, FALSE, TRUE},
@@ -349,6 +350,8 @@ TEST(UnitFire, ATargetFiredOnHidesEngagesOrHaltsAsItsOrdersSay)
         {"an own unit with neither order drives on", 0, FALSE, FALSE, 100, FALSE, FALSE, FALSE},
         {"an enemy that can answer halts", 1, FALSE, FALSE, 100, FALSE, FALSE, TRUE},
         {"an enemy that cannot answer drives on", 1, FALSE, FALSE, 400, FALSE, FALSE, FALSE},
+        {"an own unit whose halt drops a doubled first node", 0, TRUE, FALSE, 100, TRUE, TRUE, TRUE, TRUE},
+        {"an enemy whose halt drops a doubled first node", 1, FALSE, FALSE, 100, FALSE, FALSE, TRUE, TRUE},
     };
     for (const CCase& c : cases)
     {
@@ -359,6 +362,8 @@ TEST(UnitFire, ATargetFiredOnHidesEngagesOrHaltsAsItsOrdersSay)
         // On the move along a path of two nodes, sprinting.
         pUnit->m_pPath->ResetToPoint(kX, kY, FALSE);
         pUnit->m_pPath->GetAt(0)->ClearStopAndStartTime();
+        if (c.bDoubledFirstNode)
+            pUnit->m_pPath->Add(new CNode(kX, kY));
         pUnit->m_pPath->Add(new CNode(kX, kY + 500.0f));
         pUnit->m_bStopped = FALSE;
         pUnit->m_bSprint = TRUE;
@@ -384,5 +389,6 @@ TEST(UnitFire, ATargetFiredOnHidesEngagesOrHaltsAsItsOrdersSay)
             ASSERT_NE(pStart, nullptr);
             EXPECT_EQ(pStart->m_tsStart.GetTotalSeconds(), 300);
         }
+        EXPECT_EQ(pUnit->m_pPath->GetSize(), 2);
     }
 }
