@@ -437,8 +437,14 @@ void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightV
         }
         return entry.nEffective;
     };
+    // The entries of a large table lie beyond the processor's caches, and
+    // those of a moving target's column one to a row: asked for a few
+    // pairs ahead.
+    constexpr std::uint32_t kAhead = 8;
     for (std::uint32_t f = 0; f < nFresh; ++f)
     {
+        if (f + kAhead < nFresh)
+            __builtin_prefetch(pSights + pLooked[pFresh[f + kAhead]] / 2);
         const std::uint32_t k = pFresh[f];
         pEffective[k] = effectiveOf(pLooked[k] / 2);
     }
