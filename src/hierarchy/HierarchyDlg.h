@@ -68,9 +68,10 @@ public:
     CKDRUnits* m_pUnits = nullptr;  // not owned
     BOOL m_bShown = FALSE;
 
-private:
     // As wide as the tree's items need, within the screen.
     void FitToItems();
+
+private:
 
     CHierarchyTreeCtrl m_tree;
 };

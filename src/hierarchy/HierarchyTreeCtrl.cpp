@@ -81,6 +81,9 @@ BOOL CHierarchyTreeCtrl::OnEndLabelEdit(HTREEITEM item, const CString* newText)
     else
         static_cast<CHierarchyPlatoon*>(pObject)->m_strName = *newText;
     SetItemText(item, *newText);
+    // A longer name is shown whole at once, not at the window's next opening.
+    if (CHierarchyDlg* pDialog = m_pHierarchy->m_pDialog; pDialog != nullptr && pDialog->IsWindow())
+        pDialog->FitToItems();
     return TRUE;
 }
 

@@ -168,6 +168,8 @@ TEST(ToolWindowSize, EveryModelessWindowOpensShowingItsLinesWhole)
              ASSERT_TRUE(tree.EditLabel(hDeepest));
              tree.SetEditText("Lieutenant Aldermann's Tank");
              tree.EndEditLabelNow(FALSE);
+             EXPECT_EQ(tree.GetItemText(hDeepest), "Lieutenant Aldermann's Tank");
+             EXPECT_LE(tree.GetWidestItemWidth(), Room(tree)) << "shown whole as soon as it is named";
              map.Command(ID_VIEW_HIERARCHY_TREE);
              ASSERT_FALSE(pDialog->IsShown());
              map.Command(ID_VIEW_HIERARCHY_TREE);
