@@ -45,8 +45,8 @@ std::uint32_t SSightRow::StampEnd(const SSightEnd& observer, std::uint64_t nSigh
     // are forgotten and its stamps start afresh.
     if (nNextEndStamp == UINT32_MAX)
     {
-        for (SSightEntry& entry : entries)
-            entry.nObserverStamp = 0;
+        for (std::size_t j = 0; j < nEntries; ++j)
+            Entry(j).nObserverStamp = 0;
         nNextEndStamp = 1;
     }
     end = observer;
@@ -87,7 +87,7 @@ CSightCache::STable& CSightCache::Table(int nTargetKind, int nTargetArray)
         if (table.nTargetKind == nTargetKind && table.nTargetArray == nTargetArray)
             return table;
     }
-    return m_tables.emplace_back(STable{nTargetKind, nTargetArray, {}, {}, {}, 1, {}, {}, 1, {}, {}, 0});
+    return m_tables.emplace_back(STable{nTargetKind, nTargetArray, {}, {}, 0, {}, {}, 1, {}, {}, 1, {}, {}, 0});
 }
 
 SSightRow* CSightCache::Row(int nTargetKind, int nTargetArray, int nObserver, int nTargets)
@@ -99,8 +99,18 @@ SSightRow* CSightCache::Row(int nTargetKind, int nTargetArray, int nObserver, in
     if (rows.size() <= static_cast<size_t>(nObserver))
         rows.resize(static_cast<size_t>(nObserver) + 1);
     SSightRow& row = rows[static_cast<size_t>(nObserver)];
-    if (row.entries.size() < static_cast<size_t>(nTargets))
-        row.entries.resize(static_cast<size_t>(nTargets));
+    // More targets than a row had room for: the entries are laid out
+    // afresh and empty, which only makes their lines be worked out again.
+    if (static_cast<size_t>(nTargets) > table.nColumns)
+    {
+        table.nColumns = static_cast<size_t>(nTargets);
+        table.pairs.assign((rows.size() + 1) / 2 * table.nColumns, SSightPair{});
+    }
+    else if (table.pairs.size() < (rows.size() + 1) / 2 * table.nColumns)
+        table.pairs.resize((rows.size() + 1) / 2 * table.nColumns);
+    row.pPairs = table.pairs.data() + static_cast<size_t>(nObserver) / 2 * table.nColumns;
+    row.nSide = static_cast<size_t>(nObserver) % 2;
+    row.nEntries = table.nColumns;
     // Bits for more targets than a row had room for: every look is looked
     // at again, which is always right.
     const size_t nWords = (static_cast<size_t>(nTargets) + 63) / 64;
@@ -180,9 +190,9 @@ SSightStamps CSightCache::StampTargets(int nTargetKind, int nTargetArray, const 
     {
         return [&table, pStamp]
         {
-            for (SSightRow& row : table.rows)
+            for (SSightPair& pair : table.pairs)
             {
-                for (SSightEntry& entry : row.entries)
+                for (SSightEntry& entry : pair.rows)
                     entry.*pStamp = 0;
             }
             std::fill(table.settled.begin(), table.settled.end(), 0);

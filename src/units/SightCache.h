@@ -72,6 +72,17 @@ struct SSightEntry
 };
 static_assert(sizeof(SSightEntry) == 32, "two entries to a cache line");
 
+// The entries of two neighbouring rows for one target, on one cache line.
+// A target that moves or fires is looked at again from every row, and the
+// sweep walks the rows in order: the second row finds its entry on the
+// line the first one brought in, where rows laid end to end would cost a
+// line for each. A moving observer's row then spans twice the lines, but
+// walks them in order, which the processor fetches ahead.
+struct alignas(64) SSightPair
+{
+    SSightEntry rows[2];
+};
+
 // What a look's effective distance takes of the observer, and the light;
 // and the view range the distance is held against.
 struct SSightLooker
@@ -136,7 +147,12 @@ struct SSightRow
     std::uint64_t nGeneration = 0;
     std::uint32_t nEndStamp = 0;  // 0 until an end was stamped
     std::uint32_t nNextEndStamp = 1;
-    std::vector<SSightEntry> entries;
+    // The row's entries, one per target index below nEntries, as
+    // CSightCache::Row last placed them: good for the sweep that asked for
+    // the row.
+    SSightPair* pPairs = nullptr;
+    std::size_t nSide = 0;  // which of a pair's entries is this row's
+    std::size_t nEntries = 0;
     // This row's words of its table's settled bits (bit j % 64 of word
     // j / 64 for entry j), as CSightCache::Row last placed them: good for
     // the sweep that asked for the row.
@@ -147,6 +163,8 @@ struct SSightRow
     // The fill of the observer's contact list that the row's last sweep
     // added to (CUnitRefArray::GetFill); 0 before any.
     std::uint64_t nFill = 0;
+
+    SSightEntry& Entry(std::size_t j) const { return pPairs[j].rows[nSide]; }
 
     // No look of the row is settled or seen.
     void ClearBits()
@@ -221,6 +239,10 @@ private:
         int nTargetKind;
         int nTargetArray;
         std::vector<SSightRow> rows;
+        // The rows' entries, nColumns pairs for each two rows in turn
+        // (SSightPair).
+        std::vector<SSightPair> pairs;
+        std::size_t nColumns = 0;
         std::vector<SSightTarget> targets;
         std::vector<std::uint32_t> stamps;
         std::uint32_t nNextStamp = 1;

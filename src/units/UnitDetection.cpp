@@ -381,7 +381,6 @@ void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightV
     // are those it was worked out for.
     const bool bSameLooker = pRow->bLookerKnown && kept.IsSame(pRow->looker);
     const std::uint32_t nObserverStamp = pRow->StampEnd(from, elevation.GetSightGeneration());
-    SSightEntry* pSights = pRow->entries.data();
     std::uint64_t* pSettled = pRow->pSettled;
     std::uint64_t* pSeen = pRow->pSeen;
     const int nWords = (nTargets + 63) / 64;
@@ -390,8 +389,8 @@ void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightV
         pRow->ClearBits();
         // The distances of the entries past this sweep's targets were
         // worked out for the looker they knew: forgotten.
-        for (size_t j = static_cast<size_t>(nTargets); j < pRow->entries.size(); ++j)
-            pSights[j].nTargetStamp = 0;
+        for (size_t j = static_cast<size_t>(nTargets); j < pRow->nEntries; ++j)
+            pRow->Entry(j).nTargetStamp = 0;
     }
     pRow->looker = kept;
     pRow->bLookerKnown = true;
@@ -429,7 +428,7 @@ void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightV
     // view or the looker changed.
     const auto effectiveOf = [&](std::uint32_t j)
     {
-        SSightEntry& entry = pSights[j];
+        SSightEntry& entry = pRow->Entry(j);
         if (!bSameLooker || entry.nTargetStamp != stamps.pLooks[j])
         {
             entry.nEffective = pViews[j].bLooks ? EffectiveRangeFor(looker, pViews[j], fLightFactor) : 0;
@@ -444,7 +443,7 @@ void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightV
     for (std::uint32_t f = 0; f < nFresh; ++f)
     {
         if (f + kAhead < nFresh)
-            __builtin_prefetch(pSights + pLooked[pFresh[f + kAhead]] / 2);
+            __builtin_prefetch(&pRow->Entry(pLooked[pFresh[f + kAhead]] / 2));
         const std::uint32_t k = pFresh[f];
         pEffective[k] = effectiveOf(pLooked[k] / 2);
     }
@@ -471,7 +470,7 @@ void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightV
             if (pTarget == nullptr)
                 continue;
             look = LookWithin(*this, self, pTarget, pViews[j], pEffective[k], elevation, pSmokeSight, nTarget,
-                              nTargetArray, nTargetKind, pSights + j, nObserverStamp, stamps.pEnds[j], from, pEnds[j],
+                              nTargetArray, nTargetKind, &pRow->Entry(j), nObserverStamp, stamps.pEnds[j], from, pEnds[j],
                               pReports);
         }
         if (look == ELook::kSettled)

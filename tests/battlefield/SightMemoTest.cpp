@@ -82,7 +82,7 @@ public:
         const SSightEnd from{l.x1, l.y1, l.ground1, l.height1};
         const std::uint32_t nObserverStamp = pRow->StampEnd(from, map.GetSightGeneration());
         Answer a;
-        a.visible = SightLineOf(map, &pRow->entries[static_cast<size_t>(nColumn)], nObserverStamp,
+        a.visible = SightLineOf(map, &pRow->Entry(static_cast<size_t>(nColumn)), nObserverStamp,
                                 stamps.pEnds[nColumn], from, m_ends[static_cast<size_t>(nColumn)], &a.bearing,
                                 &a.slant, &a.visibility);
         return a;
@@ -172,4 +172,44 @@ TEST(SightMemo, AgreesExactlyWithTheSightLineOverTheDemoGroundWhateverTheEntryHe
             ++nDiffering;
     }
     EXPECT_EQ(nDiffering, 0);
+}
+
+// Two neighbouring rows keep their entries for a target side by side, and
+// every row's end stamps start alike: each row must still answer from its
+// own entries, also after the table widened to more targets.
+TEST(SightMemo, NeighbouringRowsAndAWidenedTableEachKeepTheirOwnAnswers)
+{
+    CElevationMap map;
+    MakeFlat(map, 2000, 1000, kPlain);
+    map.SetElevation(100, 50, kPlain + 500);
+    CSightCache cache;
+    std::vector<SSightEnd> ends;
+    std::vector<SSightTarget> keys;
+    // The last round asks again what the one before worked out.
+    for (const int nColumns : {3, 7, 7})
+    {
+        SCOPED_TRACE(nColumns);
+        const auto n = static_cast<size_t>(nColumns);
+        ends.resize(n);
+        keys.resize(n);
+        for (size_t j = 0; j < n; ++j)
+            ends[j] = {j % 2 == 0 ? 1500.0f : 800.0f, 480.0f + 5.0f * static_cast<float>(j), kElevationLookUp, 20.0f};
+        const SSightStamps stamps = cache.StampTargets(0, 0, keys.data(), ends.data(), nColumns);
+        for (int i = 0; i < 3; ++i)
+        {
+            SSightRow* pRow = cache.Row(0, 0, i, nColumns);
+            ASSERT_NE(pRow, nullptr);
+            const SSightEnd from{500.0f, 490.0f + 10.0f * static_cast<float>(i), kElevationLookUp, 20.0f};
+            const std::uint32_t nStamp = pRow->StampEnd(from, map.GetSightGeneration());
+            for (size_t j = 0; j < n; ++j)
+            {
+                Answer kept;
+                kept.visible = SightLineOf(map, &pRow->Entry(j), nStamp, stamps.pEnds[j], from, ends[j], &kept.bearing,
+                                           &kept.slant, &kept.visibility);
+                const Look look{from.fX,     from.fY,     from.nGround,  ends[j].fX,
+                                ends[j].fY,  ends[j].nGround, from.fHeight, ends[j].fHeight};
+                EXPECT_EQ(kept, Direct(map, look)) << "row " << i << ", target " << j;
+            }
+        }
+    }
 }
