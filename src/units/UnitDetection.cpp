@@ -470,8 +470,8 @@ void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightV
             if (pTarget == nullptr)
                 continue;
             look = LookWithin(*this, self, pTarget, pViews[j], pEffective[k], elevation, pSmokeSight, nTarget,
-                              nTargetArray, nTargetKind, &pRow->Entry(j), nObserverStamp, stamps.pEnds[j], from, pEnds[j],
-                              pReports);
+                              nTargetArray, nTargetKind, &pRow->Entry(j), nObserverStamp, stamps.pEnds[j], from,
+                              pEnds[j], pReports);
         }
         if (look == ELook::kSettled)
             settledWord |= bit;

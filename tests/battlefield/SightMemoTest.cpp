@@ -82,9 +82,8 @@ public:
         const SSightEnd from{l.x1, l.y1, l.ground1, l.height1};
         const std::uint32_t nObserverStamp = pRow->StampEnd(from, map.GetSightGeneration());
         Answer a;
-        a.visible = SightLineOf(map, &pRow->Entry(static_cast<size_t>(nColumn)), nObserverStamp,
-                                stamps.pEnds[nColumn], from, m_ends[static_cast<size_t>(nColumn)], &a.bearing,
-                                &a.slant, &a.visibility);
+        a.visible = SightLineOf(map, &pRow->Entry(static_cast<size_t>(nColumn)), nObserverStamp, stamps.pEnds[nColumn],
+                                from, m_ends[static_cast<size_t>(nColumn)], &a.bearing, &a.slant, &a.visibility);
         return a;
     }
 
@@ -206,8 +205,8 @@ TEST(SightMemo, NeighbouringRowsAndAWidenedTableEachKeepTheirOwnAnswers)
                 Answer kept;
                 kept.visible = SightLineOf(map, &pRow->Entry(j), nStamp, stamps.pEnds[j], from, ends[j], &kept.bearing,
                                            &kept.slant, &kept.visibility);
-                const Look look{from.fX,     from.fY,     from.nGround,  ends[j].fX,
-                                ends[j].fY,  ends[j].nGround, from.fHeight, ends[j].fHeight};
+                const Look look{from.fX,    from.fY,         from.nGround, ends[j].fX,
+                                ends[j].fY, ends[j].nGround, from.fHeight, ends[j].fHeight};
                 EXPECT_EQ(kept, Direct(map, look)) << "row " << i << ", target " << j;
             }
         }
