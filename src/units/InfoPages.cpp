@@ -160,6 +160,24 @@ BOOL CInfoPage::OnSetActive()
     return TRUE;
 }
 
+void CInfoPage::LineUpAmmunition(const std::vector<UINT>& headings)
+{
+    CListBox* pBox = GetDlgControl<CListBox>(IDC_INFO_AMMUNITION);
+    if (pBox == nullptr)
+        return;
+    std::vector<CString> lines;
+    for (int i = 0; i < pBox->GetCount(); ++i)
+        lines.push_back(pBox->GetText(i));
+    // Set only when they change: the page refreshes on every redraw.
+    const std::vector<int> stops = pBox->ColumnStops(lines, headings);
+    if (stops != m_ammunitionStops)
+    {
+        m_ammunitionStops = stops;
+        pBox->SetTabStops(static_cast<int>(stops.size()), stops.data());
+    }
+    pBox->PlaceColumnHeadings(headings);
+}
+
 BOOL CInfoPage::PreTranslateMessage(MSG* pMsg)
 {
     if (CPropertyPage::PreTranslateMessage(pMsg))
@@ -299,8 +317,8 @@ void CUCapIndirectFirePage::BuildTemplate(CDialogTemplate& t)
     const int nWidth = UnitWindowWidth();
     const int nInner = nWidth - 2 * kMargin;
     t.Caption("Indirect Fire").Size(nWidth, kPageHeight);
-    t.Static(IDC_STATIC, "Ammunition", 8, 8, 120, 16);
-    t.ListBox(IDC_INFO_AMMUNITION, kMargin, 26, nInner, 100, LBS_NOTIFY | WS_VSCROLL);
+    t.Static(IDC_INFO_AMMUNITION_HEADING, "Ammunition", 8, 8, 120, 16);
+    t.ListBox(IDC_INFO_AMMUNITION, kMargin, 26, nInner, 100, LBS_NOTIFY | LBS_USETABSTOPS | WS_VSCROLL);
     t.GroupBox(IDC_STATIC, "Status", kMargin, 132, nInner, 100);
     t.Static(IDC_INFO_BATTERY_STATUS, "- Loading next round\r\n- Fire mission is pending", 2 * kMargin, 150,
              nInner - 2 * kMargin, 76);
@@ -314,6 +332,8 @@ void CUCapIndirectFirePage::Refresh()
     CStringList lines;
     pGun->GetAmmunitionLines(lines, m_pDatabase);
     RefreshBox(*this, IDC_INFO_AMMUNITION, ToLines(lines), EListRefresh::SamePositions);
+    // A munition's name, a tab, its rounds.
+    LineUpAmmunition({IDC_INFO_AMMUNITION_HEADING, 0});
     CString strStatus;
     pGun->GetStatusText(strStatus, m_pUnit, m_pDatabase);
     SetText(*this, IDC_INFO_BATTERY_STATUS, strStatus);
@@ -328,9 +348,10 @@ void CUCapDFAmmoCarrierPage::BuildTemplate(CDialogTemplate& t)
 {
     const int nWidth = UnitWindowWidth();
     t.Caption("DF Ammo Carrier").Size(nWidth, kPageHeight);
-    t.Static(IDC_STATIC, "Ammunition", 8, 8, 160, 16);
-    t.Static(IDC_STATIC, "Number", 180, 8, 70, 16);
-    t.ListBox(IDC_INFO_AMMUNITION, kMargin, 26, nWidth - 2 * kMargin, 206, LBS_NOTIFY | WS_VSCROLL);
+    t.Static(IDC_INFO_AMMUNITION_HEADING, "Ammunition", 8, 8, 160, 16);
+    t.Static(IDC_INFO_NUMBER_HEADING, "Number", 180, 8, 70, 16);
+    t.ListBox(IDC_INFO_AMMUNITION, kMargin, 26, nWidth - 2 * kMargin, 206,
+              LBS_NOTIFY | LBS_USETABSTOPS | WS_VSCROLL);
 }
 
 void CUCapDFAmmoCarrierPage::Refresh()
@@ -342,6 +363,8 @@ void CUCapDFAmmoCarrierPage::Refresh()
     CStringList lines;
     pCarrier->GetAmmunitionLines(lines, m_pDatabase);
     RefreshBox(*this, IDC_INFO_AMMUNITION, ToLines(lines), EListRefresh::SamePositions);
+    // A name, two tabs, the count under "Number".
+    LineUpAmmunition({IDC_INFO_AMMUNITION_HEADING, 0, IDC_INFO_NUMBER_HEADING});
 }
 
 // ---------------------------------------------------------------------------

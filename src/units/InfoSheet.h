@@ -55,6 +55,10 @@ constexpr UINT IDC_INFO_ENGINEER_STATUS = 1245;
 constexpr UINT IDC_INFO_CARRIER_STATUS = 1246;
 constexpr UINT IDC_INFO_AMMUNITION = 1247;
 constexpr UINT IDC_INFO_BATTERY_STATUS = 1248;
+// The headings over an ammunition list: "Ammunition", and "Number" on the
+// carriers' pages.
+constexpr UINT IDC_INFO_AMMUNITION_HEADING = 1249;
+constexpr UINT IDC_INFO_NUMBER_HEADING = 1250;
 constexpr UINT IDC_INFO_SUBORDINATES = 1259;
 constexpr UINT IDC_INFO_MINEFIELDS = 1457;
 constexpr UINT IDC_INFO_MINE_LAYER_STATUS = 1458;
@@ -99,9 +103,16 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
+    // Lines the ammunition list's fields up under their headings (a
+    // control id per column, 0 for a column without one).
+    void LineUpAmmunition(const std::vector<UINT>& headings);
+
     CUnit* m_pUnit = nullptr;
     CKDRDatabase* m_pDatabase = nullptr;
     CKDRUnits* m_pUnits = nullptr;
+
+private:
+    std::vector<int> m_ammunitionStops;  // dialog units, as last set
 };
 
 class CUnitPage : public CInfoPage
