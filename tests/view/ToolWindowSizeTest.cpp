@@ -9,6 +9,8 @@
 #include "app/FireMissionLogDlg.h"
 #include "battlefield/FireMission.h"
 #include "battlefield/FireMissionArray.h"
+#include "database/KDRDatabase.h"
+#include "database/Vehicle.h"
 #include "../../tools/demo_equipment.h"
 #include "hierarchy/HierarchyArray.h"
 #include "hierarchy/HierarchyDlg.h"
@@ -36,6 +38,8 @@ constexpr int kOwnSide = 0;
 constexpr int kEnemySide = 1;
 // A list draws its text this far in from the item's edge.
 constexpr int kListTextIndent = 2;
+// What a list fitted to its lines may keep beside the widest of them.
+constexpr int kSpareRoom = 24;
 
 class CSizeMap : public CInfoMap
 {
@@ -88,6 +92,17 @@ void ExpectTabsWhole(CPropertySheet& sheet, const std::string& where)
     auto* pTabs = sheet.GetWidget()->findChild<QTabWidget*>();
     ASSERT_NE(pTabs, nullptr) << where;
     EXPECT_LE(pTabs->tabBar()->sizeHint().width(), pTabs->width()) << where;
+}
+
+// The list keeps no more room than its widest line needs, and a little.
+void ExpectListFitsLines(CDialog& window, UINT nId, const std::string& where)
+{
+    auto* pBox = window.GetDlgControl<CListBox>(nId);
+    ASSERT_NE(pBox, nullptr) << where;
+    int nWidest = 0;
+    for (int i = 0; i < pBox->GetCount(); ++i)
+        nWidest = std::max(nWidest, pBox->CListBox::MeasureText(pBox->GetText(i)) + kListTextIndent);
+    EXPECT_LE(Room(*pBox), nWidest + kSpareRoom) << where;
 }
 
 void ExpectWithinScreen(CWnd& window, const std::string& where)
@@ -255,6 +270,26 @@ TEST(ToolWindowSize, EveryModelessWindowOpensShowingItsLinesWhole)
         {"unit sheet of a carrier", [](CSizeMap& map) { ExpectUnitSheetWhole(map, "Carrier 31"); }},
         {"unit sheet of a mortar", [](CSizeMap& map) { ExpectUnitSheetWhole(map, "Mortar 41"); }},
         {"unit sheet of an ammunition carrier", [](CSizeMap& map) { ExpectUnitSheetWhole(map, "Ammunition 91"); }},
+        {"unit sheet of a tank of a long name",
+         [](CSizeMap& map)
+         {
+             // A vehicle's name of twice the usual length opens the sheet
+             // wide enough for it, and no wider.
+             CVehicle* pVehicle = map.Doc().GetDatabase()->GetVehicle(map.Unit("Tank 11")->m_nVehicle);
+             ASSERT_NE(pVehicle, nullptr);
+             const CString strUsual = pVehicle->m_strName;
+             pVehicle->m_strName = "Main Battle Tank of the Third Guards Armoured Regiment of the North";
+             ExpectUnitSheetWhole(map, "Tank 11");
+             CInfoSheet* pSheet = map.View().GetInfoSheet();
+             pSheet->SetActivePage(0);
+             CWnd* pName = pSheet->m_unitPage.GetDlgItem(IDC_INFO_VEHICLE);
+             ASSERT_NE(pName, nullptr);
+             CRect rc;
+             pName->GetClientRect(&rc);
+             EXPECT_LE(rc.Width() - pName->GetWidget()->fontMetrics().horizontalAdvance(ToQString(pVehicle->m_strName)),
+                       kSpareRoom);
+             pVehicle->m_strName = strUsual;
+         }},
         {"Unit window of an enemy",
          [](CSizeMap& map)
          {
@@ -273,6 +308,7 @@ TEST(ToolWindowSize, EveryModelessWindowOpensShowingItsLinesWhole)
              CHierarchyInfoSheet* pSheet = map.View().GetHierarchyInfo();
              ASSERT_TRUE(pSheet != nullptr && pSheet->IsOpen());
              ExpectListWhole(pSheet->m_hierarchyPage, IDC_INFO_SUBORDINATES, "A Company");
+             ExpectListFitsLines(pSheet->m_hierarchyPage, IDC_INFO_SUBORDINATES, "A Company");
              ExpectTabsWhole(*pSheet, "A Company");
              ExpectWithinScreen(*pSheet, "A Company");
          }},

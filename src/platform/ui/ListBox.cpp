@@ -265,21 +265,15 @@ int CListBox::MeasureText(const CString& text) const
 
 namespace
 {
-CString HeadingText(const CWnd* parent, UINT id)
+// The stops (dialog units) of columns as wide as their widest field or
+// heading, and in last the widest last field (pixels).
+std::vector<int> FitColumns(const QFontMetrics& fm, const std::vector<CString>& lines,
+                            const std::vector<CString>& headings, const std::vector<int>& kept, int& last)
 {
-    const CWnd* heading = parent != nullptr && id != 0 ? parent->GetDlgItem(id) : nullptr;
-    return heading != nullptr ? heading->GetWindowText() : CString();
-}
-}  // namespace
-
-std::vector<int> CListBox::ColumnStops(const std::vector<CString>& lines, const std::vector<UINT>& headingIds,
-                                       const std::vector<int>& kept) const
-{
-    QListWidget* list = ListOf(m_pWidget);
-    const QFontMetrics fm(list ? list->font() : QApplication::font());
     const int charWidth = std::max(1, DialogCharWidth(fm));
     // The widest field of each column but the last, in pixels.
-    std::vector<int> widest(headingIds.empty() ? 0 : headingIds.size() - 1, 0);
+    std::vector<int> widest(headings.empty() ? 0 : headings.size() - 1, 0);
+    last = 0;
     for (const CString& line : lines)
     {
         const QStringList fields = ToQString(line).split(QLatin1Char('\t'));
@@ -288,9 +282,10 @@ std::vector<int> CListBox::ColumnStops(const std::vector<CString>& lines, const 
         for (int i = 0; i + 1 < fields.size(); ++i)
             widest[static_cast<size_t>(i)] =
                 std::max(widest[static_cast<size_t>(i)], fm.horizontalAdvance(fields[i]));
+        last = std::max(last, fm.horizontalAdvance(fields.back()));
     }
-    for (size_t i = 0; i < widest.size() && i < headingIds.size(); ++i)
-        widest[i] = std::max(widest[i], fm.horizontalAdvance(ToQString(HeadingText(GetParent(), headingIds[i]))));
+    for (size_t i = 0; i < widest.size() && i < headings.size(); ++i)
+        widest[i] = std::max(widest[i], fm.horizontalAdvance(ToQString(headings[i])));
     std::vector<int> stops;
     int stop = 0;
     for (size_t i = 0; i < widest.size(); ++i)
@@ -303,6 +298,32 @@ std::vector<int> CListBox::ColumnStops(const std::vector<CString>& lines, const 
         stops.push_back(stop);
     }
     return stops;
+}
+
+QFontMetrics FontOf(const QListWidget* list) { return QFontMetrics(list ? list->font() : QApplication::font()); }
+}  // namespace
+
+std::vector<int> CListBox::ColumnStops(const std::vector<CString>& lines, const std::vector<UINT>& headingIds,
+                                       const std::vector<int>& kept) const
+{
+    std::vector<CString> headings;
+    for (UINT id : headingIds)
+    {
+        const CWnd* heading = GetParent() != nullptr && id != 0 ? GetParent()->GetDlgItem(id) : nullptr;
+        headings.push_back(heading != nullptr ? heading->GetWindowText() : CString());
+    }
+    int last = 0;
+    return FitColumns(FontOf(ListOf(m_pWidget)), lines, headings, kept, last);
+}
+
+int CListBox::MeasureColumns(const std::vector<CString>& lines, const std::vector<CString>& headings) const
+{
+    const QFontMetrics fm = FontOf(ListOf(m_pWidget));
+    int last = 0;
+    const std::vector<int> stops = FitColumns(fm, lines, headings, {}, last);
+    if (!headings.empty() && headings.size() == stops.size() + 1)
+        last = std::max(last, fm.horizontalAdvance(ToQString(headings.back())));
+    return (stops.empty() ? 0 : DialogUnitsToPixels(stops.back(), DialogCharWidth(fm))) + last;
 }
 
 int CListBox::PlaceColumnHeadings(const std::vector<UINT>& headingIds) const

@@ -85,6 +85,9 @@ public:
     // need not jump back as lines go.
     std::vector<int> ColumnStops(const std::vector<CString>& lines, const std::vector<UINT>& headingIds,
                                  const std::vector<int>& kept = {}) const;
+    // Pixels the widest of the lines, or of the headings' row, takes laid
+    // out in such columns (headings given by their texts here).
+    int MeasureColumns(const std::vector<CString>& lines, const std::vector<CString>& headings = {}) const;
     // Moves the headings to where their columns' fields start as the box
     // draws them now, each as wide as its column (the last as its text);
     // answers the pixels from the first column's start to the last
