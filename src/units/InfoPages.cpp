@@ -23,9 +23,9 @@ constexpr int kMargin = 8;
 // Where a value stands right of its label.
 constexpr int kValueLeft = 70;
 // Names of a usual length, in letters, and a count of the most digits: the
-// sheets open wide enough for lines that carry them, whichever unit they
-// show and whichever pages come later, since a sheet keeps the size it
-// opened at.
+// Unit window opens wide enough for lines that carry them, whichever unit
+// it shows later, since it keeps the size it opened at. The sheets' pages
+// start at the narrowest width and the sheets fit them to their lines.
 constexpr int kTypicalNameLetters = 20;
 constexpr const char* kTypicalCount = "99999";
 constexpr const char* kAmmunitionHeading = "Ammunition";
