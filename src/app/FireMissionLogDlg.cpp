@@ -5,9 +5,14 @@
 #include "platform/ui/DialogTemplate.h"
 #include "view/KDRView.h"
 
+#include <algorithm>
+
 namespace
 {
 const char* const kSideLabels[] = {"Friendly", "Enemy", "Neutral"};
+// The column headings, in the order of a line's tab-separated fields.
+const char* const kHeadings[] = {"Unit", "Grid", "##", "Ammo", "Time to Splash"};
+constexpr int kHeadingCount = 5;
 // The window's size as it opens; it widens to its lines.
 constexpr int LOG_WIDTH = 460;
 constexpr int LOG_HEIGHT = 200;
@@ -26,21 +31,44 @@ CFireMissionLogWindow* CFireMissionLogDlg::Make() { return new CFireMissionLogDl
 
 void CFireMissionLogDlg::BuildTemplate(CDialogTemplate& t)
 {
+    // The headings find their places over the columns once the list exists.
     t.Caption("Fire Mission Log").Size(LOG_WIDTH, LOG_HEIGHT);
-    t.Static(IDC_STATIC, "Unit", 4, 2, 130, 16);
-    t.Static(IDC_STATIC, "Grid", 140, 2, 90, 16);
-    t.Static(IDC_STATIC, "##", 230, 2, 30, 16);
-    t.Static(IDC_STATIC, "Ammo", 260, 2, 70, 16);
-    t.Static(IDC_STATIC, "Time to Splash", 330, 2, 126, 16);
+    for (int i = 0; i < kHeadingCount; ++i)
+        t.Static(IDC_FIRE_LOG_HEADING + static_cast<UINT>(i), kHeadings[i], 4 + 80 * i, 2, 80, 16);
     t.ListBox(IDC_FIRE_MISSION_LIST, 0, LIST_TOP, LOG_WIDTH, LOG_HEIGHT - LIST_TOP,
               LBS_NOTIFY | LBS_USETABSTOPS | WS_VSCROLL | WS_HSCROLL);
+}
+
+BOOL CFireMissionLogDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_columnStops.clear();
+    FitColumns();
+    return TRUE;
+}
+
+void CFireMissionLogDlg::FitColumns()
+{
+    // Columns widen as wider fields arrive and never narrow while the
+    // window is open, so the table does not jump about as missions go.
+    std::vector<UINT> headings;
+    for (int i = 0; i < kHeadingCount; ++i)
+        headings.push_back(IDC_FIRE_LOG_HEADING + static_cast<UINT>(i));
+    const std::vector<int> stops =
+        m_list.ColumnStops(std::vector<CString>(m_lines.begin(), m_lines.end()), headings, m_columnStops);
+    if (stops != m_columnStops || m_list.GetTabStopPixels().empty())
+    {
+        m_columnStops = stops;
+        m_list.SetTabStops(static_cast<int>(stops.size()), stops.data());
+    }
+    m_nHeadingsWidth = m_list.PlaceColumnHeadings(headings);
 }
 
 void CFireMissionLogDlg::FitToLines()
 {
     // Wider as a wider line arrives, never narrower, so the window does not
     // jump about as missions come and go while the clock runs.
-    const int nWidth = ControlWidthForLines(m_list.GetWidestExtent());
+    const int nWidth = ControlWidthForLines(std::max(m_list.GetWidestExtent(), m_nHeadingsWidth));
     CRect rc;
     GetClientRect(&rc);
     if (nWidth <= rc.Width())
@@ -83,6 +111,7 @@ void CFireMissionLogDlg::FillList(int nSide, const CStringList& lines, const std
     m_list.ResetContent();
     for (const CString& line : m_lines)
         m_list.AddString(line);
+    FitColumns();
     FitToLines();
     m_list.SetCurSel(nKept >= 0 && nKept < m_list.GetCount() ? nKept : 0);
     if (nSide >= 0 && nSide <= 2)

@@ -4,7 +4,7 @@
 // until the splash, then "Splash!"), then its batteries' queued missions.
 // The units component owns it through CFireMissionLogWindow and refills it
 // as rounds fly and missions change, widening to show every line whole
-// (never narrowing). A refill keeps the selected line only
+// (never narrowing), its columns lined up under their headings. A refill keeps the selected line only
 // while the list has the focus. A double click moves the map to the line's
 // point or unit; keys typed in it go to the map view; closing it tells the
 // application (tool window 32).
@@ -18,6 +18,8 @@
 
 constexpr UINT IDD_FIRE_MISSION_LOG = 205;
 constexpr UINT IDC_FIRE_MISSION_LIST = 1026;
+// The five column headings, "Unit" to "Time to Splash", in this order.
+constexpr UINT IDC_FIRE_LOG_HEADING = 1100;
 // The tool-window bit the log reports when it closes.
 constexpr int FIRE_MISSION_LOG_TOOL_WINDOW = 32;
 
@@ -28,6 +30,7 @@ public:
     ~CFireMissionLogDlg() override;
 
     void BuildTemplate(CDialogTemplate& t) override;
+    BOOL OnInitDialog() override;
     BOOL OnCommand(UINT id, UINT code) override;
     void OnOK() override;
     void OnCancel() override;
@@ -52,6 +55,9 @@ public:
     static CFireMissionLogWindow* Make();
 
 private:
+    // Sets the list's tab stops so each field of every line starts under
+    // its heading, and moves the headings over their columns.
+    void FitColumns();
     // Widens the window, within the screen, to show every line whole.
     void FitToLines();
 
@@ -61,4 +67,6 @@ private:
     int m_nSide = 0;
     CStringList m_lines;
     std::vector<SFireLogRecord> m_records;
+    std::vector<int> m_columnStops;  // dialog units, kept while the window is open
+    int m_nHeadingsWidth = 0;        // pixels from the first heading to the end of the last
 };

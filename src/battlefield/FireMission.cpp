@@ -505,13 +505,11 @@ void CFireMission::FormatLogLine(int nSide, CKDRGameMap* pMap, CStringList& line
     line += '\t';
     if (const CElevationMap* pElevation = pMap != nullptr ? pMap->GetElevationMap() : nullptr)
         line += pElevation->GetGridReference(m_fX, m_fY);
+    // A round in flight has no count: its count column stays empty, so the
+    // munition and the time stand in the columns of the queued missions.
+    line += "\t\t";
+    line += GetMunitionName(m_nMunitionType);
     line += '\t';
-    const CString strName = GetMunitionName(m_nMunitionType);
-    line += strName;
-    line += '\t';
-    // The short name needs one more tab to reach the time column.
-    if (strName.Left(3) == "HE ")
-        line += '\t';
     line += FormatGameTime(m_tImpactTime);
     lines.AddTail(line);
     SFireLogRecord record;

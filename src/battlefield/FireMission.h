@@ -92,7 +92,9 @@ public:
     int PrepareSprite(CKDRDatabase* pDatabase, CKDRGameMap* pMap, int nKind);
     void DrawMarker(float fUnitX, float fUnitY, CKDRGameMap* pMap, CKDRDatabase* pDatabase, BOOL bHighlighted);
     void DrawImpact(CKDRGameMap* pMap, CKDRDatabase* pDatabase);
-    // Appends this round's log line and position record when it is of the side.
+    // Appends this round's log line and position record when it is of the
+    // side: state, grid, an empty count, munition and time, split by tabs
+    // into the log's columns.
     void FormatLogLine(int nSide, CKDRGameMap* pMap, CStringList& lines, std::vector<SFireLogRecord>& records) const;
     // "HE      " ... "PGM     " (eight characters), empty for any other type.
     static CString GetMunitionName(int nMunitionType);

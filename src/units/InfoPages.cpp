@@ -14,7 +14,6 @@
 #include "units/Unit.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 namespace
 {
@@ -24,17 +23,19 @@ constexpr int kMargin = 8;
 // Where a value stands right of its label.
 constexpr int kValueLeft = 70;
 // Names of a usual length, in letters, and a count of the most digits: the
-// sheets open wide enough for lines that carry them, whichever unit they
-// show and whichever pages come later, since a sheet keeps the size it
-// opened at.
+// Unit window opens wide enough for lines that carry them, whichever unit
+// it shows later, since it keeps the size it opened at. The sheets' pages
+// start at the narrowest width and the sheets fit them to their lines.
 constexpr int kTypicalNameLetters = 20;
 constexpr const char* kTypicalCount = "99999";
+constexpr const char* kAmmunitionHeading = "Ammunition";
+constexpr const char* kNumberHeading = "Number";
 
 CString TypicalName() { return CString('n', kTypicalNameLetters); }
 
 // Pixels of the widest line as a list not yet made will draw it: the
 // default font, a tab stop every eight average characters.
-int WidestListLine(std::initializer_list<CString> lines)
+int WidestListLine(const std::vector<CString>& lines)
 {
     const CListBox unmade;
     int nWidest = 0;
@@ -42,16 +43,23 @@ int WidestListLine(std::initializer_list<CString> lines)
         nWidest = std::max(nWidest, unmade.MeasureText(line));
     return nWidest;
 }
+
+// The pages' width for a list line of the given pixels and the vehicle's
+// name beside its label.
+int PageWidthFor(int nWidestLine, const CString& strVehicle)
+{
+    const int nList = ControlWidthForLines(nWidestLine);
+    const int nVehicle = kValueLeft + WidestListLine({strVehicle}) + kMargin;
+    return std::max({kPageWidth, nList + 2 * kMargin, nVehicle});
+}
 }  // namespace
 
-// The widest line the unit windows show is a carrier's ammunition: a name,
-// two tabs and the count; the vehicle's name stands beside its label.
+// The widest line the Unit window is made for is a carrier's ammunition: a
+// name, two tabs and the count; the vehicle's name stands beside its label.
 int UnitWindowWidth()
 {
     const CString name = TypicalName();
-    const int nList = ControlWidthForLines(WidestListLine({name + "\t\t" + kTypicalCount}));
-    const int nVehicle = kValueLeft + WidestListLine({name}) + kMargin;
-    return std::max({kPageWidth, nList + 2 * kMargin, nVehicle});
+    return PageWidthFor(WidestListLine({name + "\t\t" + kTypicalCount}), name);
 }
 
 namespace
@@ -82,6 +90,43 @@ T* CapabilityOf(const CUnit* pUnit, DWORD dwType)
     return pUnit != nullptr ? dynamic_cast<T*>(pUnit->FindCapability(dwType)) : nullptr;
 }
 
+}  // namespace
+
+int UnitSheetWidth(CUnit* pUnit, CKDRDatabase* pDatabase, CKDRUnits* pUnits)
+{
+    CVehicle* pVehicle = pUnit != nullptr && pDatabase != nullptr ? pDatabase->GetVehicle(pUnit->m_nVehicle) : nullptr;
+    if (pVehicle == nullptr)
+        return kPageWidth;
+    // The lines of every page the unit has, as the pages list them.
+    CStringList plain;
+    pUnit->GetStatusStrings(&plain, pDatabase);
+    pUnit->GetWeaponLines(&plain, pVehicle, pDatabase);
+    if (const auto* pCarrier = CapabilityOf<CUCapPersonnelCarrier>(pUnit, VCAP_PERSONNEL_CARRIER))
+        pCarrier->GetPassengerNames(plain, pUnits);
+    int nWidest = WidestListLine(ToLines(plain));
+    const CListBox unmade;
+    struct SAmmunitionPage
+    {
+        DWORD dwType;
+        std::vector<CString> headings;
+    };
+    const SAmmunitionPage pages[] = {{VCAP_INDIRECT_FIRE, {kAmmunitionHeading, ""}},
+                                     {VCAP_DF_AMMO_CARRIER, {kAmmunitionHeading, "", kNumberHeading}},
+                                     {VCAP_IF_AMMO_CARRIER, {kAmmunitionHeading, "", kNumberHeading}}};
+    for (const SAmmunitionPage& page : pages)
+    {
+        if (auto* pCapability = CapabilityOf<CUnitCapability>(pUnit, page.dwType))
+        {
+            CStringList ammunition;
+            pCapability->GetAmmunitionLines(ammunition, pDatabase);
+            nWidest = std::max(nWidest, unmade.MeasureColumns(ToLines(ammunition), page.headings));
+        }
+    }
+    return PageWidthFor(nWidest, pVehicle->m_strName);
+}
+
+namespace
+{
 void SetText(CDialog& dialog, UINT nId, const CString& strText)
 {
     if (CWnd* pControl = dialog.GetDlgItem(nId))
@@ -160,6 +205,24 @@ BOOL CInfoPage::OnSetActive()
     return TRUE;
 }
 
+void CInfoPage::LineUpAmmunition(const std::vector<UINT>& headings)
+{
+    CListBox* pBox = GetDlgControl<CListBox>(IDC_INFO_AMMUNITION);
+    if (pBox == nullptr)
+        return;
+    std::vector<CString> lines;
+    for (int i = 0; i < pBox->GetCount(); ++i)
+        lines.push_back(pBox->GetText(i));
+    // Set only when they change: the page refreshes on every redraw.
+    const std::vector<int> stops = pBox->ColumnStops(lines, headings);
+    if (stops != m_ammunitionStops)
+    {
+        m_ammunitionStops = stops;
+        pBox->SetTabStops(static_cast<int>(stops.size()), stops.data());
+    }
+    pBox->PlaceColumnHeadings(headings);
+}
+
 BOOL CInfoPage::PreTranslateMessage(MSG* pMsg)
 {
     if (CPropertyPage::PreTranslateMessage(pMsg))
@@ -174,7 +237,7 @@ CUnitPage::CUnitPage() : CInfoPage(IDD_UNIT_PAGE, "Unit") {}
 
 void CUnitPage::BuildTemplate(CDialogTemplate& t)
 {
-    const int nWidth = UnitWindowWidth();
+    const int nWidth = kPageWidth;
     const int nInner = nWidth - 2 * kMargin;
     t.Caption("Unit").Size(nWidth, kPageHeight);
     t.Static(IDC_STATIC, "Vehicle:", 8, 8, 60, 16);
@@ -212,7 +275,7 @@ CUCapPersonnelCarrierPage::CUCapPersonnelCarrierPage() : CInfoPage(IDD_CARRIER_P
 
 void CUCapPersonnelCarrierPage::BuildTemplate(CDialogTemplate& t)
 {
-    const int nWidth = UnitWindowWidth();
+    const int nWidth = kPageWidth;
     const int nInner = nWidth - 2 * kMargin;
     t.Caption("Carrier").Size(nWidth, kPageHeight);
     t.Static(IDC_STATIC, "Carried Units", 8, 8, 120, 16);
@@ -243,7 +306,7 @@ CUCapEngineerPage::CUCapEngineerPage() : CInfoPage(IDD_ENGINEER_PAGE, "Engineer"
 
 void CUCapEngineerPage::BuildTemplate(CDialogTemplate& t)
 {
-    const int nWidth = UnitWindowWidth();
+    const int nWidth = kPageWidth;
     const int nInner = nWidth - 2 * kMargin;
     t.Caption("Engineer").Size(nWidth, kPageHeight);
     t.Static(IDC_STATIC, "Breaches Remaining:", 8, 8, 140, 16);
@@ -268,7 +331,7 @@ CUCapMineLayerPage::CUCapMineLayerPage() : CInfoPage(IDD_MINE_LAYER_PAGE, "Mine 
 
 void CUCapMineLayerPage::BuildTemplate(CDialogTemplate& t)
 {
-    const int nWidth = UnitWindowWidth();
+    const int nWidth = kPageWidth;
     const int nInner = nWidth - 2 * kMargin;
     t.Caption("Mine Layer").Size(nWidth, kPageHeight);
     t.Static(IDC_STATIC, "Minefields Remaining:", 8, 8, 140, 16);
@@ -296,11 +359,11 @@ CUCapIndirectFirePage::CUCapIndirectFirePage() : CInfoPage(IDD_INDIRECT_FIRE_PAG
 
 void CUCapIndirectFirePage::BuildTemplate(CDialogTemplate& t)
 {
-    const int nWidth = UnitWindowWidth();
+    const int nWidth = kPageWidth;
     const int nInner = nWidth - 2 * kMargin;
     t.Caption("Indirect Fire").Size(nWidth, kPageHeight);
-    t.Static(IDC_STATIC, "Ammunition", 8, 8, 120, 16);
-    t.ListBox(IDC_INFO_AMMUNITION, kMargin, 26, nInner, 100, LBS_NOTIFY | WS_VSCROLL);
+    t.Static(IDC_INFO_AMMUNITION_HEADING, kAmmunitionHeading, 8, 8, 120, 16);
+    t.ListBox(IDC_INFO_AMMUNITION, kMargin, 26, nInner, 100, LBS_NOTIFY | LBS_USETABSTOPS | WS_VSCROLL);
     t.GroupBox(IDC_STATIC, "Status", kMargin, 132, nInner, 100);
     t.Static(IDC_INFO_BATTERY_STATUS, "- Loading next round\r\n- Fire mission is pending", 2 * kMargin, 150,
              nInner - 2 * kMargin, 76);
@@ -314,6 +377,8 @@ void CUCapIndirectFirePage::Refresh()
     CStringList lines;
     pGun->GetAmmunitionLines(lines, m_pDatabase);
     RefreshBox(*this, IDC_INFO_AMMUNITION, ToLines(lines), EListRefresh::SamePositions);
+    // A munition's name, a tab, its rounds.
+    LineUpAmmunition({IDC_INFO_AMMUNITION_HEADING, 0});
     CString strStatus;
     pGun->GetStatusText(strStatus, m_pUnit, m_pDatabase);
     SetText(*this, IDC_INFO_BATTERY_STATUS, strStatus);
@@ -326,11 +391,12 @@ CUCapDFAmmoCarrierPage::CUCapDFAmmoCarrierPage(BOOL bIndirect)
 
 void CUCapDFAmmoCarrierPage::BuildTemplate(CDialogTemplate& t)
 {
-    const int nWidth = UnitWindowWidth();
+    const int nWidth = kPageWidth;
     t.Caption("DF Ammo Carrier").Size(nWidth, kPageHeight);
-    t.Static(IDC_STATIC, "Ammunition", 8, 8, 160, 16);
-    t.Static(IDC_STATIC, "Number", 180, 8, 70, 16);
-    t.ListBox(IDC_INFO_AMMUNITION, kMargin, 26, nWidth - 2 * kMargin, 206, LBS_NOTIFY | WS_VSCROLL);
+    t.Static(IDC_INFO_AMMUNITION_HEADING, kAmmunitionHeading, 8, 8, 160, 16);
+    t.Static(IDC_INFO_NUMBER_HEADING, kNumberHeading, 180, 8, 70, 16);
+    t.ListBox(IDC_INFO_AMMUNITION, kMargin, 26, nWidth - 2 * kMargin, 206,
+              LBS_NOTIFY | LBS_USETABSTOPS | WS_VSCROLL);
 }
 
 void CUCapDFAmmoCarrierPage::Refresh()
@@ -342,6 +408,8 @@ void CUCapDFAmmoCarrierPage::Refresh()
     CStringList lines;
     pCarrier->GetAmmunitionLines(lines, m_pDatabase);
     RefreshBox(*this, IDC_INFO_AMMUNITION, ToLines(lines), EListRefresh::SamePositions);
+    // A name, two tabs, the count under "Number".
+    LineUpAmmunition({IDC_INFO_AMMUNITION_HEADING, 0, IDC_INFO_NUMBER_HEADING});
 }
 
 // ---------------------------------------------------------------------------
@@ -354,11 +422,8 @@ CHierarchyInfoPage::CHierarchyInfoPage() : CPropertyPage(IDD_HIERARCHY_PAGE, "Hi
 
 void CHierarchyInfoPage::BuildTemplate(CDialogTemplate& t)
 {
-    // A subordinate's line: its name, two tabs, then its vehicle's name and
-    // both of its states in brackets.
-    const CString name = TypicalName();
-    const int nList = ControlWidthForLines(m_subordinates.MeasureText(name + "\t\t(" + name + ", mounted, detached)"));
-    const int nWidth = std::max(kPageWidth + 60, nList + 2 * kMargin);
+    // The sheet fits the page to the lines it lists.
+    const int nWidth = kPageWidth;
     const int nInner = nWidth - 2 * kMargin;
     t.Caption("Hierarchy").Size(nWidth, kPageHeight);
     t.Static(IDC_STATIC, "Subordinate Units", 8, 8, 160, 16);
@@ -366,6 +431,15 @@ void CHierarchyInfoPage::BuildTemplate(CDialogTemplate& t)
               LBS_NOTIFY | LBS_USETABSTOPS | WS_VSCROLL | WS_HSCROLL);
     t.Static(IDC_STATIC, "Status", 8, 142, 160, 16);
     t.ListBox(IDC_INFO_STATUS, kMargin, 160, nInner, 72, LBS_NOTIFY | WS_VSCROLL);
+}
+
+int CHierarchyInfoPage::ContentWidth() const
+{
+    int nWidest = m_subordinates.GetWidestExtent();
+    if (const CListBox* pStatus = GetDlgControl<CListBox>(IDC_INFO_STATUS))
+        for (int i = 0; i < pStatus->GetCount(); ++i)
+            nWidest = std::max(nWidest, pStatus->MeasureText(pStatus->GetText(i)));
+    return std::max(kPageWidth, ControlWidthForLines(nWidest) + 2 * kMargin);
 }
 
 BOOL CHierarchyInfoPage::OnInitDialog()

@@ -82,9 +82,14 @@ void CInfoSheet::SetUnit(int nUnit, int nArray, int nKind)
     m_nUnit = nUnit;
     m_nArray = nArray;
     m_nKind = nKind;
+    m_bSized = FALSE;
 }
 
-void CInfoSheet::ShowSheet(CWnd* pParent) { ShowSheetAtMapBottom(*this, m_bCreated, pParent); }
+void CInfoSheet::ShowSheet(CWnd* pParent)
+{
+    m_bSized = FALSE;
+    ShowSheetAtMapBottom(*this, m_bCreated, pParent);
+}
 
 void CInfoSheet::UpdateSheet(CKDRDatabase* pDatabase, CKDRUnits* pUnits)
 {
@@ -124,6 +129,13 @@ void CInfoSheet::UpdateSheet(CKDRDatabase* pDatabase, CKDRUnits* pUnits)
     // The IF page shares the DF page's template, whose caption it would show.
     if ((dwMask & VCAP_IF_AMMO_CARRIER) != 0 && GetPageIndex(&m_ifCarrierPage) >= 0)
         SetPageTabText(GetPageIndex(&m_ifCarrierPage), "IF Ammo Carrier");
+    // As wide as the unit's names need, measured once per showing: its
+    // lines change in their counts, not in their names.
+    if (!m_bSized)
+    {
+        SetPageWidth(UnitSheetWidth(pUnit, pDatabase, pUnits));
+        m_bSized = TRUE;
+    }
 
     if (auto* pActive = dynamic_cast<CInfoPage*>(GetActivePage()))
         pActive->Refresh();
@@ -244,7 +256,11 @@ CHierarchyInfoSheet::~CHierarchyInfoSheet()
         DestroyWindow();
 }
 
-void CHierarchyInfoSheet::ShowSheet(CWnd* pParent) { ShowSheetAtMapBottom(*this, m_bCreated, pParent); }
+void CHierarchyInfoSheet::ShowSheet(CWnd* pParent)
+{
+    m_bSized = FALSE;
+    ShowSheetAtMapBottom(*this, m_bCreated, pParent);
+}
 
 void CHierarchyInfoSheet::UpdateSheet(CKDRDatabase* pDatabase, CKDRUnits* pUnits)
 {
@@ -289,7 +305,13 @@ void CHierarchyInfoSheet::UpdateSheet(CKDRDatabase* pDatabase, CKDRUnits* pUnits
     }
 
     if (GetActivePage() == &m_hierarchyPage)
+    {
         m_hierarchyPage.Refresh();
+        const int nWidth = m_hierarchyPage.ContentWidth();
+        if (!m_bSized || nWidth > GetPageWidth())
+            SetPageWidth(nWidth);
+        m_bSized = TRUE;
+    }
     else if (GetActivePage() == &m_orderPage)
         m_orderPage.ShowOrder();
 }

@@ -55,6 +55,10 @@ constexpr UINT IDC_INFO_ENGINEER_STATUS = 1245;
 constexpr UINT IDC_INFO_CARRIER_STATUS = 1246;
 constexpr UINT IDC_INFO_AMMUNITION = 1247;
 constexpr UINT IDC_INFO_BATTERY_STATUS = 1248;
+// The headings over an ammunition list: "Ammunition", and "Number" on the
+// carriers' pages.
+constexpr UINT IDC_INFO_AMMUNITION_HEADING = 1249;
+constexpr UINT IDC_INFO_NUMBER_HEADING = 1250;
 constexpr UINT IDC_INFO_SUBORDINATES = 1259;
 constexpr UINT IDC_INFO_MINEFIELDS = 1457;
 constexpr UINT IDC_INFO_MINE_LAYER_STATUS = 1458;
@@ -71,10 +75,12 @@ enum class EListRefresh
 void RefreshListLines(CListBox& box, const std::vector<CString>& lines, EListRefresh rule);
 void RefreshListLines(CExtentListBox& box, const std::vector<CString>& lines, EListRefresh rule);
 
-// One width for the Unit window and every page of the unit sheet, wide
-// enough for their lines with names of a usual length: a sheet keeps the
-// size it opened at while its unit and pages change.
+// The Unit window's width, enough for its lines with names of a usual
+// length: it keeps the size it opened at while its unit changes.
 int UnitWindowWidth();
+// The width of the unit sheet's pages for the lines they list of this
+// unit, at least the pages' own layout needs.
+int UnitSheetWidth(CUnit* pUnit, CKDRDatabase* pDatabase, CKDRUnits* pUnits);
 
 // The map view takes the focus and the key (WM_KEYDOWN only); TRUE when
 // it went there.
@@ -99,9 +105,16 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
+    // Lines the ammunition list's fields up under their headings (a
+    // control id per column, 0 for a column without one).
+    void LineUpAmmunition(const std::vector<UINT>& headings);
+
     CUnit* m_pUnit = nullptr;
     CKDRDatabase* m_pDatabase = nullptr;
     CKDRUnits* m_pUnits = nullptr;
+
+private:
+    std::vector<int> m_ammunitionStops;  // dialog units, as last set
 };
 
 class CUnitPage : public CInfoPage
@@ -193,6 +206,8 @@ public:
 
 private:
     BOOL m_bCreated = FALSE;
+    // Fitted to the unit's lines since it was set.
+    BOOL m_bSized = FALSE;
     int m_nUnit = kUnset;
     int m_nArray = kUnset;
     int m_nKind = kUnset;
@@ -218,6 +233,8 @@ public:
 
 private:
     BOOL m_bCreated = FALSE;
+    // Fitted to the unit's lines since it was set.
+    BOOL m_bSized = FALSE;
     int m_nUnit = kUnset;
     int m_nArray = kUnset;
     int m_nKind = kUnset;
@@ -234,6 +251,8 @@ public:
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void Refresh();
+    // The page's width for the lines it lists now, at least its layout's.
+    int ContentWidth() const;
 
     CString m_strElement;
     CHierarchyArray* m_pHierarchy = nullptr;
@@ -249,7 +268,12 @@ public:
     ~CHierarchyInfoSheet() override;
 
     BOOL IsOpen() const { return m_bCreated; }
-    void SetElementName(const CString& strName) { m_strElement = strName; }
+    // The sheet fits its next refresh's lines, narrower too.
+    void SetElementName(const CString& strName)
+    {
+        m_strElement = strName;
+        m_bSized = FALSE;
+    }
     const CString& GetElementName() const { return m_strElement; }
     void ShowSheet(CWnd* pParent);
     // The tab names the element's level; an element no longer found
@@ -266,5 +290,8 @@ public:
 
 private:
     BOOL m_bCreated = FALSE;
+    // Fitted to the element's lines since it was set; later refreshes
+    // only widen the sheet, so it does not jump as states change.
+    BOOL m_bSized = FALSE;
     CString m_strElement;
 };

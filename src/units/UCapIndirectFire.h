@@ -107,8 +107,8 @@ public:
     // -99.0 without a vehicle or database.
     float GetAverageEffect(CKDRDatabase* pDatabase, CVehicle* pVehicle, float& fEffect) const;
     // One row per queued mission: name (20 columns; a mission without one,
-    // as the computer's are, shows the unit's), grid, rounds and munition,
-    // time or method.
+    // as the computer's are, shows the unit's), grid, rounds, munition, and
+    // time or method, split by tabs into the log's columns.
     void GetMissionRows(CStringList& lines, CKDRGameMap* pMap, const CString& strUnitName) const;
     // Ready to fire: halted at a stop node, dug in when it digs in, no
     // passengers, not riding, not dismounted, alive.

@@ -465,7 +465,7 @@ void CUCapIndirectFire::GetMissionRows(CStringList& lines, CKDRGameMap* pMap, co
             row += pElevation->GetGridReference(pMission->m_fX, pMission->m_fY);
         row += '\t';
         CString rounds;
-        rounds.Format("%2d ", pMission->m_nVolleys);
+        rounds.Format("%2d\t", pMission->m_nVolleys);
         row += rounds + CFireMission::GetMunitionName(pMission->m_nMunitionType) + '\t';
         if (pMission->m_tImpactTime == CTime(0))
         {

@@ -297,13 +297,13 @@ TEST(IndirectFire, TheStatusTextCountsPendingMissionsAndTheRowsCutLongNames)
     CStringList rows;
     pUnit->GetFireMissionRows(rows, 0, nullptr);
     ASSERT_EQ(rows.GetCount(), 2);
-    EXPECT_STREQ(rows.GetHead().GetString(), "ABCDEFGHIJKLMNOPQ...\t\t 2 HE      \tWhen Ready");
+    EXPECT_STREQ(rows.GetHead().GetString(), "ABCDEFGHIJKLMNOPQ...\t\t 2\tHE      \tWhen Ready");
     // The computer's missions have no name: the unit's shows.
     gun.m_pMissions->GetAt(1)->m_strLabel.Empty();
     gun.m_pMissions->GetAt(1)->m_nMethod = FIRE_IMMEDIATE;
     rows.RemoveAll();
     pUnit->GetFireMissionRows(rows, 0, nullptr);
-    EXPECT_STREQ(rows.GetTail().GetString(), "Mortar 1            \t\t 2 HE      \tImmediate");
+    EXPECT_STREQ(rows.GetTail().GetString(), "Mortar 1            \t\t 2\tHE      \tImmediate");
 }
 
 TEST(IndirectFire, AMovingBatteryRefusesAndOneDiggingInFiresOnceDugIn)

@@ -5,6 +5,7 @@
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/Wnd.h"
 
+#include <QFontMetrics>
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -28,3 +29,15 @@ T* Owner(QObject* w)
 // Tells the control's parent of a notification: a dialog through
 // OnCommand, another window through SendNotify.
 void NotifyParent(QObject* w, UINT code);
+
+// The average character width a dialog unit is a quarter of: the width of
+// the alphabet in both cases over 26, halved and rounded up. List boxes
+// draw their tab stops and measure their items with this one width.
+inline int DialogCharWidth(const QFontMetrics& metrics)
+{
+    const int a = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26;
+    return (a + 1) / 2;
+}
+
+// A horizontal distance in dialog units, in pixels of that width.
+inline int DialogUnitsToPixels(int units, int charWidth) { return (units * charWidth + 2) / 4; }

@@ -1,5 +1,6 @@
 #include "platform/ui/ExtentListBox.h"
 
+#include "platform/ui/ControlPrivate.h"
 #include "platform/ui/QtBridge.h"
 
 #include <QApplication>
@@ -17,7 +18,6 @@ constexpr int kItemMargin = 6;
 constexpr int kDefaultTabStop = 2;
 // Beyond the last of several stops, tabs fall every eight average characters.
 constexpr int kDefaultTabChars = 8;
-constexpr const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
 }  // namespace
 
@@ -26,9 +26,7 @@ CExtentListBox::~CExtentListBox() = default;
 int CExtentListBox::AverageCharWidth() const
 {
     const QWidget* widget = GetWidget();
-    const QFontMetrics metrics(widget ? widget->font() : QApplication::font());
-    const int a = metrics.horizontalAdvance(QString::fromLatin1(kAlphabet)) / 26;
-    return (a + 1) / 2;
+    return DialogCharWidth(QFontMetrics(widget ? widget->font() : QApplication::font()));
 }
 
 int CExtentListBox::MeasureText(const CString& text) const
@@ -43,7 +41,7 @@ int CExtentListBox::MeasureText(const CString& text) const
     // will, at the stop its first item sets.
     std::vector<int> defaultStops;
     if (m_tabStops.empty())
-        defaultStops.push_back((kDefaultTabStop * AverageCharWidth() + 2) / 4);
+        defaultStops.push_back(DialogUnitsToPixels(kDefaultTabStop, AverageCharWidth()));
     const std::vector<int>& stops = m_tabStops.empty() ? defaultStops : m_tabStops;
     const int fallback = std::max(1, kDefaultTabChars * AverageCharWidth());
     int x = 0;
@@ -93,7 +91,7 @@ void CExtentListBox::KeepTabStops(int count, const int* stops)
         return;
     const int w = AverageCharWidth();
     for (int i = 0; i < count; ++i)
-        m_tabStops.push_back((stops[i] * w + 2) / 4);
+        m_tabStops.push_back(DialogUnitsToPixels(stops[i], w));
 }
 
 void CExtentListBox::EnsureTabStops()

@@ -40,8 +40,10 @@ int FindFrom(int count, int start, const std::function<bool(int)>& matches)
     return -1;
 }
 
-// Pixels of one horizontal dialog unit in a widget's font.
-double DialogUnit(const QWidget* w) { return w->fontMetrics().averageCharWidth() / 4.0; }
+// The room a list keeps left of an item's text, inside the item.
+constexpr int kItemTextIndent = 2;
+// Space between a column's widest field and the next column, in dialog units.
+constexpr int kColumnGap = 8;
 
 // Where a tab at x moves to: the next of the stops (pixels), or beyond the
 // last at the spacing of the last two; without stops every eight average
@@ -97,8 +99,8 @@ public:
         painter->save();
         painter->setPen(
             opt.palette.color((opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
-        int x = opt.rect.left() + 2;
-        const int base = opt.rect.left() + 2;
+        int x = opt.rect.left() + kItemTextIndent;
+        const int base = x;
         const int y = opt.rect.top() + (opt.rect.height() - fm.height()) / 2 + fm.ascent();
         const QStringList parts = text.split(QLatin1Char('\t'));
         for (int i = 0; i < parts.size(); ++i)
@@ -261,6 +263,100 @@ int CListBox::MeasureText(const CString& text) const
     return TabbedTextWidth(ToQString(text), fm, d ? d->stops : std::vector<int>());
 }
 
+namespace
+{
+// The stops (dialog units) of columns as wide as their widest field or
+// heading, and in last the widest last field (pixels).
+std::vector<int> FitColumns(const QFontMetrics& fm, const std::vector<CString>& lines,
+                            const std::vector<CString>& headings, const std::vector<int>& kept, int& last)
+{
+    const int charWidth = std::max(1, DialogCharWidth(fm));
+    // The widest field of each column but the last, in pixels.
+    std::vector<int> widest(headings.empty() ? 0 : headings.size() - 1, 0);
+    last = 0;
+    for (const CString& line : lines)
+    {
+        const QStringList fields = ToQString(line).split(QLatin1Char('\t'));
+        if (fields.size() > static_cast<int>(widest.size()) + 1)
+            widest.resize(static_cast<size_t>(fields.size() - 1), 0);
+        for (int i = 0; i + 1 < fields.size(); ++i)
+            widest[static_cast<size_t>(i)] =
+                std::max(widest[static_cast<size_t>(i)], fm.horizontalAdvance(fields[i]));
+        last = std::max(last, fm.horizontalAdvance(fields.back()));
+    }
+    for (size_t i = 0; i < widest.size() && i < headings.size(); ++i)
+        widest[i] = std::max(widest[i], fm.horizontalAdvance(ToQString(headings[i])));
+    std::vector<int> stops;
+    int stop = 0;
+    for (size_t i = 0; i < widest.size(); ++i)
+    {
+        // A column of empty fields still takes a stop of its own.
+        int width = widest[i] > 0 ? (widest[i] * 4 + charWidth - 1) / charWidth + kColumnGap : 1;
+        if (i < kept.size())
+            width = std::max(width, kept[i] - (i > 0 ? kept[i - 1] : 0));
+        stop += width;
+        stops.push_back(stop);
+    }
+    return stops;
+}
+
+QFontMetrics FontOf(const QListWidget* list) { return QFontMetrics(list ? list->font() : QApplication::font()); }
+}  // namespace
+
+std::vector<int> CListBox::ColumnStops(const std::vector<CString>& lines, const std::vector<UINT>& headingIds,
+                                       const std::vector<int>& kept) const
+{
+    std::vector<CString> headings;
+    for (UINT id : headingIds)
+    {
+        const CWnd* heading = GetParent() != nullptr && id != 0 ? GetParent()->GetDlgItem(id) : nullptr;
+        headings.push_back(heading != nullptr ? heading->GetWindowText() : CString());
+    }
+    int last = 0;
+    return FitColumns(FontOf(ListOf(m_pWidget)), lines, headings, kept, last);
+}
+
+int CListBox::MeasureColumns(const std::vector<CString>& lines, const std::vector<CString>& headings) const
+{
+    const QFontMetrics fm = FontOf(ListOf(m_pWidget));
+    int last = 0;
+    const std::vector<int> stops = FitColumns(fm, lines, headings, {}, last);
+    if (!headings.empty() && headings.size() == stops.size() + 1)
+        last = std::max(last, fm.horizontalAdvance(ToQString(headings.back())));
+    return (stops.empty() ? 0 : DialogUnitsToPixels(stops.back(), DialogCharWidth(fm))) + last;
+}
+
+int CListBox::PlaceColumnHeadings(const std::vector<UINT>& headingIds) const
+{
+    CWnd* parent = GetParent();
+    const int left = GetTextLeft();
+    int end = 0;
+    CString tabs;
+    for (size_t i = 0; i < headingIds.size(); ++i, tabs += '\t')
+    {
+        CWnd* heading = parent != nullptr && headingIds[i] != 0 ? parent->GetDlgItem(headingIds[i]) : nullptr;
+        if (heading == nullptr)
+            continue;
+        const int x = MeasureText(tabs);
+        const int width = i + 1 < headingIds.size() ? MeasureText(tabs + '\t') - x
+                                                     : MeasureText(heading->GetWindowText()) + 2 * kItemTextIndent;
+        CRect rc;
+        heading->GetWindowRect(&rc);
+        parent->ScreenToClient(&rc);
+        heading->MoveWindow(left + x, rc.top, width, rc.Height());
+        end = x + width;
+    }
+    return end;
+}
+
+int CListBox::GetTextLeft() const
+{
+    auto* list = ListOf(m_pWidget);
+    if (!list)
+        return 0;
+    return list->viewport()->mapTo(list->parentWidget(), QPoint(0, 0)).x() + kItemTextIndent;
+}
+
 BOOL CListBox::Create(DWORD style, const CRect& rect, CWnd* parent, UINT id)
 {
     if (m_pWidget || !parent || !parent->GetWidget())
@@ -338,10 +434,10 @@ BOOL CListBox::SetTabStops(int count, const int* stops)
     CListDelegate* d = DelegateOf(list);
     if (!d || count < 0 || (count > 0 && !stops))
         return FALSE;
-    const double unit = DialogUnit(list);
+    const int charWidth = DialogCharWidth(list->fontMetrics());
     d->stops.clear();
     for (int i = 0; i < count; ++i)
-        d->stops.push_back(static_cast<int>(std::lround(stops[i] * unit)));
+        d->stops.push_back(DialogUnitsToPixels(stops[i], charWidth));
     list->doItemsLayout();
     list->viewport()->update();
     return TRUE;

@@ -10,6 +10,8 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Wnd.h"
 
+#include <vector>
+
 class QAbstractItemModel;
 
 // What the list box and the combo box share: a column of entries, each a
@@ -75,6 +77,25 @@ public:
     int MeasureText(const CString& text) const;
     // Tab stops in dialog units (a quarter of the average character width).
     BOOL SetTabStops(int count, const int* stops);
+    // Tab stops, in dialog units, at which the tab-separated fields of
+    // every line start at the same x under their headings (controls of the
+    // box's parent, one id per column, 0 for a column without one): each
+    // column as wide as its widest field or heading in the box's font and
+    // a gap, and never narrower than at the kept stops, so that columns
+    // need not jump back as lines go.
+    std::vector<int> ColumnStops(const std::vector<CString>& lines, const std::vector<UINT>& headingIds,
+                                 const std::vector<int>& kept = {}) const;
+    // Pixels the widest of the lines, or of the headings' row, takes laid
+    // out in such columns (headings given by their texts here).
+    int MeasureColumns(const std::vector<CString>& lines, const std::vector<CString>& headings = {}) const;
+    // Moves the headings to where their columns' fields start as the box
+    // draws them now, each as wide as its column (the last as its text);
+    // answers the pixels from the first column's start to the last
+    // heading's end.
+    int PlaceColumnHeadings(const std::vector<UINT>& headingIds) const;
+    // Where the items' text begins, in the parent's client coordinates,
+    // while the box is not scrolled sideways.
+    int GetTextLeft() const;
     BOOL SetTabStops(int stop) { return SetTabStops(1, &stop); }
     void SetHorizontalExtent(int pixels);
     int GetHorizontalExtent() const;

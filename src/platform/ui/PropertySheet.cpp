@@ -18,6 +18,29 @@ constexpr int kMargin = 6;
 constexpr int kTabBar = 28;
 constexpr int kButtonW = 80;
 constexpr int kButtonH = 26;
+// A page's window is this much wider than the page, its tabs' frame
+// included.
+constexpr int kSheetFrame = 4 * kMargin + 4;
+// A control whose right edge is this near the page's right edge keeps
+// its distance from it as the page widens.
+constexpr int kRightAnchor = 20;
+
+// Widens or narrows every control that reaches to the page's right edge.
+void StretchControls(QWidget* page, int fromWidth, int delta)
+{
+    if (delta == 0)
+        return;
+    for (QObject* child : page->children())
+    {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (control == nullptr || control->isWindow())
+            continue;
+        const QRect r = control->geometry();
+        if (r.right() + 1 >= fromWidth - kRightAnchor)
+            control->resize(std::max(1, r.width() + delta), r.height());
+    }
+    page->resize(page->width() + delta, page->height());
+}
 
 // The top-level window of a modeless sheet: Escape and the close box ask
 // the sheet to close.
@@ -63,6 +86,7 @@ BOOL CPropertyPage::CreatePage(CPropertySheet* sheet, QWidget* tab)
     if (!CreateDialogWindow(sheet, false, tab))
         return FALSE;
     m_bForwardAccelerators = false;
+    sheet->StretchPage(this, PageSize(this, nullptr).cx);
     CDispatchGuard guard;
     OnInitDialog();
     m_pWidget->show();
@@ -373,6 +397,8 @@ BOOL CPropertySheet::BuildWindow(CWnd* parent, bool modal)
         tabs->tabBar()->setExpanding(false);
     }
     tabs->setGeometry(kMargin, kMargin, w + 2 * kMargin + 4, h + kTabBar + 4);
+    m_nPageWidth = w;
+    m_bResized = false;
     m_pParentWnd = parent;
     // A modal sheet is its tab widget inside the carrying dialog; a modeless
     // one is its own window.
@@ -456,6 +482,45 @@ void CPropertySheet::FitTabs()
     const int grow = width - tabs->width();
     tabs->resize(width, tabs->height());
     window->setFixedSize(window->width() + grow, window->height());
+}
+
+void CPropertySheet::StretchPage(CPropertyPage* page, int templateWidth)
+{
+    // Only in a sheet that SetPageWidth resized: elsewhere a page keeps the
+    // layout of its template.
+    if (m_bModal || !m_bResized || page->GetWidget() == nullptr)
+        return;
+    QWidget* widget = page->GetWidget();
+    const int target = std::max(m_nPageWidth, templateWidth);
+    StretchControls(widget, widget->width(), target - widget->width());
+    if (target > m_nPageWidth)
+        SetPageWidth(target);
+}
+
+int CPropertySheet::GetMaxPageWidth() { return std::max(1, GetWorkArea().Width() - kSheetFrame); }
+
+void CPropertySheet::SetPageWidth(int width)
+{
+    QTabWidget* tabs = Tabs();
+    if (!tabs || m_bModal)
+        return;
+    // Never narrower than a page's own layout.
+    int narrowest = 1;
+    for (CPropertyPage* page : m_pages)
+        narrowest = std::max<int>(narrowest, PageSize(page, nullptr).cx);
+    width = std::min(std::max(width, narrowest), GetMaxPageWidth());
+    m_bResized = true;
+    for (CPropertyPage* page : m_pages)
+        if (QWidget* widget = page->GetWidget())
+            StretchControls(widget, widget->width(), width - widget->width());
+    if (width == m_nPageWidth)
+        return;
+    m_nPageWidth = width;
+    QWidget* window = GetOuterWidget();
+    const int frame = window->width() - tabs->width();
+    tabs->resize(width + 2 * kMargin + 4, tabs->height());
+    window->setFixedSize(tabs->width() + frame, window->height());
+    FitTabs();
 }
 
 BOOL CPropertySheet::SetPageTabText(int index, const char* text)

@@ -92,6 +92,15 @@ public:
     BOOL IsButtonEnabled(UINT id) const;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnClose() override;
+    // The width of a modeless sheet's pages, in pixels (0 before the window
+    // exists). Setting it resizes the window, never past the work area nor
+    // narrower than its tabs; every control of a page whose right edge
+    // stands near the page's right edge stretches with the page, in pages
+    // made later too.
+    int GetPageWidth() const { return m_nPageWidth; }
+    void SetPageWidth(int width);
+    // The widest page a modeless sheet shows within the work area.
+    static int GetMaxPageWidth();
 
     DWORD m_dwFlags = 0;  // PSH_ flags
     bool m_bForwardAccelerators = false;
@@ -111,6 +120,9 @@ private:
     void RebuildTabs();
     void FitTabs();
     void OnTabChanged(int index);
+    // Stretches a page just made from a template of the given width to the
+    // pages' width, widening the sheet for it when it needs more.
+    void StretchPage(CPropertyPage* page, int templateWidth);
     BOOL ApplyAll();
     class QTabWidget* Tabs() const;
 
@@ -123,6 +135,8 @@ private:
     std::vector<CString> m_tabTexts;  // empty: the page's caption
     std::unique_ptr<class CSheetDialog> m_pModal;
     bool m_bModal = false;
+    int m_nPageWidth = 0;   // pixels; 0 while there is no window
+    bool m_bResized = false;  // SetPageWidth has sized the pages since the window was made
     // OK and Cancel of a modeless sheet: text, enabled, the button.
     struct SheetButton
     {
