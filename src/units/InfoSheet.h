@@ -233,8 +233,6 @@ public:
 
 private:
     BOOL m_bCreated = FALSE;
-    // Fitted to the unit's lines since it was set.
-    BOOL m_bSized = FALSE;
     int m_nUnit = kUnset;
     int m_nArray = kUnset;
     int m_nKind = kUnset;

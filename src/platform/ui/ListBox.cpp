@@ -301,6 +301,13 @@ std::vector<int> FitColumns(const QFontMetrics& fm, const std::vector<CString>& 
 }
 
 QFontMetrics FontOf(const QListWidget* list) { return QFontMetrics(list ? list->font() : QApplication::font()); }
+
+// Where the items' text begins, in the parent's client coordinates, while
+// the list is not scrolled sideways.
+int TextLeft(const QListWidget* list)
+{
+    return list ? list->viewport()->mapTo(list->parentWidget(), QPoint(0, 0)).x() + kItemTextIndent : 0;
+}
 }  // namespace
 
 std::vector<int> CListBox::ColumnStops(const std::vector<CString>& lines, const std::vector<UINT>& headingIds,
@@ -329,7 +336,7 @@ int CListBox::MeasureColumns(const std::vector<CString>& lines, const std::vecto
 int CListBox::PlaceColumnHeadings(const std::vector<UINT>& headingIds) const
 {
     CWnd* parent = GetParent();
-    const int left = GetTextLeft();
+    const int left = TextLeft(ListOf(m_pWidget));
     int end = 0;
     CString tabs;
     for (size_t i = 0; i < headingIds.size(); ++i, tabs += '\t')
@@ -347,14 +354,6 @@ int CListBox::PlaceColumnHeadings(const std::vector<UINT>& headingIds) const
         end = x + width;
     }
     return end;
-}
-
-int CListBox::GetTextLeft() const
-{
-    auto* list = ListOf(m_pWidget);
-    if (!list)
-        return 0;
-    return list->viewport()->mapTo(list->parentWidget(), QPoint(0, 0)).x() + kItemTextIndent;
 }
 
 BOOL CListBox::Create(DWORD style, const CRect& rect, CWnd* parent, UINT id)

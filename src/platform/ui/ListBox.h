@@ -93,9 +93,6 @@ public:
     // answers the pixels from the first column's start to the last
     // heading's end.
     int PlaceColumnHeadings(const std::vector<UINT>& headingIds) const;
-    // Where the items' text begins, in the parent's client coordinates,
-    // while the box is not scrolled sideways.
-    int GetTextLeft() const;
     BOOL SetTabStops(int stop) { return SetTabStops(1, &stop); }
     void SetHorizontalExtent(int pixels);
     int GetHorizontalExtent() const;
