@@ -184,6 +184,11 @@ struct SSightStamps
 {
     const std::uint32_t* pLooks = nullptr;
     const std::uint32_t* pEnds = nullptr;
+    // The first look stamp this stamping gave: no entry can hold it or a
+    // later one before this sweep's look at the pair (stamps are never
+    // given twice), so the sweep works such a distance out without reading
+    // the entry.
+    std::uint32_t nFirstNewLook = 0;
 };
 
 // The sight line worked out, and kept in the entry under the two stamps
