@@ -30,6 +30,7 @@
 // the whole program, and tests compare the two.
 
 #include "battlefield/ElevationMap.h"
+#include "platform/core/Memory.h"
 #include "platform/core/Types.h"
 
 #include <algorithm>
@@ -245,8 +246,10 @@ private:
         int nTargetArray;
         std::vector<SSightRow> rows;
         // The rows' entries, nColumns pairs for each two rows in turn
-        // (SSightPair).
-        std::vector<SSightPair> pairs;
+        // (SSightPair). A large battle's table spans megabytes, read all
+        // over on every pass: on large pages, on which those reads miss
+        // the processor's address translations far less often.
+        std::vector<SSightPair, LargePageAllocator<SSightPair>> pairs;
         std::size_t nColumns = 0;
         std::vector<SSightTarget> targets;
         std::vector<std::uint32_t> stamps;
