@@ -135,11 +135,11 @@ SSightRow* CSightCache::Row(int nTargetKind, int nTargetArray, int nObserver, in
 namespace
 {
 // Gives each target whose key differs from the one kept (or that has no
-// stamp yet) the next stamp, and tells changed(j). Stamps are never used
-// again: before they would wrap, forget() clears every kept use of them and
-// they start afresh.
+// stamp yet) the next stamp, and tells changed(j); the first stamp it may
+// give. Stamps are never used again: before they would wrap, forget()
+// clears every kept use of them and they start afresh.
 template <class Key, class Forget, class Changed>
-void Restamp(const Key* pKeys, size_t n, std::vector<Key>& kept, std::vector<std::uint32_t>& stamps,
+std::uint32_t Restamp(const Key* pKeys, size_t n, std::vector<Key>& kept, std::vector<std::uint32_t>& stamps,
              std::uint32_t& nNext, Forget forget, Changed changed)
 {
     if (kept.size() < n)
@@ -153,6 +153,7 @@ void Restamp(const Key* pKeys, size_t n, std::vector<Key>& kept, std::vector<std
         std::fill(stamps.begin(), stamps.end(), 0);
         nNext = 1;
     }
+    const std::uint32_t nFirst = nNext;
     for (size_t j = 0; j < n; ++j)
     {
         if (stamps[j] == 0 || !pKeys[j].IsSame(kept[j]))
@@ -162,6 +163,7 @@ void Restamp(const Key* pKeys, size_t n, std::vector<Key>& kept, std::vector<std
             changed(j);
         }
     }
+    return nFirst;
 }
 }  // namespace
 
@@ -199,7 +201,8 @@ SSightStamps CSightCache::StampTargets(int nTargetKind, int nTargetArray, const 
             std::fill(table.seen.begin(), table.seen.end(), 0);
         };
     };
-    Restamp(pTargets, n, table.targets, table.stamps, table.nNextStamp, forget(&SSightEntry::nTargetStamp), unsettle);
+    const std::uint32_t nFirstNewLook = Restamp(pTargets, n, table.targets, table.stamps, table.nNextStamp,
+                                                forget(&SSightEntry::nTargetStamp), unsettle);
     Restamp(pEnds, n, table.ends, table.endStamps, table.nNextEndStamp, forget(&SSightEntry::nEndStamp), unsettle);
-    return {table.stamps.data(), table.endStamps.data()};
+    return {table.stamps.data(), table.endStamps.data(), nFirstNewLook};
 }

@@ -30,6 +30,7 @@
 // the whole program, and tests compare the two.
 
 #include "battlefield/ElevationMap.h"
+#include "platform/core/Memory.h"
 #include "platform/core/Types.h"
 
 #include <algorithm>
@@ -184,6 +185,11 @@ struct SSightStamps
 {
     const std::uint32_t* pLooks = nullptr;
     const std::uint32_t* pEnds = nullptr;
+    // The first look stamp this stamping gave: no entry can hold it or a
+    // later one before this sweep's look at the pair (stamps are never
+    // given twice), so the sweep works such a distance out without reading
+    // the entry.
+    std::uint32_t nFirstNewLook = 0;
 };
 
 // The sight line worked out, and kept in the entry under the two stamps
@@ -240,8 +246,10 @@ private:
         int nTargetArray;
         std::vector<SSightRow> rows;
         // The rows' entries, nColumns pairs for each two rows in turn
-        // (SSightPair).
-        std::vector<SSightPair> pairs;
+        // (SSightPair). A large battle's table spans megabytes, read all
+        // over on every pass: on large pages, on which those reads miss
+        // the processor's address translations far less often.
+        std::vector<SSightPair, LargePageAllocator<SSightPair>> pairs;
         std::size_t nColumns = 0;
         std::vector<SSightTarget> targets;
         std::vector<std::uint32_t> stamps;

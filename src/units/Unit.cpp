@@ -11,6 +11,7 @@
 #include "platform/ui/Display.h"
 #include "units/UCapKinds.h"
 #include "units/UnitCapability.h"
+#include "units/UnitCapsRead.h"
 #include "units/UnitRefArray.h"
 #include "units/UnitWeapon.h"
 
@@ -139,7 +140,10 @@ BOOL CUnit::AttachVehicle(CKDRDatabase* pDatabase, float fScale)
 
 CUnitCapability* CUnit::FindCapability(DWORD dwType) const { return m_pCapabilities->FindCapability(dwType); }
 
-DWORD CUnit::GetCapabilityMask() const { return m_pCapabilities->GetTypeMask(); }
+// Kept in the unit while no capability array changes: asked of every unit
+// several times a pass (its sight view, the fire choices), and the walk
+// over the members reads objects spread over the heap.
+DWORD CUnit::GetCapabilityMask() const { return ReadUnitCaps(*this).dwAbilities; }
 
 BOOL CUnit::AssignPath(float x, float y, CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL bPositionOnly, int nPassOn)
 {

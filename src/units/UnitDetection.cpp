@@ -424,31 +424,54 @@ void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightV
             pLooked[nLooked++] = (w * 64 + nBit) * 2 + nSeen;
         }
     }
-    // The entry's effective distance, worked out again when its target's
-    // view or the looker changed.
+    // The entry's effective distance while its target's view and the
+    // looker are those it was worked out for; else worked out afresh, and
+    // kept in the entry by the second loop (keepEffective), next to the
+    // pair's sight line. A target whose view changed in this sweep's
+    // stamping (a moving one) has a stamp no entry holds yet: its entries,
+    // one to a row, are not read here, where each would be waited on, but
+    // asked for in the second loop a few sight lines ahead.
+    const std::uint32_t nFirstNewLook = stamps.nFirstNewLook;
+    const auto mayBeKept = [&](std::uint32_t j) { return bSameLooker && stamps.pLooks[j] < nFirstNewLook; };
     const auto effectiveOf = [&](std::uint32_t j)
     {
-        SSightEntry& entry = pRow->Entry(j);
-        if (!bSameLooker || entry.nTargetStamp != stamps.pLooks[j])
+        if (mayBeKept(j))
         {
-            entry.nEffective = pViews[j].bLooks ? EffectiveRangeFor(looker, pViews[j], fLightFactor) : 0;
+            const SSightEntry& entry = pRow->Entry(j);
+            if (entry.nTargetStamp == stamps.pLooks[j])
+                return entry.nEffective;
+        }
+        return pViews[j].bLooks ? EffectiveRangeFor(looker, pViews[j], fLightFactor) : 0;
+    };
+    const auto keepEffective = [&](std::uint32_t j, int nEffective)
+    {
+        SSightEntry& entry = pRow->Entry(j);
+        if (!mayBeKept(j) || entry.nTargetStamp != stamps.pLooks[j])
+        {
+            entry.nEffective = nEffective;
             entry.nTargetStamp = stamps.pLooks[j];
         }
-        return entry.nEffective;
     };
-    // The entries of a large table lie beyond the processor's caches, and
-    // those of a moving target's column one to a row: asked for a few
+    // The entries whose kept distance is read here are asked for a few
     // pairs ahead.
     constexpr std::uint32_t kAhead = 8;
     for (std::uint32_t f = 0; f < nFresh; ++f)
     {
-        if (f + kAhead < nFresh)
+        if (f + kAhead < nFresh && mayBeKept(pLooked[pFresh[f + kAhead]] / 2))
             __builtin_prefetch(&pRow->Entry(pLooked[pFresh[f + kAhead]] / 2));
         const std::uint32_t k = pFresh[f];
         pEffective[k] = effectiveOf(pLooked[k] / 2);
     }
+    // Most pairs looked at afresh walk a sight line: the entries of the
+    // next ones are asked for while it is walked.
+    constexpr std::uint32_t kFreshAhead = 2;
+    for (std::uint32_t f = 0; f < kFreshAhead && f < nFresh; ++f)
+        __builtin_prefetch(&pRow->Entry(pLooked[pFresh[f]] / 2));
+    std::uint32_t nFreshMet = 0;
     for (std::uint32_t k = 0; k < nLooked; ++k)
     {
+        if ((pLooked[k] & 1) == 0 && ++nFreshMet + kFreshAhead <= nFresh)
+            __builtin_prefetch(&pRow->Entry(pLooked[pFresh[nFreshMet + kFreshAhead - 1]] / 2));
         const std::uint32_t j = pLooked[k] / 2;
         const auto nTarget = static_cast<int>(j);
         std::uint64_t& settledWord = pSettled[j / 64];
@@ -461,6 +484,7 @@ void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightV
             seenWord &= ~bit;
             pEffective[k] = effectiveOf(j);
         }
+        keepEffective(j, pEffective[k]);
         if (!pViews[j].bLooks)
             continue;
         ELook look = fReach < static_cast<float>(pEffective[k]) ? ELook::kSettled : ELook::kObscured;

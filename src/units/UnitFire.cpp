@@ -182,8 +182,13 @@ void CUnit::Engage(int nUnit, int nArray, CKDRUnits* pUnits, CKDRDatabase* pData
     if (pUnits == nullptr || pDatabase == nullptr || m_bDestroyed || IsCarried() ||
         m_nSuppression >= SUPPRESSION_SILENCED)
         return;
+    // Most units look at several contacts before one is fired at: the
+    // first few asked for at once, and one more ahead of each.
+    constexpr int kFetchedAhead = 6;
+    m_pContacts->FetchAhead(0, kFetchedAhead);
     for (int i = 0; i < m_pContacts->GetSize(); ++i)
     {
+        m_pContacts->FetchAhead(i + kFetchedAhead, 1);
         const CUnitRef contact = *m_pContacts->GetAt(i);
         if (IsFriendlyKind(m_nSide) && IsFriendlyKind(contact.m_nSide) && !contact.m_bUnidentified)
             continue;

@@ -99,6 +99,19 @@ CUnitRef* CUnitRefArray::GetAt(int index) const
     return index >= 0 && index < GetSize() ? const_cast<CUnitRef*>(&At(static_cast<size_t>(index))) : nullptr;
 }
 
+void CUnitRefArray::FetchAhead(int nFirst, int nCount) const
+{
+    SettleConst();
+    const int nEnd = std::min(GetSize(), nFirst + nCount);
+    for (int i = std::max(nFirst, 0); i < nEnd; ++i)
+    {
+        // A reference may straddle two cache lines.
+        const auto* pRef = reinterpret_cast<const char*>(&At(static_cast<size_t>(i)));
+        __builtin_prefetch(pRef);
+        __builtin_prefetch(pRef + sizeof(CUnitRef) - 1);
+    }
+}
+
 int CUnitRefArray::Add(const CUnitRef& ref)
 {
     Settle();

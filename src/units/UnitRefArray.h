@@ -55,6 +55,11 @@ public:
     // Null outside the list. Entries change only through InsertSorted: the
     // list's lookup and order follow their ids, value and range.
     CUnitRef* GetAt(int index) const;
+    // Asks the processor for the references at places nFirst to
+    // nFirst + nCount - 1 (those inside the list) before they are read: a
+    // fire choice walks a list that the detection sweep filled long before,
+    // its references spread over the list's storage, and one waits on each.
+    void FetchAhead(int nFirst, int nCount) const;
     // Appends a copy; its index.
     int Add(const CUnitRef& ref);
     void RemoveAll();
@@ -85,6 +90,8 @@ public:
                 slot = ref;
                 if (++m_nRefilled == m_nRefill)
                     EndRefill();
+                else
+                    FetchRefillAhead();
                 return 1;
             }
         }
@@ -111,6 +118,8 @@ public:
     {
         if (++m_nRefilled == m_nRefill)
             EndRefill();
+        else
+            FetchRefillAhead();
     }
     // The references of any kind, for Merge.
     static constexpr int kEveryKind = -1;
@@ -168,6 +177,15 @@ private:
         int nRange;
     };
 
+    // A refill meets the slots in order, one to each target a detection
+    // sweep looks at between many other reads: the slots a little ahead are
+    // asked for before they are met.
+    void FetchRefillAhead() const
+    {
+        constexpr int kAhead = 4;
+        if (m_nRefilled + kAhead < m_nRefill)
+            __builtin_prefetch(&m_slots[static_cast<std::size_t>(m_nRefilled + kAhead)]);
+    }
     // Ends a refill cut short: the list becomes the references met so far.
     void Settle();
     // Ends a refill that met every reference again: the list is as it was,

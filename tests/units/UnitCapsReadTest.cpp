@@ -83,6 +83,9 @@ void ExpectKeptIsPlain(const CUnit& unit, const char* step)
     SCOPED_TRACE(step);
     ExpectIsCarriedIsPlain(unit);
     const SUnitCaps plain = ReadUnitCapsPlain(unit);
+    // The unit's mask answers from the kept reading too: held to the
+    // members' own mask.
+    EXPECT_EQ(unit.m_pCapabilities->GetTypeMask(), unit.GetCapabilityMask());
     EXPECT_EQ(plain.dwAbilities, unit.GetCapabilityMask());
     EXPECT_EQ(plain.pDismount, unit.FindCapability(VCAP_DISMOUNT));
     for (int nAsk = 0; nAsk < 2; ++nAsk)

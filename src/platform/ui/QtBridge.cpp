@@ -1,13 +1,10 @@
 #include "platform/ui/QtBridge.h"
 
 #include "platform/core/CodePage.h"
+#include "platform/core/Memory.h"
 
 #include <climits>
 #include <cstdlib>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 QString ToQString(const char* text)
 {
@@ -41,13 +38,10 @@ QImage NewPixelImage(int width, int height, QImage::Format format)
     const size_t depth = QImage::toPixelFormat(format).bitsPerPixel();
     const size_t bytesPerLine = (static_cast<size_t>(width) * depth + 31) / 32 * 4;
     const size_t bytes = bytesPerLine * static_cast<size_t>(height);
-#if defined(__linux__)
     if (width > 0 && height > 0 && depth > 0 && bytes >= 2 * kLargePage && bytesPerLine <= size_t(INT_MAX))
     {
-        const size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
-        if (void* memory = std::aligned_alloc(kLargePage, rounded))
+        if (void* memory = AllocateOnLargePages(bytes))
         {
-            madvise(memory, rounded, MADV_HUGEPAGE);
             QImage image(static_cast<uchar*>(memory), width, height, static_cast<qsizetype>(bytesPerLine), format,
                          [](void* info) { std::free(info); }, memory);
             if (!image.isNull())
@@ -55,6 +49,5 @@ QImage NewPixelImage(int width, int height, QImage::Format format)
             std::free(memory);
         }
     }
-#endif
     return QImage(width, height, format);
 }
