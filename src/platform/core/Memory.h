@@ -69,9 +69,9 @@ struct LargePageAllocator
 // containers that a pass reads one after another (every unit's contact
 // list): each alone is far below a large page, and spread over the heap
 // they miss the processor's address translations as a large table would.
-// Sizes go by classes a quarter of a doubling apart, so a block wastes at
-// most a fifth of itself; a freed block waits on its class's list for the
-// next block of that class. The containers it serves grow once and keep
+// Sizes go in whole cache lines, from five lines on by classes a quarter
+// of a doubling apart, so such a block wastes at most a fifth of itself; a
+// freed block waits on its class's list for the next block of that class. The containers it serves grow once and keep
 // their room, so little waits there. The arena keeps its large pages until
 // it goes (the shared one lasts the whole run). Safe from any thread.
 class CLargePageArena
