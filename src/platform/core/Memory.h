@@ -44,7 +44,9 @@ struct LargePageAllocator
 
     T* allocate(std::size_t n)
     {
-        if (n > static_cast<std::size_t>(-1) / sizeof(T))
+        // A quarter of the address space is beyond any heap: refused before
+        // the rounding below can come near overflowing.
+        if (n > (static_cast<std::size_t>(-1) >> 2) / sizeof(T))
             throw std::bad_array_new_length();
         const std::size_t nBytes = n * sizeof(T);
         if (void* pLarge = AllocateOnLargePages(nBytes))
