@@ -16,6 +16,7 @@
 // either their array indexes agree, one of them is negative (not known), or
 // the new reference is of kind 0 (the own side has one array).
 
+#include "platform/core/Memory.h"
 #include "platform/core/Types.h"
 
 #include <cstddef>
@@ -232,14 +233,20 @@ private:
     };
     SGroup* FindGroup(const CUnitRef& ref);
 
+    // A pass reads the lists of every unit one after another: they lie
+    // together on large pages, so that moving from one list to the next
+    // seldom misses the processor's address translations.
+    template <class T>
+    using Storage = std::vector<T, LargePageArenaAllocator<T>>;
+
     // Entries are held by value in the order they came and listed through
     // m_order, so an insertion moves small places, not references, and a
     // pass that empties and refills a list keeps its storage (and the
     // slots' objects, overwritten in turn) and makes no heap object per
     // contact. Slots from m_nSlots on are left over from before.
-    std::vector<CUnitRef> m_slots;
+    Storage<CUnitRef> m_slots;
     int m_nSlots = 0;
-    std::vector<SPlace> m_order;
+    Storage<SPlace> m_order;
     // Finds a listed unit without walking the list: cells by kind, array
     // (always 0 for kind 0, whose one array matches any) and unit. Emptying
     // the list only moves the stamp on.
@@ -247,8 +254,8 @@ private:
     // each unit once, in rising unit order, as a detection sweep fills an
     // observer's, never builds it, since no unit above the highest listed
     // one of its kind and array can be listed.
-    std::vector<SLookupCell> m_lookup;
-    std::vector<SGroup> m_groups;
+    Storage<SLookupCell> m_lookup;
+    Storage<SGroup> m_groups;
     int m_nIndexed = 0;  // slots below this are in the table
     int m_nLookupArrays = 0;
     int m_nLookupUnits = 0;
