@@ -73,9 +73,10 @@ struct LargePageAllocator
 // they miss the processor's address translations as a large table would.
 // Sizes go in whole cache lines, from five lines on by classes a quarter
 // of a doubling apart, so such a block wastes at most a fifth of itself; a
-// freed block waits on its class's list for the next block of that class. The containers it serves grow once and keep
-// their room, so little waits there. The arena keeps its large pages until
-// it goes (the shared one lasts the whole run). Safe from any thread.
+// freed block waits on its class's list for the next block of that class.
+// The containers it serves grow once and keep their room, so little waits
+// there. The arena keeps its large pages until it goes (the shared one
+// lasts the whole run). Safe from any thread.
 class CLargePageArena
 {
 public:
