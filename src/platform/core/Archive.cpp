@@ -67,7 +67,7 @@ CArchive::CArchive(CFile* pFile, UINT mode, int bufferSize, void*)
       m_noFlushOnDelete((mode & bNoFlushOnDelete) != 0),
       m_bufferSize(bufferSize < 128 ? 128u : static_cast<UINT>(bufferSize))
 {
-    m_loadTable.push_back(LoadEntry{nullptr, nullptr, false});  // index 0: null
+    m_loadTable.push_back(LoadEntry{nullptr, nullptr, false, nullptr});  // index 0: null
 }
 
 CArchive::~CArchive()
@@ -492,7 +492,7 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, DWORD* objectT
             ThrowArchiveException(CArchiveException::badClass);
         if (schema != pClass->m_wSchema)
             ThrowArchiveException(CArchiveException::badSchema);
-        m_loadTable.push_back(LoadEntry{pClass, nullptr, false});
+        m_loadTable.push_back(LoadEntry{pClass, nullptr, false, nullptr});
         MapNewEntry();
     }
     else
@@ -530,16 +530,17 @@ CObject* CArchive::ReadObjectAs(const CRuntimeClass* expected, bool owning, Clas
         LoadEntry& entry = m_loadTable[objectTag];
         if (!entry.pObject)  // an object whose reading failed earlier
             ThrowArchiveException(CArchiveException::badIndex);
-        // Two owners would both delete it. Asked before the object is looked
-        // at: its first owner may be gone with it already.
-        if (owning && entry.owned)
-            ThrowArchiveException(CArchiveException::badIndex, "it holds one object in two places");
-        if (expected && !entry.pObject->IsKindOf(expected))
+        if (expected && !entry.pObjectClass->IsDerivedFrom(expected))
             ThrowArchiveException(CArchiveException::badClass);
-        if (accept && !accept(entry.pObject->GetRuntimeClass()))
+        if (accept && !accept(entry.pObjectClass))
             ThrowArchiveException(CArchiveException::badClass);
         if (owning)
+        {
+            // Two owners would both delete it.
+            if (entry.owned)
+                ThrowArchiveException(CArchiveException::badIndex, "it holds one object in two places");
             entry.owned = true;
+        }
         return entry.pObject;
     }
     if (!owning)
@@ -555,7 +556,7 @@ CObject* CArchive::ReadObjectAs(const CRuntimeClass* expected, bool owning, Clas
     size_t slot = m_loadTable.size();
     // The reader owns the object from the start: a reference to it from
     // inside its own fields cannot take it a second time.
-    m_loadTable.push_back(LoadEntry{nullptr, pObject, true});
+    m_loadTable.push_back(LoadEntry{nullptr, pObject, true, pClass});
     ++depth;
     try
     {

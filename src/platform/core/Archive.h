@@ -189,6 +189,9 @@ private:
         CRuntimeClass* pClass;  // set for a class entry
         CObject* pObject;       // set for an object entry (null for index 0)
         bool owned;             // an owner has taken the object
+        // The class the object was made of: a later reference is judged by
+        // it, never by the object, which its owner may have deleted since.
+        const CRuntimeClass* pObjectClass;
     };
 
     CObject* ReadObjectAs(const CRuntimeClass* expected, bool owning, ClassTest accept = nullptr);
