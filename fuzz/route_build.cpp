@@ -186,8 +186,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const float faceX = pEnd->m_fX + 50.0f;
         reach.Give(faceX, pEnd->m_fY);
         CNodeArray path;
-        path.BuildRouteTo(2, 20.0f, 10.0f, pStart->m_fX, pStart->m_fY, pEnd->m_fX, pEnd->m_fY, faceX, pEnd->m_fY,
-                          &map, nullptr, nullptr, &element, &names, CString(), kVehicle);
+        path.BuildRouteTo(2, 20.0f, 10.0f, pStart->m_fX, pStart->m_fY, pEnd->m_fX, pEnd->m_fY, faceX, pEnd->m_fY, &map,
+                          nullptr, nullptr, &element, &names, CString(), kVehicle);
         reach.Check(path);
     }
 
