@@ -3,7 +3,8 @@
 // used then): BuildRoute with and without a frontage, BuildRouteTo between
 // the path's ends, a detour round every region, and every route followed
 // from every end. Every call must return, and every node a builder lays
-// must lie at a finite place within reach of the map.
+// must lie at a finite place within reach of the map or of the places the
+// input names.
 
 #include "FuzzSupport.h"
 #include "battlefield/AITerrain.h"
@@ -13,9 +14,14 @@
 #include "hierarchy/TaskOrg.h"
 #include "orders/NodeArray.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -36,23 +42,87 @@ CKDRGameMap& Map()
     return *pMap;
 }
 
-// New nodes lie at a finite place no further than one map diagonal off it;
-// nodes the input gave may lie anywhere and are left as they were.
-void CheckNodes(const CNodeArray& path)
+// Where a build may lay new nodes: the map and the places its input names,
+// widened by one map diagonal. A help-map route is followed vertex by vertex
+// and a detour keeps close to its region's vertices, so a map maker's point
+// far off the map rightly takes the path there; the help map counts with its
+// regions and routes (what the builders read). Input nodes further than a
+// diagonal off the map are ones no build works from: they do not widen the
+// reach. A node at a place the input gave may lie anywhere (or nowhere) and
+// is left as it was; any other node must lie at a finite place within the
+// reach, which a runaway walk or an arithmetic blow-up leaves.
+class CReach
 {
-    const float reach = std::hypot(static_cast<float>(kWidth), static_cast<float>(kHeight));
-    for (int i = 0; i < path.GetSize(); ++i)
+public:
+    CReach(const CNodeArray& input, const CAITerrainArray* pHelpMap)
     {
-        const CNode* pNode = path.GetAt(i);
-        if (pNode == nullptr || !std::isfinite(pNode->m_fX) || !std::isfinite(pNode->m_fY))
-            continue;
-        if (std::fabs(pNode->m_fX) > 1e9f || std::fabs(pNode->m_fY) > 1e9f)
-            continue;  // an input node at no real place
-        if (pNode->m_fX < -reach || pNode->m_fY < -reach || pNode->m_fX > kWidth + reach ||
-            pNode->m_fY > kHeight + reach)
-            std::abort();
+        Take(0.0f, 0.0f);
+        Take(static_cast<float>(kWidth), static_cast<float>(kHeight));
+        for (int i = 0; i < input.GetSize(); ++i)
+        {
+            const CNode* pNode = input.GetAt(i);
+            if (pNode == nullptr)
+                continue;
+            Give(pNode->m_fX, pNode->m_fY);
+            if (pNode->m_fX >= -kDiagonal && pNode->m_fY >= -kDiagonal && pNode->m_fX <= kWidth + kDiagonal &&
+                pNode->m_fY <= kHeight + kDiagonal)
+                Take(pNode->m_fX, pNode->m_fY);
+        }
+        for (int i = 0; pHelpMap != nullptr && i < pHelpMap->GetSize(); ++i)
+        {
+            const CAITerrain* pItem = pHelpMap->GetAt(i);
+            if (const auto* pRegion = dynamic_cast<const CAITerrainRegion*>(pItem))
+            {
+                for (const CPoint& point : pRegion->GetPoints())
+                    Take(static_cast<float>(point.x), static_cast<float>(point.y));
+            }
+            else if (const auto* pRoute = dynamic_cast<const CAITerrainRoute*>(pItem))
+            {
+                for (const AIRoutePoint& point : pRoute->GetPoints())
+                    Take(static_cast<float>(point.x), static_cast<float>(point.y));
+            }
+        }
     }
-}
+
+    // A place the caller passed the builder, at which a node is its own.
+    void Give(float x, float y) { m_given.push_back({Bits(x), Bits(y)}); }
+
+    void Check(const CNodeArray& path) const
+    {
+        for (int i = 0; i < path.GetSize(); ++i)
+        {
+            const CNode* pNode = path.GetAt(i);
+            if (pNode == nullptr || IsGiven(pNode->m_fX, pNode->m_fY))
+                continue;
+            // Written so that NaN fails too.
+            if (!(pNode->m_fX >= m_minX - kDiagonal && pNode->m_fX <= m_maxX + kDiagonal &&
+                  pNode->m_fY >= m_minY - kDiagonal && pNode->m_fY <= m_maxY + kDiagonal))
+                std::abort();
+        }
+    }
+
+private:
+    static inline const float kDiagonal = std::hypot(static_cast<float>(kWidth), static_cast<float>(kHeight));
+
+    static std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+    bool IsGiven(float x, float y) const
+    {
+        return std::find(m_given.begin(), m_given.end(), std::make_pair(Bits(x), Bits(y))) != m_given.end();
+    }
+    void Take(float x, float y)
+    {
+        m_minX = std::min(m_minX, x);
+        m_minY = std::min(m_minY, y);
+        m_maxX = std::max(m_maxX, x);
+        m_maxY = std::max(m_maxY, y);
+    }
+
+    float m_minX = 0.0f;
+    float m_minY = 0.0f;
+    float m_maxX = 0.0f;
+    float m_maxY = 0.0f;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_given;
+};
 
 void FillDefaultPath(CNodeArray& path)
 {
@@ -94,6 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     map.SetHelpMap(helpMap.release());
     CTaskOrgArray element;
     element.m_nSide = 1;
+    CReach reach(input, map.GetHelpMap());
     CStringArray names;
     names.Add("Wedge");
     names.Add("Column");
@@ -105,16 +176,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         float y = 0.0f;
         path.BuildRoute(2, frontage, frontage * 0.5f, &x, &y, nullptr, nullptr, &element, nullptr, &map, &names,
                         CString(), kVehicle, kUnset, TRUE, kUnsetFloat, FALSE);
-        CheckNodes(path);
+        reach.Check(path);
     }
-    if (input.GetSize() >= 2)
+    // A path read from a file may hold empty places; ends there name no point.
+    const CNode* pStart = input.GetSize() >= 2 ? input.GetAt(0) : nullptr;
+    const CNode* pEnd = input.GetSize() >= 2 ? input.GetAt(input.GetSize() - 1) : nullptr;
+    if (pStart != nullptr && pEnd != nullptr)
     {
-        const CNode* pStart = input.GetAt(0);
-        const CNode* pEnd = input.GetAt(input.GetSize() - 1);
+        const float faceX = pEnd->m_fX + 50.0f;
+        reach.Give(faceX, pEnd->m_fY);
         CNodeArray path;
-        path.BuildRouteTo(2, 20.0f, 10.0f, pStart->m_fX, pStart->m_fY, pEnd->m_fX, pEnd->m_fY, pEnd->m_fX + 50.0f,
-                          pEnd->m_fY, &map, nullptr, nullptr, &element, &names, CString(), kVehicle);
-        CheckNodes(path);
+        path.BuildRouteTo(2, 20.0f, 10.0f, pStart->m_fX, pStart->m_fY, pEnd->m_fX, pEnd->m_fY, faceX, pEnd->m_fY, &map,
+                          nullptr, nullptr, &element, &names, CString(), kVehicle);
+        reach.Check(path);
     }
 
     const CAITerrainArray* pHelpMap = map.GetHelpMap();
@@ -126,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             CNodeArray detour;
             detour.BuildPolygonDetour(pRegion, nullptr, 20.0f, 10.0f, 100.0f, 100.0f, 3900.0f, 2900.0f, 0, nullptr,
                                       nullptr, nullptr, nullptr, &map, "Wedge", CString(), kVehicle, kUnset);
-            CheckNodes(detour);
+            reach.Check(detour);
         }
         else if (auto* pRoute = dynamic_cast<CAITerrainRoute*>(pItem))
         {
@@ -135,11 +209,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 for (int start : {-1, 0, pRoute->GetPointCount() - 1, pRoute->GetPointCount()})
                 {
                     CNodeArray path(input);
-                    int nIndex = 0;
-                    int nCount = 0;
+                    // An empty path has no node to follow a route from: it
+                    // stays empty and the index as it was given.
+                    const bool bEmpty = path.GetSize() == 0;
+                    int nIndex = -1;
+                    int nCount = -1;
                     path.InsertAIRoute(&names, nullptr, 10, backward, start, pRoute, &map, kVehicle, nullptr, nullptr,
                                        0, path.GetSize(), &nIndex, &nCount);
-                    if (nCount != path.GetSize() || nIndex < 0 || nIndex >= nCount)
+                    if (nCount != path.GetSize() || (bEmpty ? nIndex != 0 : nIndex < 0 || nIndex >= nCount))
                         std::abort();
                 }
             }
