@@ -78,8 +78,10 @@ void CElevationMap::SetElevation(int column, int row, short value)
 std::int32_t CElevationMap::SightWord(size_t cell, short value) const
 {
     const std::uint64_t* marks = m_pTerrain->GetTallMarks(m_nColumns, m_nRows);
+    // The high half names the class, so ground below the sea must not
+    // spread its sign there: the readers take the low half as signed.
     if (marks == nullptr || ((marks[cell >> 6] >> (cell & 63)) & 1u) == 0)
-        return value;
+        return static_cast<std::uint16_t>(value);
     const int feature = m_pTerrain->GetWholeFeature(cell);
     const size_t kind = static_cast<size_t>(feature) + 1;
     if (feature < 0 || kind >= m_sightClassTop.size() || m_sightClassTop[kind] == 0)

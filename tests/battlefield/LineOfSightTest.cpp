@@ -557,6 +557,21 @@ TEST(LineOfSight, AgreesExactlyWithThePlainComputationOnOddMapsGrazingLinesAndMa
         overChanges.push_back({Uniform(rng, 0.0f, 2000.0f), Uniform(rng, 0.0f, 1500.0f), Uniform(rng, 0.0f, 2000.0f),
                                Uniform(rng, 0.0f, 1500.0f), Uniform(rng, 0.0f, 60.0f), Uniform(rng, 0.0f, 60.0f)});
 
+    // Ground below the sea, rising above it in places, under two woods:
+    // a cell's sign must not be taken for the class of a feature on it.
+    CElevationMap belowSea;
+    belowSea.SetGeometry(2000, 1500, 0, 0, 1);
+    for (int c = 0; c < belowSea.GetColumns(); ++c)
+        for (int r = 0; r < belowSea.GetRows(); ++r)
+            belowSea.SetElevation(
+                c, r, static_cast<short>(-300 + std::lround(400.0 * std::sin(c / 29.0) * std::cos(r / 21.0))));
+    AddFeature(belowSea, MakeType("Woods", 0.5f, 150, 0.5f), Box(500, 400, 1100, 900));
+    AddFeature(belowSea, MakeType("Orchard", 0.8f, 60, 0.7f), Box(1300, 200, 1700, 1300));
+    std::vector<SightQuery> overBelowSea;
+    for (int k = 0; k < 600; ++k)
+        overBelowSea.push_back({Uniform(rng, 0.0f, 2000.0f), Uniform(rng, 0.0f, 1500.0f), Uniform(rng, 0.0f, 2000.0f),
+                                Uniform(rng, 0.0f, 1500.0f), Uniform(rng, 0.0f, 60.0f), Uniform(rng, 0.0f, 60.0f)});
+
     // Walls one cell thick just east (or north) of every other edge of the
     // march's tiles, and lines that creep along those edges a few units in
     // the last place of a float off them: the rule puts some samples in
@@ -598,6 +613,7 @@ TEST(LineOfSight, AgreesExactlyWithThePlainComputationOnOddMapsGrazingLinesAndMa
         const std::vector<SightQuery>* queries;
     } cases[] = {
         {"ground changed after it was built", &changed, &overChanges},
+        {"ground below the sea under woods", &belowSea, &overBelowSea},
         {"along the tiles' columns beside walls", &wallsEast, &alongColumns},
         {"along the tiles' rows beside walls", &wallsNorth, &alongRows},
         {"a map of odd size", &odd, &oddLines},
