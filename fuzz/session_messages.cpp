@@ -9,6 +9,8 @@
 #include "net/SessionHost.h"
 #include "platform/net/NetLog.h"
 
+#include <QApplication>
+
 #include <algorithm>
 
 namespace
@@ -52,6 +54,14 @@ const DWORD kTypes[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,    10,   11,   12,   
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::Setup();
+    // A chat line opens the chat log's window, as in the game: the
+    // program's application must stand. It stays to the end, as the
+    // fonts its windows loaded do.
+    static int argc = 1;
+    static char name[] = "session_messages";
+    static char* argv[] = {name, nullptr};
+    static QApplication* const app = new QApplication(argc, argv);
+    (void)app;
     static const bool quiet = [] {
         SetNetLogSink([](const CString&) {});
         return true;

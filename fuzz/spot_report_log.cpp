@@ -12,8 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CSpotReportArray log;
     fuzz::ReadArchive(data, size, [&](CArchive& ar) { log.Serialize(ar); });
     CString last;
+    // A list may hold empty places: the log's readers pass over them.
     for (int i = 0; i < log.GetSize(); ++i)
-        last = CSpotReportArray::FormatLine(*log.GetAt(i));
+        if (const CSpotReport* pReport = log.GetAt(i))
+            last = CSpotReportArray::FormatLine(*pReport);
     log.ShowReportWithLine(last);
     log.Add(new CSpotReport);
     if (log.GetSize() > CSpotReportArray::MAX_REPORTS)

@@ -57,6 +57,18 @@ TEST(ArchiveOwnership, ASecondOwnerRaisesTheArchiveErrorAndNothingLeaks)
         first.Serialize(ar);
         second.Serialize(ar);
     };
+    // The first array and its object gone before the second, which asks
+    // for their class, claims it, as a reader does with a part nobody
+    // keeps: the claim must not look at the object.
+    auto firstGoneFirst = [](CArchive& ar)
+    {
+        {
+            TypedObArray<CTestCounted> first;
+            first.Serialize(ar);
+        }
+        TypedObArray<CTestCounted> second;
+        second.Serialize(ar);
+    };
     auto arrayThenObject = [](CArchive& ar)
     {
         CObArray a;
@@ -66,6 +78,8 @@ TEST(ArchiveOwnership, ASecondOwnerRaisesTheArchiveErrorAndNothingLeaks)
     std::vector<Case> cases = {
         {"twice in one array", Bytes().w(2).newClass("CTestCounted").w(5).w(2), oneArray},
         {"in two arrays", Bytes().w(1).newClass("CTestCounted").w(5).w(1).w(2), twoArrays},
+        {"in an array gone and then in another", Bytes().w(1).newClass("CTestCounted").w(5).w(1).w(2),
+         firstGoneFirst},
         {"in an array and owned again", Bytes().w(1).newClass("CTestCounted").w(5).w(2), arrayThenObject},
         // Class CObArray is index 1, the array itself object 2.
         {"an array inside itself", Bytes().w(0xFFFF).w(0).w(8).raw("CObArray").w(1).w(2),

@@ -530,17 +530,16 @@ CObject* CArchive::ReadObjectAs(const CRuntimeClass* expected, bool owning, Clas
         LoadEntry& entry = m_loadTable[objectTag];
         if (!entry.pObject)  // an object whose reading failed earlier
             ThrowArchiveException(CArchiveException::badIndex);
+        // Two owners would both delete it. Asked before the object is looked
+        // at: its first owner may be gone with it already.
+        if (owning && entry.owned)
+            ThrowArchiveException(CArchiveException::badIndex, "it holds one object in two places");
         if (expected && !entry.pObject->IsKindOf(expected))
             ThrowArchiveException(CArchiveException::badClass);
         if (accept && !accept(entry.pObject->GetRuntimeClass()))
             ThrowArchiveException(CArchiveException::badClass);
         if (owning)
-        {
-            // Two owners would both delete it.
-            if (entry.owned)
-                ThrowArchiveException(CArchiveException::badIndex, "it holds one object in two places");
             entry.owned = true;
-        }
         return entry.pObject;
     }
     if (!owning)
