@@ -147,11 +147,10 @@ inline CVehicle* CHierarchyElement::GetVehicle(CKDRUnits* pUnits, CKDRDatabase* 
 
 // Each class has one run-time record, so comparing records says what
 // comparing class names says, without reading the names. In line: the
-// hierarchy's walks ask it of every child they pass, and the element's
-// record, which never moves, is asked for once.
+// hierarchy's walks ask it of every child they pass.
 inline CHierarchyElement* AsElement(CObject* pObject)
 {
-    static CRuntimeClass* const pElementClass = RUNTIME_CLASS(CHierarchyElement);
-    return pObject != nullptr && pObject->GetRuntimeClass() == pElementClass ? static_cast<CHierarchyElement*>(pObject)
-                                                                             : nullptr;
+    return pObject != nullptr && pObject->GetRuntimeClass() == RUNTIME_CLASS(CHierarchyElement)
+               ? static_cast<CHierarchyElement*>(pObject)
+               : nullptr;
 }

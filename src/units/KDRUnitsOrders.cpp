@@ -109,9 +109,8 @@ private:
     void Add(CHierarchyPlatoon* pTarget)
     {
         const CRuntimeClass* pClass = pTarget->GetRuntimeClass();
-        static const CRuntimeClass* const pPlatoonClass = RUNTIME_CLASS(CHierarchyPlatoon);
-        static const CRuntimeClass* const pCompanyClass = RUNTIME_CLASS(CHierarchyCompany);
-        const STarget target{pTarget, pClass == pPlatoonClass, pClass == pCompanyClass};
+        const STarget target{pTarget, pClass == RUNTIME_CLASS(CHierarchyPlatoon),
+                             pClass == RUNTIME_CLASS(CHierarchyCompany)};
         if (m_more.empty() && m_nInPlace < IN_PLACE)
         {
             m_inPlace[m_nInPlace++] = target;
@@ -190,11 +189,10 @@ void UpdateTargetsToggleOrders(CKDRUnits& units, const CTargets& targets, CKDRGa
 }
 
 // A suppress order (or one of a class made from it), told by its class
-// record as a dynamic cast would tell it: IsKindOf's walk, with the
-// suppress order's record asked for once.
+// record as a dynamic cast would tell it: IsKindOf's walk, in line.
 CUOrdSuppress* AsSuppressOrder(CUnitOrder* pOrder)
 {
-    static const CRuntimeClass* const pSuppressClass = RUNTIME_CLASS(CUOrdSuppress);
+    const CRuntimeClass* const pSuppressClass = RUNTIME_CLASS(CUOrdSuppress);
     if (pOrder == nullptr)
         return nullptr;
     for (const CRuntimeClass* pClass = pOrder->GetRuntimeClass(); pClass != nullptr; pClass = pClass->m_pBaseClass)

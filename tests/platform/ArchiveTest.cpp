@@ -32,7 +32,35 @@ int LoadCause(const std::vector<BYTE>& bytes, const std::function<void(CArchive&
     }
     return CArchiveException::none;
 }
+
+// Read while this file's statics are made, before any test runs: the class
+// records, made in another file, must already be whole then.
+const CRuntimeClass* const kChildBaseAtStart = RUNTIME_CLASS(CTestAlphaChild)->m_pBaseClass;
+const char* const kChildNameAtStart = RUNTIME_CLASS(CTestAlphaChild)->m_lpszClassName;
+const BOOL kChildIsAlphaAtStart = RUNTIME_CLASS(CTestAlphaChild)->IsDerivedFrom(RUNTIME_CLASS(CTestAlpha));
 }  // namespace
+
+TEST(ClassRecord, IsWholeBeforeAnyCodeRuns)
+{
+    EXPECT_EQ(kChildBaseAtStart, RUNTIME_CLASS(CTestAlpha));
+    EXPECT_STREQ(kChildNameAtStart, "CTestAlphaChild");
+    EXPECT_TRUE(kChildIsAlphaAtStart);
+    EXPECT_EQ(CRuntimeClass::FromName("CTestAlphaChild"), RUNTIME_CLASS(CTestAlphaChild));
+    EXPECT_EQ(RUNTIME_CLASS(CTestAlpha)->m_pBaseClass, RUNTIME_CLASS(CObject));
+    EXPECT_EQ(RUNTIME_CLASS(CObject)->m_pBaseClass, nullptr);
+}
+
+TEST(ClassRecord, KindTestsFollowTheBaseChainOnly)
+{
+    const CTestAlphaChild child;
+    const CTestBeta beta(1.0f);
+    EXPECT_EQ(child.GetRuntimeClass(), RUNTIME_CLASS(CTestAlphaChild));
+    EXPECT_TRUE(child.IsKindOf(RUNTIME_CLASS(CTestAlpha)));
+    EXPECT_TRUE(child.IsKindOf(RUNTIME_CLASS(CObject)));
+    EXPECT_FALSE(child.IsKindOf(RUNTIME_CLASS(CTestBeta)));
+    EXPECT_FALSE(beta.IsKindOf(RUNTIME_CLASS(CTestAlpha)));
+    EXPECT_FALSE(child.IsKindOf(nullptr));
+}
 
 TEST(Archive, ScalarsAreLittleEndianAtTheirWidths)
 {

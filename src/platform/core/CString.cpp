@@ -329,10 +329,8 @@ void CString::ReleaseBuffer(int newLength)
         m_text.resize(static_cast<size_t>(newLength));
 }
 
-bool operator==(const CString& a, const CString& b) { return a.str() == b.str(); }
 bool operator==(const CString& a, const char* b) { return a.Compare(b) == 0; }
 bool operator==(const char* a, const CString& b) { return b.Compare(a) == 0; }
-bool operator!=(const CString& a, const CString& b) { return !(a == b); }
 bool operator!=(const CString& a, const char* b) { return !(a == b); }
 bool operator!=(const char* a, const CString& b) { return !(a == b); }
 std::strong_ordering operator<=>(const CString& a, const CString& b) { return a.Compare(b) <=> 0; }

@@ -111,10 +111,11 @@ private:
     std::string m_text;
 };
 
-bool operator==(const CString& a, const CString& b);
+// In line: the name look-ups compare names on every start of an order.
+inline bool operator==(const CString& a, const CString& b) { return a.str() == b.str(); }
 bool operator==(const CString& a, const char* b);
 bool operator==(const char* a, const CString& b);
-bool operator!=(const CString& a, const CString& b);
+inline bool operator!=(const CString& a, const CString& b) { return !(a == b); }
 bool operator!=(const CString& a, const char* b);
 bool operator!=(const char* a, const CString& b);
 bool operator<(const CString& a, const CString& b);

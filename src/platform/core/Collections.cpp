@@ -205,10 +205,7 @@ const CString& EmptyString()
 }
 }  // namespace
 
-const CString& CStringArray::GetAt(int index) const
-{
-    return (index >= 0 && index < GetSize()) ? m_data[static_cast<size_t>(index)] : EmptyString();
-}
+const CString& CStringArray::NoString() { return EmptyString(); }
 
 CString& CStringArray::ElementAt(int index) { return m_data.at(static_cast<size_t>(index)); }
 
@@ -216,12 +213,6 @@ void CStringArray::SetAt(int index, const CString& text)
 {
     if (index >= 0 && index < GetSize())
         m_data[static_cast<size_t>(index)] = text;
-}
-
-int CStringArray::Add(const CString& text)
-{
-    m_data.push_back(text);
-    return GetSize() - 1;
 }
 
 void CStringArray::InsertAt(int index, const CString& text, int count)

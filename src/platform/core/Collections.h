@@ -127,11 +127,20 @@ public:
     int GetUpperBound() const { return GetSize() - 1; }
     BOOL IsEmpty() const { return m_data.empty(); }
 
-    const CString& GetAt(int index) const;  // empty outside the array
+    // Empty outside the array. In line, with Add: the AI orders' calculations
+    // read and fill their name lists on every start of an order.
+    const CString& GetAt(int index) const
+    {
+        return (index >= 0 && index < GetSize()) ? m_data[static_cast<size_t>(index)] : NoString();
+    }
     const CString& operator[](int index) const { return GetAt(index); }
     CString& ElementAt(int index);               // throws std::out_of_range outside
     void SetAt(int index, const CString& text);  // ignored outside the array
-    int Add(const CString& text);
+    int Add(const CString& text)
+    {
+        m_data.push_back(text);
+        return GetSize() - 1;
+    }
     void InsertAt(int index, const CString& text, int count = 1);
     void RemoveAt(int index, int count = 1);
     void RemoveAll() { m_data.clear(); }
@@ -145,6 +154,8 @@ public:
     std::vector<CString>::const_iterator end() const { return m_data.end(); }
 
 private:
+    static const CString& NoString();
+
     std::vector<CString> m_data;
 };
 

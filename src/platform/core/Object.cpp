@@ -25,18 +25,6 @@ Registry& GetRegistry()
 
 CObject* CRuntimeClass::CreateObject() const { return m_pfnCreateObject ? m_pfnCreateObject() : nullptr; }
 
-BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* base) const
-{
-    if (!base)
-        return FALSE;
-    for (const CRuntimeClass* p = this; p; p = p->m_pBaseClass)
-    {
-        if (p == base)
-            return TRUE;
-    }
-    return FALSE;
-}
-
 CRuntimeClass* CRuntimeClass::FromName(const char* className)
 {
     if (!className)
@@ -62,17 +50,11 @@ void CRuntimeClass::Register(CRuntimeClass* pClass)
     r.byName[pClass->m_lpszClassName] = pClass;
 }
 
-CRuntimeClass* CObject::GetThisClass()
-{
-    static CRuntimeClass record{"CObject", static_cast<int>(sizeof(CObject)), 0xFFFF, nullptr, nullptr};
-    return &record;
-}
+constinit CRuntimeClass CObject::classCObject{"CObject", static_cast<int>(sizeof(CObject)), 0xFFFF, nullptr, nullptr};
 
-CRuntimeClass* CObject::GetRuntimeClass() const { return CObject::GetThisClass(); }
+CRuntimeClass* CObject::GetRuntimeClass() const { return &classCObject; }
 
 void CObject::Serialize(CArchive&) {}
-
-BOOL CObject::IsKindOf(const CRuntimeClass* pClass) const { return GetRuntimeClass()->IsDerivedFrom(pClass); }
 
 BOOL CObject::IsSerializable() const { return GetRuntimeClass()->m_wSchema != 0xFFFF; }
 

@@ -33,7 +33,18 @@ struct CRuntimeClass
     CRuntimeClass* m_pBaseClass;      // null only for CObject
 
     CObject* CreateObject() const;  // null when there is no factory
-    BOOL IsDerivedFrom(const CRuntimeClass* base) const;
+    // In line, with IsKindOf: the hierarchy's walks ask it of every child.
+    BOOL IsDerivedFrom(const CRuntimeClass* base) const
+    {
+        if (base == nullptr)
+            return FALSE;
+        for (const CRuntimeClass* p = this; p != nullptr; p = p->m_pBaseClass)
+        {
+            if (p == base)
+                return TRUE;
+        }
+        return FALSE;
+    }
 
     // The registry of classes that can be created by name (those declared
     // with IMPLEMENT_SERIAL or IMPLEMENT_DYNCREATE).
@@ -57,10 +68,11 @@ public:
     // Reads or writes the object's own fields; the base writes nothing.
     virtual void Serialize(CArchive& ar);
 
-    BOOL IsKindOf(const CRuntimeClass* pClass) const;
+    BOOL IsKindOf(const CRuntimeClass* pClass) const { return GetRuntimeClass()->IsDerivedFrom(pClass); }
     BOOL IsSerializable() const;
 
-    static CRuntimeClass* GetThisClass();
+    static CRuntimeClass classCObject;
+    static CRuntimeClass* GetThisClass() { return &classCObject; }
 
 protected:
     CObject() = default;
@@ -72,7 +84,8 @@ protected:
 
 #define DECLARE_DYNAMIC(class_name)                                                                                    \
 public:                                                                                                                \
-    static CRuntimeClass* GetThisClass();                                                                              \
+    static CRuntimeClass class##class_name;                                                                            \
+    static CRuntimeClass* GetThisClass() { return &class##class_name; }                                                \
     CRuntimeClass* GetRuntimeClass() const override;
 
 #define DECLARE_DYNCREATE(class_name)                                                                                  \
@@ -81,14 +94,14 @@ public:                                                                         
 
 #define DECLARE_SERIAL(class_name) DECLARE_DYNCREATE(class_name)
 
+// The records are constant data, filled in before any code runs: a type
+// test (RUNTIME_CLASS, GetRuntimeClass, IsKindOf) reads a fixed address
+// with no first-use check, however early or often it is asked.
 #define KDR_IMPLEMENT_RUNTIMECLASS(class_name, base_name, schema, factory)                                             \
-    CRuntimeClass* class_name::GetThisClass()                                                                          \
-    {                                                                                                                  \
-        static CRuntimeClass record{#class_name, static_cast<int>(sizeof(class_name)), static_cast<UINT>(schema),      \
-                                    factory, base_name::GetThisClass()};                                               \
-        return &record;                                                                                                \
-    }                                                                                                                  \
-    CRuntimeClass* class_name::GetRuntimeClass() const { return class_name::GetThisClass(); }
+    constinit CRuntimeClass class_name::class##class_name{#class_name, static_cast<int>(sizeof(class_name)),           \
+                                                          static_cast<UINT>(schema), factory,                          \
+                                                          &base_name::class##base_name};                               \
+    CRuntimeClass* class_name::GetRuntimeClass() const { return &class##class_name; }
 
 #define IMPLEMENT_DYNAMIC(class_name, base_name) KDR_IMPLEMENT_RUNTIMECLASS(class_name, base_name, 0xFFFF, nullptr)
 
