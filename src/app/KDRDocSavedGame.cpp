@@ -272,20 +272,16 @@ void CKDRDoc::SerializeNetworkPart(CArchive& ar, CNetworkSaveWords& words)
     SerializeFlagWord(ar, words.bConnectionBroken, "connection");
     SerializeFlagWord(ar, words.bEnemySide, "side");
     // An absent component's map goes as an empty one, and is read into a
-    // map nobody keeps; the maps nobody keeps last as long as the part, so
-    // that a later map of a corrupt file referring into one finds no freed
-    // entries.
+    // map nobody keeps.
     CKDRUnits* pUnits = GetUnits();
     CKDRObstacles* pObstacles = GetObstacles();
     CKDRHoles* pHoles = GetHoles();
-    CGlobalMap unused[3];
-    int nMap = 0;
     for (CGlobalMap* pMap : {pUnits != nullptr ? pUnits->GetGlobalMap() : nullptr,
                              pObstacles != nullptr ? pObstacles->GetIndexMap() : nullptr,
                              pHoles != nullptr ? pHoles->GetIndexMap() : nullptr})
     {
-        (pMap != nullptr ? pMap : &unused[nMap])->Serialize(ar);
-        ++nMap;
+        CGlobalMap unused;
+        (pMap != nullptr ? pMap : &unused)->Serialize(ar);
     }
 }
 
