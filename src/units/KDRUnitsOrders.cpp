@@ -189,18 +189,11 @@ void UpdateTargetsToggleOrders(CKDRUnits& units, const CTargets& targets, CKDRGa
 }
 
 // A suppress order (or one of a class made from it), told by its class
-// record as a dynamic cast would tell it: IsKindOf's walk, in line.
+// record as a dynamic cast would tell it.
 CUOrdSuppress* AsSuppressOrder(CUnitOrder* pOrder)
 {
-    const CRuntimeClass* const pSuppressClass = RUNTIME_CLASS(CUOrdSuppress);
-    if (pOrder == nullptr)
-        return nullptr;
-    for (const CRuntimeClass* pClass = pOrder->GetRuntimeClass(); pClass != nullptr; pClass = pClass->m_pBaseClass)
-    {
-        if (pClass == pSuppressClass)
-            return static_cast<CUOrdSuppress*>(pOrder);
-    }
-    return nullptr;
+    return pOrder != nullptr && pOrder->IsKindOf(RUNTIME_CLASS(CUOrdSuppress)) ? static_cast<CUOrdSuppress*>(pOrder)
+                                                                               : nullptr;
 }
 
 BOOL HoldsOrder(const CHierarchyPlatoon& container, DWORD dwType)
