@@ -138,6 +138,9 @@ CKDRApp::~CKDRApp()
     RemoveServices();
     delete m_pSoundManager;
     CSoundManager::SetReportHandler(nullptr);
+    // The folder was this application's: a later one in the same process
+    // names its own, or none.
+    CSoundManager::SetDataDirectory(CString());
     delete m_pGameClock;
     delete m_pShownSpotReport;
     m_pShownSpotReport = nullptr;

@@ -101,6 +101,9 @@ CMultiplayerSession::~CMultiplayerSession()
     if (m_pLink != nullptr)
         DeleteArenaTalk();
     DeleteMessageLayer();
+    // A loss its link noticed on the way out is not told to whoever serves
+    // the event loop next.
+    NetDropPostedMessages();
     CloseWaitDialog();
     m_pChatLog.reset();
 }

@@ -10,13 +10,24 @@ int NetShowMessage(const char* text, const char* caption, UINT type)
     return GetUiService().MessageBox(nullptr, text, caption ? CString(caption) : GetMessageBoxCaption(), type);
 }
 
+namespace
+{
+// Counts the drops; a posted message shows only in the count it was posted in.
+std::atomic<unsigned> g_nPostedEra{0};
+}  // namespace
+
 void NetPostMessage(const char* text, const char* caption, UINT type, std::shared_ptr<std::atomic<bool>> pShown)
 {
-    PostToMainThread([message = CString(text), title = CString(caption), type, pShown = std::move(pShown)] {
+    PostToMainThread([message = CString(text), title = CString(caption), type, pShown = std::move(pShown),
+                      nEra = g_nPostedEra.load()] {
+        if (nEra != g_nPostedEra.load())
+            return;
         if (pShown == nullptr || !pShown->exchange(true))
             NetShowMessage(message, title, type);
     });
 }
+
+void NetDropPostedMessages() { g_nPostedEra.fetch_add(1); }
 
 int NetProfileInt(const char* section, const char* entry, int defaultValue)
 {

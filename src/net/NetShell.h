@@ -19,6 +19,9 @@ int NetShowMessage(const char* text, const char* caption, UINT type);
 // first, at once, shows once.
 void NetPostMessage(const char* text, const char* caption, UINT type,
                     std::shared_ptr<std::atomic<bool>> pShown = nullptr);
+// Messages posted so far and not yet shown are dropped: the multiplayer
+// session they would tell of is gone, and the next one is not theirs.
+void NetDropPostedMessages();
 // A profile value; the default when no application runs.
 int NetProfileInt(const char* section, const char* entry, int defaultValue);
 CString NetProfileString(const char* section, const char* entry, const char* defaultValue);

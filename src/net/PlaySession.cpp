@@ -99,6 +99,10 @@ void CPlaySession::ResetState()
     m_bHadOthers = FALSE;
     m_bLostNoticed = FALSE;
     m_bReceiving = FALSE;
+    // The session before this one is gone as if destroyed: a notice of its
+    // loss still on its way goes with it, not into the next game's set-up.
+    if (m_pLossShown)
+        m_pLossShown->store(true);
     m_pLossShown = std::make_shared<std::atomic<bool>>(false);
 }
 

@@ -216,6 +216,9 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
         m_timer.start(1);
     }
+    ~CFastForward() { UseRealTime(); }
+    CFastForward(const CFastForward&) = delete;
+    CFastForward& operator=(const CFastForward&) = delete;
 
 private:
     void Tick()

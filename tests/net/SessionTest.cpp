@@ -2,6 +2,7 @@
 // addresses (the programs-apart cases are in SessionProcessTest.cpp).
 #include "net/Message.h"
 #include "net/NetLink.h"
+#include "net/NetShell.h"
 #include "net/PlaySession.h"
 #include "support/NetLogCapture.h"
 #include "support/ScriptedUi.h"
@@ -161,6 +162,55 @@ TEST(PlaySession, AHostLostBeforeTheReceiveThreadWakesIsToldOnceWhenWeHangUp)
     EXPECT_EQ(bob.Receive(), 0);
     while (!ui->IsScriptDone() && Clock::now() < deadline)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(ui->IsScriptDone());
+}
+
+TEST(PlaySession, ALossStillOnItsWayIsNotToldInTheNextSessionOfTheSameObject)
+{
+    // The program keeps one session object from game to game: a notice of
+    // the last game's loss that the event loop has not yet served must not
+    // show in the next game's set-up.
+    CNetLogCapture log;
+    CPlaySession host;
+    CPlaySession bob;
+    ASSERT_NO_FATAL_FAILURE(HostAndJoinTalking(host, bob));
+
+    ScopedScriptedUi ui;
+    host.Close();
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    while (bob.CountPlayers(nullptr) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_FALSE(bob.CountPlayers(nullptr)) << "the relay's end never reached bob";
+    bob.Close();
+    EXPECT_EQ(bob.Receive(), 0);  // the notice is posted, not yet served
+
+    bob.PlayerName() = "Bob";
+    bob.HostAddress() = ":0";
+    ASSERT_TRUE(bob.HostSession(CPlaySession::kAddressMaxPlayers));
+    const Clock::time_point served = Clock::now() + std::chrono::milliseconds(200);
+    while (Clock::now() < served)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(ui->IsScriptDone());
+    bob.Close();
+}
+
+TEST(PlaySession, NoticesPostedBeforeTheMultiplayerSessionWentAreDroppedAndLaterOnesShow)
+{
+    ScopedScriptedUi ui;
+    auto serve = []
+    {
+        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(100);
+        while (Clock::now() < until)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    NetPostMessage("Opponent disconnected", "DirectPlay Error", MB_OK);
+    NetDropPostedMessages();
+    serve();
+    EXPECT_TRUE(ui->IsScriptDone());
+
+    ui->ExpectMessage("DirectPlay Error", "Opponent disconnected", IDOK);
+    NetPostMessage("Opponent disconnected", "DirectPlay Error", MB_OK);
+    serve();
     EXPECT_TRUE(ui->IsScriptDone());
 }
 

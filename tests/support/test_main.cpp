@@ -8,6 +8,7 @@
 // sound tests choose the server's output themselves (ScopedSoundServer) and
 // skip where none runs.
 #include "platform/core/ThreadExit.h"
+#include "platform/core/Timer.h"
 #include "platform/net/NetThread.h"
 #include "platform/ui/Audio.h"
 #include "platform/ui/Profile.h"
@@ -24,12 +25,21 @@ namespace
 // is named, and the program ends all the same.
 constexpr int kThreadsGoneMs = 5000;
 constexpr const char* kDBusThreadName = "QDBusConnection";
+
+// The hand-driven millisecond counter is the process's: a test that left it
+// standing would stop every later clock when several tests share one
+// program, as they do under a filter.
+class CRealTimeAfterEachTest : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo&) override { UseRealTime(); }
+};
 }  // namespace
 
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CRealTimeAfterEachTest);
     CAudioOutput::SetDefaultKind(AudioOutputKind::Silent);
     int result = 0;
     {
