@@ -18,13 +18,15 @@ std::atomic<unsigned> g_nPostedEra{0};
 
 void NetPostMessage(const char* text, const char* caption, UINT type, std::shared_ptr<std::atomic<bool>> pShown)
 {
-    PostToMainThread([message = CString(text), title = CString(caption), type, pShown = std::move(pShown),
-                      nEra = g_nPostedEra.load()] {
-        if (nEra != g_nPostedEra.load())
-            return;
-        if (pShown == nullptr || !pShown->exchange(true))
-            NetShowMessage(message, title, type);
-    });
+    PostToMainThread(
+        [message = CString(text), title = CString(caption), type, pShown = std::move(pShown),
+         nEra = g_nPostedEra.load()]
+        {
+            if (nEra != g_nPostedEra.load())
+                return;
+            if (pShown == nullptr || !pShown->exchange(true))
+                NetShowMessage(message, title, type);
+        });
 }
 
 void NetDropPostedMessages() { g_nPostedEra.fetch_add(1); }

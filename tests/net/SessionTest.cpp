@@ -42,6 +42,27 @@ void HostAndJoinTalking(CPlaySession& host, CPlaySession& bob)
     ASSERT_TRUE(host.SendToPlayer(hello, sizeof hello, FALSE, "Bob"));
     ASSERT_EQ(bob.Receive(), 1);
 }
+
+// Alice's end of the session goes; once the relay's end reaches Bob he
+// hangs up too, and his blocked receive answers the loss.
+void HostGoesAndBobHangsUp(CPlaySession& host, CPlaySession& bob)
+{
+    host.Close();
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    while (bob.CountPlayers(nullptr) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_FALSE(bob.CountPlayers(nullptr)) << "the relay's end never reached bob";
+    bob.Close();
+    EXPECT_EQ(bob.Receive(), 0);
+}
+
+// Serves what was posted to the user-interface thread for a while.
+void ServeEvents(std::chrono::milliseconds span)
+{
+    const Clock::time_point until = Clock::now() + span;
+    while (Clock::now() < until)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
 }  // namespace
 
 TEST(PlaySession, TheOwnGroupIsTheTargetAlsoWhenBothGroupsExist)
@@ -153,13 +174,8 @@ TEST(PlaySession, AHostLostBeforeTheReceiveThreadWakesIsToldOnceWhenWeHangUp)
 
     ScopedScriptedUi ui;
     ui->ExpectMessage("DirectPlay Error", "Opponent disconnected", IDOK);
-    host.Close();
+    ASSERT_NO_FATAL_FAILURE(HostGoesAndBobHangsUp(host, bob));
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
-    while (bob.CountPlayers(nullptr) && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_FALSE(bob.CountPlayers(nullptr)) << "the relay's end never reached bob";
-    bob.Close();
-    EXPECT_EQ(bob.Receive(), 0);
     while (!ui->IsScriptDone() && Clock::now() < deadline)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_TRUE(ui->IsScriptDone());
@@ -176,20 +192,13 @@ TEST(PlaySession, ALossStillOnItsWayIsNotToldInTheNextSessionOfTheSameObject)
     ASSERT_NO_FATAL_FAILURE(HostAndJoinTalking(host, bob));
 
     ScopedScriptedUi ui;
-    host.Close();
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
-    while (bob.CountPlayers(nullptr) && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_FALSE(bob.CountPlayers(nullptr)) << "the relay's end never reached bob";
-    bob.Close();
-    EXPECT_EQ(bob.Receive(), 0);  // the notice is posted, not yet served
+    // The notice is posted, and not yet served.
+    ASSERT_NO_FATAL_FAILURE(HostGoesAndBobHangsUp(host, bob));
 
     bob.PlayerName() = "Bob";
     bob.HostAddress() = ":0";
     ASSERT_TRUE(bob.HostSession(CPlaySession::kAddressMaxPlayers));
-    const Clock::time_point served = Clock::now() + std::chrono::milliseconds(200);
-    while (Clock::now() < served)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ServeEvents(std::chrono::milliseconds(200));
     EXPECT_TRUE(ui->IsScriptDone());
     bob.Close();
 }
@@ -197,12 +206,7 @@ TEST(PlaySession, ALossStillOnItsWayIsNotToldInTheNextSessionOfTheSameObject)
 TEST(PlaySession, NoticesPostedBeforeTheMultiplayerSessionWentAreDroppedAndLaterOnesShow)
 {
     ScopedScriptedUi ui;
-    auto serve = []
-    {
-        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(100);
-        while (Clock::now() < until)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    };
+    auto serve = [] { ServeEvents(std::chrono::milliseconds(100)); };
     NetPostMessage("Opponent disconnected", "DirectPlay Error", MB_OK);
     NetDropPostedMessages();
     serve();
@@ -260,9 +264,7 @@ TEST(PlaySession, ALossTheUserThreadFindsIsShownAtOnceAndOnlyOnce)
             EXPECT_EQ(bob.Receive(), 0);
         }
         // Whatever was posted is served now: nothing more shows.
-        const Clock::time_point served = Clock::now() + std::chrono::milliseconds(200);
-        while (Clock::now() < served)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ServeEvents(std::chrono::milliseconds(200));
         bob.ShowLossNotice();
     }
 }
