@@ -206,15 +206,14 @@ TEST(PlaySession, ALossStillOnItsWayIsNotToldInTheNextSessionOfTheSameObject)
 TEST(PlaySession, NoticesPostedBeforeTheMultiplayerSessionWentAreDroppedAndLaterOnesShow)
 {
     ScopedScriptedUi ui;
-    auto serve = [] { ServeEvents(std::chrono::milliseconds(100)); };
     NetPostMessage("Opponent disconnected", "DirectPlay Error", MB_OK);
     NetDropPostedMessages();
-    serve();
+    ServeEvents(std::chrono::milliseconds(100));
     EXPECT_TRUE(ui->IsScriptDone());
 
     ui->ExpectMessage("DirectPlay Error", "Opponent disconnected", IDOK);
     NetPostMessage("Opponent disconnected", "DirectPlay Error", MB_OK);
-    serve();
+    ServeEvents(std::chrono::milliseconds(100));
     EXPECT_TRUE(ui->IsScriptDone());
 }
 
