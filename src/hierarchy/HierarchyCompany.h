@@ -125,22 +125,22 @@ public:
     const char* GetSymbolSuffix() const override { return SYMBOL_SUFFIX_COMPANY; }
 
     // ---- Company-only slots, 95 to 101 ----
-    // 95. The element's index within the first platoon holding the unit,
-    //     with the platoon's index; else (platoon index kUnset) the index of
-    //     the company's own element with both words, or kUnset.
+    // The element's index within the first platoon holding the unit,
+    // with the platoon's index; else (platoon index kUnset) the index of
+    // the company's own element with both words, or kUnset.
     virtual int FindElementAnywhere(int nUnit, int nArray, int& nPlatoon) const;
-    // 96, 97. Moving and taking items in the hierarchy tree belong to the
-    //     tree dialog: 0.
+    // Moving and taking items in the hierarchy tree belong to the
+    // tree dialog: 0.
     virtual int AcceptDroppedItem(CObject* pItem, int nKind);
     virtual int TakeDraggedItem(const CString& strName, int nKind);
-    // 98. Child i when it is a platoon, else null.
+    // Child i when it is a platoon, else null.
     virtual CHierarchyPlatoon* GetPlatoon(int i) const;
-    // 99. The first platoon of that name, taken out of the array (not
-    //     deleted) with bRemove; null when none.
+    // The first platoon of that name, taken out of the array (not
+    // deleted) with bRemove; null when none.
     virtual CHierarchyPlatoon* TakePlatoonByName(const CString& strName, BOOL bRemove);
-    // 100. The first platoon of that name, or null.
+    // The first platoon of that name, or null.
     virtual CHierarchyPlatoon* FindPlatoonByName(const CString& strName) const;
-    // 101.
+    // The company's last operation slot; answers 0.
     virtual int SpareCompanyOperation() { return 0; }
 
     // ---- Company operations ----

@@ -128,111 +128,112 @@ public:
     CTaskOrg* GetAt(int) const = delete;
 
     // ---- The table of virtual operations, slots 1 to 94 ----
-    // 1. The element child with both words, else kUnset.
+    // The element child with both words, else kUnset.
     int FindTaskOrg(int nUnit, int nArray) const override;
-    // 2. The first named entry child with that name, else kUnset.
+    // The first named entry child with that name, else kUnset.
     int FindHierarchyTaskOrg(const CString& strName) const override;
-    // 3. A unit of nSide left its array: every element of that side with a
-    //    unit index at or above it moves down by one (on sides other than 0
-    //    only with the same array index or kUnset).
+    // A unit of nSide left its array: every element of that side with a
+    // unit index at or above it moves down by one (on sides other than 0
+    // only with the same array index or kUnset).
     virtual void RenumberAfterRemoval(int nUnit, int nArray, int nSide);
-    // 4. The container holding the element of that name, with the element's
-    //    index; null when none.
+    // The container holding the element of that name, with the element's
+    // index; null when none.
     virtual CHierarchyPlatoon* FindPlatoonOfElement(const CString& strName, int& nIndex);
-    // 5. Appends the container's name and how many of its elements the list
-    //    names; removes the named entries of the container from the list.
+    // Appends the container's name and how many of its elements the list
+    // names; removes the named entries of the container from the list.
     virtual int CollectTaskOrgNames(CStringArray& names, CDWordArray& counts, int nPosition, int& nInsert,
                                     int& nRemoved, CTaskOrgArray* pList);
-    // 6. The side word, also handed to the path (its start-time flag).
+    // The side word, also handed to the path (its start-time flag).
     virtual void SetSide(int nSide);
-    // 7. New empty order sets and a one-node path at 0, 0; every element's
-    //    mounted flag cleared.
+    // New empty order sets and a one-node path at 0, 0; every element's
+    // mounted flag cleared.
     virtual void ResetOrders();
-    // 8. The visitor hears each element's unit index, array index and side.
+    // The visitor hears each element's unit index, array index and side.
     virtual void VisitElements(int nCode, CElementVisitor& visitor) const;
-    // 9. The current AI order marked restarted and started again; 1 when
-    //    it started.
+    // The current AI order marked restarted and started again; 1 when
+    // it started.
     virtual int RestartAIOrder(CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles,
                                CKDRHoles* pHoles);
-    // 10. Records an AI order in the AI orders given unless present.
+    // Records an AI order in the AI orders given unless present.
     virtual void RecordAIOrderGiven(const CUOrdAIOrder* pOrder);
-    // 11, 12. An AI order of the standing-orders file (by name, else the
-    //     alternative; by menu index) whose level mask holds this level is
-    //     launched by the units component at the leader's position; 1 when
-    //     it was.
+    // An AI order of the standing-orders file (by name, else the
+    // alternative; by menu index) whose level mask holds this level is
+    // launched by the units component at the leader's position; 1 when
+    // it was.
     virtual int IssueAIOrderByName(const CString& strName, const CString& strAlternative, CKDRUnits* pUnits,
                                    CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     virtual int IssueAIOrderByIndex(int nIndex, CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
-    // 13. 8 when the live air and dismount vehicles are all the live ones, else 9.
+    // Answers 8 when the live air and dismount vehicles are all the live ones,
+    // else 9.
     virtual int GetMobilityCode(CKDRUnits* pUnits, CKDRDatabase* pDatabase) const;
-    // 14. Runs the suppress order's step; removes it when it is finished.
+    // Runs the suppress order's step; removes it when it is finished.
     virtual int UpdateToggleOrder(CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase,
                                   CKDRObstacles* pObstacles, CKDRHoles* pHoles);
-    // 15. Units suppressing the area centred on x, y take the radius, and so
-    //     does the first suppress order centred there.
+    // Units suppressing the area centred on x, y take the radius, and so
+    // does the first suppress order centred there.
     virtual int SetSuppressRadius(float fX, float fY, float fRadius, CKDRUnits* pUnits);
-    // 16. OR of the role flags of the available elements' live, uncarried units.
+    // OR of the role flags of the available elements' live, uncarried units.
     virtual DWORD GetRoleFlags(CKDRUnits* pUnits, CKDRDatabase* pDatabase) const;
-    // 17. For a list of this side: removes the named entries of this name and
-    //     the plain entry of every element.
+    // For a list of this side: removes the named entries of this name and
+    // the plain entry of every element.
     virtual void RemoveFromTaskOrg(CTaskOrgArray* pList) const;
-    // 18. The status tally (HierarchyTally.cpp): of the elements whose unit
-    //     and vehicle type exist, those that qualify for the status add 1 to
-    //     nCounted, those that also meet it 1 to the answer. The scan ends
-    //     at the first that meets with bStopAtFirstMet, as soon as the tally
-    //     falls short of the counted with bStopWhenShort. 0 without units.
+    // The status tally (HierarchyTally.cpp): of the elements whose unit
+    // and vehicle type exist, those that qualify for the status add 1 to
+    // nCounted, those that also meet it 1 to the answer. The scan ends
+    // at the first that meets with bStopAtFirstMet, as soon as the tally
+    // falls short of the counted with bStopWhenShort. 0 without units.
     virtual int TestInArea(DWORD dwStatus, BOOL bStopAtFirstMet, BOOL bStopWhenShort, CKDRUnits* pUnits,
                            CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap, int& nCounted,
                            float fRadius, float fX, float fY, const CRect& area, BOOL bElliptic);
-    // 19. Whether the tally reaches nNumber; a number above the live
-    //     vehicles with a percent from 0 to 100 asks for that share of them
-    //     instead (0: any one, 100: all); a number of 0 or less: any one.
+    // Whether the tally reaches nNumber; a number above the live
+    // vehicles with a percent from 0 to 100 asks for that share of them
+    // instead (0: any one, 100: all); a number of 0 or less: any one.
     virtual int TestCount(DWORD dwStatus, CKDRUnits* pUnits, CKDRObstacles* pObstacles, CKDRDatabase* pDatabase,
                           CKDRGameMap* pMap, int nNumber, int nPercent, float fRadius, float fX, float fY);
-    // 20. Detaches (or re-attaches) the element of every live, uncarried
-    //     dismount team.
+    // Detaches (or re-attaches) the element of every live, uncarried
+    // dismount team.
     virtual int DetachDismounts(BOOL bDetach, CHierarchyArray* pHierarchy, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
                                 BOOL bMarkStates);
-    // 21. 1 when every attached, not destroyed element's unit is alive and
-    //     passes the test, else 0.
+    // 1 when every attached, not destroyed element's unit is alive and
+    // passes the test, else 0.
     virtual int AllElementsSatisfy(BOOL (CUnit::*pfnTest)() const, CKDRUnits* pUnits) const;
-    // 22. Per pass: without a live vehicle the AI orders go and the formation
-    //     is cleared; then the standing orders take their step.
+    // Per pass: without a live vehicle the AI orders go and the formation
+    // is cleared; then the standing orders take their step.
     virtual int UpdateOrders(CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles,
                              CKDRHoles* pHoles);
-    // 23, 24. Structure-only copies of the available elements whose live,
-    //     uncarried units are dismount teams (carriers) appended to the
-    //     list; their number.
+    // Structure-only copies of the available elements whose live,
+    // uncarried units are dismount teams (carriers) appended to the
+    // list; their number.
     virtual int CollectDismountElements(CTaskOrgArray* pList, CKDRUnits* pUnits) const;
     virtual int CollectCarrierElements(CTaskOrgArray* pList, CKDRUnits* pUnits) const;
-    // 25. Available elements whose live, uncarried unit can breach the
-    //     obstacle type (0 or less: any breacher).
+    // Available elements whose live, uncarried unit can breach the
+    // obstacle type (0 or less: any breacher).
     virtual int CountBreachers(CKDRUnits* pUnits, CKDRDatabase* pDatabase, int nObstacleType) const;
-    // 26. A new list (the caller's) of the live, uncarried contacts of the
-    //     available elements' units whose role flags meet the mask (0 or
-    //     less: any) and that stand in the area (empty: anywhere).
+    // A new list (the caller's) of the live, uncarried contacts of the
+    // available elements' units whose role flags meet the mask (0 or
+    // less: any) and that stand in the area (empty: anywhere).
     virtual CUnitRefArray* CollectContacts(CKDRUnits* pUnits, CKDRDatabase* pDatabase, int nRoleMask,
                                            const CRect& area) const;
-    // 27. Every element moves to the target's end.
+    // Every element moves to the target's end.
     virtual void MoveAllElementsTo(CTaskOrgArray& target);
-    // 28. Deletes every element whose unit's role flags share no bit with
-    //     the mask (negative role flags stay).
+    // Deletes every element whose unit's role flags share no bit with
+    // the mask (negative role flags stay).
     virtual void RemoveElementsWithoutRole(int nRoleMask, CKDRUnits* pUnits, CKDRDatabase* pDatabase);
-    // 29. Average weapon range, average vehicle values, weapon value and
-    //     role flags of the available live units (see the definition).
+    // Average weapon range, average vehicle values, weapon value and
+    // role flags of the available live units (see the definition).
     virtual int GetWeaponSummary(CKDRUnits* pUnits, CKDRDatabase* pDatabase, int& nRange, int& nValueA, int& nValueB,
                                  float& fWeaponValue, DWORD& dwRoles) const;
-    // 30. The units component places the units by the template; 0 for an
-    //     empty name. 31. The OR of the units' vehicle kind codes.
+    // The units component places the units by the template; 0 for an
+    // empty name. The OR of the units' vehicle kind codes.
     virtual int PlaceByFormationTemplate(const CString& strName, CKDRUnits* pUnits, CKDRGameMap* pMap,
                                          CKDRDatabase* pDatabase);
     virtual int GetUnitListValue(int nFlags, CKDRUnits* pUnits, CKDRDatabase* pDatabase);
-    // 32. Every element's SumWeaponValue into the sum and count; the sum.
+    // Every element's SumWeaponValue into the sum and count; the sum.
     virtual float SumWeaponValue(int nRoleMask, int nMinPenetration, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
                                  float& fSum, int& nCount) const;
-    // 33. Attached elements whose unit exists, is alive (or, with
-    //     bIncludeDead, destroyed too) and has a vehicle type whose role flags
-    //     meet the mask (0 or less: any).
+    // Attached elements whose unit exists, is alive (or, with
+    // bIncludeDead, destroyed too) and has a vehicle type whose role flags
+    // meet the mask (0 or less: any).
     virtual int CountLiveVehicles(DWORD dwMask, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
                                   BOOL bIncludeDead = FALSE) const;
     // Whether CountLiveVehicles(dwMask, ..., FALSE) reaches nAtLeast, by
@@ -240,36 +241,35 @@ public:
     // (the orders ask this of every platoon on every pass), any class that
     // counts otherwise is counted whole.
     BOOL HasLiveVehicles(DWORD dwMask, int nAtLeast, CKDRUnits* pUnits, CKDRDatabase* pDatabase) const;
-    // 34. The sum of the available units' default suppression radii.
+    // The sum of the available units' default suppression radii.
     virtual float SumDefaultSuppressRadius(CKDRUnits* pUnits, CKDRDatabase* pDatabase, float fX, float fY) const;
-    // 35. Weight times the largest live count of the attack, anti-tank,
-    //     dismount, rotary wing and troop carrier roles.
+    // Weight times the largest live count of the attack, anti-tank,
+    // dismount, rotary wing and troop carrier roles.
     virtual int GetRoleStrength(CKDRUnits* pUnits, CKDRDatabase* pDatabase) const;
-    // 36. Sum over live, attached elements of value A x value B (0 counts
-    //     as 1) x weight (0 counts as 1).
+    // Sum over live, attached elements of value A x value B (0 counts
+    // as 1) x weight (0 counts as 1).
     virtual int RateValue(CKDRUnits* pUnits, CKDRDatabase* pDatabase) const;
-    // 37. Records the AI order given; unless the same order (name and data
-    //     items) runs already and starts again, the current AI orders go
-    //     and a copy becomes current and starts. 1 when it is current; a
-    //     copy that could not start is dropped.
+    // Records the AI order given; unless the same order (name and data
+    // items) runs already and starts again, the current AI orders go
+    // and a copy becomes current and starts. 1 when it is current; a
+    // copy that could not start is dropped.
     virtual int SetAIOrder(const CUOrdAIOrder* pOrder, CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase,
                            CKDRObstacles* pObstacles, CKDRHoles* pHoles);
-    // 38. Removes the AI orders from the standing orders.
+    // Removes the AI orders from the standing orders.
     virtual void RemoveAIOrders();
-    // 39.
     virtual BOOL HasAIOrderNamed(const CString& strName) const;
-    // 40, 41. Assigns an AI order by name (menu index) through the units
-    //     component; an empty name (negative index) removes the AI orders.
+    // Assigns an AI order by name (menu index) through the units
+    // component; an empty name (negative index) removes the AI orders.
     virtual int AssignAIOrderByName(const CString& strName, CKDRUnits* pUnits, CKDRGameMap* pMap,
                                     CKDRDatabase* pDatabase);
     virtual int AssignAIOrderByIndex(int nIndex, CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
-    // 42 to 54. The map symbols (HierarchySymbols.cpp): a platoon or
-    //     company is drawn at its leader's position as a type picture in an
-    //     echelon frame (side and level), with the icon of one toggle order,
-    //     a hull arrow and its function picture; a symbol is hit where its
-    //     type picture is not transparent. Nothing is drawn or hit without a
-    //     live, uncarried leader. Searches run from the last drawn to the
-    //     first, so the symbol on top wins. 50, the unit list, is here.
+    // The map symbols (HierarchySymbols.cpp): a platoon or
+    // company is drawn at its leader's position as a type picture in an
+    // echelon frame (side and level), with the icon of one toggle order,
+    // a hull arrow and its function picture; a symbol is hit where its
+    // type picture is not transparent. Nothing is drawn or hit without a
+    // live, uncarried leader. Searches run from the last drawn to the
+    // first, so the symbol on top wins.
     // Appends structure-only copies of the hit containers to pHits; how
     // many were appended.
     virtual int CollectHitSymbols(int nX, int nY, BOOL bPlatoons, BOOL bCompanies, CHierarchyArray* pHits,
@@ -291,9 +291,9 @@ public:
     virtual int LoadAltSymbolSprites(CPieceArray* pPieces);
     virtual int LoadToggleIcon(DWORD dwToggle);
     virtual void SetSymbolStopped(BOOL bStopped);
-    // 50. The list takes this side; with bWithName a named entry of this
-    //     container unless one is present; then every available element's
-    //     unit. 0 for a null list, else 1.
+    // The list takes this side; with bWithName a named entry of this
+    // container unless one is present; then every available element's
+    // unit. 0 for a null list, else 1.
     virtual int FillUnitList(CTaskOrgArray* pList, BOOL bWithName) const;
     // Puts every present sprite at the leader's position (plus the
     // formation offset) at the scale; 0 when there is no such position.
@@ -302,34 +302,34 @@ public:
     virtual void DeleteSymbolSprites();
     // The type picture's screen rectangle; FALSE without one.
     virtual BOOL GetSymbolRect(CRect& rect) const;
-    // 55. Child i when it is an element (at platoon level every child is).
-    //     The same at every level, so final and in line: the hierarchy's
-    //     walks ask it of every child they pass.
+    // Child i when it is an element (at platoon level every child is).
+    // The same at every level, so final and in line: the hierarchy's
+    // walks ask it of every child they pass.
     virtual CHierarchyElement* GetElement(int i) const final { return AsElement(GetChild(i)); }
-    // 56. The element of that name, taken out of the array (not deleted)
-    //     with bRemove; null when none.
+    // The element of that name, taken out of the array (not deleted)
+    // with bRemove; null when none.
     virtual CHierarchyElement* FindElementByName(const CString& strName, BOOL bRemove);
-    // 57. The container's item, then its elements' items under it; the item.
+    // The container's item, then its elements' items under it; the item.
     virtual HTREEITEM InsertTreeItems(CTreeCtrl* pTree, const CStringArray& names, HTREEITEM hParent);
-    // 58. The container's and its elements' picture names, each once.
+    // The container's and its elements' picture names, each once.
     virtual void CollectSymbolNames(CStringArray& names) const;
-    // 59. Average position of the available live, uncarried units (those of
-    //     a vehicle role category first); 0 and 0, 0 when none.
+    // Average position of the available live, uncarried units (those of
+    // a vehicle role category first); 0 and 0, 0 when none.
     virtual int GetAveragePosition(float& fX, float& fY, int& nCount, CKDRDatabase* pDatabase, CKDRUnits* pUnits) const;
-    // 60. Clears the formation (March Speed off), gives each unit back its
-    //     own formation state, puts node 0 at the average position and,
-    //     unless bKeepPath, hands the path on again.
+    // Clears the formation (March Speed off), gives each unit back its
+    // own formation state, puts node 0 at the average position and,
+    // unless bKeepPath, hands the path on again.
     virtual int ResetFormation(CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase, BOOL bKeepPath);
-    // 61. Index of the element of that name, else kUnset.
+    // Index of the element of that name, else kUnset.
     virtual int IndexOfElementByName(const CString& strName) const;
-    // 62. Heading of the path's first leg, else the live leader's unit's, else 0.
+    // Heading of the path's first leg, else the live leader's unit's, else 0.
     virtual float GetHeading(CKDRUnits* pUnits);
-    // 63. The function picture of the current orders at this level, kept
-    //     as a sprite; 1 when one was made.
+    // The function picture of the current orders at this level, kept
+    // as a sprite; 1 when one was made.
     virtual int LoadSymbolSprite(CKDRUnits* pUnits);
-    // 64, 65. Fills the map (tree) context menu's formation and mission
-    //     lists (the tree's also its SOP list): an inactive platoon offers
-    //     only "&None"; at most 20 names each. 0 when a submenu is missing.
+    // Fills the map (tree) context menu's formation and mission
+    // lists (the tree's also its SOP list): an inactive platoon offers
+    // only "&None"; at most 20 names each. 0 when a submenu is missing.
     virtual int FillMapMenu(CMenu* pMenu, CKDRUnits* pUnits);
     virtual int FillTreeMenu(CMenu* pMenu, CKDRUnits* pUnits);
     // The names those menus list, in their order: the formation templates
@@ -337,90 +337,89 @@ public:
     // standing orders that fit this platoon (none without them).
     void ListFormationNames(const CKDRUnits* pUnits, CStringArray& names) const;
     void ListAIOrderNames(const CKDRUnits* pUnits, CStringArray& names) const;
-    // 66. Re-attaches every detached element, which takes the platoon's
-    //     route, and puts node 0 of the path at the platoon's position.
+    // Re-attaches every detached element, which takes the platoon's
+    // route, and puts node 0 of the path at the platoon's position.
     virtual int RecallDetached(CHierarchyArray* pHierarchy, CKDRUnits* pUnits, CKDRGameMap* pMap,
                                CKDRDatabase* pDatabase, int nLevel);
-    // 67.
     virtual BOOL HasFormationNamed(const CString& strName) const;
-    // 68, 69. Sets a formation by template name (empty: none, the path
-    //     handed on again) or by menu index (-99 support by fire, -88
-    //     position area); 0 without standing orders or for an index past
-    //     the names.
+    // Sets a formation by template name (empty: none, the path
+    // handed on again) or by menu index (-99 support by fire, -88
+    // position area); 0 without standing orders or for an index past
+    // the names.
     virtual int SetFormationByName(const CString& strName, CKDRUnits* pUnits, CKDRGameMap* pMap,
                                    CKDRDatabase* pDatabase);
     virtual int SetFormationByIndex(int nIndex, CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
-    // 70. Re-attaches every detached element and re-applies the formation.
+    // Re-attaches every detached element and re-applies the formation.
     virtual int RecallAllDetached(CHierarchyArray* pHierarchy, CKDRUnits* pUnits, CKDRGameMap* pMap,
                                   CKDRDatabase* pDatabase, int nLevel);
-    // 71. The same for the one element of that name; 1 when it re-attached.
+    // The same for the one element of that name; 1 when it re-attached.
     virtual int RecallDetachedByName(const CString& strName, CHierarchyArray* pHierarchy, CKDRUnits* pUnits,
                                      CKDRGameMap* pMap, CKDRDatabase* pDatabase, int nLevel);
-    // 72. Whether any element answers IsDetachedAlive.
+    // Whether any element answers IsDetachedAlive.
     virtual BOOL HasDetachedAliveElement() const;
-    // 73. Per pass, without a formation: a formation order met on the lead
-    //     vehicle's first node is taken up and the lead path handed on;
-    //     otherwise node 0 follows the platoon's position.
+    // Per pass, without a formation: a formation order met on the lead
+    // vehicle's first node is taken up and the lead path handed on;
+    // otherwise node 0 follows the platoon's position.
     virtual int ApplyNodeFormations(CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase,
                                     CKDRObstacles* pObstacles, CKDRHoles* pHoles);
-    // 74. Draws the path with the ground-force flag and the level code.
+    // Draws the path with the ground-force flag and the level code.
     virtual void DrawPath(CKDRGameMap* pMap, BOOL bSelected);
-    // 75. Releases the stop of every available unit halted at a stop node;
-    //     1 when one was released.
+    // Releases the stop of every available unit halted at a stop node;
+    // 1 when one was released.
     virtual int ClearStops(CKDRUnits* pUnits);
-    // 76. Fires the conditional starts whose conditions the event meets;
-    //     1 when any fired.
+    // Fires the conditional starts whose conditions the event meets;
+    // 1 when any fired.
     virtual int CheckConditionalStarts(DWORD dwEvent, DWORD id1, DWORD id2, DWORD id3, DWORD id4, DWORD id5, DWORD id6,
                                        CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
-    // 77. One watched-unit record per qualifying live unit not yet watched.
+    // One watched-unit record per qualifying live unit not yet watched.
     virtual int AttachCallBackUnits(CCallBackUnitArray* pRecords, int nFirstWord, CKDRUnits* pUnits,
                                     CKDRDatabase* pDatabase) const;
-    // 78. Moves the whole path to start at the platoon's position (taken
-    //     into the map); a pure translation restarts the AI order, any other
-    //     change hands the path on. A platoon without a position keeps its
-    //     path (0).
+    // Moves the whole path to start at the platoon's position (taken
+    // into the map); a pure translation restarts the AI order, any other
+    // change hands the path on. A platoon without a position keeps its
+    // path (0).
     virtual int ShiftPath(CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase, float fX2, float fY2,
                           BOOL bSkip);
-    // 79. With the platoon's position known the path becomes a copy of the
-    //     given one placed there (from the start point with bFromStart) and
-    //     is handed on; 0 without a position.
+    // With the platoon's position known the path becomes a copy of the
+    // given one placed there (from the start point with bFromStart) and
+    // is handed on; 0 without a position.
     virtual int ReceivePath(const CNodeArray* pPath, CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase,
                             float fX, float fY, BOOL bFromStart);
-    // 80. The path becomes a copy of the given one placed at x, y; nothing
-    //     runs. 0 without a path of the platoon's own.
+    // The path becomes a copy of the given one placed at x, y; nothing
+    // runs. 0 without a path of the platoon's own.
     virtual int CopyPath(float fX, float fY, const CNodeArray* pPath, CKDRUnits* pUnits, CKDRGameMap* pMap,
                          BOOL bFromStart);
-    // 81. The leader's unit's position plus the formation's offset;
-    //     kUnsetFloat in both and FALSE without a live leader.
+    // The leader's unit's position plus the formation's offset;
+    // kUnsetFloat in both and FALSE without a live leader.
     virtual BOOL GetPosition(float& fX, float& fY, CKDRUnits* pUnits);
-    // 82. Hands the path to the units (see HierarchyPlatoonPaths.cpp);
-    //     bNoReformation keeps the formation and the march speed as they
-    //     are. 0 without units, map or database.
+    // Hands the path to the units (see HierarchyPlatoonPaths.cpp);
+    // bNoReformation keeps the formation and the march speed as they
+    // are. 0 without units, map or database.
     virtual int ExecutePath(CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase, float fX, float fY,
                             BOOL bNoReformation);
-    // 83. The path becomes a deep copy of a path with nodes (0 for one
-    //     without) and is handed on.
+    // The path becomes a deep copy of a path with nodes (0 for one
+    // without) and is handed on.
     virtual int PlanPath(const CNodeArray* pPath, CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase,
                          float fX, float fY);
-    // 84. A node's toggle orders reach the whole platoon (and leave the
-    //     node), then its first fitting formation order is set.
+    // A node's toggle orders reach the whole platoon (and leave the
+    // node), then its first fitting formation order is set.
     virtual int ApplyNodeOrders(CNode* pNode, CKDRUnits* pUnits, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
-    // 85. A new list of this side, filled with the units when asked and the
-    //     formation position lies in the rectangle (corners in either
-    //     order, edges included).
+    // A new list of this side, filled with the units when asked and the
+    // formation position lies in the rectangle (corners in either
+    // order, edges included).
     virtual CTaskOrgArray* SelectInRectangle(float fX1, float fY1, float fX2, float fY2, BOOL bWanted,
                                              CKDRUnits* pUnits);
-    // 86. The name, two tabs and "(Platoon)"; empty without database or units.
+    // The name, two tabs and "(Platoon)"; empty without database or units.
     virtual CString GetLabel(CKDRDatabase* pDatabase, CKDRUnits* pUnits) const;
-    // 87. One label per element.
+    // One label per element.
     virtual void GetElementLabels(CStringArray& labels, CKDRDatabase* pDatabase, CKDRUnits* pUnits) const;
     // The standing orders' descriptions, one line per order that has one.
     void GetOrderDescriptions(CStringArray& texts) const;
-    // 88, 89. The function markers "Function Unit Yellow" (when a unit
-    //     can do an asked action) and "Function Circle Blue" at the
-    //     leader's position; with the fire-mission bit (0x8 of the unit
-    //     marker's options, 0x10 of the circle's) every element's unit
-    //     then draws the range circle of the fire order's munition.
+    // The function markers "Function Unit Yellow" (when a unit
+    // can do an asked action) and "Function Circle Blue" at the
+    // leader's position; with the fire-mission bit (0x8 of the unit
+    // marker's options, 0x10 of the circle's) every element's unit
+    // then draws the range circle of the fire order's munition.
     virtual void DrawUnitSymbol(DWORD dwOptions, BOOL bPlatoons, BOOL bCompanies, CKDRGameMap* pMap,
                                 CKDRDatabase* pDatabase, CKDRUnits* pUnits);
     virtual void DrawCircleSymbol(BOOL bPlatoons, BOOL bCompanies, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
@@ -432,12 +431,11 @@ public:
     // Every element's unit draws the range circle of the munition of the
     // player's current fire order.
     void DrawElementFireRanges(CKDRUnits* pUnits, CKDRDatabase* pDatabase, CKDRGameMap* pMap);
-    // 90. For a unit with an indirect-fire capability: whether an attached,
-    //     live element's unit is a fire-direction centre for its fire angle
-    //     (a centre of neither the low nor the high angle serves both).
+    // For a unit with an indirect-fire capability: whether an attached,
+    // live element's unit is a fire-direction centre for its fire angle
+    // (a centre of neither the low nor the high angle serves both).
     virtual BOOL HasFireDirectionFor(int nUnit, int nArray, CKDRUnits* pUnits, CKDRDatabase* pDatabase,
                                      BOOL bFlag) const;
-    // 91 to 94.
     virtual int GetLevel() const { return HIERARCHY_PLATOON; }
     virtual int GetType() const { return TASKORG_KIND_UNIT; }
     virtual int GetMapMenuId() const { return PLATOON_MAP_MENU; }

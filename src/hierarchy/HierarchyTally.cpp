@@ -1,7 +1,7 @@
-// The platoon's status tally (slot 18) and the count test built on it (slot
-// 19): how many of its vehicles are stopped, destroyed, mounted, near a
-// point, breaching, stuck or inside an area, as a number, a share, all of
-// them or any one. The company and the battalion add their platoons'
+// The platoon's status tally (TestInArea) and the count test built on it
+// (TestCount): how many of its vehicles are stopped, destroyed, mounted,
+// near a point, breaching, stuck or inside an area, as a number, a share,
+// all of them or any one. The company and the battalion add their platoons'
 // tallies to their own.
 //
 // A unit whose element or vehicle type cannot be found is neither counted

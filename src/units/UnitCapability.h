@@ -100,53 +100,53 @@ public:
     // The operations in their fixed order. Values described as passed
     // through are handed on untouched to the kinds that use them.
 
-    // 1. Takes rounds from another unit's carrier capability; TRUE when
+    // Takes rounds from another unit's carrier capability; TRUE when
     // anything was taken. Base: FALSE.
     virtual BOOL ReceiveAmmunition(CUnitCapability* pCarrier, CVehicle* pVehicle, CKDRDatabase* pDatabase);
-    // 2. Appends the ammunition lines of the information sheet.
+    // Appends the ammunition lines of the information sheet.
     virtual void GetAmmunitionLines(CStringList& lines, CKDRDatabase* pDatabase);
-    // 3. Appends the weapon lines of the information sheet.
+    // Appends the weapon lines of the information sheet.
     virtual void GetWeaponLines(CStringList& lines, CVehicle* pVehicle, CKDRDatabase* pDatabase);
-    // 4. Adds the capability's weapons to an engagement list; nDepth marks
+    // Adds the capability's weapons to an engagement list; nDepth marks
     // how deep inside turrets the capability sits.
     virtual void AddWeaponsToList(int nVehicle, CUnitWeaponArray* pList, CKDRDatabase* pDatabase, int nDepth);
-    // 5. The unit was destroyed (the values of its destruction pass through).
+    // The unit was destroyed (the values of its destruction pass through).
     virtual void OnDestroyed(CKDRUnits* pUnits, CKDRDatabase* pDatabase, int nCause1, int nCause2, int nCause3);
-    // 6. Lays the capability on a bearing (radians) from the hull heading.
+    // Lays the capability on a bearing (radians) from the hull heading.
     virtual void AimAt(CVehicle* pVehicle, float fHullHeading, float fBearing, BOOL bReset);
-    // 7. The frame name of the unidentified-contact icon; empty: no opinion.
+    // The frame name of the unidentified-contact icon; empty: no opinion.
     virtual CString GetUnidentifiedName() const;
-    // 8. The piece name of the unidentified-contact symbol; empty: no opinion.
+    // The piece name of the unidentified-contact symbol; empty: no opinion.
     virtual CString GetUnidentifiedBitmap() const;
-    // 9. The mission's deployment is (re)started.
+    // The mission's deployment is (re)started.
     virtual void ResetForDeployment(int nValue, CKDRDatabase* pDatabase, CUnit* pUnit);
-    // 10. Draws the capability's marker at the map point.
+    // Draws the capability's marker at the map point.
     virtual void DrawMarker(CKDRGameMap* pMap, float x, float y);
-    // 11. Ends a breach in progress. Base: 0.
+    // Ends a breach in progress. Base: 0.
     virtual int CancelBreach();
-    // 12. A capability contained in this one whose type is dwType; null when
+    // A capability contained in this one whose type is dwType; null when
     // none. Base: null.
     virtual CUnitCapability* FindCapability(DWORD dwType);
-    // 13. One pass of the game loop: dt whole game seconds, the current game
+    // One pass of the game loop: dt whole game seconds, the current game
     // time; answers a word of event flags for the unit. Base: 0.
     virtual DWORD Update(int nVehicle, int nElapsed, CTimeSpan timeNow, CKDRGameMap* pMap, CKDRDatabase* pDatabase,
                          int nPass1, int nPass2, CUnit* pUnit, int nPass3, int nPass4, int nPass5);
-    // 14. Adds the capability's commands to the unit's context menu.
+    // Adds the capability's commands to the unit's context menu.
     virtual void AddMenuItems(CMenu* pMenu);
-    // 15. The unit moves off.
+    // The unit moves off.
     virtual void OnMove(CKDRDatabase* pDatabase, int nVehicle);
-    // 16. The view's icon scale changed.
+    // The view's icon scale changed.
     virtual void ApplyViewSetting(float fScale);
-    // 17. Further type codes the unit shows besides GetType (a container's
+    // Further type codes the unit shows besides GetType (a container's
     // contents). Base: 0.
     virtual DWORD GetFlagMask() const;
-    // 18. The unit halts.
+    // The unit halts.
     virtual void OnStop(CKDRDatabase* pDatabase, int nVehicle);
-    // 19. The hull heading changed; the field-of-fire arc in mils, -99 and
+    // The hull heading changed; the field-of-fire arc in mils, -99 and
     // -99 when none.
     virtual void OnHeadingChanged(CVehicle* pVehicle, float fHeading, CKDRDatabase* pDatabase, int nArcFrom,
                                   int nArcTo);
-    // 20. and 21. The unit meets an obstacle, or goes on through one of
+    // The unit meets an obstacle, or goes on through one of
     // its lanes. (x, y) comes in as the unit's position and goes out as
     // the goal point of the breach; (fPrevX, fPrevY) comes in as the
     // unit's previous position and goes out as its new position. dt: the
@@ -159,43 +159,43 @@ public:
     virtual int ContinueBreach(float& x, float& y, float& fPrevX, float& fPrevY, CKDRGameMap* pMap,
                                CVehicleCapability* pVehicleCap, const BreachTarget& target, double dt,
                                float fBearingHint);
-    // 22. Whether the capability's picture covers the screen point. Base: 0.
+    // Whether the capability's picture covers the screen point. Base: 0.
     virtual BOOL HitTest(int x, int y);
-    // 23. The capability's type code. Base: 0.
+    // The capability's type code. Base: 0.
     virtual DWORD GetType() const;
-    // 24. Places the capability's pictures at the unit's map point.
+    // Places the capability's pictures at the unit's map point.
     virtual void UpdateSprite(int nVehicle, CKDRDatabase* pDatabase, CKDRGameMap* pMap, float x, float y,
                               float fHeading, float fZoom);
-    // 25. Draws the capability with the unit's drawing values.
+    // Draws the capability with the unit's drawing values.
     virtual void Draw(int nVehicle, CKDRDatabase* pDatabase, CKDRGameMap* pMap, float x, float y, float fScale,
                       BOOL bVisible, BOOL bSecondPicture, float fHeading);
-    // 26. The unit was given a new path at (x, y); FALSE vetoes. Base: TRUE.
+    // The unit was given a new path at (x, y); FALSE vetoes. Base: TRUE.
     virtual BOOL OnPathAssigned(float x, float y, CKDRDatabase* pDatabase, CKDRGameMap* pMap, int nPassOn);
-    // 27. Binds the capability to its vehicle capability. Base: TRUE.
+    // Binds the capability to its vehicle capability. Base: TRUE.
     virtual BOOL AttachVehicleCapability(CVehicleCapability* pVehicleCap, CKDRDatabase* pDatabase, CVehicle* pVehicle);
-    // 28. The unit changed sides. Base: 1.
+    // The unit changed sides. Base: 1.
     virtual int OnSideChanged(int nSide);
-    // 29. The unit reached a formation node.
+    // The unit reached a formation node.
     virtual void OnFormationNode(int nValue);
-    // 30. The unit returns to its starting state.
+    // The unit returns to its starting state.
     virtual void Reset(float fHeading, int nValue1, int nValue2);
-    // 31. Forgets every mount and dismount in progress.
+    // Forgets every mount and dismount in progress.
     virtual void ResetMountState();
-    // 32. An obstacle of a side was deleted.
+    // An obstacle of a side was deleted.
     virtual void OnObstacleDeleted(int nSide, int nIndex);
-    // 33. The record a breach in progress works on (the obstacle, or the
+    // The record a breach in progress works on (the obstacle, or the
     // terrain feature); null when none, and a breach whose obstacle or
     // lane has gone is cancelled.
     virtual CObject* GetBreachTarget(CKDRObstacles* pObstacles);
-    // 34. Rebuilds the capability's weapons for its vehicle type.
+    // Rebuilds the capability's weapons for its vehicle type.
     virtual void RebuildWeapons(CVehicle* pVehicle, CKDRDatabase* pDatabase);
-    // 35. A unit (nUnit, -99: its whole array) of an array was deleted.
+    // A unit (nUnit, -99: its whole array) of an array was deleted.
     virtual void OnUnitDeleted(int nOwnSide, int nKind, int nArray, int nUnit);
-    // 36. Checks the capability against its vehicle capability, appending
+    // Checks the capability against its vehicle capability, appending
     // to the report; TRUE on an error. Base: FALSE.
     virtual BOOL Validate(CVehicle* pVehicle, CVehicleCapability* pVehicleCap, CKDRDatabase* pDatabase,
                           CString& report);
-    // 37. The kind's name ("Turret" ...). Base: empty.
+    // The kind's name ("Turret" ...). Base: empty.
     virtual CString GetName() const;
 };
 

@@ -301,7 +301,7 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
     float fY = 0.0f;
     if (!PrepareMousePoint(nFlags, point, MouseEvent::kLeftDown, ptPicture, fX, fY))
         return;
-    // 1. An AI order's item is being placed: the press is the placement's.
+    // An AI order's item is being placed: the press is the placement's.
     if (CKDRApp* pApp = GetKDRApp(); pApp != nullptr && pApp->IsAIOrderPlacing())
     {
         pApp->TrackAIOrderMouse(1, fX, fY);
@@ -316,7 +316,7 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
     int nSide = kUnset;
     int nUnit = kUnset;
 
-    // 2. Shift adds to the selection, and does nothing else.
+    // Shift adds to the selection, and does nothing else.
     if ((nFlags & MK_SHIFT) != 0 && !m_bRubberBand && !m_bNodeMark1 && !m_bNodeMark2 && !m_bDragUnit &&
         !m_bDragObstacle && !m_bDragHole && !m_bDragObstacles && !m_bDragHoles && pDoc->GetUnits() != nullptr)
     {
@@ -369,7 +369,7 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
         return;
     }
 
-    // 5. Delete-nodes: the first node resets the path to it, any other goes.
+    // Delete-nodes: the first node resets the path to it, any other goes.
     if (!bSkipToElements && m_bPathEdit && m_bDeleteNodes && bEdited)
     {
         const int nNode = HitTestNode(fX, fY);
@@ -391,7 +391,7 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
         bSkipToElements = TRUE;
     }
 
-    // 6. Path editing: pressing the last node appends a node that follows
+    // Path editing: pressing the last node appends a node that follows
     // the mouse; pressing any other but the first drags it.
     if (!bSkipToElements && m_bPathEdit && bEdited && !m_bNodeMark1 && !m_bNodeMark2 && !m_bDeleteNodes)
     {
@@ -420,7 +420,7 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
         }
     }
 
-    // 7. A platoon or company symbol: its units become the selection, or
+    // A platoon or company symbol: its units become the selection, or
     // the selection it belongs to is dragged.
     {
         int nElementSide = kOwnSide;
@@ -460,7 +460,7 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
     CUnit* pHit = nUnit != kUnset ? pDoc->GetUnitForPopup(nUnit, nArray, nSide) : nullptr;
     CKDRDatabase* pDatabase = pDoc->GetDatabase();
 
-    // 8. Mount: the carrier, then the passengers.
+    // Mount: the carrier, then the passengers.
     if (m_bMountMode)
     {
         if (m_bMountAwaitCarrier && pHit != nullptr && pHit->CanMountOrDismount(pDatabase, kCanTakePassengers, FALSE))
@@ -490,7 +490,7 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
         }
     }
 
-    // 9. Upload: the ammunition carrier, then the receivers.
+    // Upload: the ammunition carrier, then the receivers.
     if (m_bUploadMode)
     {
         if (m_bUploadAwaitCarrier && pHit != nullptr && pHit->CanUpload())
@@ -515,7 +515,7 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
         }
     }
 
-    // 10. Deploy mines: the layer, then the minefield's place; the click
+    // Deploy mines: the layer, then the minefield's place; the click
     // goes on.
     if (m_bMinesMode)
     {
@@ -541,7 +541,7 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
         RedrawMap(FALSE);
     }
 
-    // 11. Dismount: a carrier with passengers unloads them.
+    // Dismount: a carrier with passengers unloads them.
     // A carrier already letting its teams out stops its cycle instead.
     if (IsModePending(kModeDismount) && pHit != nullptr &&
         (pHit->CanMountOrDismount(pDatabase, kHasPassengers, FALSE) || pHit->IsDisembarking()))
@@ -553,7 +553,7 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
         return;
     }
 
-    // 12. The line-of-sight fan from a unit or a point.
+    // The line-of-sight fan from a unit or a point.
     if (m_bLOSFan && !m_bDragUnit && !m_bDragObstacle && !m_bDragHole && !m_bNodeMark1 && !m_bNodeMark2)
     {
         PlayPick();
@@ -574,7 +574,7 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
         return;
     }
 
-    // 13. A pending order: the clicked unit takes it.
+    // A pending order: the clicked unit takes it.
     if (!IsPointMode(dwMode) && nUnit != kUnset)
     {
         if (pDoc->ApplyOrderToSelection(nUnit, nArray, nSide, dwMode))
@@ -597,14 +597,14 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
         RedrawMap(FALSE);
         return;
     }
-    // 16. Suppress for the selection: the point.
+    // Suppress for the selection: the point.
     if (bSuppress && bUnitSelection)
     {
         if (pDoc->ToggleOrderBitForList(m_pSelection, kModeSuppress, fX, fY))
             RedrawMap(FALSE);
         return;
     }
-    // 17. Max Range: the point of the chosen unit's range.
+    // Max Range: the point of the chosen unit's range.
     if (m_bMaxRangeMode && bChosen)
     {
         if (pDoc->SetUnitPathFromClick(fX, fY, m_nModeUnit, m_nModeArray, m_nModeKind, 1))
@@ -614,14 +614,14 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
         }
         return;
     }
-    // 18. Suppress: the chosen unit's area.
+    // Suppress: the chosen unit's area.
     if (bSuppress && bChosen)
     {
         if (pDoc->SetSuppressAreaAt(fX, fY, m_nModeUnit, m_nModeArray, m_nModeKind))
             RedrawMap(FALSE);
         return;
     }
-    // 19. Field of fire: the unit, then the point.
+    // Field of fire: the unit, then the point.
     if (m_bFieldOfFireMode)
     {
         if (!bChosen && nUnit != kUnset)
@@ -644,7 +644,7 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
         }
     }
 
-    // 20. Deployment drags: a unit (the whole selection when it belongs to
+    // Deployment drags: a unit (the whole selection when it belongs to
     // it), an obstacle, a dug position.
     if (IsFreeForDragging())
     {
@@ -739,7 +739,7 @@ void CKDRView::OnMouseMove(UINT nFlags, CPoint point)
     }
     CKDRDoc* pDoc = GetDocument();
 
-    // 1. What lies under the cursor, in the status bar.
+    // What lies under the cursor, in the status bar.
     COLORREF crTip = 0;
     CString strText = pDoc->GetHoverText(ptPicture.x, ptPicture.y, m_bShowVehicles, m_bShowPlatoons, m_bShowCompanies, crTip);
     if (strText.IsEmpty())
@@ -751,7 +751,7 @@ void CKDRView::OnMouseMove(UINT nFlags, CPoint point)
         strText = GetGameMap()->GetPositionText(ptPicture.x, ptPicture.y);
     ShowStatusText(strText);
 
-    // 2. An AI order's item is being placed: the move is the placement's.
+    // An AI order's item is being placed: the move is the placement's.
     if (CKDRApp* pApp = GetKDRApp(); pApp != nullptr && pApp->IsAIOrderPlacing())
     {
         pApp->TrackAIOrderMouse(2, fX, fY);
@@ -759,10 +759,10 @@ void CKDRView::OnMouseMove(UINT nFlags, CPoint point)
         return;
     }
 
-    // 3. The data tip.
+    // The data tip.
     UpdateDataTip(point, strText, crTip, bPositionText);
 
-    // 4. The dragged or added node follows the mouse.
+    // The dragged or added node follows the mouse.
     if (IsPathEdited() && (m_bNodeMark1 || m_bNodeMark2))
     {
         const int nNode = m_bNodeMark1 ? m_nNodeMark1 : m_nNodeMark2;
@@ -801,7 +801,7 @@ void CKDRView::OnMouseMove(UINT nFlags, CPoint point)
         RedrawMap(FALSE);
         return;
     }
-    // 11. The rubber band's second corner follows the mouse.
+    // The rubber band's second corner follows the mouse.
     if (m_bRubberBand)
     {
         m_ptRubberEnd = ptPicture;
@@ -821,7 +821,7 @@ void CKDRView::OnLButtonUp(UINT nFlags, CPoint point)
     CKDRDoc* pDoc = GetDocument();
     CKDRApp* pApp = GetKDRApp();
 
-    // 1. An AI order's item is being placed: the release ends its drag.
+    // An AI order's item is being placed: the release ends its drag.
     if (pApp != nullptr && pApp->IsAIOrderPlacing())
     {
         pApp->TrackAIOrderMouse(3, fX, fY);
@@ -829,7 +829,7 @@ void CKDRView::OnLButtonUp(UINT nFlags, CPoint point)
         return;
     }
 
-    // 2. Any drag ends the line-of-sight fan it may have shown.
+    // Any drag ends the line-of-sight fan it may have shown.
     const BOOL bNodeDrag = IsPathEdited() && (m_bNodeMark1 || m_bNodeMark2);
     if (m_bDragUnit || m_bDragObstacle || m_bDragHole || bNodeDrag || m_bDragUnits || m_bDragObstacles || m_bDragHoles)
     {
@@ -872,7 +872,7 @@ void CKDRView::OnLButtonUp(UINT nFlags, CPoint point)
         RedrawMap(FALSE);
         return;
     }
-    // 8. The dragged or added node takes the release point.
+    // The dragged or added node takes the release point.
     if (bNodeDrag)
     {
         const int nNode = m_bNodeMark1 ? m_nNodeMark1 : m_nNodeMark2;
@@ -888,7 +888,7 @@ void CKDRView::OnLButtonUp(UINT nFlags, CPoint point)
         RedrawMap(FALSE);
         return;
     }
-    // 9. The rubber band selects the own units inside it; in the deployment
+    // The rubber band selects the own units inside it; in the deployment
     // phase, without units, the obstacles or dug positions.
     if (m_bRubberBand)
     {
@@ -949,7 +949,7 @@ void CKDRView::OnLButtonDblClk(UINT nFlags, CPoint point)
         return;
     }
     CKDRDoc* pDoc = GetDocument();
-    // 1. The edit in progress ends: its path goes to its unit or element.
+    // The edit in progress ends: its path goes to its unit or element.
     m_bNodeMark1 = m_bNodeMark2 = FALSE;
     m_nNodeMark1 = m_nNodeMark2 = kUnset;
     EndPathEdit();

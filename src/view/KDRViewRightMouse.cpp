@@ -59,7 +59,7 @@ void CKDRView::OnRButtonDown(UINT nFlags, CPoint point)
         RedrawMap(FALSE);
     };
 
-    // 1. A right click ends the line-of-sight fan tool.
+    // A right click ends the line-of-sight fan tool.
     if (m_bLOSFan && !bObjectDrag && !bNodeDrag)
     {
         CancelInteraction();
@@ -67,7 +67,7 @@ void CKDRView::OnRButtonDown(UINT nFlags, CPoint point)
         consumed();
         return;
     }
-    // 2. Fire mission: each firing unit takes the point, and the
+    // Fire mission: each firing unit takes the point, and the
     // fire-mission log shows it.
     if (m_bFireMissionPlanning && m_bFireUnitChosen)
     {
@@ -81,7 +81,7 @@ void CKDRView::OnRButtonDown(UINT nFlags, CPoint point)
         }
         return;
     }
-    // 3. During a drag: a line-of-sight fan from the cursor for a look.
+    // During a drag: a line-of-sight fan from the cursor for a look.
     if (bObjectDrag || bNodeDrag)
     {
         m_bLOSFan = TRUE;
@@ -91,7 +91,7 @@ void CKDRView::OnRButtonDown(UINT nFlags, CPoint point)
         consumed();
         return;
     }
-    // 4. Path editing: a node's stop is switched.
+    // Path editing: a node's stop is switched.
     if (m_bPathEdit && bEdited)
     {
         const int nNode = HitTestNode(fX, fY);
@@ -112,7 +112,7 @@ void CKDRView::OnRButtonDown(UINT nFlags, CPoint point)
             return;
         }
     }
-    // 5. A pending order or Deploy Mines: the right click leaves it.
+    // A pending order or Deploy Mines: the right click leaves it.
     if (!IsPointMode(dwMode) || m_bMinesMode)
     {
         CancelInteraction();
@@ -156,7 +156,7 @@ void CKDRView::OnRButtonDown(UINT nFlags, CPoint point)
         consumed();
         return;
     }
-    // 8. Suppress: an element's or a unit's suppress area goes; otherwise
+    // Suppress: an element's or a unit's suppress area goes; otherwise
     // the chosen unit and the selection are forgotten.
     if (IsModePending(kModeSuppress))
     {
@@ -182,7 +182,7 @@ void CKDRView::OnRButtonDown(UINT nFlags, CPoint point)
             return;
         }
     }
-    // 9. March speed: an element's units take it, a unit loses it.
+    // March speed: an element's units take it, a unit loses it.
     if (IsModePending(kModeMarchSpeed))
     {
         if (pElement != nullptr && pDoc->ApplyCompanyOrderFromElement(pElement))
@@ -200,13 +200,13 @@ void CKDRView::OnRButtonDown(UINT nFlags, CPoint point)
             return;
         }
     }
-    // 10. A unit or symbol under the cursor: its menu opens on release.
+    // A unit or symbol under the cursor: its menu opens on release.
     if (pElement != nullptr || nUnit != kUnset)
     {
         CScrollView::OnRButtonDown(nFlags, point);
         return;
     }
-    // 11. Deployment: an obstacle or dug position is edited.
+    // Deployment: an obstacle or dug position is edited.
     if (!m_bDragUnit && !m_bPathEdit && !bObjectDrag && pApp != nullptr && pApp->IsDeploymentPhase())
     {
         int nObstacleSide = kAnySide;
@@ -237,7 +237,7 @@ void CKDRView::OnRButtonDown(UINT nFlags, CPoint point)
             return;
         }
     }
-    // 12. A click on empty map closes the first open information window.
+    // A click on empty map closes the first open information window.
     if (CloseFirstInfoWindow())
     {
         m_bRightConsumed = TRUE;
