@@ -265,6 +265,8 @@ public:
     ~CToolBar() override;
 
     BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = AFX_IDW_TOOLBAR);
+    // The window's own CreateEx stays callable beside the bar's.
+    using CControlBar::CreateEx;
     BOOL CreateEx(CWnd* parent, DWORD ctrlStyle = TBSTYLE_FLAT, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP,
                   const CRect& borders = CRect(0, 0, 0, 0), UINT id = AFX_IDW_TOOLBAR);
     // The button images: a strip cut into images of the set size (16 x 15
