@@ -47,8 +47,6 @@ using hierarchy::IndexOfName;
 namespace
 {
 constexpr const char* kSuffixVehicle = " vehicle";
-constexpr const char* kSuffixPlatoon = " platoon";
-constexpr const char* kSuffixCompany = " company";
 constexpr int kSuffixLength = 8;  // the space and the level word
 constexpr COLORREF kMagenta = RGB(255, 0, 255);
 constexpr COLORREF kWhite = RGB(255, 255, 255);

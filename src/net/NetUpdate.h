@@ -436,6 +436,7 @@ public:
     // sent) for a player that is not a team-mate or a session without a
     // link.
     int Send(const CTaskOrgArray* pSelection, int n1, int n2, int n3);
+    using CNetUpdate::Send;
     DWORD GetType() const override;
     WORD GetKind() const override { return m_wKind; }
     // The entries as a list for the receiving component: one plain entry
