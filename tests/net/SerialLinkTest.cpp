@@ -1,8 +1,8 @@
 // The serial link between two programs over the null-modem bridge
 // (tools/kdrnullmodem): the modem handshake, frames both ways, and what the
 // survivor sees when the other end closes.
-#include "net/Message.h"
 #include "net/SerialLink.h"
+#include "net/Message.h"
 #include "platform/ui/App.h"
 #include "support/ChildRun.h"
 #include "support/NetLogCapture.h"
@@ -78,22 +78,22 @@ TEST(SerialLink, TwoProgramsConnectOverTheBridgeAndSeeTheLineDrop)
         std::unique_ptr<CMessage> message = OpenSerial(app, qEnvironmentVariable(kPortVariable).toUtf8().constData());
         ASSERT_TRUE(message);
         ASSERT_EQ(1, message->StartJoin(0));
-        ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, 15000));
+        ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, kOtherProcessMs));
         std::string payload;
-        ASSERT_EQ(kPing, WaitForMessage(*message, payload, 10000));
+        ASSERT_EQ(kPing, WaitForMessage(*message, payload, kOtherProcessMs));
         EXPECT_EQ("ping", payload);
         ASSERT_EQ(1, message->SendLinkMessage("pong", 4, kPong, 0, CString()));
-        ASSERT_EQ(kBye, WaitForMessage(*message, payload, 10000));
+        ASSERT_EQ(kBye, WaitForMessage(*message, payload, kOtherProcessMs));
         message->Close();
         return;
     }
 
     QProcess bridge;
     bridge.start(QStringLiteral(KDR_BINARY_DIR "/kdrnullmodem"), QStringList());
-    ASSERT_TRUE(bridge.waitForStarted(5000));
+    ASSERT_TRUE(bridge.waitForStarted(kOtherProcessMs));
     QString a;
     QString b;
-    while ((a.isEmpty() || b.isEmpty()) && bridge.waitForReadyRead(5000))
+    while ((a.isEmpty() || b.isEmpty()) && bridge.waitForReadyRead(kOtherProcessMs))
         while (bridge.canReadLine())
         {
             const QString line = QString::fromUtf8(bridge.readLine()).trimmed();
@@ -106,18 +106,19 @@ TEST(SerialLink, TwoProgramsConnectOverTheBridgeAndSeeTheLineDrop)
     CChildProcess joiner;
     ASSERT_TRUE(joiner.Start({{kPortVariable, b}}));
     ASSERT_EQ(1, message->StartHost(0));
-    ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, 15000)) << joiner.Output();
+    ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, kOtherProcessMs)) << joiner.Output();
 
     ASSERT_EQ(1, message->SendLinkMessage("ping", 4, kPing, 0, CString()));
     std::string payload;
-    ASSERT_EQ(kPong, WaitForMessage(*message, payload, 10000)) << joiner.Output();
+    ASSERT_EQ(kPong, WaitForMessage(*message, payload, kOtherProcessMs)) << joiner.Output();
     EXPECT_EQ("pong", payload);
     ASSERT_EQ(1, message->SendLinkMessage(nullptr, 0, kBye, 0, CString()));
-    const CChildRun run = joiner.Finish(20000);
+    const CChildRun run = joiner.Finish(kOtherProcessMs);
     EXPECT_TRUE(run.Passed()) << run.output;
 
     // The bridge tells the survivor the line is gone.
-    EXPECT_TRUE(WaitFor([&] { return message->CountMessages(FALSE) == 0 && message->IsConnected() == 0; }, 5000));
+    EXPECT_TRUE(
+        WaitFor([&] { return message->CountMessages(FALSE) == 0 && message->IsConnected() == 0; }, kOtherProcessMs));
     EXPECT_TRUE(message->GetLink()->IsCarrierLost());
     {
         ScopedScriptedUi ui;
@@ -126,7 +127,7 @@ TEST(SerialLink, TwoProgramsConnectOverTheBridgeAndSeeTheLineDrop)
     }
     message->Close();
     bridge.terminate();
-    EXPECT_TRUE(bridge.waitForFinished(5000));
+    EXPECT_TRUE(bridge.waitForFinished(kOtherProcessMs));
 }
 
 namespace
@@ -190,7 +191,8 @@ TEST(SerialLink, TheHandshakeFindsItsTextsAcrossAFullBufferAndKeepsWhatFollows)
 
     // "CONNECT" straddles the moment the handshake buffer is full.
     peer.Write(std::string(14996, 'j') + "CONNECT", *message);
-    ASSERT_TRUE(WaitFor([&] { return message->IsConnected() == 0 && peer.Read().find("ZIVOVIDIRADU") != std::string::npos; }, 5000));
+    ASSERT_TRUE(WaitFor(
+        [&] { return message->IsConnected() == 0 && peer.Read().find("ZIVOVIDIRADU") != std::string::npos; }, 5000));
 
     // The peer's greeting, then at once a frame: it reaches the message layer.
     const std::string frame = std::string("\x02\x02\x02") + "00002 00209 00002 00009 00000 " + "hi" + "\x03\x03\x03";
@@ -203,7 +205,8 @@ TEST(SerialLink, TheHandshakeFindsItsTextsAcrossAFullBufferAndKeepsWhatFollows)
 
     // The line ends: no longer connected, and nothing is sent.
     peer.Hangup();
-    EXPECT_TRUE(WaitFor([&] { return message->CountMessages(FALSE) == 0 && message->IsConnected() == 0; }, 5000));
+    EXPECT_TRUE(
+        WaitFor([&] { return message->CountMessages(FALSE) == 0 && message->IsConnected() == 0; }, kOtherProcessMs));
     ScopedScriptedUi ui;
     ui->ExpectMessage(GetMessageBoxCaption(), "You are not connected!", IDOK);
     EXPECT_EQ(0, message->SendLinkMessage("x", 1, 9, 0, CString()));

@@ -94,7 +94,7 @@ void PlayTeamMate()
     session.PlayerName() = me.c_str();
     session.HostAddress() = Address();
     ASSERT_TRUE(session.ConnectByAddress());
-    ASSERT_TRUE(WaitFor([&] { return Players(session) == 3; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return Players(session) == 3; }, kOtherProcessMs));
     CStringArray names;
     ASSERT_TRUE(session.ListGamePlayers(names));
     EXPECT_EQ(me == "Bob" ? "Alice,Carol" : "Alice,Bob", Sorted(names));
@@ -134,8 +134,8 @@ TEST(NetProcesses, ThreePlayersListEachOtherAndSendsReachOnlyTheirTargets)
     CChildProcess carol;
     ASSERT_TRUE(bob.Start({{kRoleVariable, "Bob"}, {kAddressVariable, address}}));
     ASSERT_TRUE(carol.Start({{kRoleVariable, "Carol"}, {kAddressVariable, address}}));
-    ASSERT_TRUE(bob.WaitForOutput("ready Bob", 20000)) << bob.Output();
-    ASSERT_TRUE(carol.WaitForOutput("ready Carol", 20000)) << carol.Output();
+    ASSERT_TRUE(bob.WaitForOutput("ready Bob", kOtherProcessMs)) << bob.Output();
+    ASSERT_TRUE(carol.WaitForOutput("ready Carol", kOtherProcessMs)) << carol.Output();
 
     CStringArray names;
     host.ListGamePlayers(names);
@@ -165,18 +165,18 @@ TEST(NetProcesses, ThreePlayersListEachOtherAndSendsReachOnlyTheirTargets)
     EXPECT_EQ("Bob,Carol", Sorted(names)) << "the first Bob stays";
 
     Send(host, "end", FALSE, "");
-    const CChildRun bobRun = bob.Finish(20000);
-    const CChildRun carolRun = carol.Finish(20000);
+    const CChildRun bobRun = bob.Finish(kOtherProcessMs);
+    const CChildRun carolRun = carol.Finish(kOtherProcessMs);
     EXPECT_TRUE(bobRun.Passed()) << bobRun.output;
     EXPECT_TRUE(carolRun.Passed()) << carolRun.output;
 
     // Both have gone: the host, who was receiving, is told once, here and
     // not in whatever runs after this test.
-    ASSERT_TRUE(WaitFor([&] { return Players(host) == 1; }, 10000)) << Players(host);
+    ASSERT_TRUE(WaitFor([&] { return Players(host) == 1; }, kOtherProcessMs)) << Players(host);
     ScopedScriptedUi ui;
     ui->ExpectMessage("DirectPlay Error", "Opponent disconnected", IDOK);
     host.Close();
-    EXPECT_TRUE(WaitFor([&] { return ui->IsScriptDone(); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return ui->IsScriptDone(); }, kOtherProcessMs));
 }
 
 namespace
@@ -208,6 +208,13 @@ void SoakPayload(int i, std::vector<BYTE>& payload)
 
 DWORD SoakType(int i) { return static_cast<DWORD>(1 + i % 500); }
 
+// How far one side may run ahead of what it has taken from the other. The
+// link drops a peer that leaves more than its bound unread, which this soak
+// does not test: on a loaded machine one side can fall seconds behind, and
+// all 20,000 messages (about 9 MB) would pass the bound. Both sides send as
+// many as they take, so neither waits for ever.
+constexpr int kSoakWindow = 1000;
+
 // One side of the soak: sends its messages while it takes the other's,
 // checking each, and stops reading for 2 s once, when it has sent pauseAt.
 void Soak(CMessage& message, int pauseAt)
@@ -218,10 +225,10 @@ void Soak(CMessage& message, int pauseAt)
     int received = 0;
     bool paused = false;
     Clock::time_point resume;
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(90);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kOtherProcessMs);
     while ((sent < kSoakMessages || received < kSoakMessages) && Clock::now() < deadline)
     {
-        for (int burst = 0; burst < 16 && sent < kSoakMessages; ++burst, ++sent)
+        for (int burst = 0; burst < 16 && sent < kSoakMessages && sent - received < kSoakWindow; ++burst, ++sent)
         {
             SoakPayload(sent, payload);
             ASSERT_EQ(1, message.SendLinkMessage(payload.data(), static_cast<int>(payload.size()), SoakType(sent), 0,
@@ -254,7 +261,7 @@ void Soak(CMessage& message, int pauseAt)
             ASSERT_EQ(0, std::memcmp(payload.data(), got.data(), payload.size())) << "message " << received;
             ++received;
         }
-        if (!any && sent >= kSoakMessages)
+        if (!any && (sent >= kSoakMessages || sent - received >= kSoakWindow))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(kSoakMessages, sent);
@@ -282,12 +289,12 @@ TEST(NetProcesses, SoakTwentyThousandMessagesEachWayAcrossTheWrap)
     {
         std::unique_ptr<CMessage> message = OpenAddressLink("Joiner", Address(), false);
         ASSERT_TRUE(message);
-        ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, 10000));
+        ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, kOtherProcessMs));
         Soak(*message, 12000);
         // Stay until the host has all of ours.
         int length = 0;
         BYTE end[4];
-        WaitFor([&] { return message->GetNextMessage(end, sizeof end, &length) == 0xFFFF; }, 30000);
+        WaitFor([&] { return message->GetNextMessage(end, sizeof end, &length) == 0xFFFF; }, kOtherProcessMs);
         message->Hangup();
         return;
     }
@@ -295,15 +302,15 @@ TEST(NetProcesses, SoakTwentyThousandMessagesEachWayAcrossTheWrap)
     ASSERT_TRUE(message);
     CChildProcess joiner;
     ASSERT_TRUE(joiner.Start({{kAddressVariable, LoopbackAddress(CPlaySession::Default().GetHostPort())}}));
-    ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, 20000)) << joiner.Output();
+    ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, kOtherProcessMs)) << joiner.Output();
     Soak(*message, 5000);
     ScopedScriptedUi ui;
     ui->ExpectMessage("DirectPlay Error", "Opponent disconnected", IDOK);
     message->SendLinkMessage(nullptr, 0, 0xFFFF, 0, CString());
-    const CChildRun run = joiner.Finish(60000);
+    const CChildRun run = joiner.Finish(kOtherProcessMs);
     EXPECT_TRUE(run.Passed()) << run.output;
     // The joiner has left: the host is told so.
-    EXPECT_TRUE(WaitFor([&] { return ui->IsScriptDone(); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return ui->IsScriptDone(); }, kOtherProcessMs));
     message->Hangup();
 }
 
@@ -324,7 +331,7 @@ TEST(NetProcesses, APeerKilledMidStreamIsReportedOnceWithinFiveSeconds)
     {
         std::unique_ptr<CMessage> message = OpenAddressLink("Doomed", Address(), false);
         ASSERT_TRUE(message);
-        ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, 10000));
+        ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, kOtherProcessMs));
         const std::vector<BYTE> payload(1000, 0x41);
         Say("streaming");
         for (;;)
@@ -337,24 +344,26 @@ TEST(NetProcesses, APeerKilledMidStreamIsReportedOnceWithinFiveSeconds)
     ASSERT_TRUE(message);
     CChildProcess peer;
     ASSERT_TRUE(peer.Start({{kAddressVariable, LoopbackAddress(CPlaySession::Default().GetHostPort())}}));
-    ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, 20000)) << peer.Output();
+    ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, kOtherProcessMs)) << peer.Output();
     std::vector<BYTE> got(20000);
     int length = 0;
     int taken = 0;
     ASSERT_TRUE(WaitFor(
-        [&] {
+        [&]
+        {
             while (message->GetNextMessage(got.data(), static_cast<int>(got.size()), &length) != 0)
                 ++taken;
             return taken >= 50;
         },
-        10000));
+        kOtherProcessMs));
 
     ScopedScriptedUi ui;
     ui->ExpectMessage("DirectPlay Error", "Opponent disconnected", IDOK);
     peer.Kill();
     const Clock::time_point killed = Clock::now();
     EXPECT_TRUE(WaitFor(
-        [&] {
+        [&]
+        {
             while (message->GetNextMessage(got.data(), static_cast<int>(got.size()), &length) != 0)
                 ++taken;
             return ui->IsScriptDone() && message->IsConnected() == 0;
@@ -400,7 +409,8 @@ std::string NextText(CMessage& message, int timeoutMs)
     int length = 0;
     std::string text;
     WaitFor(
-        [&] {
+        [&]
+        {
             if (message.GetNextMessage(got.data(), static_cast<int>(got.size()), &length) == 0)
                 return false;
             text.assign(reinterpret_cast<const char*>(got.data()), static_cast<size_t>(length));
@@ -420,12 +430,12 @@ void PlayThirdOrSecond()
     const std::string me = qEnvironmentVariable(kThirdRoleVariable).toStdString();
     std::unique_ptr<CMessage> message = OpenAddressLink(me.c_str(), Address(), false);
     ASSERT_TRUE(message);
-    ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, kOtherProcessMs));
     if (me == "Bob")
     {
-        EXPECT_EQ("host 2", NextText(*message, 10000));
+        EXPECT_EQ("host 2", NextText(*message, kOtherProcessMs));
         SendText(*message, "bob 2");
-        EXPECT_EQ("carol 2", NextText(*message, 20000));
+        EXPECT_EQ("carol 2", NextText(*message, kOtherProcessMs));
     }
     else
     {
@@ -433,7 +443,7 @@ void PlayThirdOrSecond()
     }
     Say(me + " done");
     // Stay until the test is over.
-    NextText(*message, 20000);
+    NextText(*message, kOtherProcessMs);
     message->Hangup();
 }
 }  // namespace
@@ -456,20 +466,20 @@ TEST(NetProcesses, AThirdPlayersFirstMessageIsNoRepeatOfTheOthersSequences)
     const QString address = LoopbackAddress(session.GetHostPort());
     CChildProcess bob;
     ASSERT_TRUE(bob.Start({{kThirdRoleVariable, "Bob"}, {kAddressVariable, address}}));
-    ASSERT_TRUE(WaitFor([&] { return host->IsConnected() != 0; }, 20000)) << bob.Output();
+    ASSERT_TRUE(WaitFor([&] { return host->IsConnected() != 0; }, kOtherProcessMs)) << bob.Output();
     SendText(*host, "host 2");
-    EXPECT_EQ("bob 2", NextText(*host, 20000)) << bob.Output();
+    EXPECT_EQ("bob 2", NextText(*host, kOtherProcessMs)) << bob.Output();
     CChildProcess carol;
     ASSERT_TRUE(carol.Start({{kThirdRoleVariable, "Carol"}, {kAddressVariable, address}}));
-    EXPECT_EQ("carol 2", NextText(*host, 20000)) << carol.Output();
-    EXPECT_TRUE(bob.WaitForOutput("Bob done", 20000)) << bob.Output();
-    EXPECT_TRUE(carol.WaitForOutput("Carol done", 20000)) << carol.Output();
+    EXPECT_EQ("carol 2", NextText(*host, kOtherProcessMs)) << carol.Output();
+    EXPECT_TRUE(bob.WaitForOutput("Bob done", kOtherProcessMs)) << bob.Output();
+    EXPECT_TRUE(carol.WaitForOutput("Carol done", kOtherProcessMs)) << carol.Output();
     EXPECT_FALSE(log.Has("arrived before"));
     ScopedScriptedUi ui;
     ui->ExpectMessage("DirectPlay Error", "Opponent disconnected", IDOK);
     SendText(*host, "end");
-    EXPECT_TRUE(bob.Finish(20000).Passed()) << bob.Output();
-    EXPECT_TRUE(carol.Finish(20000).Passed()) << carol.Output();
+    EXPECT_TRUE(bob.Finish(kOtherProcessMs).Passed()) << bob.Output();
+    EXPECT_TRUE(carol.Finish(kOtherProcessMs).Passed()) << carol.Output();
     WaitFor([&] { return ui->IsScriptDone(); }, 15000);
     host->Hangup();
 }
@@ -568,9 +578,9 @@ TEST(NetProcesses, ALinkThatStopsCarryingBytesIsLostAtBothEndsWithinFifteenSecon
         ui->ExpectMessage("DirectPlay Error", "Opponent disconnected", IDOK);
         std::unique_ptr<CMessage> message = OpenAddressLink("Joiner", Address(), false);
         ASSERT_TRUE(message);
-        ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, 10000));
+        ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, kOtherProcessMs));
         SendText(*message, "joined");
-        EXPECT_EQ("stall", NextText(*message, 10000));
+        EXPECT_EQ("stall", NextText(*message, kOtherProcessMs));
         const Clock::time_point stalled = Clock::now();
         EXPECT_TRUE(WaitFor([&] { return message->IsConnected() == 0 && ui->IsScriptDone(); }, 2 * kSilentLossMs));
         const auto lost = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stalled).count();
@@ -584,8 +594,8 @@ TEST(NetProcesses, ALinkThatStopsCarryingBytesIsLostAtBothEndsWithinFifteenSecon
     CStallingForwarder forwarder(CPlaySession::Default().GetHostPort());
     CChildProcess joiner;
     ASSERT_TRUE(joiner.Start({{kAddressVariable, LoopbackAddress(forwarder.GetPort())}}));
-    ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, 20000)) << joiner.Output();
-    EXPECT_EQ("joined", NextText(*message, 10000));
+    ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, kOtherProcessMs)) << joiner.Output();
+    EXPECT_EQ("joined", NextText(*message, kOtherProcessMs));
     ScopedScriptedUi ui;
     ui->ExpectMessage("DirectPlay Error", "Opponent disconnected", IDOK);
     SendText(*message, "stall");

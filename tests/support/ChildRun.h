@@ -30,6 +30,12 @@
 
 inline constexpr const char* kTestChildVariable = "KDR_TEST_CHILD";
 
+// How long a test waits for another process to get somewhere (to start, to
+// connect, to answer): far above what a machine loaded with twice its cores
+// takes, so that only a process that never gets there fails the test. A
+// passing test waits only as long as the other process needs.
+inline constexpr int kOtherProcessMs = 120000;
+
 inline bool IsTestChild() { return qEnvironmentVariableIsSet(kTestChildVariable); }
 
 // A test that is off runs when asked for by name with this flag; its child
@@ -61,7 +67,7 @@ inline CChildRun RunCurrentTestInChild(const std::vector<std::pair<QString, QStr
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {filter, kRunDisabledToo});
     CChildRun run;
-    if (!child.waitForStarted(10000))
+    if (!child.waitForStarted(kOtherProcessMs))
     {
         run.output = "the child did not start";
         return run;
@@ -108,7 +114,7 @@ public:
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(QCoreApplication::applicationFilePath(), {filter, kRunDisabledToo});
-        return m_process.waitForStarted(10000);
+        return m_process.waitForStarted(kOtherProcessMs);
     }
 
     // Waits until the child's output holds the text; false at the time-out
@@ -190,7 +196,11 @@ public:
     }
 
     // SIGKILL: the child ends without a word to anyone.
-    void Kill() { m_process.kill(); m_process.waitForFinished(5000); }
+    void Kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
     // SIGSTOP: the child freezes where it stands, its sockets open, as a
     // machine that hangs or loses its network would.
     bool Freeze()
