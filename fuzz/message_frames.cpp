@@ -1,7 +1,9 @@
 // The message layer's receiver over any bytes: the input is cut into
 // chunks of sizes it chooses itself, with modem texts put between them,
 // and each chunk goes through a link's ring into the layer, which is
-// drained with a caller's buffer of a size the input also chooses.
+// drained with a caller's buffer of a size the input also chooses. Each
+// chunk, and the whole input, is also asked for its type as the session
+// layer asks a received record before the layer sees it.
 
 #include "FuzzSupport.h"
 #include "net/LoopbackLink.h"
@@ -25,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)quiet;
+    if (CMessage::WholeFrameType(data, static_cast<int>(size)) > 99999)
+        std::abort();
     auto link = std::make_unique<CLoopbackLink>();
     CLoopbackLink* ring = link.get();
     std::unique_ptr<CMessage> message = CMessage::Create(std::move(link), CMessage::kSessionLink);
@@ -43,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         const size_t chunk = std::min<size_t>({size - at, static_cast<size_t>(1 + (control & 0x1F) * 97),
                                                static_cast<size_t>(CByteRing::kSize - 1 - ring->GetRing().GetHeld())});
+        if (CMessage::WholeFrameType(data + at, static_cast<int>(chunk)) > 99999)
+            std::abort();
         ring->GetRing().Write(data + at, static_cast<int>(chunk));
         at += chunk;
         const int room = (control & 0x80) ? 20000 : 1 + control * 64;

@@ -36,7 +36,7 @@ trap cleanup EXIT
 # The multi-process games (a lobby or relay and two or three copies each,
 # held to real-time liveness limits) run one at a time after the rest, so
 # that they never share the machine with one another.
-games='(^|/)(MultiplayerProcesses|MultiplayerSave|MultiplayerFreeze|NetProcesses)\.'
+games='(^|/)(MultiplayerProcesses|MultiplayerSave|MultiplayerFreeze|MultiplayerHold|NetProcesses)\.'
 cd "$build_dir" || exit 1
 ctest --output-on-failure -j "$jobs" --timeout 300 -E "$games"
 status=$?

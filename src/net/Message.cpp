@@ -535,6 +535,25 @@ void CMessage::StampSender(BYTE* pFrame, int nSize, DWORD dwSender)
     WriteField(pFrame + kStatusOffset, dwSender % 100000);
 }
 
+DWORD CMessage::WholeFrameType(const BYTE* pFrame, int nSize)
+{
+    if (pFrame == nullptr || nSize < kFrameOverhead)
+        return 0;
+    for (int i = 0; i < kMarkerSize; ++i)
+        if (pFrame[i] != kStartByte || pFrame[nSize - 1 - i] != kEndByte)
+            return 0;
+    const BYTE* pBody = pFrame + kMarkerSize;
+    const int length = ReadField(pBody + kLengthField);
+    const int checksum = ReadField(pBody + kChecksumField);
+    const int sequence = ReadField(pBody + kSequenceField);
+    const int type = ReadField(pBody + kTypeField);
+    if (length < 0 || checksum < 0 || sequence < kFirstSequence || sequence >= kSequenceLimit || type <= 0 ||
+        length != nSize - kFrameOverhead ||
+        static_cast<int>(SumBytes<false>(nullptr, pBody + kHeaderSize, length)) != checksum % 65536)
+        return 0;
+    return static_cast<DWORD>(type);
+}
+
 void CMessage::NoteHandedOut(int nSender, int nSequence)
 {
     Sender& sender = SenderOf(nSender);

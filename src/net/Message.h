@@ -109,6 +109,10 @@ public:
     // Writes the sender into the status field of a whole received frame
     // that starts at pFrame (left as it is when it is no such frame).
     static void StampSender(BYTE* pFrame, int nSize, DWORD dwSender);
+    // The type of the message when the bytes are one whole sound frame
+    // (markers, header, a length that ends it where the bytes end, its
+    // sum); 0 for anything else.
+    static DWORD WholeFrameType(const BYTE* pFrame, int nSize);
     int GetSendSequence() const { return m_nSendSequence; }
     void SetSendSequence(int nSequence) { m_nSendSequence = nSequence; }
 

@@ -160,21 +160,9 @@ BOOL CMultiplayerSetupDlg::Dispatch(DWORD dwType, const BYTE* pData, int nLength
     case SETUP_START_REQUEST:
         OnStartRequest();
         break;
-    case SETUP_JOIN_REQUEST:
-    {
-        WORD wWins = 0;
-        WORD wLosses = 0;
-        WORD wSide = 0;
-        CString strName;
-        if (!ReadPeerArchive(pData, nLength, [&](CArchive& ar) { ar >> wWins >> strName >> wLosses >> wSide; }))
-        {
-            NetLog("set-up join request dropped: its record is malformed");
-            break;
-        }
-        if ((wSide != 0) == (m_session.m_bEnemySide != FALSE) || m_strOpponentName.IsEmpty())
-            m_session.SendScreenName(SETUP_JOIN_REFUSED, SEND_TO_TEAM);
+    case MSG_JOIN_REQUEST:
+        OnJoinRequest(pData, nLength);
         break;
-    }
     case SETUP_READY_TWO:
         m_bReadyTwo = !m_bReadyTwo;
         break;
@@ -267,6 +255,25 @@ void CMultiplayerSetupDlg::OnPersona(const BYTE* pData, int nLength)
     SetDlgItemInt(IDC_SETUP_WINS, wWins);
     SetDlgItemInt(IDC_SETUP_LOSSES, wLosses);
     ShowSides();
+}
+
+void CMultiplayerSetupDlg::OnJoinRequest(const BYTE* pData, int nLength)
+{
+    WORD wWins = 0;
+    WORD wLosses = 0;
+    WORD wSide = 0;
+    CString strName;
+    if (!ReadPeerArchive(pData, nLength, [&](CArchive& ar) { ar >> wWins >> strName >> wLosses >> wSide; }))
+    {
+        NetLog("set-up join request dropped: its record is malformed");
+        return;
+    }
+    // The asker is in no team yet, so the refusal goes to it by name: sent
+    // to this player's team it would reach nobody but this player, and the
+    // asker would wait on. A request for the opponent's side, once the
+    // opponent is known, is the opponent's to refuse.
+    if ((wSide != 0) == (m_session.m_bEnemySide != FALSE) || m_strOpponentName.IsEmpty())
+        m_session.SendScreenName(MSG_JOIN_REFUSED, SEND_TO_TEAM, strName);
 }
 
 void CMultiplayerSetupDlg::OnRecord(const BYTE* pData, int nLength)

@@ -33,7 +33,9 @@ constexpr UINT IDC_SETUP_LOSSES = 1127;
 // every game message's (the mark lies above them all), so that a message
 // keeps the meaning it was sent with: a chat line sent as the other player
 // starts the game, and taken only by the game's dispatch, is still a chat
-// line there.
+// line there. A join request is the exception: it comes from a third
+// player, who is not in the set-up, with the game's type, and is refused
+// with the game's type that the asker waits for.
 constexpr DWORD SETUP_MARK = 0x10000;
 enum : DWORD
 {
@@ -41,8 +43,6 @@ enum : DWORD
     SETUP_CANCELED = SETUP_MARK | 2,
     SETUP_READY = SETUP_MARK | 4,
     SETUP_START_REQUEST = SETUP_MARK | 8,
-    SETUP_JOIN_REQUEST = SETUP_MARK | 17,
-    SETUP_JOIN_REFUSED = SETUP_MARK | 20,
     SETUP_READY_TWO = SETUP_MARK | 0x20,
     SETUP_STATE_TWO = SETUP_MARK | 0x40,
     SETUP_STATE_ONE = SETUP_MARK | 0x80,
@@ -92,6 +92,9 @@ private:
     void EndSetup(int nResult);
     void OnPersona(const BYTE* pData, int nLength);
     void OnRecord(const BYTE* pData, int nLength);
+    // A third player's request to join: refused when it asks for this
+    // player's side or before the opponent is known.
+    void OnJoinRequest(const BYTE* pData, int nLength);
     void OnStartRequest();
 
     CMultiplayerSession& m_session;

@@ -92,6 +92,8 @@ void CPlaySession::ResetState()
     m_nRefusal = 0;
     m_queue.clear();
     m_nQueuedBytes = 0;
+    m_nQueueFront = 0;
+    m_unreadState.clear();
     m_bConnected = FALSE;
     m_bLost = FALSE;
     m_bRelayGone = FALSE;
@@ -390,14 +392,12 @@ void CPlaySession::OnRelayBytes(const BYTE* data, int size)
                 bad = TRUE;
                 break;
             }
-            m_nQueuedBytes += dataSize + kQueuedRecordCost;
-            if (m_nQueuedBytes > kMaxQueuedBytes)
+            if (!QueueReceived(sender, bytes, dataSize))
             {
                 NetLog("more than %lld bytes wait for the game to read them", kMaxQueuedBytes);
                 bad = TRUE;
                 break;
             }
-            m_queue.push_back(Queued{sender, std::vector<BYTE>(bytes, bytes + dataSize)});
         }
         else
         {
@@ -418,6 +418,35 @@ void CPlaySession::OnRelayBytes(const BYTE* data, int size)
         lock.lock();
     }
     m_changed.notify_all();
+}
+
+BOOL CPlaySession::QueueReceived(DWORD sender, const BYTE* bytes, int size)
+{
+    const int nKind = m_pStateKindOf != nullptr ? m_pStateKindOf(bytes, size) : 0;
+    if (nKind != 0)
+    {
+        const auto found = m_unreadState.find({sender, nKind});
+        if (found != m_unreadState.end() && found->second >= m_nQueueFront)
+        {
+            Queued& older = m_queue[static_cast<size_t>(found->second - m_nQueueFront)];
+            m_nQueuedBytes -= static_cast<long long>(older.bytes.size()) + kQueuedRecordCost;
+            std::vector<BYTE>().swap(older.bytes);
+            older.bReplaced = TRUE;
+        }
+    }
+    m_nQueuedBytes += size + kQueuedRecordCost;
+    if (m_nQueuedBytes > kMaxQueuedBytes)
+        return FALSE;
+    if (nKind != 0)
+        m_unreadState[{sender, nKind}] = m_nQueueFront + m_queue.size();
+    m_queue.push_back(Queued{sender, std::vector<BYTE>(bytes, bytes + size), FALSE});
+    return TRUE;
+}
+
+void CPlaySession::SetStateKind(StateKindOf pKindOf)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_pStateKindOf = pKindOf;
 }
 
 void CPlaySession::TakeRoster(const CSessionRoster& roster)
@@ -460,12 +489,19 @@ int CPlaySession::Receive()
     std::unique_lock<std::mutex> lock(m_lock);
     m_bReceiving = TRUE;
     m_changed.wait(lock, [&] { return !m_queue.empty() || m_bLost || m_bClosing || !m_pConnection; });
+    // A replaced message always has its replacement behind it.
+    while (!m_queue.empty() && m_queue.front().bReplaced)
+    {
+        m_queue.pop_front();
+        ++m_nQueueFront;
+    }
     if (!m_queue.empty())
     {
         Queued& front = m_queue.front();
         m_received.swap(front.bytes);
         m_nReceivedSender = front.sender;
         m_queue.pop_front();
+        ++m_nQueueFront;
         m_nReceivedSize = static_cast<int>(m_received.size());
         m_nQueuedBytes -= m_nReceivedSize + kQueuedRecordCost;
         return 1;

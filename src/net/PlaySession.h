@@ -20,7 +20,11 @@
 // goes silent without closing is lost after kSilenceMs as a closed one is.
 // Data waiting for the receive road is held up to kMaxQueuedBytes; a peer
 // that sends more than that ahead of the game loses the session, with the
-// same notice.
+// same notice. A message that tells the whole of some state (SetStateKind)
+// is not piled up behind a game that reads nothing for a while (a player
+// holding a menu or a question open): the sender's next one of the same
+// kind takes its place, at the end of the queue, so everything else keeps
+// its order and only a state already told again is left unread.
 //
 // Failures are shown in a message box with the caption "Error" and the call
 // answers failure. A join ends at its time-out or when CancelJoin is called.
@@ -38,6 +42,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -72,6 +77,11 @@ public:
         int passwordRight = -1;  // a query with a password: 1 or 0
     };
 
+    // What a received message's bytes tell of it: the kind of whole state
+    // it carries (nonzero), or 0 for one that must be read as it came.
+    // Called on the network thread; it looks at nothing but the bytes.
+    using StateKindOf = int (*)(const BYTE* pData, int nSize);
+
     // The process-wide session behind the DP functions.
     static CPlaySession& Default();
 
@@ -99,6 +109,9 @@ public:
     // password is right when one is given.
     BOOL QuerySession(const CString& address, SessionInfo& info, const CString* pPassword = nullptr);
     void SetJoinTimeout(int nMilliseconds) { m_nJoinTimeoutMs = nMilliseconds; }
+    // Which received messages a later one of the same kind from the same
+    // sender replaces while they wait unread (none when null).
+    void SetStateKind(StateKindOf pKindOf);
     void CancelJoin();
     int GetHostPort() const;
 
@@ -178,9 +191,19 @@ private:
     {
         DWORD sender = 0;
         std::vector<BYTE> bytes;
+        BOOL bReplaced = FALSE;  // a later one told the same state: skipped
     };
+    // Queues a received message, in place of the sender's unread one of the
+    // same state kind; FALSE when the queue would hold more than its bound.
+    BOOL QueueReceived(DWORD sender, const BYTE* bytes, int size);
+
     std::deque<Queued> m_queue;
     long long m_nQueuedBytes = 0;
+    StateKindOf m_pStateKindOf = nullptr;
+    // The number the queue's front has among all messages ever queued, and
+    // where each sender's unread state of each kind stands by that count.
+    unsigned long long m_nQueueFront = 0;
+    std::map<std::pair<DWORD, int>, unsigned long long> m_unreadState;
     BOOL m_bConnected = FALSE;
     BOOL m_bLost = FALSE;
     BOOL m_bRelayGone = FALSE;  // our connection to the relay ended

@@ -30,6 +30,16 @@ namespace
 {
 constexpr DWORD kWaitStepMs = 20;
 
+// A units record tells the whole of its sender's side, so one still unread
+// when the sender's next arrives is told again by it. The game that holds
+// a menu or a question open for minutes reads nothing meanwhile; the
+// records of a player in play would otherwise pile up until the link is
+// dropped.
+int UnitsRecordKind(const BYTE* pData, int nSize)
+{
+    return CMessage::WholeFrameType(pData, nSize) == MSG_UNITS_RECORD ? 1 : 0;
+}
+
 CString NoDefaultName()
 {
     CString strText = "You can not play a multiplayer game as \"";
@@ -190,6 +200,8 @@ BOOL CMultiplayerSession::OpenLayer(int nLinkKind, BOOL bHost, const CString& st
         return FALSE;
     }
     pLayer->GetLink()->SetAddress(m_strScreenName, m_bPasswordRequired ? m_strPassword : CString(), strHostAddress);
+    if (auto* pNet = dynamic_cast<CNetLink*>(pLayer->GetLink()))
+        pNet->GetSession().SetStateKind(UnitsRecordKind);
     if (!pLayer->Open(bHost ? 0 : 1))
     {
         ShowMessage("Could not open CMessage", "Error", MB_OK | MB_ICONSTOP);

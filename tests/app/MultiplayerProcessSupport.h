@@ -21,6 +21,7 @@
 #include "net/MultiplayerSession.h"
 #include "net/MultiplayerSetupDlg.h"
 #include "net/PlayerRecord.h"
+#include "net/SessionDialogs.h"
 #include "orders/NodeArray.h"
 #include "platform/core/File.h"
 #include "platform/core/Timer.h"
@@ -147,14 +148,29 @@ private:
     std::string m_base;
 };
 
+// A player who leaves a menu or a message box open: this process serves
+// its events for that long as the box's own loop would, and then the box
+// is answered.
+inline void HoldOpen(int nMs)
+{
+    CModalLoopScope modal;
+    PumpUntil([] { return false; }, nMs);
+}
+
 // The script's service, but for messages that come in no fixed order (one
 // posted from a network thread, one shown by the next dispatch pass): each
-// of those is answered with OK and counted.
+// of those is answered with OK and counted. A box may also be held open
+// for a while before the script answers it.
 class CUnorderedMessages : public CUiService
 {
 public:
     explicit CUnorderedMessages(CScriptedUi& script) : m_script(script) {}
     void Tolerate(const CString& caption, const CString& text) { m_counts[Key(caption, text)] = 0; }
+    // The next box of the caption and text runs `whileOpen` before its answer.
+    void HoldNext(const CString& caption, const CString& text, std::function<void()> whileOpen)
+    {
+        m_holds[Key(caption, text)] = std::move(whileOpen);
+    }
     int Count(const CString& caption, const CString& text) const
     {
         const auto found = m_counts.find(Key(caption, text));
@@ -163,6 +179,12 @@ public:
 
     int MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT type) override
     {
+        if (const auto hold = m_holds.find(Key(caption, text)); hold != m_holds.end())
+        {
+            const std::function<void()> whileOpen = std::move(hold->second);
+            m_holds.erase(hold);
+            whileOpen();
+        }
         const auto found = m_counts.find(Key(caption, text));
         if (found == m_counts.end())
             return m_script.MessageBox(owner, text, caption, type);
@@ -188,6 +210,7 @@ private:
 
     CScriptedUi& m_script;
     std::map<std::string, int> m_counts;
+    std::map<std::string, std::function<void()>> m_holds;
 };
 
 // One player: the demo written afresh, its link file pointed at the test's
@@ -328,6 +351,16 @@ inline void ExpectMultiplayerMenu(CScriptedUi& ui, UINT nButton)
 {
     ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_MULTIPLAYER); });
     ui.ExpectDialog(IDD_MULTIPLAYER_MENU, IDCANCEL, [nButton](CDialog& menu) { menu.PressButton(nButton); });
+}
+
+// The Network... road of a player who joins the session at the address,
+// from the start menu to the session's opening.
+inline void ExpectNetworkJoin(CScriptedUi& ui, const CString& address)
+{
+    ExpectMultiplayerMenu(ui, IDC_MENU_NETWORK);
+    ui.ExpectMessage(GetMessageBoxCaption(), "Do you wish to act as server\nfor this session?", IDNO);
+    ui.ExpectDialog(IDD_DP_JOIN_SESSION, IDOK,
+                    [address](CDialog& join) { join.SetDlgItemText(IDC_DP_HOST_ADDRESS, address); });
 }
 
 // Presses Cancel on the "Please Wait..." window that is up.

@@ -32,6 +32,7 @@
 #include "net/MultiplayerDialogs.h"
 #include "net/MultiplayerSession.h"
 #include "net/MultiplayerSetupDlg.h"
+#include "net/PlaySession.h"
 #include "net/PlayerRecord.h"
 #include "orders/NodeArray.h"
 #include "platform/core/File.h"
@@ -483,6 +484,13 @@ constexpr int kPlaySteps = 300;
 constexpr DWORD kPlayStepMs = 1000;
 constexpr const char* kStepCommand = "step";
 constexpr int kSettleMs = 30000;
+// A player holds a menu or a question open this long of real time, while
+// the other plays on.
+constexpr const char* kHoldMenuCommand = "hold menu";
+constexpr const char* kHoldQuestionCommand = "hold question";
+constexpr int kHoldMs = 60000;
+constexpr const char* kSurrenderQuestion =
+    "Are you sure you want to surrender?\r\nThis mission will be recorded as a loss.";
 // The set-up before the first step: each player writes its demo install,
 // starts, and meets the other through the lobby, each phase within the
 // children's own time-outs (kStepMs). Under load the writing alone can
@@ -623,7 +631,9 @@ int CountDestroyed(const std::string& state)
 class CStepper
 {
 public:
-    CStepper(CKDRApp& app, const char* name) : m_app(app), m_name(name)
+    // `pPlayer`, when given, takes the referee's word to hold a menu or a
+    // question open too (the player's script has nothing else waiting).
+    CStepper(CKDRApp& app, const char* name, CPlayer* pPlayer = nullptr) : m_app(app), m_name(name), m_pPlayer(pPlayer)
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
         m_timer.start(1);
@@ -676,10 +686,51 @@ private:
             m_phase = EPhase::Advanced;
             AdvanceManualTime(kPlayStepMs);
         }
+        else if (m_phase == EPhase::Idle && m_pPlayer != nullptr && m_inbox.Take(kHoldMenuCommand))
+        {
+            HoldMenu();
+        }
+        else if (m_phase == EPhase::Idle && m_pPlayer != nullptr && m_inbox.Take(kHoldQuestionCommand))
+        {
+            HoldQuestion();
+        }
+    }
+
+    // The menu of the first own unit, right-clicked in play and left open;
+    // closed without a choice.
+    void HoldMenu()
+    {
+        CKDRUnits* pUnits = m_app.GetActiveDocument()->GetUnits();
+        int nUnit = 0;
+        while (pUnits->GetUnit(nUnit, 0, 0) != nullptr && pUnits->GetUnit(nUnit, 0, 0)->m_bDestroyed)
+            ++nUnit;
+        m_pPlayer->Ui().ExpectPopupMenu(0,
+                                        [this](CMenu&)
+                                        {
+                                            Say(m_name + ": holding menu");
+                                            HoldOpen(kHoldMs);
+                                        });
+        EXPECT_TRUE(m_pPlayer->View()->ShowVehiclePopup(nUnit, 0, 0, CPoint(200, 200)));
+        Say(m_name + ": held menu");
+    }
+
+    // Multiplayer/Surrender in play, its question left open; answered No.
+    void HoldQuestion()
+    {
+        m_pPlayer->Ui().ExpectMessage("Warning!", kSurrenderQuestion, IDNO);
+        m_pPlayer->Unordered().HoldNext("Warning!", kSurrenderQuestion,
+                                        [this]
+                                        {
+                                            Say(m_name + ": holding question");
+                                            HoldOpen(kHoldMs);
+                                        });
+        m_app.GetMainFrame()->ExecuteCommand(ID_MULTIPLAYER_SURRENDER);
+        Say(m_name + ": held question");
     }
 
     CKDRApp& m_app;
     std::string m_name;
+    CPlayer* m_pPlayer;
     CRefereeInbox m_inbox;
     QTimer m_timer;
     EPhase m_phase = EPhase::Idle;
@@ -704,7 +755,7 @@ void PlayStepsAsHost()
     SetManualTime(timeGetTime());
     Say("alice: in the mission");
     ui.ExpectMessage("KDR Start", "bob requested to start the game.\nDo you concur?", IDYES);
-    CStepper stepper(app, "alice");
+    CStepper stepper(app, "alice", &alice);
     PumpUntil(
         [&]
         {
@@ -770,6 +821,90 @@ void ReadReports(CChildProcess& child, const std::string& name, SPlayerReport& r
         }
     }
 }
+
+// The referee of a stepped game between alice and bob in their children:
+// what each last reported, and the wait for both pictures of the other
+// side to show it as it stands after a step.
+class CReferee
+{
+public:
+    CReferee(CChildProcess& alice, CChildProcess& bob) : m_alice(alice), m_bob(bob) {}
+
+    void Read()
+    {
+        ReadReports(m_alice, "alice", aliceSays);
+        ReadReports(m_bob, "bob", bobSays);
+    }
+    bool Settled(int nStep)
+    {
+        Read();
+        return aliceSays.nSteps == nStep && bobSays.nSteps == nStep && aliceSays.own == bobSays.picture &&
+               bobSays.own == aliceSays.picture;
+    }
+    bool WaitSettled(int nStep)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!Settled(nStep))
+        {
+            if (timer.elapsed() > kSettleMs)
+                return false;
+        }
+        return true;
+    }
+    // Both clocks run once each player has reported its own units.
+    bool WaitRunning()
+    {
+        QElapsedTimer setUp;
+        setUp.start();
+        while (aliceSays.nSteps < 0 || bobSays.nSteps < 0)
+        {
+            if (setUp.elapsed() > kSetUpMs)
+                return false;
+            Read();
+        }
+        return true;
+    }
+    // Steps one player alone, waiting until it has taken the step.
+    bool StepAlone(CChildProcess& child, const SPlayerReport& says)
+    {
+        const int nTarget = says.nSteps + 1;
+        child.WriteLine(kStepCommand);
+        QElapsedTimer timer;
+        timer.start();
+        while (says.nSteps < nTarget)
+        {
+            if (timer.elapsed() > kSettleMs)
+                return false;
+            Read();
+        }
+        return true;
+    }
+    // Why a step did not settle, recorded in the result file too: the
+    // summary of a failed run in CI must say what happened.
+    std::string Unsettled(int nStep)
+    {
+        const std::string differences =
+            DescribeDifferences("alice", aliceSays.own, m_alice.Output(), "bob", bobSays.picture, m_bob.Output()) +
+            DescribeDifferences("bob", bobSays.own, m_bob.Output(), "alice", aliceSays.picture, m_alice.Output());
+        ::testing::Test::RecordProperty("unsettled_step", nStep);
+        ::testing::Test::RecordProperty("differences", differences);
+        return "step " + std::to_string(nStep) + " never settled: alice is at step " +
+               std::to_string(aliceSays.nSteps) + " (" + std::to_string(aliceSays.nSeconds) + " s), bob at step " +
+               std::to_string(bobSays.nSteps) + " (" + std::to_string(bobSays.nSeconds) + " s)\n" +
+               (differences.empty() ? std::string("  the pictures match\n") : differences) + "alice's other output:\n" +
+               OtherLines(m_alice.Output(), "alice") + "bob's other output:\n" + OtherLines(m_bob.Output(), "bob") +
+               "alice: " + aliceSays.own + "\nbob sees: " + bobSays.picture + "\nbob: " + bobSays.own +
+               "\nalice sees: " + aliceSays.picture;
+    }
+
+    SPlayerReport aliceSays;
+    SPlayerReport bobSays;
+
+private:
+    CChildProcess& m_alice;
+    CChildProcess& m_bob;
+};
 }  // namespace
 
 TEST(MultiplayerProcesses, TwoCopiesPlayFiveGameMinutesAlikeAndOneEndsCleanlyWhenTheOtherIsKilled)
@@ -795,62 +930,20 @@ TEST(MultiplayerProcesses, TwoCopiesPlayFiveGameMinutesAlikeAndOneEndsCleanlyWhe
     CChildProcess bob;
     ASSERT_TRUE(bob.Start({{kLobbyVariable, QString::fromStdString(lobby.Base())}, {kPlayerVariable, "bob"}}));
 
-    SPlayerReport aliceSays;
-    SPlayerReport bobSays;
-    // Both pictures show the other side as it stands after the step.
-    const auto settled = [&](int nStep)
-    {
-        ReadReports(alice, "alice", aliceSays);
-        ReadReports(bob, "bob", bobSays);
-        return aliceSays.nSteps == nStep && bobSays.nSteps == nStep && aliceSays.own == bobSays.picture &&
-               bobSays.own == aliceSays.picture;
-    };
-    const auto waitSettled = [&](int nStep)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!settled(nStep))
-        {
-            if (timer.elapsed() > kSettleMs)
-                return false;
-        }
-        return true;
-    };
-    // Both clocks run once each player has reported its own units.
-    QElapsedTimer setUp;
-    setUp.start();
-    while (aliceSays.nSteps < 0 || bobSays.nSteps < 0)
-    {
-        ASSERT_LT(setUp.elapsed(), kSetUpMs) << "the clocks never ran\n" << alice.Output() << bob.Output();
-        ReadReports(alice, "alice", aliceSays);
-        ReadReports(bob, "bob", bobSays);
-    }
-    ASSERT_TRUE(waitSettled(0)) << "the clocks never ran alike\nalice: " << aliceSays.own
-                                << "\nbob sees: " << bobSays.picture << "\nbob: " << bobSays.own
-                                << "\nalice sees: " << aliceSays.picture << "\n"
-                                << alice.Output() << bob.Output();
+    CReferee referee(alice, bob);
+    const SPlayerReport& aliceSays = referee.aliceSays;
+    const SPlayerReport& bobSays = referee.bobSays;
+    ASSERT_TRUE(referee.WaitRunning()) << "the clocks never ran\n" << alice.Output() << bob.Output();
+    ASSERT_TRUE(referee.WaitSettled(0)) << "the clocks never ran alike\nalice: " << aliceSays.own
+                                        << "\nbob sees: " << bobSays.picture << "\nbob: " << bobSays.own
+                                        << "\nalice sees: " << aliceSays.picture << "\n"
+                                        << alice.Output() << bob.Output();
     for (int nStep = 1; nStep <= kPlaySteps; ++nStep)
     {
         alice.WriteLine(kStepCommand);
         bob.WriteLine(kStepCommand);
-        if (!waitSettled(nStep))
-        {
-            // Kept in the result file too: the summary of a failed run in
-            // CI must say what happened.
-            const std::string differences =
-                DescribeDifferences("alice", aliceSays.own, alice.Output(), "bob", bobSays.picture, bob.Output()) +
-                DescribeDifferences("bob", bobSays.own, bob.Output(), "alice", aliceSays.picture, alice.Output());
-            RecordProperty("unsettled_step", nStep);
-            RecordProperty("differences", differences);
-            FAIL() << "step " << nStep << " never settled: alice is at step " << aliceSays.nSteps << " ("
-                   << aliceSays.nSeconds << " s), bob at step " << bobSays.nSteps << " (" << bobSays.nSeconds
-                   << " s)\n"
-                   << (differences.empty() ? std::string("  the pictures match\n") : differences)
-                   << "alice's other output:\n"
-                   << OtherLines(alice.Output(), "alice") << "bob's other output:\n"
-                   << OtherLines(bob.Output(), "bob") << "alice: " << aliceSays.own << "\nbob sees: "
-                   << bobSays.picture << "\nbob: " << bobSays.own << "\nalice sees: " << aliceSays.picture;
-        }
+        if (!referee.WaitSettled(nStep))
+            FAIL() << referee.Unsettled(nStep);
         ASSERT_EQ(aliceSays.nSeconds, nStep);
         ASSERT_EQ(bobSays.nSeconds, nStep);
     }
@@ -866,6 +959,233 @@ TEST(MultiplayerProcesses, TwoCopiesPlayFiveGameMinutesAlikeAndOneEndsCleanlyWhe
     EXPECT_TRUE(run.Passed()) << "finished " << run.finished << ", exit code " << run.exitCode << "\n"
                               << OtherLines(run.output, "bob");
     EXPECT_NE(run.output.find("bob: ended"), std::string::npos);
+}
+
+// alice holds a menu open in play for a minute of real time, or the
+// surrender question: her game reads nothing meanwhile, while bob plays on
+// and his units records keep coming. Neither copy loses the link or
+// reports a loss; once alice is back, she takes the steps bob took and
+// both copies agree again. Then alice's game ends as in the five-minute
+// play.
+namespace
+{
+// bob's steps while alice holds, spread over the hold.
+constexpr int kHoldSteps = 20;
+
+struct SHold
+{
+    const char* command;
+    const char* what;
+};
+}  // namespace
+
+class MultiplayerHold : public ::testing::TestWithParam<SHold>
+{
+};
+
+TEST_P(MultiplayerHold, OpenAMinuteInPlayLosesNeitherTheLinkNorTheGame)
+{
+    if (!CDemoInstall::WriterBuilt() || !LobbyBuilt())
+        GTEST_SKIP() << "the demo writer or the lobby is not built";
+    if (IsTestChild())
+    {
+        if (qEnvironmentVariable(kPlayerVariable) == "alice")
+            PlayStepsAsHost();
+        else
+            PlayStepsAsJoiner();
+        return;
+    }
+    const std::string what = GetParam().what;
+    CLobbyProcess lobby;
+    ASSERT_TRUE(lobby.Start());
+    struct CleanUp
+    {
+        ~CleanUp() { RemoveKilledHostInstall(); }
+    } cleanUp;
+    CChildProcess alice;
+    ASSERT_TRUE(alice.Start({{kLobbyVariable, QString::fromStdString(lobby.Base())}, {kPlayerVariable, "alice"}}));
+    CChildProcess bob;
+    ASSERT_TRUE(bob.Start({{kLobbyVariable, QString::fromStdString(lobby.Base())}, {kPlayerVariable, "bob"}}));
+    CReferee referee(alice, bob);
+    ASSERT_TRUE(referee.WaitRunning()) << "the clocks never ran\n" << alice.Output() << bob.Output();
+    int nStep = 0;
+    ASSERT_TRUE(referee.WaitSettled(nStep)) << referee.Unsettled(nStep);
+
+    alice.WriteLine(GetParam().command);
+    const std::string holding = "alice: holding " + what;
+    const std::string held = "alice: held " + what;
+    QElapsedTimer timer;
+    timer.start();
+    while (alice.Output().find(holding) == std::string::npos)
+    {
+        ASSERT_LT(timer.elapsed(), kSettleMs) << what << " was never opened\n" << OtherLines(alice.Output(), "alice");
+        referee.Read();
+    }
+    timer.restart();
+    int nBobSteps = 0;
+    while (alice.Output().find(held) == std::string::npos)
+    {
+        ASSERT_LT(timer.elapsed(), kHoldMs + kSettleMs) << what << " was never closed\n"
+                                                        << OtherLines(alice.Output(), "alice");
+        referee.Read();
+        if (nBobSteps < kHoldSteps && referee.bobSays.nSteps == nStep + nBobSteps &&
+            timer.elapsed() >= static_cast<qint64>(nBobSteps) * kHoldMs / kHoldSteps)
+        {
+            bob.WriteLine(kStepCommand);
+            ++nBobSteps;
+        }
+    }
+    EXPECT_EQ(nBobSteps, kHoldSteps) << "bob played on while alice held the " << what;
+    // alice takes the steps bob took meanwhile, and both go on together.
+    for (int i = 0; i < nBobSteps; ++i)
+        ASSERT_TRUE(referee.StepAlone(alice, referee.aliceSays)) << referee.Unsettled(nStep + i + 1);
+    nStep += nBobSteps;
+    ASSERT_TRUE(referee.WaitSettled(nStep)) << referee.Unsettled(nStep);
+    alice.WriteLine(kStepCommand);
+    bob.WriteLine(kStepCommand);
+    ++nStep;
+    ASSERT_TRUE(referee.WaitSettled(nStep)) << referee.Unsettled(nStep);
+    EXPECT_EQ(referee.aliceSays.nSeconds, nStep);
+    EXPECT_EQ(referee.bobSays.nSeconds, nStep);
+    // alice would show a loss as a prompt her script never expected; bob's
+    // game would have ended.
+    for (const char* loss : {"Opponent disconnected", "Your connection has been broken!"})
+        EXPECT_EQ(alice.Output().find(loss), std::string::npos) << OtherLines(alice.Output(), "alice");
+    EXPECT_EQ(bob.Output().find("bob: ended"), std::string::npos) << OtherLines(bob.Output(), "bob");
+
+    alice.Kill();
+    bob.CloseInput();
+    const CChildRun run = bob.Finish(kStepMs);
+    EXPECT_TRUE(run.Passed()) << "finished " << run.finished << ", exit code " << run.exitCode << "\n"
+                              << OtherLines(run.output, "bob");
+    EXPECT_NE(run.output.find("bob: ended"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, MultiplayerHold,
+                         ::testing::Values(SHold{kHoldMenuCommand, "menu"}, SHold{kHoldQuestionCommand, "question"}),
+                         [](const ::testing::TestParamInfo<SHold>& info)
+                         { return std::string(info.param.what) == "menu" ? "ContextMenu" : "SurrenderQuestion"; });
+
+// Three players on the Network... road. alice hosts, in the test's own
+// process; bob joins and meets her in Multiplayer Setup; carol asks to
+// join while they are still there, on alice's side, and alice's set-up
+// refuses her: carol is told and is back at her start menu. bob, on the
+// other side, leaves the request to alice and stays in the set-up until
+// alice cancels it.
+namespace
+{
+constexpr const char* kHostAddressVariable = "KDR_TEST_HOST_ADDRESS";
+
+CString HostAddress() { return CString(qEnvironmentVariable(kHostAddressVariable).toUtf8().constData()); }
+
+void ExpectExit(CScriptedUi& ui)
+{
+    ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
+}
+
+void PlayNetworkJoiner()
+{
+    CPlayer bob("bob", qEnvironmentVariable(kLobbyVariable).toStdString());
+    ASSERT_TRUE(bob.Start());
+    CScriptedUi& ui = bob.Ui();
+    ExpectNetworkJoin(ui, HostAddress());
+    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
+                    [](CDialog& setup)
+                    {
+                        ASSERT_TRUE(PumpUntil([&] { return setup.GetDlgItemText(IDC_SETUP_OPPONENT) == "alice"; }));
+                        Say("bob: in the set-up");
+                        EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); }, 4 * kStepMs));
+                    });
+    ui.ExpectMessage(GetMessageBoxCaption(), "alice has canceled.", IDOK);
+    ExpectExit(ui);
+    bob.Unordered().Tolerate("DirectPlay Error", "Opponent disconnected");
+    EXPECT_EQ(RunStartMenu(bob.App()), 0);
+    Say("bob: ended");
+}
+
+void PlayRefusedThird()
+{
+    CPlayer carol("carol", qEnvironmentVariable(kLobbyVariable).toStdString());
+    ASSERT_TRUE(carol.Start());
+    CScriptedUi& ui = carol.Ui();
+    ExpectNetworkJoin(ui, HostAddress());
+    ui.ExpectDialog(IDD_FRIEND_FOE, IDCANCEL, [](CDialog& side) { side.PressButton(IDC_FRIEND_FOE_FRIENDLY); });
+    ui.ExpectMessage("Request Denied!", "alice (team captain) has refused your request to join the game.", IDOK);
+    ExpectExit(ui);
+    EXPECT_EQ(RunStartMenu(carol.App()), 0);
+    EXPECT_FALSE(carol.App().m_bMultiplayer);
+    Say("carol: refused");
+}
+}  // namespace
+
+TEST(MultiplayerProcesses, AThirdPlayerAskingToJoinDuringSetUpIsRefusedAndTold)
+{
+    if (!CDemoInstall::WriterBuilt() || !LobbyBuilt())
+        GTEST_SKIP() << "the demo writer or the lobby is not built";
+    if (IsTestChild())
+    {
+        if (qEnvironmentVariable(kPlayerVariable) == "bob")
+            PlayNetworkJoiner();
+        else
+            PlayRefusedThird();
+        return;
+    }
+    CLobbyProcess lobby;
+    ASSERT_TRUE(lobby.Start());
+    CChildProcess bob;
+    CChildProcess carol;
+    const auto childEnvironment = [&](const char* name, const QString& address)
+    {
+        return std::vector<std::pair<QString, QString>>{{kLobbyVariable, QString::fromStdString(lobby.Base())},
+                                                        {kPlayerVariable, name},
+                                                        {kHostAddressVariable, address}};
+    };
+    CPlayer alice("alice", lobby.Base());
+    ASSERT_TRUE(alice.Start());
+    CScriptedUi& ui = alice.Ui();
+    QString address;
+    ExpectMultiplayerMenu(ui, IDC_MENU_NETWORK);
+    ui.ExpectMessage(GetMessageBoxCaption(), "Do you wish to act as server\nfor this session?", IDYES);
+    ui.ExpectDialog(IDD_CREATE_GAME, IDOK, [](CDialog& create) { create.CheckDlgButton(IDC_CREATE_FRIENDLY, 1); });
+    ui.ExpectDialog(IDD_DP_HOST_SESSION, IDOK,
+                    [&](CDialog& host)
+                    {
+                        host.PressButton(IDOK);
+                        ASSERT_TRUE(host.IsModalEnded());
+                        address = QStringLiteral("127.0.0.1:%1").arg(CPlaySession::Default().GetHostPort());
+                        ASSERT_TRUE(bob.Start(childEnvironment("bob", address)));
+                    });
+    bool bCarolTold = false;
+    ui.ExpectDialog(
+        IDD_MULTIPLAYER_SETUP, IDCANCEL,
+        [&](CDialog& setup)
+        {
+            ASSERT_TRUE(PumpUntil([&] { return setup.GetDlgItemText(IDC_SETUP_OPPONENT) == "bob"; }, 4 * kStepMs))
+                << bob.Output();
+            ASSERT_TRUE(carol.Start(childEnvironment("carol", address)));
+            bCarolTold = PumpUntil(
+                [&]
+                {
+                    carol.TakeOutput();
+                    return carol.Output().find("carol: refused") != std::string::npos;
+                },
+                4 * kStepMs);
+            EXPECT_FALSE(setup.IsModalEnded()) << "carol's request ended alice's set-up";
+            setup.PressButton(IDCANCEL);
+        });
+    ExpectExit(ui);
+    alice.Unordered().Tolerate("DirectPlay Error", "Opponent disconnected");
+    EXPECT_EQ(RunStartMenu(alice.App()), 0);
+    EXPECT_TRUE(bCarolTold) << carol.Output();
+
+    const CChildRun carolRun = carol.Finish(kStepMs);
+    EXPECT_TRUE(carolRun.Passed()) << "finished " << carolRun.finished << ", exit code " << carolRun.exitCode << "\n"
+                                   << carolRun.output;
+    const CChildRun bobRun = bob.Finish(kStepMs);
+    EXPECT_TRUE(bobRun.Passed()) << "finished " << bobRun.finished << ", exit code " << bobRun.exitCode << "\n"
+                                 << bobRun.output;
+    EXPECT_NE(bobRun.output.find("bob: in the set-up"), std::string::npos);
+    EXPECT_NE(bobRun.output.find("bob: ended"), std::string::npos);
 }
 
 // A player whose program freezes (SIGSTOP: its sockets stay open, nothing

@@ -225,6 +225,41 @@ TEST(MessageFraming, BadFramesAreDroppedAndTheNextIsDelivered)
 }
 
 // The receiver's cases: what arrives, and the order in which it is handed out.
+// What the session layer asks of a received message before the layer sees
+// it: its type, only when its bytes are one whole sound frame.
+TEST(MessageFraming, AWholeFrameTellsItsTypeAndAnythingElseTellsNone)
+{
+    const Bytes p = "hello";
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        DWORD type;
+    };
+    const Case cases[] = {
+        {"a whole frame", GoodFrame(2, 10, p), 10},
+        {"an empty payload", GoodFrame(14999, 77, ""), 77},
+        {"end markers inside the payload", GoodFrame(5, 10, Bytes("a\x03\x03\x03z", 5)), 10},
+        {"stamped by its link", RawFrame("00005 ", "00532 ", "00002 ", "00010 ", p, "00007 "), 10},
+        {"wrong checksum", RawFrame("00005 ", "00533 ", "00002 ", "00010 ", p), 0},
+        {"cut short", GoodFrame(2, 10, p).substr(0, 40), 0},
+        {"a byte behind it", GoodFrame(2, 10, p) + "x", 0},
+        {"two frames", GoodFrame(2, 10, p) + GoodFrame(3, 10, p), 0},
+        {"no start marker", "\x02\x02x" + GoodFrame(2, 10, p).substr(3), 0},
+        {"sequence 1", RawFrame("00005 ", "00532 ", "00001 ", "00010 ", p), 0},
+        {"type 0", RawFrame("00005 ", "00532 ", "00002 ", "00000 ", p), 0},
+        {"letter in the type", RawFrame("00005 ", "00532 ", "00002 ", "0001x ", p), 0},
+        {"nothing", "", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.type, CMessage::WholeFrameType(reinterpret_cast<const BYTE*>(c.bytes.data()),
+                                                   static_cast<int>(c.bytes.size())));
+    }
+    EXPECT_EQ(0u, CMessage::WholeFrameType(nullptr, 40));
+}
+
 TEST(MessageFraming, TheReceiverHandsOutInSequenceOrder)
 {
     struct Case

@@ -289,6 +289,57 @@ TEST_F(SessionPair, JoinRequestsNotForThisCaptainAreIgnored)
     EXPECT_TRUE(bobHost.calls.empty());
 }
 
+// A third player (alice here) asks to join while bob is still in
+// Multiplayer Setup: bob refuses, with the type the asker waits for, when
+// the request is for his own side or his opponent is not known yet; the
+// asker is told and stops waiting. A request for the known opponent's side
+// is left to the opponent.
+TEST_F(SessionPair, ASetUpRefusesAJoinForItsSideOrBeforeItHasAnOpponent)
+{
+    struct Case
+    {
+        const char* name;
+        BOOL bAskedEnemy;
+        const char* opponent;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"own side, opponent known", FALSE, "dave", true},
+        {"own side, no opponent yet", FALSE, "", true},
+        {"other side, no opponent yet", TRUE, "", true},
+        {"other side, opponent known", TRUE, "dave", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScopedScriptedUi ui;
+        bob.m_bEnemySide = FALSE;
+        CMultiplayerSetupDlg setup(bob, TRUE);
+        setup.m_strOpponentName = c.opponent;
+        alice.m_strScreenName = "carol";
+        alice.m_bEnemySide = c.bAskedEnemy;
+        alice.m_bJoinPending = TRUE;
+        alice.m_bVersionCheck = TRUE;
+        alice.m_bJoinRefused = FALSE;
+        alice.SendJoinRequest();
+
+        std::vector<BYTE> buffer(CMultiplayerSetupDlg::kBufferSize);
+        int nLength = 0;
+        ASSERT_GT(bob.GetMessageLayer()->CountMessages(FALSE), 0);
+        const DWORD dwType =
+            bob.GetMessageLayer()->GetNextMessage(buffer.data(), CMultiplayerSetupDlg::kBufferSize, &nLength);
+        ASSERT_EQ(MSG_JOIN_REQUEST, dwType);
+        EXPECT_TRUE(setup.Dispatch(dwType, buffer.data(), nLength)) << "the set-up goes on serving";
+
+        if (c.refused)
+            ui->ExpectMessage("Request Denied!", "bob (team captain) has refused your request to join the game.", IDOK);
+        alice.ProcessMessages();
+        EXPECT_EQ(c.refused, alice.m_bJoinPending == FALSE);
+        EXPECT_EQ(c.refused, alice.m_bJoinRefused != FALSE);
+        EXPECT_EQ(c.refused, alice.m_bVersionCheck == FALSE) << "the wait for the captain's version ends too";
+    }
+}
+
 TEST_F(SessionPair, OneAgainstOneSurrenderReachesTheOpponent)
 {
     ScopedScriptedUi ui;

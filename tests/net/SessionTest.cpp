@@ -321,3 +321,96 @@ TEST(PlaySession, WhatAPeerSentJustBeforeItWentIsHandedOutBeforeTheLoss)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     alice->Hangup();
 }
+
+namespace
+{
+// A message of the replacement test: its kind ('S' a state, 'E' an event)
+// and its number.
+std::vector<BYTE> Numbered(char chKind, int nNumber, int nSize)
+{
+    std::vector<BYTE> bytes(static_cast<size_t>(nSize), 0x5A);
+    bytes[0] = static_cast<BYTE>(chKind);
+    std::memcpy(bytes.data() + 1, &nNumber, sizeof nNumber);
+    return bytes;
+}
+
+std::string NameOf(const BYTE* pData, int nSize)
+{
+    if (nSize < 5)
+        return "short";
+    int nNumber = 0;
+    std::memcpy(&nNumber, pData + 1, sizeof nNumber);
+    return std::string(1, static_cast<char>(pData[0])) + std::to_string(nNumber);
+}
+}  // namespace
+
+TEST(PlaySession, AStateToldAgainReplacesItsUnreadForerunnerAndEverythingElseKeepsItsOrder)
+{
+    // Bob tells his whole state thousands of times (more bytes than the
+    // queue may hold) with an event after every hundredth, while Alice's
+    // game reads nothing (a player holding a menu open): her session keeps
+    // the link, every event in its order, and of the states only the last,
+    // where it came.
+    constexpr int kStates = 9000;
+    constexpr int kStateSize = 2000;
+    constexpr int kEventEvery = 100;
+    constexpr int kRound = 1000;  // states sent before Carol echoes, so no sender runs far ahead
+    static_assert(static_cast<long long>(kStates) * kStateSize > CPlaySession::kMaxQueuedBytes);
+    CNetLogCapture log;
+    CPlaySession alice;
+    alice.PlayerName() = "Alice";
+    alice.HostAddress() = ":0";
+    ASSERT_TRUE(alice.HostSession(CPlaySession::kDialogMaxPlayers));
+    alice.SetStateKind([](const BYTE* pData, int nSize) { return nSize > 0 && pData[0] == 'S' ? 1 : 0; });
+    alice.TeamName() = "enemy";
+    ASSERT_TRUE(alice.JoinTeam());
+    CPlaySession bob;
+    Join(bob, "Bob", AddressOf(alice));
+    CPlaySession carol;
+    Join(carol, "Carol", AddressOf(alice));
+
+    std::vector<std::string> expected;
+    for (int i = 0; i < kStates; ++i)
+    {
+        const std::vector<BYTE> state = Numbered('S', i, kStateSize);
+        ASSERT_TRUE(bob.SendToPlayer(state.data(), kStateSize, FALSE, "Alice")) << i;
+        if (i == kStates - 1)
+            expected.push_back(NameOf(state.data(), kStateSize));
+        if (i % kEventEvery == kEventEvery - 1)
+        {
+            const std::vector<BYTE> event = Numbered('E', i, 5);
+            ASSERT_TRUE(bob.SendToPlayer(event.data(), 5, FALSE, "Alice")) << i;
+            expected.push_back(NameOf(event.data(), 5));
+        }
+        if (i % kRound == kRound - 1)
+        {
+            // Everything Bob sent before has passed the relay once Carol
+            // has her echo.
+            const std::vector<BYTE> echo = Numbered('C', i, 5);
+            ASSERT_TRUE(bob.SendToPlayer(echo.data(), 5, FALSE, "Carol"));
+            ASSERT_EQ(carol.Receive(), 1);
+            EXPECT_EQ(NameOf(echo.data(), 5), NameOf(carol.GetReceivedData(), carol.GetReceivedSize()));
+        }
+    }
+    // Bob's joining Alice's team reaches her behind all he sent: once she
+    // sees him there, every message waits in her queue.
+    bob.TeamName() = "enemy";
+    ASSERT_TRUE(bob.JoinTeam());
+    CStringArray names;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
+    while (!(alice.ListGroupPlayers(names) && names.GetSize() == 1) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(names.GetSize(), 1) << "bob's joining never reached alice";
+
+    std::vector<std::string> got;
+    while (got.size() < expected.size())
+    {
+        ASSERT_EQ(alice.Receive(), 1) << "the session was lost after " << got.size() << " messages";
+        got.push_back(NameOf(alice.GetReceivedData(), alice.GetReceivedSize()));
+        EXPECT_EQ(alice.GetReceivedSize(), got.back()[0] == 'S' ? kStateSize : 5);
+    }
+    EXPECT_EQ(got, expected);
+    int nPlayers = 0;
+    EXPECT_TRUE(alice.CountPlayers(&nPlayers));
+    EXPECT_EQ(nPlayers, 3);
+}
