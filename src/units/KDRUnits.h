@@ -213,8 +213,9 @@ public:
     // answers for itself and not the first of its name, which may be
     // another side's.
     CHierarchyPlatoon* FindOwnContainer(const CHierarchyPlatoon& container) const;
-    // The map marker of a formation: that of a special formation, empty
-    // for a template's (KDRUnitsFormation.cpp).
+    // The map marker of a formation: that of a special formation, else
+    // the marker of the template of that name; empty for a name of no
+    // template (KDRUnitsFormation.cpp).
     CString GetFormationGraphic(const CString& strFormation) const;
     // The element holding the unit in the hierarchy of its kind; null when
     // that hierarchy is absent or holds no element of the unit.
