@@ -468,6 +468,48 @@ TEST(PlatoonPaths, FormationNodeOrdersAndLeavingTheFormation)
     EXPECT_FALSE(p.pFirst->GetElement(1)->m_bDetached);
 }
 
+// A unit given a route of its own (a path edit ending, whether the clock
+// runs or not): it takes the path, and leaves its platoon only when the
+// platoon moves in formation; a route refused changes nothing.
+TEST(PlatoonPaths, AUnitGivenItsRouteLeavesItsFormationOnlyWhenItTakesIt)
+{
+    const struct
+    {
+        const char* what;
+        int nUnit;
+        int nKind;
+        int nNodes;  // the route's nodes; -1: no route at all
+        BOOL bTaken;
+        bool bFirstDetached;   // unit 1, of "1st" in formation
+        bool bSecondDetached;  // unit 3, of "2nd" without one
+    } cases[] = {
+        {"a unit of a platoon in formation", 1, 0, 2, TRUE, true, false},
+        {"a unit of a platoon without formation", 3, 0, 2, TRUE, false, false},
+        {"a route without nodes", 1, 0, 0, FALSE, false, false},
+        {"no route", 1, 0, -1, FALSE, false, false},
+        {"an index past the units", 9, 0, 2, FALSE, false, false},
+        {"a kind without units", 1, 1, 2, FALSE, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        CPlatoonWorld p;
+        ASSERT_EQ(p.pFirst->SetFormationByName("Line", &p.Units(), p.w.Map(), p.w.Db()), 1);
+        CNodeArray route;
+        for (int i = 0; i < c.nNodes; ++i)
+            route.AddNode(700.0f + 100.0f * static_cast<float>(i), 800.0f);
+        const CNodeArray* pBefore = p.w.Unit(1)->m_pPath;
+        const int nBefore = pBefore != nullptr ? pBefore->GetSize() : 0;
+        EXPECT_EQ(p.Units().AssignUnitRoute(c.nUnit, 0, c.nKind, c.nNodes < 0 ? nullptr : &route, p.w.Map(), p.w.Db()),
+                  c.bTaken)
+            << c.what;
+        EXPECT_EQ(p.pFirst->GetElement(1)->m_bDetached != FALSE, c.bFirstDetached) << c.what;
+        EXPECT_EQ(p.pSecond->GetElement(1)->m_bDetached != FALSE, c.bSecondDetached) << c.what;
+        const CUnit* pUnit = p.w.Unit(c.bTaken ? c.nUnit : 1);
+        ASSERT_NE(pUnit->m_pPath, nullptr) << c.what;
+        EXPECT_EQ(pUnit->m_pPath->GetSize(), c.bTaken ? 2 : nBefore) << c.what;
+    }
+}
+
 TEST(PlatoonPaths, APlatoonWithoutLiveVehiclesLosesItsOrdersNextPass)
 {
     CPlatoonWorld p;
