@@ -573,15 +573,16 @@ TEST(PlatoonMenus, FormationAndMissionLists)
     {
         BOOL bActive;
         DWORD dwRoles;
-        const char* second;  // the formation list's item after "&None"
+        std::vector<CString> head;  // the formation list's items up to "&None"
         size_t nFormations;
         size_t nMissions;
         const char* what;
     } cases[] = {
-        {FALSE, 0x1, "", 1, 0, "inactive: only None, no missions"},
-        {TRUE, 0x0, "", 22, 2, "21 templates: 20 offered after None and its separator"},
-        {TRUE, 0x1, "&SBF/Defense", 23, 2, "attack"},
-        {TRUE, 0x2, "&Position Area", 23, 2, "artillery"},
+        {FALSE, 0x1, {"&None"}, 1, 0, "inactive: only None, no missions"},
+        {TRUE, 0x0, {"&None"}, 22, 2, "21 templates: 20 offered after None and its separator"},
+        {TRUE, 0x1, {"&SBF/Defense", "&None"}, 23, 2, "attack"},
+        {TRUE, 0x2, {"&Position Area", "&None"}, 23, 2, "artillery"},
+        {TRUE, 0x3, {"&Position Area", "&SBF/Defense", "&None"}, 24, 2, "attack and artillery"},
     };
     for (const Case& c : cases)
     {
@@ -593,9 +594,13 @@ TEST(PlatoonMenus, FormationAndMissionLists)
         const std::vector<CString> formations = Items(menu.GetSubMenu(0)->GetSubMenu(7));
         const std::vector<CString> missions = Items(menu.GetSubMenu(0)->GetSubMenu(8));
         ASSERT_EQ(formations.size(), c.nFormations) << c.what;
-        EXPECT_EQ(formations.front(), "&None") << c.what;
-        EXPECT_EQ(formations.size() > 1 ? formations[1] : CString(), c.second) << c.what;
-        // "Line" and T1 to T19: the 21st template is not offered.
+        EXPECT_EQ(std::vector<CString>(formations.begin(), formations.begin() + c.head.size()), c.head) << c.what;
+        // "Line" and T1 to T19 after the separator: the 21st is not offered.
+        if (c.nFormations > c.head.size())
+        {
+            EXPECT_EQ(formations[c.head.size()], CString()) << c.what << ": the separator";
+            EXPECT_EQ(formations[c.head.size() + 1], "Line") << c.what;
+        }
         EXPECT_EQ(formations.back() == "T19", c.nFormations > 1) << c.what;
         EXPECT_EQ(missions.size(), c.nMissions) << c.what;
     }
