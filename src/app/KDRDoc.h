@@ -472,8 +472,10 @@ public:
     // the unit up.)
     int ClearUnitMarchSpeed(int nUnit, int nArray, int nKind);
     // The edited path becomes the unit's route (a path edit ended, or a
-    // node changed while the clock runs); PasteOrdersToUnit also brings the
-    // orders of the unit's element up to date when asked.
+    // node changed while the clock runs) and the orders of the unit's
+    // element are brought up to date (CKDRUnits::AssignUnitRoute);
+    // PasteOrdersToUnit does the same, or only gives the path when not
+    // asked to bring the orders up to date.
     int CancelPathEdit(int nUnit, int nArray, int nKind, const CNodeArray* pPath);
     int PasteOrdersToUnit(const CNodeArray* pPath, int nUnit, int nArray, int nKind, BOOL bUpdateOrders);
     // The named platoon or company plans the edited path and hands it on.

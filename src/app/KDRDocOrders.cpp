@@ -390,17 +390,19 @@ int CKDRDoc::ClearUnitMarchSpeed(int nUnit, int nArray, int nKind)
     return Modified(*this, 1);
 }
 
+// A path edit ends the same whether the clock runs or not: a unit that
+// takes its own route leaves its platoon's formation or AI order.
 int CKDRDoc::CancelPathEdit(int nUnit, int nArray, int nKind, const CNodeArray* pPath)
 {
-    return Modified(*this, GiveUnitPath(ReadyUnit(*this, nUnit, nArray, nKind), pPath, GetDatabase()));
+    auto c = Ready(*this);
+    return Modified(*this, c && c.pUnits->AssignUnitRoute(nUnit, nArray, nKind, pPath, c.pMap, c.pDatabase) ? 1 : 0);
 }
 
 int CKDRDoc::PasteOrdersToUnit(const CNodeArray* pPath, int nUnit, int nArray, int nKind, BOOL bUpdateOrders)
 {
-    const int nResult = GiveUnitPath(ReadyUnit(*this, nUnit, nArray, nKind), pPath, GetDatabase());
-    if (nResult != 0 && bUpdateOrders)
-        GetUnits()->UpdateElementOrders(nUnit, nArray, nKind, GetGameMap(), GetDatabase());
-    return Modified(*this, nResult);
+    if (bUpdateOrders)
+        return CancelPathEdit(nUnit, nArray, nKind, pPath);
+    return Modified(*this, GiveUnitPath(ReadyUnit(*this, nUnit, nArray, nKind), pPath, GetDatabase()));
 }
 
 int CKDRDoc::ToggleUnitOverlay(const CString& strElement, const CNodeArray* pPath)

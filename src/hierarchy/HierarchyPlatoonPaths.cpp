@@ -147,13 +147,13 @@ int FillMenu(CHierarchyPlatoon& platoon, CMenu* pMenu, CKDRUnits* pUnits, const 
     }
     else
     {
-        // The special formations go between "&None" and the placeholder.
+        // The special formations head the list, above "&None": Position
+        // Area first, then SBF/Defense.
         const BOOL bTemplates = pUnits->m_bFormations && pUnits->m_pFormations != nullptr;
-        const UINT nPlaceholder = PositionOfSeparator(pFormations);
-        if (bTemplates && (platoon.m_dwRoleFlags & POSITION_AREA_ROLES) != 0)
-            pFormations->InsertMenu(nPlaceholder, MF_BYPOSITION | MF_STRING, layout.nPositionArea, "&Position Area");
         if (bTemplates && (platoon.m_dwRoleFlags & SBF_DEFENSE_ROLES) != 0)
-            pFormations->InsertMenu(nPlaceholder, MF_BYPOSITION | MF_STRING, layout.nSBFDefense, "&SBF/Defense");
+            pFormations->InsertMenu(0, MF_BYPOSITION | MF_STRING, layout.nSBFDefense, "&SBF/Defense");
+        if (bTemplates && (platoon.m_dwRoleFlags & POSITION_AREA_ROLES) != 0)
+            pFormations->InsertMenu(0, MF_BYPOSITION | MF_STRING, layout.nPositionArea, "&Position Area");
         CStringArray names;
         platoon.ListFormationNames(pUnits, names);
         if (!AppendNames(pFormations, names, layout.nFirstFormation))

@@ -213,8 +213,9 @@ public:
     // answers for itself and not the first of its name, which may be
     // another side's.
     CHierarchyPlatoon* FindOwnContainer(const CHierarchyPlatoon& container) const;
-    // The map marker of a formation: that of a special formation, empty
-    // for a template's (KDRUnitsFormation.cpp).
+    // The map marker of a formation: that of a special formation, else
+    // the marker of the template of that name; empty for a name of no
+    // template (KDRUnitsFormation.cpp).
     CString GetFormationGraphic(const CString& strFormation) const;
     // The element holding the unit in the hierarchy of its kind; null when
     // that hierarchy is absent or holds no element of the unit.
@@ -288,6 +289,12 @@ public:
     // of the battalion that takes it back by its name, else it re-attaches
     // where it stands. 0 for a bad address or without the map.
     int RejoinUnit(int nUnit, int nArray, int nKind, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
+    // The unit takes a copy of the path as its route (CUnitArray::
+    // AssignRoute) and, when it took it, leaves its platoon's formation or
+    // AI order as UpdateElementOrders decides. FALSE for a bad address or a
+    // path without nodes.
+    BOOL AssignUnitRoute(int nUnit, int nArray, int nKind, const CNodeArray* pPath, CKDRGameMap* pMap,
+                         CKDRDatabase* pDatabase);
     // A unit given its own route: when its platoon, or failing that its
     // company, moves in formation or under an AI order, its element is
     // detached (1); otherwise nothing changes (0).

@@ -1,5 +1,5 @@
-// The units component's formation services: the map marker of a special
-// formation, and the three builders that prepare an element's vehicles for
+// The units component's formation services: the map marker of a formation,
+// and the three builders that prepare an element's vehicles for
 // a formation template and place them. Members are never copied: the sets
 // hold the element's own units, ordered leader first, then by role
 // category and by protection, higher first.
@@ -20,7 +20,11 @@
 
 CString CKDRUnits::GetFormationGraphic(const CString& strFormation) const
 {
-    return CUOrdPlatoonFormation::GetSpecialFormationIconName(strFormation);
+    const CString strSpecial = CUOrdPlatoonFormation::GetSpecialFormationIconName(strFormation);
+    if (!strSpecial.IsEmpty() || strFormation.IsEmpty() || !m_bFormations || m_pFormations == nullptr)
+        return strSpecial;
+    const CFormationPlatoonTemplate* pTemplate = m_pFormations->FindByName(strFormation);
+    return pTemplate != nullptr ? pTemplate->m_strIconName : CString();
 }
 
 namespace

@@ -561,6 +561,17 @@ int CKDRUnits::RejoinUnit(int nUnit, int nArray, int nKind, CKDRGameMap* pMap, C
     return pElement->Refresh(pHierarchy, this, nLevel);
 }
 
+BOOL CKDRUnits::AssignUnitRoute(int nUnit, int nArray, int nKind, const CNodeArray* pPath, CKDRGameMap* pMap,
+                                CKDRDatabase* pDatabase)
+{
+    int nListIndex = nArray;
+    CUnitArray* pArray = GetArrayOfKind(nKind, nListIndex);
+    if (pArray == nullptr || !pArray->AssignRoute(nUnit, pPath, pDatabase))
+        return FALSE;
+    UpdateElementOrders(nUnit, nArray, nKind, pMap, pDatabase);
+    return TRUE;
+}
+
 int CKDRUnits::UpdateElementOrders(int nUnit, int nArray, int nKind, CKDRGameMap* pMap, CKDRDatabase* pDatabase)
 {
     if (nUnit < 0 || nArray < 0 || nKind < 0 || pMap == nullptr)

@@ -403,6 +403,12 @@ BOOL CUnitArray::ApplyArtilleryImpact(int nArrayIndex, CFireMission* pImpact, CK
     return bAffected;
 }
 
+BOOL CUnitArray::AssignRoute(int nUnit, const CNodeArray* pPath, CKDRDatabase* pDatabase)
+{
+    CUnit* pUnit = nUnit >= 0 && nUnit < GetSize() ? GetAt(nUnit) : nullptr;
+    return pUnit != nullptr && pUnit->SetPath(pPath, pDatabase) == 0;
+}
+
 void CUnitArray::CountUnits(int& nAlive, int& nTotal, int* pPerType, int nTypes) const
 {
     for (int i = 0; i < GetSize(); ++i)

@@ -118,6 +118,10 @@ public:
     // Every unit's share of a burst; TRUE when any unit was affected.
     BOOL ApplyArtilleryImpact(int nArrayIndex, CFireMission* pImpact, CKDRDatabase* pDatabase, CKDRUnits* pUnits,
                               CTimeSpan tsGameTime);
+    // The unit at nUnit takes a copy of the path as its route, its halt
+    // agreeing with the first node; FALSE for an index out of range or a
+    // path without nodes, which the unit refuses.
+    BOOL AssignRoute(int nUnit, const CNodeArray* pPath, CKDRDatabase* pDatabase);
     // Each unit not destroyed adds 1 to both counters and, when its vehicle
     // index lies in 0..nTypes-1, to pPerType at that index.
     void CountUnits(int& nAlive, int& nTotal, int* pPerType, int nTypes) const;

@@ -11,6 +11,7 @@
 #include "battlefield/KDRGameMap.h"
 #include "battlefield/MoverInfo.h"
 #include "hierarchy/TaskOrg.h"
+#include "orders/FormationTemplateArray.h"
 #include "orders/NodeArray.h"
 #include "orders/RouteBuildSupport.h"
 #include "orders/RouteQueries.h"
@@ -160,30 +161,54 @@ TEST(BuildRoute, ABlockedLegEndMovesToTheFirstFreePointRightBeforeLeft)
     }
 }
 
+// Where the formation is taken up again its node carries the formation's
+// map marker: a special formation's own, a template's the one the template
+// names, and none for a name of no template.
 TEST(BuildRoute, AFrontageOnlyBlockDropsTheFormationUntilTheNextFreeLeg)
 {
-    RouteScene scene;
-    // A strip 15 m east of the first leg: a 40 m frontage touches it, the
-    // centre line does not.
-    scene.Add(MakeRegion(Box(1015, 400, 1060, 700)));
-    CNodeArray path;
-    path.AddNode(1000.0f, 200.0f);
-    path.AddNode(1000.0f, 900.0f);
-    path.AddNode(600.0f, 900.0f);
-    CStringArray names;
-    names.Add(".SBF/Defense.");
-    CKDRUnits units;
-    Build(path, scene.map, nullptr, 40.0f, &names, &units);
+    const struct
+    {
+        const char* name;
+        const char* marker;
+    } cases[] = {
+        {".SBF/Defense.", "Formation Support By Fire Red"},
+        {".Position Area.", "Formation Position Area Red"},
+        {"Wedge", "Formation Wedge Red"},
+        {"Ranks", ""},
+    };
+    for (const auto& c : cases)
+    {
+        RouteScene scene;
+        // A strip 15 m east of the first leg: a 40 m frontage touches it,
+        // the centre line does not.
+        scene.Add(MakeRegion(Box(1015, 400, 1060, 700)));
+        CNodeArray path;
+        path.AddNode(1000.0f, 200.0f);
+        path.AddNode(1000.0f, 900.0f);
+        path.AddNode(600.0f, 900.0f);
+        CStringArray names;
+        names.Add(c.name);
+        CKDRUnits units;
+        units.m_pFormations = new CFormationTemplateArray;
+        units.m_bFormations = TRUE;
+        auto* pWedge = new CFormationPlatoonTemplate;
+        pWedge->m_strName = "Wedge";
+        pWedge->m_strIconName = "Formation Wedge Red";
+        units.m_pFormations->Add(pWedge);
+        EXPECT_EQ(units.GetFormationGraphic(c.name), c.marker) << c.name;
+        Build(path, scene.map, nullptr, 40.0f, &names, &units);
 
-    ASSERT_EQ(path.GetSize(), 3);
-    const CNOrdFormationOrder* pDropped = FormationOf(path.GetAt(0));
-    ASSERT_NE(pDropped, nullptr);
-    EXPECT_TRUE(pDropped->m_strFormation.IsEmpty());
-    const CNOrdFormationOrder* pRestored = FormationOf(path.GetAt(1));
-    ASSERT_NE(pRestored, nullptr);
-    EXPECT_EQ(pRestored->m_strFormation, CString(".SBF/Defense."));
-    EXPECT_EQ(pRestored->m_strIcon, CString("Formation Support By Fire Red"));
-    EXPECT_EQ(FormationOf(path.GetAt(2)), nullptr);
+        ASSERT_EQ(path.GetSize(), 3) << c.name;
+        const CNOrdFormationOrder* pDropped = FormationOf(path.GetAt(0));
+        ASSERT_NE(pDropped, nullptr) << c.name;
+        EXPECT_TRUE(pDropped->m_strFormation.IsEmpty()) << c.name;
+        const CNOrdFormationOrder* pRestored = FormationOf(path.GetAt(1));
+        ASSERT_NE(pRestored, nullptr) << c.name;
+        EXPECT_EQ(pRestored->m_strFormation, CString(c.name));
+        // A node without a marker of its own shows the turn-off marker.
+        EXPECT_EQ(pRestored->m_strIcon, CString(*c.marker != 0 ? c.marker : "Node Order Turn Off Red")) << c.name;
+        EXPECT_EQ(FormationOf(path.GetAt(2)), nullptr) << c.name;
+    }
 }
 
 TEST(BuildRoute, AFanCandidateTurningMoreThan120DegreesIsRefused)

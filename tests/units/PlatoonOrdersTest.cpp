@@ -468,6 +468,48 @@ TEST(PlatoonPaths, FormationNodeOrdersAndLeavingTheFormation)
     EXPECT_FALSE(p.pFirst->GetElement(1)->m_bDetached);
 }
 
+// A unit given a route of its own (a path edit ending, whether the clock
+// runs or not): it takes the path, and leaves its platoon only when the
+// platoon moves in formation; a route refused changes nothing.
+TEST(PlatoonPaths, AUnitGivenItsRouteLeavesItsFormationOnlyWhenItTakesIt)
+{
+    const struct
+    {
+        const char* what;
+        int nUnit;
+        int nKind;
+        int nNodes;  // the route's nodes; -1: no route at all
+        BOOL bTaken;
+        bool bFirstDetached;   // unit 1, of "1st" in formation
+        bool bSecondDetached;  // unit 3, of "2nd" without one
+    } cases[] = {
+        {"a unit of a platoon in formation", 1, 0, 2, TRUE, true, false},
+        {"a unit of a platoon without formation", 3, 0, 2, TRUE, false, false},
+        {"a route without nodes", 1, 0, 0, FALSE, false, false},
+        {"no route", 1, 0, -1, FALSE, false, false},
+        {"an index past the units", 9, 0, 2, FALSE, false, false},
+        {"a kind without units", 1, 1, 2, FALSE, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        CPlatoonWorld p;
+        ASSERT_EQ(p.pFirst->SetFormationByName("Line", &p.Units(), p.w.Map(), p.w.Db()), 1);
+        CNodeArray route;
+        for (int i = 0; i < c.nNodes; ++i)
+            route.AddNode(700.0f + 100.0f * static_cast<float>(i), 800.0f);
+        const CNodeArray* pBefore = p.w.Unit(1)->m_pPath;
+        const int nBefore = pBefore != nullptr ? pBefore->GetSize() : 0;
+        EXPECT_EQ(p.Units().AssignUnitRoute(c.nUnit, 0, c.nKind, c.nNodes < 0 ? nullptr : &route, p.w.Map(), p.w.Db()),
+                  c.bTaken)
+            << c.what;
+        EXPECT_EQ(p.pFirst->GetElement(1)->m_bDetached != FALSE, c.bFirstDetached) << c.what;
+        EXPECT_EQ(p.pSecond->GetElement(1)->m_bDetached != FALSE, c.bSecondDetached) << c.what;
+        const CUnit* pUnit = p.w.Unit(c.bTaken ? c.nUnit : 1);
+        ASSERT_NE(pUnit->m_pPath, nullptr) << c.what;
+        EXPECT_EQ(pUnit->m_pPath->GetSize(), c.bTaken ? 2 : nBefore) << c.what;
+    }
+}
+
 TEST(PlatoonPaths, APlatoonWithoutLiveVehiclesLosesItsOrdersNextPass)
 {
     CPlatoonWorld p;
@@ -531,15 +573,16 @@ TEST(PlatoonMenus, FormationAndMissionLists)
     {
         BOOL bActive;
         DWORD dwRoles;
-        const char* second;  // the formation list's item after "&None"
+        std::vector<CString> head;  // the formation list's items up to "&None"
         size_t nFormations;
         size_t nMissions;
         const char* what;
     } cases[] = {
-        {FALSE, 0x1, "", 1, 0, "inactive: only None, no missions"},
-        {TRUE, 0x0, "", 22, 2, "21 templates: 20 offered after None and its separator"},
-        {TRUE, 0x1, "&SBF/Defense", 23, 2, "attack"},
-        {TRUE, 0x2, "&Position Area", 23, 2, "artillery"},
+        {FALSE, 0x1, {"&None"}, 1, 0, "inactive: only None, no missions"},
+        {TRUE, 0x0, {"&None"}, 22, 2, "21 templates: 20 offered after None and its separator"},
+        {TRUE, 0x1, {"&SBF/Defense", "&None"}, 23, 2, "attack"},
+        {TRUE, 0x2, {"&Position Area", "&None"}, 23, 2, "artillery"},
+        {TRUE, 0x3, {"&Position Area", "&SBF/Defense", "&None"}, 24, 2, "attack and artillery"},
     };
     for (const Case& c : cases)
     {
@@ -551,9 +594,13 @@ TEST(PlatoonMenus, FormationAndMissionLists)
         const std::vector<CString> formations = Items(menu.GetSubMenu(0)->GetSubMenu(7));
         const std::vector<CString> missions = Items(menu.GetSubMenu(0)->GetSubMenu(8));
         ASSERT_EQ(formations.size(), c.nFormations) << c.what;
-        EXPECT_EQ(formations.front(), "&None") << c.what;
-        EXPECT_EQ(formations.size() > 1 ? formations[1] : CString(), c.second) << c.what;
-        // "Line" and T1 to T19: the 21st template is not offered.
+        EXPECT_EQ(std::vector<CString>(formations.begin(), formations.begin() + c.head.size()), c.head) << c.what;
+        // "Line" and T1 to T19 after the separator: the 21st is not offered.
+        if (c.nFormations > c.head.size())
+        {
+            EXPECT_EQ(formations[c.head.size()], CString()) << c.what << ": the separator";
+            EXPECT_EQ(formations[c.head.size() + 1], "Line") << c.what;
+        }
         EXPECT_EQ(formations.back() == "T19", c.nFormations > 1) << c.what;
         EXPECT_EQ(missions.size(), c.nMissions) << c.what;
     }

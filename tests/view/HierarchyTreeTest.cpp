@@ -56,11 +56,37 @@ public:
         Tree().GetItemRect(h, &rc, TRUE);
         return QPoint(rc.left + 6, (rc.top + rc.bottom) / 2);
     }
-    void Send(QEvent::Type type, QPoint pt, Qt::MouseButtons held)
+    void Send(QEvent::Type type, QPoint pt, Qt::MouseButtons held, Qt::MouseButton button = Qt::LeftButton)
     {
-        QMouseEvent event(type, pt, Viewport()->mapToGlobal(pt),
-                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+        QMouseEvent event(type, pt, Viewport()->mapToGlobal(pt), type == QEvent::MouseMove ? Qt::NoButton : button,
+                          held, Qt::NoModifier);
         QCoreApplication::sendEvent(Viewport(), &event);
+    }
+    // A right click on the item; the items of its menu's submenu of that
+    // caption as the menu was shown (nothing chosen).
+    std::vector<CString> RightClickSubmenu(HTREEITEM h, const char* pszSubmenu)
+    {
+        std::vector<CString> items;
+        m_ui.ExpectPopupMenu(0,
+                             [&items, pszSubmenu](CMenu& menu)
+                             {
+                                 for (UINT i = 0; i < menu.GetMenuItemCount(); ++i)
+                                 {
+                                     CMenu* pSub = menu.GetSubMenu(static_cast<int>(i));
+                                     if (pSub == nullptr || menu.GetMenuString(i, MF_BYPOSITION) != pszSubmenu)
+                                         continue;
+                                     for (UINT k = 0; k < pSub->GetMenuItemCount(); ++k)
+                                     {
+                                         if (pSub->GetMenuItemID(static_cast<int>(k)) != 0)
+                                             items.push_back(pSub->GetMenuString(k, MF_BYPOSITION));
+                                     }
+                                 }
+                             });
+        const QPoint pt = Centre(h);
+        Send(QEvent::MouseButtonPress, pt, Qt::RightButton, Qt::RightButton);
+        Send(QEvent::MouseButtonRelease, pt, Qt::NoButton, Qt::RightButton);
+        CViewShell::Spin();
+        return items;
     }
     // Presses on the item, moves to the target (an item, or empty space
     // below the last item) and releases there.
@@ -430,4 +456,70 @@ TEST(HierarchyTree, MissionAndTacSopItemsAnswerAsTheMapMenusDo)
     expectAsTheMap("no standing orders");
     EXPECT_FALSE(map.Update(TREE_ELEMENT_IDS.nFirstTACSOP + static_cast<UINT>(nSeize)).m_bEnabled);
     pUnits->m_bSOP = TRUE;
+}
+
+// The tree's Formation submenu on every platoon and company of the demo:
+// the special formations its roles allow head the list, "&Position Area"
+// above "&SBF/Defense", both above "&None"; the level's templates follow.
+// (The demo's files give no roles: each case lends one.)
+TEST(HierarchyTree, TheFormationListHeadsWithTheSpecialFormationsOfEachElement)
+{
+    CTreeMap map("tree-formations");
+    START_DEMO(map, true);
+    CKDRUnits* pUnits = map.Doc().GetUnits();
+    ASSERT_TRUE(pUnits->m_bFormations);
+    const struct
+    {
+        const char* name;
+        DWORD dwRoles;
+    } roles[] = {
+        {"A Company", 0x3},  // attack and artillery: both
+        {"1st Tank", 0x1},   // attack: SBF/Defense
+        {"3rd Mech", 0x40},  // air defense: Position Area
+        {"2nd Tank", 0x0},   // none: neither
+    };
+    for (const auto& r : roles)
+    {
+        CHierarchyPlatoon* pContainer = map.Own().FindContainerByName(r.name);
+        ASSERT_NE(pContainer, nullptr) << r.name;
+        pContainer->m_dwRoleFlags = r.dwRoles;
+    }
+    std::vector<const CHierarchyPlatoon*> containers;
+    std::vector<const CHierarchyPlatoon*> open = {&map.Own()};
+    while (!open.empty())
+    {
+        const CHierarchyPlatoon* pLevel = open.back();
+        open.pop_back();
+        for (int i = 0; i < pLevel->GetSize(); ++i)
+        {
+            const auto* pChild = dynamic_cast<const CHierarchyPlatoon*>(pLevel->GetChild(i));
+            if (pChild != nullptr)
+            {
+                containers.push_back(pChild);
+                open.push_back(pChild);
+            }
+        }
+    }
+    ASSERT_GE(containers.size(), std::size(roles));
+    for (const CHierarchyPlatoon* pContainer : containers)
+    {
+        const char* pszName = pContainer->m_strName.GetString();
+        ASSERT_TRUE(pContainer->m_bActive) << pszName;
+        std::vector<CString> expected;
+        if ((pContainer->m_dwRoleFlags & 0x42) != 0)
+            expected.push_back("&Position Area");
+        if ((pContainer->m_dwRoleFlags & 0x72D) != 0)
+            expected.push_back("&SBF/Defense");
+        expected.push_back("&None");
+        CStringArray templates;
+        pContainer->ListFormationNames(pUnits, templates);
+        EXPECT_GT(templates.GetSize(), 0) << pszName;
+        for (int i = 0; i < templates.GetSize(); ++i)
+            expected.push_back(templates.GetAt(i));
+        const HTREEITEM hItem = map.Item(pszName);
+        ASSERT_NE(hItem, nullptr) << pszName;
+        EXPECT_EQ(map.RightClickSubmenu(hItem, "&Formation"), expected) << pszName;
+        EXPECT_TRUE(map.m_ui.IsScriptDone()) << pszName << ": its menu was shown";
+        map.m_ui.ClearScript();
+    }
 }

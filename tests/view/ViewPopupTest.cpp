@@ -560,10 +560,14 @@ TEST(ViewPopup, PlatoonMenuGivesFormationsOrdersAndMissions)
     CStringArray templates;
     pPlatoon->ListFormationNames(map.Doc().GetUnits(), templates);
     ASSERT_GT(templates.GetSize(), 1);
-    const std::vector<std::string> formations = Under(shown.paths, "&Formation");
-    ASSERT_GE(formations.size(), static_cast<size_t>(templates.GetSize()) + 1);
-    EXPECT_EQ(formations.front(), "&None");
-    EXPECT_EQ(formations.back(), templates.GetAt(templates.GetSize() - 1).GetString());
+    // "&None", then the templates: the demo's file gives the platoon no
+    // roles, so no special formation heads the list.
+    ASSERT_TRUE(pPlatoon->m_bActive);
+    ASSERT_EQ(pPlatoon->m_dwRoleFlags, 0u);
+    std::vector<std::string> formations = {"&None"};
+    for (int i = 0; i < templates.GetSize(); ++i)
+        formations.push_back(templates.GetAt(i).GetString());
+    EXPECT_EQ(Under(shown.paths, "&Formation"), formations);
     CStringArray orders;
     pPlatoon->ListAIOrderNames(map.Doc().GetUnits(), orders);
     std::vector<std::string> missions = {"&None"};

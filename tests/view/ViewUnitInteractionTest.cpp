@@ -8,9 +8,13 @@
 
 #include "app/GameClock.h"
 #include "database/VehicleCapability.h"
+#include "hierarchy/HierarchyArray.h"
+#include "hierarchy/HierarchyElement.h"
+#include "hierarchy/HierarchyPlatoon.h"
 #include "hierarchy/TaskOrg.h"
 #include "orders/NodeArray.h"
 #include "orders/NodeOrder.h"
+#include "orders/UnitOrderArray.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/Display.h"
 #include "units/KDRUnits.h"
@@ -456,6 +460,90 @@ TEST(ViewUnitInteraction, TimeStartHandsTheEditedPathOverAndLeavesPathEdit)
     EXPECT_EQ(nPathNodes, 2) << "the edited path went to the unit";
     EXPECT_LT(Distance(pCarrier->m_fX, pCarrier->m_fY, fToX, fToY), 2.0f)
         << pCarrier->m_fX << ", " << pCarrier->m_fY;
+}
+
+// A tank of "1st Tank", which moves in wedge, given a path of its own on the
+// map leaves its platoon's formation whether the clock stands (deployment:
+// the edit ends with a double click) or runs (each change of a node hands
+// the path over at once): its element is detached, the platoon keeps its
+// formation, and the tank keeps the edited path.
+TEST(ViewUnitInteraction, ATankWhosePathIsEditedLeavesItsPlatoonsFormationClockStoppedOrRunning)
+{
+    CUnitMap map("view-unit-path-detach");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    map.ShowVehiclesOnly();
+    CHierarchyArray* pOwn = map.Doc().GetUnits()->m_pHierarchy[kOwnSide];
+    ASSERT_NE(pOwn, nullptr);
+    CHierarchyPlatoon* pPlatoon = pOwn->FindContainerByName("1st Tank");
+    ASSERT_NE(pPlatoon, nullptr);
+    ASSERT_NE(pPlatoon->m_pOrders->GetFormationOrder(), nullptr) << "the demo's platoon moves in formation";
+
+    struct Edit
+    {
+        bool bBefore = true;   // detached before the edit
+        bool bEdited = false;  // the first node's stop was switched
+        bool bAfter = false;   // detached after it
+        bool bTaken = false;   // the tank's own first node has the edited stop
+    };
+    // Path edit on, a double click on the tank, a right click on its
+    // first node (its stop switches), a double click away.
+    auto edit = [&](const char* pszTank, bool bInLoop) -> Edit
+    {
+        Edit result;
+        CUnit* pTank = map.Unit(pszTank);
+        CHierarchyElement* pElement = pOwn->FindElementByName(pszTank, FALSE);
+        if (pTank == nullptr || pElement == nullptr)
+            return result;
+        result.bBefore = pElement->m_bDetached != FALSE;
+        static_cast<CDemoMap&>(map).CentreOn(pTank->m_fX, pTank->m_fY);
+        map.PaintNow();
+        if (!view.m_bPathEdit)
+            map.Frame().SendCommand(ID_EDIT_SHOW_PATH);
+        map.DoubleClickAt(map.OnPicture(pTank));
+        if (view.m_nSelUnit != map.UnitIndex(pszTank) || view.m_pShownPath == nullptr)
+            return result;
+        const CNode* pFirst = view.m_pShownPath->GetAt(0);
+        const BOOL bStop = pFirst->HasStop();
+        map.RightClickAt(map.ClientOf(pFirst->m_fX, pFirst->m_fY));
+        result.bEdited = view.m_pShownPath != nullptr && view.m_pShownPath->GetAt(0)->HasStop() != bStop;
+        map.DoubleClickAt(map.ClientOf(pTank->m_fX + 150.0f, pTank->m_fY + 150.0f));
+        result.bAfter = pElement->m_bDetached != FALSE;
+        result.bTaken =
+            pTank->m_pPath != nullptr && pTank->m_pPath->GetSize() > 0 && pTank->m_pPath->GetAt(0)->HasStop() != bStop;
+        if (!bInLoop)
+            map.RedrawMap();
+        return result;
+    };
+
+    const Edit stopped = edit("Tank 12", false);
+    ASSERT_TRUE(map.App().IsDeploymentPhase());
+    Edit running;
+    bool bRunning = false;
+    std::vector<std::function<void()>> steps = CUnitMap::Seconds(2);
+    steps[steps.size() / 2] = [&]
+    {
+        bRunning = map.App().IsClockRunning() != FALSE;
+        running = edit("Tank 13", true);
+    };
+    map.RunClock(steps);
+    EXPECT_TRUE(bRunning);
+
+    const struct
+    {
+        const char* pszCase;
+        const Edit& result;
+    } cases[] = {{"clock stopped", stopped}, {"clock running", running}};
+    for (const auto& c : cases)
+    {
+        EXPECT_FALSE(c.result.bBefore) << c.pszCase;
+        EXPECT_TRUE(c.result.bEdited) << c.pszCase;
+        EXPECT_TRUE(c.result.bAfter) << c.pszCase << ": the tank left the formation";
+        EXPECT_TRUE(c.result.bTaken) << c.pszCase << ": the edited path is the tank's own";
+    }
+    EXPECT_NE(pPlatoon->m_pOrders->GetFormationOrder(), nullptr) << "the platoon keeps its formation";
+    for (const char* pszOther : {"Tank 11", "Tank 14"})
+        EXPECT_FALSE(pOwn->FindElementByName(pszOther, FALSE)->m_bDetached) << pszOther;
 }
 
 // On a path of each side: a right click on a node switches its stop, and
