@@ -142,6 +142,24 @@ void CKDRDoc::FreeCountBlocks()
     m_nVehicleTypeCount = 0;
 }
 
+void CKDRDoc::EndAIOrderEdit(CKDRApp* pApp)
+{
+    // The application's placement works on the active document's units;
+    // these are ended here too, whichever document is active.
+    if (pApp != nullptr)
+        pApp->m_aiPlacement.ResetAIOrderEdit();
+    if (CKDRUnits* pUnits = GetUnits())
+        pUnits->ResetAIOrderEdit();
+    if (m_pMessageBox != nullptr && m_pMessageBox->m_bReportBack)
+    {
+        if (m_pMessageBox->IsWindow())
+            m_pMessageBox->DestroyWindow();
+        else
+            delete m_pMessageBox;
+        m_pMessageBox = nullptr;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Framework steps
 
@@ -188,6 +206,9 @@ void CKDRDoc::DeleteContents()
     UpdateAllViews(nullptr, KDR_HINT_CONTENTS_DELETED);
     CKDRApp* pApp = GetKDRApp();
 
+    // Before the units go: the sheet shows their working copy, and a
+    // placement left asked for would take the next mission's first press.
+    EndAIOrderEdit(pApp);
     DeleteComponents();
     DeleteRunTimeArrays();
 
