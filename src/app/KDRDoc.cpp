@@ -32,9 +32,10 @@
 
 namespace
 {
-// Sides of the units component's counting: the player's own side, the
-// opposing side and the third side (own and opposing swap when the local
-// player plays the enemy side).
+// The unit kinds counted into the three blocks, each the kind the results
+// page sets the block beside: the "own" block holds kind 1, the "opposing"
+// block kind 0. The open has already turned the sides round for the player
+// of the enemy side, so the same kinds hold for him.
 constexpr int UNIT_SIDE_OPPOSING = 0;
 constexpr int UNIT_SIDE_OWN = 1;
 constexpr int UNIT_SIDE_THIRD = 2;
@@ -436,11 +437,6 @@ void CKDRDoc::CountForces(int keepOpposing)
         MergeForceVariant(2);
     }
 
-    int nOwnSide = UNIT_SIDE_OWN;
-    int nOpposingSide = UNIT_SIDE_OPPOSING;
-    if (pPlay->IsPlayingEnemySide())
-        std::swap(nOwnSide, nOpposingSide);
-
     auto count = [&](int nSide, int& nTotalA, int& nTotalB, int*& pBlock, int& bPresent)
     {
         delete[] pBlock;
@@ -458,11 +454,11 @@ void CKDRDoc::CountForces(int keepOpposing)
         }
     };
 
-    count(nOwnSide, m_nOwnTotalA, m_nOwnTotalB, m_pOwnCounts, m_bOwnCounts);
+    count(UNIT_SIDE_OWN, m_nOwnTotalA, m_nOwnTotalB, m_pOwnCounts, m_bOwnCounts);
     if (keepOpposing == 0)
     {
         m_nVehicleTypeCount = 0;
-        count(nOpposingSide, m_nOpposingTotalA, m_nOpposingTotalB, m_pOpposingCounts, m_bOpposingCounts);
+        count(UNIT_SIDE_OPPOSING, m_nOpposingTotalA, m_nOpposingTotalB, m_pOpposingCounts, m_bOpposingCounts);
         m_nVehicleTypeCount = pDatabase->GetVehicleCount();
     }
     count(UNIT_SIDE_THIRD, m_nThirdTotalA, m_nThirdTotalB, m_pThirdCounts, m_bThirdCounts);
