@@ -91,14 +91,7 @@ CKDRDoc::~CKDRDoc()
         SetMissionService(m_pPreviousMission);
     // The windows and the application may already be gone: only the
     // document's own data is freed here.
-    if (m_pMessageBox != nullptr)
-    {
-        if (m_pMessageBox->IsWindow())
-            m_pMessageBox->DestroyWindow();
-        else
-            delete m_pMessageBox;
-        m_pMessageBox = nullptr;
-    }
+    CloseMessageBox();
     DeleteComponents();
     DeleteRunTimeArrays();
     FreeCountBlocks();
@@ -152,13 +145,19 @@ void CKDRDoc::EndAIOrderEdit(CKDRApp* pApp)
     if (CKDRUnits* pUnits = GetUnits())
         pUnits->ResetAIOrderEdit();
     if (m_pMessageBox != nullptr && m_pMessageBox->m_bReportBack)
-    {
-        if (m_pMessageBox->IsWindow())
-            m_pMessageBox->DestroyWindow();
-        else
-            delete m_pMessageBox;
-        m_pMessageBox = nullptr;
-    }
+        CloseMessageBox();
+}
+
+void CKDRDoc::CloseMessageBox()
+{
+    if (m_pMessageBox == nullptr)
+        return;
+    // A window deletes itself as it goes, and forgets itself here.
+    if (m_pMessageBox->IsWindow())
+        m_pMessageBox->DestroyWindow();
+    else
+        delete m_pMessageBox;
+    m_pMessageBox = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -689,10 +688,7 @@ int CKDRDoc::ShowMessageBoxDlg(const CString& strTitle, const CString& strText, 
     if (pMap == nullptr)
         return 0;
     // One box at a time: a new message replaces the one still open.
-    if (m_pMessageBox != nullptr && m_pMessageBox->IsWindow())
-        m_pMessageBox->DestroyWindow();
-    delete m_pMessageBox;
-    m_pMessageBox = nullptr;
+    CloseMessageBox();
 
     CView* pOwner = GetFirstView();
     auto* pBox = new CMessageBoxDlg(pOwner != nullptr ? static_cast<CWnd*>(pOwner) : AfxGetMainWnd(), &m_pMessageBox);
