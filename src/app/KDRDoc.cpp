@@ -32,9 +32,10 @@
 
 namespace
 {
-// Sides of the units component's counting: the player's own side, the
-// opposing side and the third side (own and opposing swap when the local
-// player plays the enemy side).
+// The unit kinds counted into the three blocks, each the kind the results
+// page sets the block beside: the "own" block holds kind 1, the "opposing"
+// block kind 0. The open has already turned the sides round for the player
+// of the enemy side, so the same kinds hold for him.
 constexpr int UNIT_SIDE_OPPOSING = 0;
 constexpr int UNIT_SIDE_OWN = 1;
 constexpr int UNIT_SIDE_THIRD = 2;
@@ -90,14 +91,7 @@ CKDRDoc::~CKDRDoc()
         SetMissionService(m_pPreviousMission);
     // The windows and the application may already be gone: only the
     // document's own data is freed here.
-    if (m_pMessageBox != nullptr)
-    {
-        if (m_pMessageBox->IsWindow())
-            m_pMessageBox->DestroyWindow();
-        else
-            delete m_pMessageBox;
-        m_pMessageBox = nullptr;
-    }
+    CloseMessageBox();
     DeleteComponents();
     DeleteRunTimeArrays();
     FreeCountBlocks();
@@ -140,6 +134,30 @@ void CKDRDoc::FreeCountBlocks()
     m_pThirdCounts = nullptr;
     m_bThirdCounts = 0;
     m_nVehicleTypeCount = 0;
+}
+
+void CKDRDoc::EndAIOrderEdit(CKDRApp* pApp)
+{
+    // The application's placement works on the active document's units;
+    // these are ended here too, whichever document is active.
+    if (pApp != nullptr)
+        pApp->m_aiPlacement.ResetAIOrderEdit();
+    if (CKDRUnits* pUnits = GetUnits())
+        pUnits->ResetAIOrderEdit();
+    if (m_pMessageBox != nullptr && m_pMessageBox->m_bReportBack)
+        CloseMessageBox();
+}
+
+void CKDRDoc::CloseMessageBox()
+{
+    if (m_pMessageBox == nullptr)
+        return;
+    // A window deletes itself as it goes, and forgets itself here.
+    if (m_pMessageBox->IsWindow())
+        m_pMessageBox->DestroyWindow();
+    else
+        delete m_pMessageBox;
+    m_pMessageBox = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -188,6 +206,9 @@ void CKDRDoc::DeleteContents()
     UpdateAllViews(nullptr, KDR_HINT_CONTENTS_DELETED);
     CKDRApp* pApp = GetKDRApp();
 
+    // Before the units go: the sheet shows their working copy, and a
+    // placement left asked for would take the next mission's first press.
+    EndAIOrderEdit(pApp);
     DeleteComponents();
     DeleteRunTimeArrays();
 
@@ -415,11 +436,6 @@ void CKDRDoc::CountForces(int keepOpposing)
         MergeForceVariant(2);
     }
 
-    int nOwnSide = UNIT_SIDE_OWN;
-    int nOpposingSide = UNIT_SIDE_OPPOSING;
-    if (pPlay->IsPlayingEnemySide())
-        std::swap(nOwnSide, nOpposingSide);
-
     auto count = [&](int nSide, int& nTotalA, int& nTotalB, int*& pBlock, int& bPresent)
     {
         delete[] pBlock;
@@ -437,11 +453,11 @@ void CKDRDoc::CountForces(int keepOpposing)
         }
     };
 
-    count(nOwnSide, m_nOwnTotalA, m_nOwnTotalB, m_pOwnCounts, m_bOwnCounts);
+    count(UNIT_SIDE_OWN, m_nOwnTotalA, m_nOwnTotalB, m_pOwnCounts, m_bOwnCounts);
     if (keepOpposing == 0)
     {
         m_nVehicleTypeCount = 0;
-        count(nOpposingSide, m_nOpposingTotalA, m_nOpposingTotalB, m_pOpposingCounts, m_bOpposingCounts);
+        count(UNIT_SIDE_OPPOSING, m_nOpposingTotalA, m_nOpposingTotalB, m_pOpposingCounts, m_bOpposingCounts);
         m_nVehicleTypeCount = pDatabase->GetVehicleCount();
     }
     count(UNIT_SIDE_THIRD, m_nThirdTotalA, m_nThirdTotalB, m_pThirdCounts, m_bThirdCounts);
@@ -672,10 +688,7 @@ int CKDRDoc::ShowMessageBoxDlg(const CString& strTitle, const CString& strText, 
     if (pMap == nullptr)
         return 0;
     // One box at a time: a new message replaces the one still open.
-    if (m_pMessageBox != nullptr && m_pMessageBox->IsWindow())
-        m_pMessageBox->DestroyWindow();
-    delete m_pMessageBox;
-    m_pMessageBox = nullptr;
+    CloseMessageBox();
 
     CView* pOwner = GetFirstView();
     auto* pBox = new CMessageBoxDlg(pOwner != nullptr ? static_cast<CWnd*>(pOwner) : AfxGetMainWnd(), &m_pMessageBox);

@@ -647,6 +647,12 @@ private:
     void CreateRunTimeArrays();
     void DeleteRunTimeArrays();
     void FreeCountBlocks();
+    // Ends the AI order being edited, with the mission it belongs to: its
+    // sheet closes, its placement and the placement's box end and the
+    // working copy goes.
+    void EndAIOrderEdit(CKDRApp* pApp);
+    // The message box goes, if one is open.
+    void CloseMessageBox();
     // The count blocks of a saved game made to hold one count per vehicle
     // type of the database it plays with: a type the file lacks counts 0,
     // counts beyond the database's types go. The results page and the

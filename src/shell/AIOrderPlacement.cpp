@@ -13,7 +13,6 @@
 #include "platform/ui/DC.h"
 #include "platform/ui/GdiObject.h"
 #include "shell/DrawService.h"
-#include "shell/PlayService.h"
 #include "units/KDRUnits.h"
 
 #include <algorithm>
@@ -109,8 +108,9 @@ BOOL CAIOrderPlacement::TrackAIOrderMouse(int nPhase, float fX, float fY)
             int nViewX = 0;
             int nViewY = 0;
             pMap->MapToView(fX, fY, &nViewX, &nViewY);
-            const CPlayService* pPlay = GetPlayService();
-            int nSide = pPlay != nullptr && pPlay->IsPlayingEnemySide() ? 1 : 0;
+            // The player's own elements are kind 0 whichever side he plays:
+            // the open moved the enemy side's force there.
+            int nSide = UNIT_KIND_OWN;
             CHierarchyPlatoon* pHit = pUnits->HitTestElements(nViewX, nViewY, nSide, TRUE, TRUE);
             if (pHit == nullptr)
                 return FALSE;
@@ -301,6 +301,11 @@ int CAIOrderPlacement::ApplyAIOrderSheet(CHierarchyPlatoon* pElement)
 
 void CAIOrderPlacement::ResetAIOrderEdit()
 {
+    // A hand-on still waiting belongs to the edit given up: run later, it
+    // would end the next edit's placement or step its items.
+    if (CWinApp* pApp = AfxGetApp())
+        pApp->CancelPosted(&m_postTarget);
+    m_pendingHandOns.clear();
     ResetPlacement();
     if (CKDRUnits* pUnits = GetEditUnits())
         pUnits->ResetAIOrderEdit();

@@ -74,6 +74,9 @@ CKDRUnits::CKDRUnits()
 
 CKDRUnits::~CKDRUnits()
 {
+    // An order's sheet still open shows the working copy and these units'
+    // elements: it closes before any of them goes.
+    ResetAIOrderEdit();
     delete m_pOwnUnits;
     DeleteArrayList(UNIT_KIND_OPPOSING);
     DeleteArrayList(UNIT_KIND_NEUTRAL);
@@ -94,7 +97,6 @@ CKDRUnits::~CKDRUnits()
     delete m_pTaskOrgLists;
     delete m_pGlobalMap;
     delete m_pFireMissionLog;
-    delete m_pEditOrder;
     delete m_pNetUpdates;
     delete m_pUnitsUpdate;
     delete m_pReceivedUpdate;

@@ -35,9 +35,11 @@ int SentenceCount(const std::string& page, const std::string& opening)
     return match[1] == "no" ? 0 : std::stoi(match[1]);
 }
 
-// The sum of the "Remaining" cells (the second count of each row) of the
-// table that follows a heading, up to the table's end.
-int RemainingSum(const std::string& page, const std::string& heading)
+// The sum of one count column of the table that follows a heading, up to
+// the table's end: 0 the counts at the start, 1 the "Remaining" ones.
+constexpr int kStartColumn = 0;
+constexpr int kRemainingColumn = 1;
+int ColumnSum(const std::string& page, const std::string& heading, int nColumn)
 {
     const size_t from = page.find(heading);
     if (from == std::string::npos)
@@ -48,9 +50,14 @@ int RemainingSum(const std::string& page, const std::string& heading)
     int sum = 0;
     int n = 0;
     for (auto it = std::sregex_iterator(table.begin(), table.end(), cell); it != std::sregex_iterator(); ++it, ++n)
-        if (n % 2 == 1)
+        if (n % 2 == nColumn)
             sum += std::stoi((*it)[1]);
     return sum;
+}
+
+int RemainingSum(const std::string& page, const std::string& heading)
+{
+    return ColumnSum(page, heading, kRemainingColumn);
 }
 
 CUnit* UnitNamed(CKDRUnits& units, int nSide, const char* name, int* pIndex)
@@ -100,4 +107,37 @@ TEST(ResultsPageDemo, EachSidesSentenceCountIsItsTablesRemainingSum)
     // Every live unit remains, teams aboard their carriers included.
     EXPECT_EQ(nFriendly, pUnits->CountRemainingUnits(0));
     EXPECT_EQ(nEnemy, pUnits->CountRemainingUnits(1));
+}
+
+// Before anything is lost every table's start counts are its remaining
+// ones, whichever side the player commands: for the player of the enemy
+// side the open turned the sides round, and each table still counts one
+// side's units at the start and at the end.
+TEST(ResultsPageDemo, EachTablesStartCountsAreItsOwnSidesWhicheverSideIsPlayed)
+{
+    for (const bool bEnemySide : {false, true})
+    {
+        SCOPED_TRACE(bEnemySide ? "the enemy side chosen" : "the friendly side");
+        CDemoMap map("results-page-sides");
+        START_DEMO(map, false);
+        map.App().m_bEnemySideChosen = bEnemySide ? TRUE : FALSE;
+        map.App().m_bEnemySideInSession = bEnemySide ? TRUE : FALSE;
+        ASSERT_EQ(map.App().IsPlayingEnemySide() != FALSE, bEnemySide);
+        ASSERT_TRUE(map.OpenMission());
+        map.App().GetGameClock()->m_tsElapsed = CTimeSpan(60);
+
+        const std::filesystem::path page =
+            std::filesystem::path(map.App().m_strSavegameDir.GetString()) / "results.htm";
+        std::string shown;
+        map.m_ui.ExpectDialog(IDD_MISSION_RESULTS, IDOK, [&](CDialog&) { shown = ReadText(page); });
+        ASSERT_EQ(map.Doc().OfferResults(CTimeSpan(60), 1), 1);
+        ASSERT_FALSE(shown.empty()) << "the results window was not shown";
+        for (const char* heading : {"<H3>Friendly</H3>", "<H3>Enemy</H3>"})
+        {
+            SCOPED_TRACE(heading);
+            const int nRemaining = ColumnSum(shown, heading, kRemainingColumn);
+            EXPECT_GT(nRemaining, 0);
+            EXPECT_EQ(ColumnSum(shown, heading, kStartColumn), nRemaining);
+        }
+    }
 }

@@ -44,8 +44,10 @@ public:
     {
         if (!m_demo.Write() || !m_pApp->InitInstance())
             return false;
-        return !bOpen || m_pApp->OpenDocumentFile(m_demo.Scenario().string().c_str()) != nullptr;
+        return !bOpen || OpenMission();
     }
+    // Opens the demo mission as File/Open does, in the program started.
+    bool OpenMission() { return m_pApp->OpenDocumentFile(m_demo.Scenario().string().c_str()) != nullptr; }
 
     CKDRApp& App() { return *m_pApp; }
     CKDRDoc& Doc() { return *m_pApp->GetActiveDocument(); }

@@ -1,0 +1,295 @@
+// An AI order edited through the real map view on the demo mission: the
+// edit belongs to its mission, so closing, reloading or replacing the
+// mission closes the order's sheet and ends its placement and the
+// placement's box, and the next mission's first press is the map's own;
+// and the player of the enemy side picks his own platoon for an order's
+// force, never the opponent's.
+#include "ViewDemoMap.h"
+
+#include "ai/UOrdAIOrder.h"
+#include "ai/UOrdAIOrderDataKinds.h"
+#include "ai/UOrdAIOrderSheet.h"
+#include "app/LoadGameDlg.h"
+#include "app/MessageBoxDlg.h"
+#include "app/MissionSelectDlg.h"
+#include "app/SavedGameListDlg.h"
+#include "app/StartMenuDlg.h"
+#include "hierarchy/HierarchyLevels.h"
+#include "hierarchy/HierarchyPlatoon.h"
+#include "hierarchy/TaskOrg.h"
+#include "orders/UnitOrderArray.h"
+#include "platform/core/Unset.h"
+#include "platform/ui/ListBox.h"
+#include "shell/AIOrderPlacement.h"
+#include "view/ViewPopupIds.h"
+
+#include <QPointer>
+
+#include <functional>
+
+namespace
+{
+const char* const kOrder = "Seize the Crossing";
+const char* const kSavedGame = "before the order";
+const CString kSaveQuestion = "Do you wish to save your game before exiting?";
+
+class CEditMap : public CDemoMap
+{
+public:
+    using CDemoMap::CDemoMap;
+
+    void ShowLevel(UINT nCommand, BOOL bShown, BOOL bWanted)
+    {
+        if (bShown != bWanted)
+            Command(nCommand);
+    }
+    // Vehicles and platoons on the map, as a player shows them to pick.
+    void ShowVehiclesAndPlatoons()
+    {
+        ShowLevel(ID_VIEW_ECHELON_VEHICLES, View().m_bShowVehicles, TRUE);
+        ShowLevel(ID_VIEW_ECHELON_PLATOONS, View().m_bShowPlatoons, TRUE);
+        Paint();
+    }
+    // A client point on the element's symbol: where its leader stands,
+    // brought to the middle of the view.
+    QPointF OnElement(CHierarchyPlatoon* pElement)
+    {
+        float fX = 0.0f;
+        float fY = 0.0f;
+        EXPECT_TRUE(pElement->GetLeaderPosition(fX, fY, Doc().GetUnits())) << pElement->m_strName.GetString();
+        CentreOn(fX, fY);
+        Paint();
+        return ClientOf(fX, fY);
+    }
+    void ClickAt(QPointF pt)
+    {
+        Press(pt);
+        Release(pt);
+    }
+    // The element's map menu, opened by the view, with the named mission
+    // chosen in it.
+    void ChooseMission(const char* pszElement, const char* pszOrder)
+    {
+        CHierarchyPlatoon* pElement = Doc().GetSelectedElement(CString(pszElement));
+        ASSERT_NE(pElement, nullptr) << pszElement;
+        CStringArray names;
+        pElement->ListAIOrderNames(Doc().GetUnits(), names);
+        int nMission = -1;
+        for (int i = 0; i < names.GetSize(); ++i)
+            nMission = names.GetAt(i) == pszOrder ? i : nMission;
+        ASSERT_GE(nMission, 0) << pszOrder;
+        m_ui.ExpectPopupMenu(MAP_ELEMENT_IDS.nFirstMission + static_cast<UINT>(nMission));
+        const QPointF at = OnElement(pElement);
+        int px = 0;
+        int py = 0;
+        View().ClientToPicture(static_cast<int>(at.x()), static_cast<int>(at.y()), &px, &py);
+        ASSERT_TRUE(View().ShowUnitPopup(pElement, CPoint(px, py)));
+        CViewShell::Spin();
+    }
+    bool ScriptDone()
+    {
+        const bool bDone = m_ui.IsScriptDone();
+        if (!bDone)
+            ADD_FAILURE() << "not shown: " << m_ui.DescribeRemaining().GetString();
+        m_ui.ClearScript();
+        return bDone;
+    }
+    void ExpectDemoChosen()
+    {
+        m_ui.ExpectDialog(IDD_MISSION_SELECT, IDOK,
+                          [](CDialog& d)
+                          {
+                              auto& dialog = dynamic_cast<CMissionSelectDlg&>(d);
+                              dialog.GetDlgControl<CListBox>(IDC_MISSION_LIST)->ClickItem(0);
+                          });
+    }
+    void ExpectSavedGameChosen()
+    {
+        m_ui.ExpectDialog(IDD_LOAD_GAME, IDOK,
+                          [](CDialog& d)
+                          {
+                              CListBox* pList = d.GetDlgControl<CListBox>(IDC_SAVED_GAME_LIST);
+                              ASSERT_NE(pList, nullptr);
+                              for (int i = 0; i < pList->GetCount(); ++i)
+                                  if (pList->GetText(i) == kSavedGame)
+                                      pList->ClickItem(i);
+                          });
+    }
+};
+}  // namespace
+
+// Each way of leaving the mission with the clock stopped, with the order's
+// sheet open and its objective drawn on the map but not yet confirmed in
+// its box: the sheet and the box go, no placement is left asked for, and
+// in the mission that follows the first press starts the map's own
+// rubber band. Under the sanitizers a sheet left behind reads the freed
+// units when it goes.
+TEST(AIOrderEditView, LeavingTheMissionEndsTheOrdersEditItsSheetAndItsPlacement)
+{
+    struct Case
+    {
+        const char* what;
+        UINT nCommand;
+        std::function<void(CEditMap&)> script;  // what the command asks, answered
+    };
+    const Case cases[] = {
+        {"File/Quit Mission", ID_QUIT_MISSION,
+         [](CEditMap& map)
+         {
+             map.m_ui.ExpectMessage("Save Game?", kSaveQuestion, IDNO);
+             map.m_ui.ExpectDialog(IDD_START_MENU, IDCANCEL,
+                                   [](CDialog& menu) { menu.PressButton(IDC_START_NEW_MISSION); });
+             map.ExpectDemoChosen();
+         }},
+        {"Restart Mission", ID_FILE_RESTART_MISSION,
+         [](CEditMap& map) { map.m_ui.ExpectMessage("Save Game?", kSaveQuestion, IDNO); }},
+        {"File/Open", ID_FILE_OPEN_SCENARIO,
+         [](CEditMap& map)
+         {
+             map.ExpectDemoChosen();
+             map.m_ui.ExpectMessage("Save Game?", kSaveQuestion, IDNO);
+         }},
+        {"Open Saved Game", ID_FILE_OPEN_SAVED_GAME,
+         [](CEditMap& map)
+         {
+             map.ExpectSavedGameChosen();
+             map.m_ui.ExpectMessage("Save Game?", kSaveQuestion, IDNO);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CEditMap map("ai-edit-end");
+        START_DEMO(map, true);
+        CKDRApp& app = map.App();
+        ASSERT_TRUE(map.Doc().OnSaveDocument(CString(kSavedGame) + ".asg"));
+
+        map.ChooseMission("1st Tank", kOrder);
+        ASSERT_TRUE(map.ScriptDone());
+        CKDRUnits* pUnits = map.Doc().GetUnits();
+        CUOrdAIOrderSheet* pSheet = pUnits->GetEditSheet();
+        ASSERT_NE(pSheet, nullptr);
+        EXPECT_EQ(pSheet->GetTitle(), "1st Tank- Seize the Crossing");
+        ASSERT_TRUE(app.IsAIOrderPlacing());
+        CMessageBoxDlg* pBox = map.Doc().m_pMessageBox;
+        ASSERT_NE(pBox, nullptr);
+        EXPECT_EQ(pBox->m_strCaption, "Crossing");
+        const QPointer<QWidget> sheetWidget(pSheet->GetWidget());
+        const QPointer<QWidget> boxWidget(pBox->GetWidget());
+        ASSERT_FALSE(sheetWidget.isNull());
+        ASSERT_FALSE(boxWidget.isNull());
+
+        // The objective drawn around the crossing, its box not answered.
+        map.CentreOn(2900.0f, 1800.0f);
+        map.Press(map.ClientOf(2800.0f, 1700.0f));
+        map.MoveTo(map.ClientOf(2900.0f, 1800.0f));
+        map.Release(map.ClientOf(3000.0f, 1900.0f));
+        ASSERT_TRUE(app.m_aiPlacement.m_bAIPlaced);
+
+        c.script(map);
+        map.Command(c.nCommand);
+        ASSERT_TRUE(map.ScriptDone());
+        CWnd::FlushDeferredDeletes();
+
+        EXPECT_TRUE(sheetWidget.isNull()) << "the order's sheet is still there";
+        EXPECT_TRUE(boxWidget.isNull()) << "the placement's box is still there";
+        EXPECT_FALSE(app.IsAIOrderPlacing());
+        EXPECT_EQ(app.m_aiPlacement.m_nAIKind, kUnset);
+        EXPECT_EQ(app.m_aiPlacement.m_fAIPoint1X, kUnsetFloat);
+        ASSERT_NE(map.Doc().GetUnits(), nullptr) << "the next mission is open";
+        EXPECT_EQ(map.Doc().GetUnits()->GetEditSheet(), nullptr);
+        EXPECT_FALSE(map.Doc().GetUnits()->IsEditingAIOrder());
+        EXPECT_EQ(map.Doc().m_pMessageBox, nullptr);
+
+        // The next mission's first press is the map's: a rubber band over
+        // the own carriers, which it selects.
+        CKDRView& view = map.View();
+        map.ShowVehiclesAndPlatoons();
+        map.CentreOn(700.0f, 1800.0f);
+        map.Paint();
+        const QPointF corner1 = map.ClientOf(700.0f, 1910.0f);
+        const QPointF corner2 = map.ClientOf(800.0f, 1700.0f);
+        map.Press(corner1);
+        EXPECT_TRUE(view.m_bRubberBand);
+        EXPECT_EQ(app.m_aiPlacement.m_fAIPoint1X, kUnsetFloat);
+        map.MoveTo(corner2);
+        map.Release(corner2);
+        EXPECT_FALSE(view.m_bRubberBand);
+        ASSERT_NE(view.m_pSelection, nullptr);
+        EXPECT_GT(view.m_pSelection->GetSize(), 0);
+    }
+}
+
+// A single game with the enemy side chosen: the player commands the
+// scenario's enemy, whose platoons the open made his own. An order's
+// Specified Force item asks him to pick a platoon on the map: a click on
+// the opponent's "1st Tank" picks nothing, one on his own "Red Mech" picks
+// it, and the order he carries out names it.
+TEST(AIOrderEditView, ThePlayerOfTheEnemySidePicksHisOwnPlatoonForAnOrdersForce)
+{
+    CEditMap map("ai-edit-enemy-side");
+    START_DEMO(map, false);
+    CKDRApp& app = map.App();
+    app.m_bEnemySideChosen = TRUE;
+    app.m_bEnemySideInSession = TRUE;
+    ASSERT_TRUE(app.IsPlayingEnemySide());
+    ASSERT_TRUE(map.OpenMission());
+    map.ScriptDone();
+    CKDRUnits* pUnits = map.Doc().GetUnits();
+    ASSERT_NE(pUnits, nullptr);
+    CHierarchyPlatoon* pCompany = pUnits->FindElementByName("Saddle Company");
+    CHierarchyPlatoon* pOwn = pUnits->FindElementByName("Red Mech");
+    CHierarchyPlatoon* pTheirs = pUnits->FindElementByName("1st Tank");
+    ASSERT_NE(pCompany, nullptr);
+    ASSERT_NE(pOwn, nullptr);
+    ASSERT_NE(pTheirs, nullptr);
+    ASSERT_EQ(pOwn->m_nSide, 0) << "the open made the enemy's platoons the player's";
+    ASSERT_EQ(pTheirs->m_nSide, 1);
+    map.ShowVehiclesAndPlatoons();
+
+    CUOrdAIOrder order;
+    order.m_strName = "Screen the Saddle";
+    order.m_nEchelonMask = HIERARCHY_COMPANY;
+    auto* pForce = new CUOrdAIOrderDataSpecifiedForce;
+    pForce->m_strName = "Screen";
+    pForce->m_strPrompt = "Pick the platoon that screens.";
+    pForce->m_bEditable = TRUE;
+    pForce->m_bShown = TRUE;
+    order.m_pData->Add(pForce);
+    // Given where the company's platoons stand.
+    float fX = 0.0f;
+    float fY = 0.0f;
+    ASSERT_TRUE(pOwn->GetLeaderPosition(fX, fY, pUnits));
+    ASSERT_EQ(pUnits->BeginAIOrderEdit(&order, pCompany, fX, fY, map.Doc().GetGameMap(), FALSE), 1);
+    CUOrdAIOrderSheet* pSheet = pUnits->GetEditSheet();
+    ASSERT_NE(pSheet, nullptr);
+    ASSERT_TRUE(app.IsAIOrderPlacing());
+    ASSERT_EQ(app.m_aiPlacement.m_nAIKind, AIPLACE_ELEMENT);
+    ASSERT_NE(map.Doc().m_pMessageBox, nullptr);
+    EXPECT_EQ(map.Doc().m_pMessageBox->m_strText, "Pick the platoon that screens.");
+
+    // The opponent's platoon is no force of his.
+    map.ClickAt(map.OnElement(pTheirs));
+    EXPECT_EQ(app.m_aiPlacement.m_strAIElementName, "");
+    EXPECT_FALSE(app.m_aiPlacement.m_bAIApplyEnabled);
+    EXPECT_TRUE(app.IsAIOrderPlacing());
+
+    map.ClickAt(map.OnElement(pOwn));
+    EXPECT_EQ(app.m_aiPlacement.m_strAIElementName, "Red Mech");
+    EXPECT_TRUE(app.m_aiPlacement.m_bAIApplyEnabled);
+    EXPECT_TRUE(pSheet->IsApplyEnabled());
+
+    ASSERT_TRUE(map.Doc().m_pMessageBox->PressButton(IDOK));
+    while (app.PumpWaitingMessage())
+    {
+    }
+    EXPECT_FALSE(app.IsAIOrderPlacing());
+    ASSERT_EQ(pUnits->GetEditSheet(), pSheet);
+    ASSERT_TRUE(pSheet->PressButton(IDOK));
+    CUOrdAIOrder* pRunning = pCompany->m_pOrders->GetAIOrder();
+    ASSERT_NE(pRunning, nullptr);
+    EXPECT_EQ(pRunning->m_strName, "Screen the Saddle");
+    auto* pScreen = dynamic_cast<CUOrdAIOrderDataSpecifiedForce*>(pRunning->m_pData->FindByName("Screen"));
+    ASSERT_NE(pScreen, nullptr);
+    EXPECT_EQ(pScreen->m_strUnitName, "Red Mech");
+}
