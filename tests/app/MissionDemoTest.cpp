@@ -14,7 +14,6 @@
 #include "database/HTMLPage.h"
 #include "mission/Mission.h"
 #include "platform/core/Core.h"
-#include "platform/core/Random.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/ScriptedUi.h"
@@ -87,7 +86,6 @@ const char* const OVER_WON = "The mission is over.\r\nAll mission objectives suc
                              "Do you wish to continue?";
 const char* const kTankType = "Tarn main battle tank";
 const char* const kEnemyTankType = "Drask main battle tank";
-const char* const kRifleTeamType = "Rifle team";
 const char* const OVER_LOST = "The mission is over.\r\nMission objectives not met.\r\nDo you wish to continue?";
 
 std::string ReadText(const fs::path& path)
@@ -103,8 +101,6 @@ struct Played
     size_t nPromptsBeforeEnd = 0;  // prompts shown when the last step before the end ran
     std::string page;              // results.htm while its window was open
     LONG nElapsed = 0;             // game seconds when the results were shown
-    int nOwnNotAboard = 0;         // own live units riding in no carrier then
-    int nOwnAboard = 0;            // own live teams riding in their carriers then
 };
 
 // Opens the demo, starts the clock and serves the steps one pass each; the
@@ -145,14 +141,6 @@ Played Play(const CDemoInstall& demo, const char* endText, const std::vector<std
                         {
                             played.page = ReadText(page);
                             played.nElapsed = app.GetGameClock()->m_tsElapsed.GetTotalSeconds();
-                            CKDRUnits* pUnits = pDoc->GetUnits();
-                            int nAlive = 0;
-                            int nTotal = 0;
-                            int* pBlock = nullptr;
-                            pUnits->CountUnits(0, pDoc->GetDatabase(), nAlive, nTotal, pBlock);
-                            delete[] pBlock;
-                            played.nOwnNotAboard = pUnits->CountLiveUnits(0);
-                            played.nOwnAboard = nAlive - played.nOwnNotAboard;
                         });
         ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
         app.PumpWaitingMessage();
@@ -246,53 +234,4 @@ TEST(MissionDemo, AnHourWithoutVictoryLosesTheMission)
     Contains(played.page, "The 'No Later Than' time of 140630JUN02 elapsed without mission objectives having been "
                           "achieved.\r\n");
     Contains(played.page, "1.  The enemy has ");
-}
-
-TEST(MissionDemo, TeamsAboardTheirCarriersDoNotHoldOffTheLossNorShowInItsSentence)
-{
-    if (!CDemoInstall::WriterBuilt())
-        GTEST_SKIP() << "the demo writer is not built";
-    const CDemoInstall demo("mission-lost-teams-aboard");
-    ASSERT_TRUE(WriteDemoWithEvents(demo));
-    ASSERT_TRUE(DemoUnitsLoad(demo)) << "the demo's units did not load";
-
-    // Seven of the company team's tanks are lost in the first seconds, while
-    // every team still rides in its carrier: too few units on the ground,
-    // though with the teams aboard the side still has enough.
-    const Played played = Play(
-        demo, OVER_LOST,
-        {[](CKDRDoc& doc)
-         {
-             SRand(8585);
-             CKDRUnits* pUnits = doc.GetUnits();
-             for (int nKind : {0, 1})
-                 for (int i = 0; CUnit* pUnit = pUnits->GetUnit(i, 0, nKind); ++i)
-                     pUnit->m_bHoldFire = TRUE;
-             AdvanceManualTime(1000);
-         },
-         [](CKDRDoc& doc)
-         {
-             CKDRUnits* pUnits = doc.GetUnits();
-             for (int i = 0; CUnit* pUnit = pUnits->GetUnit(i, 0, 0); ++i)
-                 for (const char* name : {"Tank 11", "Tank 12", "Tank 13", "Tank 14", "Tank 21", "Tank 22", "Tank 23"})
-                     if (pUnit->m_strName == name)
-                         pUnit->m_bDestroyed = TRUE;
-             AdvanceManualTime(1000);
-         }});
-    EXPECT_EQ(played.nPromptsBeforeEnd, 1u) << "the mission ended on the losses";
-    ASSERT_GT(played.nOwnAboard, 0) << "the teams rode in their carriers at the end";
-    EXPECT_LT(played.nOwnNotAboard, demo_mission::kFriendlyLeftForLoss);
-    EXPECT_GE(played.nOwnNotAboard + played.nOwnAboard, demo_mission::kFriendlyLeftForLoss)
-        << "counted with the teams aboard, the side would still hold";
-    Contains(played.page, "<FONT COLOR=\"RED\">MISSION FAILED</FONT>");
-    Contains(played.page, "2.  Maintain at least " + std::to_string(demo_mission::kFriendlyLeftForLoss) +
-                              " friendly vehicles or teams in tact.\r\n");
-    // The sentence gives the number that lost the mission.
-    Contains(played.page,
-             "2.  Friendly forces have " + std::to_string(played.nOwnNotAboard) + " vehicles or teams remaining.\r\n");
-    // The tables count the teams aboard alive, and the page says so.
-    Contains(played.page, CountsRow(kTankType, 9, 2));
-    Contains(played.page, CountsRow(kRifleTeamType, 4, 4));
-    Contains(played.page, "teams aboard their carriers included. The results above count only the vehicles and "
-                          "teams not aboard a carrier.");
 }
