@@ -215,13 +215,13 @@ inline void AddCapabilitiesOf(CVehicle& vehicle, int type)
     }
     case kMineLayer:
     {
-        // Two fields of 200 x 40 m, 100 to 500 m away, each laid in a
-        // minute and a half.
+        // Two fields of 200 x 40 m, 100 to 500 m away (the ranges in tens
+        // of metres), each laid in a minute and a half.
         auto* pLayer = new CVCapMineLayer;
         pLayer->m_nTimeToDeploy = 90;
         pLayer->m_bUseMinRange = TRUE;
-        pLayer->m_nSpare = 100;  // the minimum range
-        pLayer->m_nMaxRange = 500;
+        pLayer->m_nSpare = 10;  // the minimum range
+        pLayer->m_nMaxRange = 50;
         pLayer->m_nLength = 200;
         pLayer->m_nWidth = 40;
         pLayer->m_nDensity = 60;

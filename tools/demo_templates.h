@@ -370,22 +370,26 @@ const char* const kResultsTemplate = "<HTML>\r\n"
                                      "</HTML>\r\n";
 
 // The unit-count tables of the results page: a row per vehicle type with
-// its number at the start and its number left.
+// its number at the start and its number alive. The tables count the teams
+// riding in their carriers, the results' sentences (as the objectives'
+// tests) do not: the note says so, so that the two never seem to disagree.
 const char* const kCountsTemplate =
     "<HTML>\r\n<BODY>\r\n"
+    "<P>Alive: every vehicle and team not destroyed, teams aboard their carriers included. The results above count "
+    "only the vehicles and teams not aboard a carrier.</P>\r\n"
     "<H3>Friendly</H3>\r\n"
     "<TABLE BORDER=1 WIDTH=\"58%\">\r\n"
-    "<TR><TH>Type</TH><TH>Start</TH><TH>Remaining</TH></TR>\r\n"
+    "<TR><TH>Type</TH><TH>Start</TH><TH>Alive</TH></TR>\r\n"
     "*friendly*"
     "</TABLE>\r\n"
     "<H3>Enemy</H3>\r\n"
     "<TABLE BORDER=1 WIDTH=\"58%\">\r\n"
-    "<TR><TH>Type</TH><TH>Start</TH><TH>Remaining</TH></TR>\r\n"
+    "<TR><TH>Type</TH><TH>Start</TH><TH>Alive</TH></TR>\r\n"
     "*enemy*"
     "</TABLE>\r\n"
     "<H3>Neutral</H3>\r\n"
     "<TABLE BORDER=1 WIDTH=\"58%\">\r\n"
-    "<TR><TH>Type</TH><TH>Start</TH><TH>Remaining</TH></TR>\r\n"
+    "<TR><TH>Type</TH><TH>Start</TH><TH>Alive</TH></TR>\r\n"
     "*neutral*"
     "</TABLE>\r\n"
     "</BODY>\r\n</HTML>\r\n";

@@ -313,9 +313,9 @@ public:
     // strElement is not empty.
     BOOL DrawFunctionCircles(int nUnit, int nArray, int nKind, const CString& strElement);
     BOOL DrawFireMissionLinks(int nUnit, int nArray, int nKind, const CString& strElement);
-    // The battery's function circle; dwOptions and bRangeCircles as
-    // CUnit::DrawFunctionCircle takes them.
-    BOOL DrawFunctionCircle(int nUnit, int nArray, int nKind, DWORD dwOptions = 0, BOOL bRangeCircles = FALSE);
+    // The battery's function circle; bRangeCircles as CUnit::DrawFunctionCircle
+    // takes it.
+    BOOL DrawFunctionCircle(int nUnit, int nArray, int nKind, BOOL bRangeCircles = FALSE);
     BOOL DrawCarrierLinks(CUnit* pUnit);
     // The selection's overlays (when given), then the range circles of the
     // unit found by index; dwBits the highlight code of what is chosen.

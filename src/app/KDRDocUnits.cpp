@@ -147,7 +147,7 @@ BOOL CKDRDoc::DrawFireMissionLinks(int nUnit, int nArray, int nKind, const CStri
                             [&](CUnit* pUnit) { pUnit->DrawFireMissionLinks(pMap, pDatabase); });
 }
 
-BOOL CKDRDoc::DrawFunctionCircle(int nUnit, int nArray, int nKind, DWORD dwOptions, BOOL bRangeCircles)
+BOOL CKDRDoc::DrawFunctionCircle(int nUnit, int nArray, int nKind, BOOL bRangeCircles)
 {
     CKDRUnits* pUnits = GetUnits();
     if (pUnits == nullptr)
@@ -155,7 +155,7 @@ BOOL CKDRDoc::DrawFunctionCircle(int nUnit, int nArray, int nKind, DWORD dwOptio
     CUnit* pUnit = pUnits->GetUnit(nUnit, nArray, nKind);
     if (pUnit == nullptr)
         return FALSE;
-    pUnit->DrawFunctionCircle(GetGameMap(), GetDatabase(), dwOptions, bRangeCircles);
+    pUnit->DrawFunctionCircle(GetGameMap(), GetDatabase(), bRangeCircles);
     return TRUE;
 }
 
@@ -208,8 +208,7 @@ BOOL CKDRDoc::DrawFunctionCirclesOfList(const CTaskOrgArray* pList, DWORD dwOpti
     CKDRDatabase* pDatabase = GetDatabase();
     if (pUnits == nullptr || pMap == nullptr || pDatabase == nullptr || pList == nullptr)
         return FALSE;
-    ForEachListedUnit(pUnits, pList,
-                      [&](CUnit* pUnit) { pUnit->DrawFunctionCircle(pMap, pDatabase, dwOptions, bRangeCircles); });
+    ForEachListedUnit(pUnits, pList, [&](CUnit* pUnit) { pUnit->DrawFunctionCircle(pMap, pDatabase, bRangeCircles); });
     pUnits->DrawNamedCircleSymbols(pList, bPlatoons, bCompanies, dwOptions, pMap, pDatabase);
     return TRUE;
 }

@@ -247,13 +247,22 @@ public:
     int GetType() override { return VCAP_MINE_LAYER; }
     CString GetName() override { return "Mine Layer"; }
 
+    // The laying reaches in metres, the circle's and the laying test's
+    // alike: the ranges are stored in tens of metres, as the equipment page
+    // shows them. No minimum without the minimum-range flag.
+    double GetMaxReach() const { return m_nMaxRange * RANGE_UNIT_METRES; }
+    double GetMinReach() const { return m_bUseMinRange ? m_nSpare * RANGE_UNIT_METRES : 0.0; }
+
     int m_nTimeToDeploy = 0;
     BOOL m_bUseMinRange = FALSE;
     int m_nMaxRange = 0;  // x 10
     int m_nLength = 0;    // x 10
     int m_nWidth = 0;     // x 10
     int m_nDensity = 0;
-    BOOL m_bSpare = FALSE;  // stored and kept; nothing here reads them
-    int m_nSpare = 0;
+    BOOL m_bSpare = FALSE;  // stored and kept; nothing here reads it
+    int m_nSpare = 0;       // the minimum range, x 10
     int m_nNumberOfMines = 0;
+
+private:
+    static constexpr double RANGE_UNIT_METRES = 10.0;
 };

@@ -25,14 +25,10 @@ CString Number(int nValue)
     return text;
 }
 
+// The live units of a side not aboard a carrier: the numbers' tests and
+// their status sentences count alike, so a sentence never gives a number
+// that would have decided the other outcome.
 int CountLive(const CKDRUnits* pUnits, int nSide) { return pUnits != nullptr ? pUnits->CountLiveUnits(nSide) : 0; }
-
-// The numbers' sentences stand beside the results page's count tables and
-// count as their live column does: a team aboard its carrier remains.
-int CountRemaining(const CKDRUnits* pUnits, int nSide)
-{
-    return pUnits != nullptr ? pUnits->CountRemainingUnits(nSide) : 0;
-}
 
 // The ellipse is given by the corners (x1, y2) and (x2, y1).
 int CountInEllipse(const CKDRUnits* pUnits, int nSide, const CConditionObjectiveEllipse& c)
@@ -152,9 +148,9 @@ void CConditionEnemyNumbers::GetObjectiveSentence(CString& text, BOOL, CTime)
 void CConditionEnemyNumbers::GetStatusSentence(CString& text, CKDRUnits* pUnits, const int*, CTimeSpan, CTime, BOOL)
 {
     if (IsEnemySidePlayed())
-        text = "You have " + RemainingTail(CountRemaining(pUnits, SIDE_FRIENDLY), m_bManeuver);
+        text = "You have " + RemainingTail(CountLive(pUnits, SIDE_FRIENDLY), m_bManeuver);
     else
-        text = "The enemy has " + RemainingTail(CountRemaining(pUnits, SIDE_ENEMY), m_bManeuver);
+        text = "The enemy has " + RemainingTail(CountLive(pUnits, SIDE_ENEMY), m_bManeuver);
 }
 
 // ---------------------------------------------------------------------------
@@ -183,9 +179,9 @@ void CConditionFriendlyNumbers::GetStatusSentence(CString& text, CKDRUnits* pUni
                                                   BOOL)
 {
     if (IsEnemySidePlayed())
-        text = "Your opponent has " + RemainingTail(CountRemaining(pUnits, SIDE_ENEMY), m_bManeuver);
+        text = "Your opponent has " + RemainingTail(CountLive(pUnits, SIDE_ENEMY), m_bManeuver);
     else
-        text = "Friendly forces have " + RemainingTail(CountRemaining(pUnits, SIDE_FRIENDLY), m_bManeuver);
+        text = "Friendly forces have " + RemainingTail(CountLive(pUnits, SIDE_FRIENDLY), m_bManeuver);
 }
 
 // ---------------------------------------------------------------------------

@@ -495,28 +495,26 @@ public:
                         CKDRDatabase* pDatabase);
 
     // ---- Counts (KDRUnitsCounts.cpp) ----
-    // Every count takes the live units that ride in no carrier, over all
-    // the arrays of one kind (0 own, 1 opposing, 2 neutral). A position is
-    // taken rounded half up to whole metres.
+    // The counts of the mission conditions take the live units that ride in
+    // no carrier, over all the arrays of one kind (0 own, 1 opposing, 2
+    // neutral); the count tables take every live unit (CountUnits). A
+    // position is taken rounded half up to whole metres.
     //
     // The arrays of a kind in list order: kind 0 has one (array index 0).
     // Null past the last array, for an absent kind or any other kind.
     virtual CUnitArray* GetUnitArray(int nArray, int nKind) const;
     int CountLiveUnits(int nKind) const;
-    // What the results page reports as remaining: every live unit of the
-    // kind, teams riding in their carriers included (the live column of
-    // the count tables and the numbers' sentences beside them).
-    int CountRemainingUnits(int nKind) const;
     // Inside the ellipse inscribed in the rectangle (corners in any order);
     // a rectangle without width or height holds nobody.
     int CountUnitsInRegion(int nKind, const CRect& ellipseBounds) const;
     // Inside the box, corners in any order; the right and bottom edges lie
     // outside.
     int CountUnitsInBox(int nKind, int nLeft, int nTop, int nRight, int nBottom) const;
-    // Counts a kind's live units by vehicle type into a new zeroed block of
-    // two integers per vehicle type, the first half used (the caller
-    // deletes it with delete[]); both totals are set to the live count. 0,
-    // and no block, without the database's vehicles or for an absent kind.
+    // Counts a kind's live units, teams aboard their carriers included, by
+    // vehicle type into a new zeroed block of two integers per vehicle
+    // type, the first half used (the caller deletes it with delete[]);
+    // both totals are set to that live count. 0, and no block, without the
+    // database's vehicles or for an absent kind.
     int CountUnits(int nKind, CKDRDatabase* pDatabase, int& nAlive, int& nTotal, int*& pBlock);
     // The unit-count tables of the results page from the data directory's
     // "counts.htm" (its body only): "*enemy*", "*friendly*" and "*neutral*"

@@ -91,19 +91,6 @@ int CKDRUnits::CountLiveUnits(int nKind) const
     return nCount;
 }
 
-int CKDRUnits::CountRemainingUnits(int nKind) const
-{
-    int nAlive = 0;
-    int nTotal = 0;
-    for (int nArray = 0; const CUnitArray* pArray = GetUnitArray(nArray, nKind); ++nArray)
-    {
-        pArray->CountUnits(nAlive, nTotal, nullptr, 0);
-        if (nKind == 0)
-            break;
-    }
-    return nAlive;
-}
-
 int CKDRUnits::CountUnitsInRegion(int nKind, const CRect& ellipseBounds) const
 {
     int nCount = 0;
@@ -174,9 +161,9 @@ CString CKDRUnits::WriteCountsPage(CKDRDatabase* pDatabase, const int* pStartCou
     for (const Table& table : tables)
     {
         // The live column takes every live unit, teams aboard their
-        // carriers too, as the start counts do; the numbers' sentences
-        // count the same (CountRemainingUnits), so a table's sum is the
-        // number its side's sentence gives.
+        // carriers too, as the start counts do: a team riding to the fight
+        // is not a loss. The numbers' sentences count as their tests do,
+        // without the teams aboard; the page's template says so.
         int nAlive = 0;
         int nTotal = 0;
         int* pLive = nullptr;

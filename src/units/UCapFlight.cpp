@@ -345,13 +345,12 @@ void CUCapMineLayer::AddMenuItems(CMenu* pMenu)
 
 namespace
 {
-// Whether the point lies within the layer's ranges from the unit: at most
-// the maximum range, and with the minimum-range flag at least the minimum
-// (the kit's spare value).
+// Whether the point lies within the layer's reaches from the unit: the
+// ring its range circles show, edges included.
 BOOL InLayingRange(const CVCapMineLayer& kit, const CUnit& unit, float x, float y)
 {
     const double dDistance = std::hypot(x - unit.m_fX, y - unit.m_fY);
-    return dDistance <= kit.m_nMaxRange && !(kit.m_bUseMinRange && dDistance < kit.m_nSpare);
+    return dDistance <= kit.GetMaxReach() && dDistance >= kit.GetMinReach();
 }
 }  // namespace
 

@@ -401,13 +401,13 @@ public:
     void DrawFunctionMark(CKDRDatabase* pDatabase, CKDRGameMap* pMap, CSprite* pMarker);
     void DrawFireRangeCircle(int nMunitionType, CKDRDatabase* pDatabase, CKDRGameMap* pMap);
     // Up to two circles around the unit: the radius (metres), or with flag
-    // 0x4000 the mine layer's deploy radius. Nothing for a radius not above 0.
+    // 0x4000 the mine layer's reach and, when it has one, its minimum reach.
+    // Nothing for a radius not above 0.
     void DrawRangeCircles(DWORD dwFlags, CKDRGameMap* pMap, CKDRDatabase* pDatabase, double dRadius);
     // The function circle of a battery able to fire the current fire order;
-    // with the firing bit 0x10 of dwOptions and bRangeCircles (the view
-    // shows range arcs) also that munition's range circle.
-    void DrawFunctionCircle(CKDRGameMap* pMap, CKDRDatabase* pDatabase, DWORD dwOptions = 0,
-                            BOOL bRangeCircles = FALSE);
+    // for a battery that can emplace, with bRangeCircles (the view shows
+    // range arcs), also that munition's range circle.
+    void DrawFunctionCircle(CKDRGameMap* pMap, CKDRDatabase* pDatabase, BOOL bRangeCircles = FALSE);
     // The munition type bit of the player's current fire order.
     static int GetFireOrderMunition();
     void DrawSuppressionMarker(CKDRGameMap* pMap, CKDRDatabase* pDatabase);

@@ -91,9 +91,9 @@ constexpr int SUPPRESS_ORDER = 0x10000;
 constexpr DWORD RANGE_CIRCLES_MINE_LAYER = 0x4000;
 // The ability of a battery that marks itself.
 constexpr DWORD ABILITY_INDIRECT_FIRE = 0x8;
-// The function circle's option bit of a fire mission being fired (the
-// view's third highlight code).
-constexpr DWORD FUNCTION_CIRCLE_FIRING = 0x10;
+// The ability (emplacing) of a battery whose function circle shows its
+// munition's range circle too.
+constexpr DWORD ABILITY_EMPLACE = 0x10;
 // The hull arrow: pixels per metre a second of speed, and its least length.
 constexpr double HULL_ARROW_PER_SPEED = 0.833333;
 constexpr double HULL_ARROW_BASE = 10.0;
@@ -658,7 +658,10 @@ void CUnit::DrawRangeCircles(DWORD dwFlags, CKDRGameMap* pMap, CKDRDatabase* pDa
         CVehicle* pVehicle = pDatabase != nullptr ? pDatabase->GetVehicle(m_nVehicle) : nullptr;
         auto* pLayer =
             pVehicle != nullptr ? static_cast<CVCapMineLayer*>(pVehicle->FindCapability(VCAP_MINE_LAYER)) : nullptr;
-        radii[0] = pLayer != nullptr ? pLayer->m_nMaxRange * 10.0 : 0.0;
+        // The ring the layer may lay in: its reach, then its minimum reach
+        // (none without the minimum-range flag).
+        radii[0] = pLayer != nullptr ? pLayer->GetMaxReach() : 0.0;
+        radii[1] = pLayer != nullptr ? pLayer->GetMinReach() : 0.0;
     }
     CElevationMap* pElevation = pMap != nullptr ? pMap->GetElevationMap() : nullptr;
     if (pElevation == nullptr)
@@ -688,7 +691,7 @@ void CUnit::DrawRangeCircles(DWORD dwFlags, CKDRGameMap* pMap, CKDRDatabase* pDa
     }
 }
 
-void CUnit::DrawFunctionCircle(CKDRGameMap* pMap, CKDRDatabase* pDatabase, DWORD dwOptions, BOOL bRangeCircles)
+void CUnit::DrawFunctionCircle(CKDRGameMap* pMap, CKDRDatabase* pDatabase, BOOL bRangeCircles)
 {
     // A battery ready to fire: stopped at its stop node, on the ground, with
     // rounds for the current fire order.
@@ -704,7 +707,7 @@ void CUnit::DrawFunctionCircle(CKDRGameMap* pMap, CKDRDatabase* pDatabase, DWORD
     pCircle->SetScale(
         FunctionCircleScale(static_cast<float>(pSheet->GetFrameWidth()) * PIECE_WIDTH_SCALE * fPictureScale));
     DrawSpriteAt(*pCircle, pMap, m_fX, m_fY);
-    if ((dwOptions & FUNCTION_CIRCLE_FIRING) != 0 && bRangeCircles)
+    if ((GetCapabilityMask() & ABILITY_EMPLACE) != 0 && bRangeCircles)
         DrawFireRangeCircle(GetFireOrderMunition(), pDatabase, pMap);
 }
 

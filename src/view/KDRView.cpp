@@ -374,7 +374,7 @@ void CKDRView::DrawSelection(CKDRDoc* pDoc)
             pDoc->DrawFunctionCirclesOfList(m_pSelection, codes.dwThird, m_bRangeArcs, m_bShowPlatoons,
                                             m_bShowCompanies);
         else
-            pDoc->DrawFunctionCircle(m_nFireUnit, m_nFireArray, m_nFireKind, codes.dwThird, m_bRangeArcs);
+            pDoc->DrawFunctionCircle(m_nFireUnit, m_nFireArray, m_nFireKind, m_bRangeArcs);
     }
 }
 

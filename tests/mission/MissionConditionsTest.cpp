@@ -5,6 +5,8 @@
 #include "units/HeldUnits.h"
 
 #include "mission/ConditionKinds.h"
+#include "units/UCapKinds.h"
+#include "units/UnitCapability.h"
 
 #include <gtest/gtest.h>
 
@@ -258,4 +260,62 @@ TEST(MissionConditions, SentencesOfTheEnemySideInAMultiplayerGameWithTheSameTest
     CHeldUnits units;
     units.Place(FRIENDLY, 0, 100.0f, 50.0f);
     EXPECT_EQ(Met(*pEllipse, &units), 1);
+}
+
+namespace
+{
+// A side of three live units: a carrier with its team aboard, and a tank.
+void CarrierWithTeamAboardAndATank(CHeldUnits& units, int nKind)
+{
+    units.Place(nKind, 0, 100.0f, 50.0f);
+    CUnit* pTeam = units.Place(nKind, 0, 100.0f, 50.0f);
+    auto* pDismount = new CUCapDismount;
+    pDismount->m_nCarrierUnit = 0;
+    pDismount->m_bDismounted = FALSE;
+    pTeam->m_pCapabilities->Add(pDismount);
+    units.Place(nKind, 0, 300.0f, 50.0f);
+}
+}  // namespace
+
+TEST(MissionConditions, NumbersSentencesCountTheUnitsTheirTestsCount)
+{
+    // With a team aboard its carrier, the status sentence gives the number
+    // that decided the test: the two live units not aboard, never three
+    // beside an outcome that three would have turned.
+    const struct
+    {
+        const char* what;
+        std::function<CCondition*()> make;
+        int nKind;
+        BOOL bEnemyPlayed;
+        int nMet;
+        const char* status;
+    } cases[] = {
+        {"friendly numbers 3", [] { return Numbers<CConditionFriendlyNumbers>(3); }, FRIENDLY, FALSE, 1,
+         "Friendly forces have 2 vehicles or teams remaining.\r\n"},
+        {"enemy numbers 2", [] { return Numbers<CConditionEnemyNumbers>(2); }, ENEMY, FALSE, 1,
+         "The enemy has 2 vehicles or teams remaining.\r\n"},
+        {"enemy numbers 1", [] { return Numbers<CConditionEnemyNumbers>(1); }, ENEMY, FALSE, 0,
+         "The enemy has 2 vehicles or teams remaining.\r\n"},
+        {"enemy numbers 2, enemy side played", [] { return Numbers<CConditionEnemyNumbers>(2); }, ENEMY, TRUE, 1,
+         "You have no vehicles or teams remaining.\r\n"},
+        // The test still counts side 0, which has nobody here.
+        {"friendly numbers 3, enemy side played", [] { return Numbers<CConditionFriendlyNumbers>(3); }, ENEMY, TRUE, 1,
+         "Your opponent has 2 vehicles or teams remaining.\r\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CDatabaseTestApp app;
+        app.App().m_bMultiplayer = c.bEnemyPlayed;
+        app.App().m_bPlayEnemySide = c.bEnemyPlayed;
+        CHeldUnits units;
+        CarrierWithTeamAboardAndATank(units, c.nKind);
+        ASSERT_TRUE(units.GetUnit(1, 0, c.nKind)->IsCarried());
+        std::unique_ptr<CCondition> pCondition(c.make());
+        EXPECT_EQ(Met(*pCondition, &units), c.nMet);
+        CString status;
+        pCondition->GetStatusSentence(status, &units, kNoValues, CTimeSpan(0), Start(), FALSE);
+        EXPECT_EQ(status, c.status);
+    }
 }

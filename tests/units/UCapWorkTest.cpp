@@ -223,6 +223,39 @@ TEST(UCapMineLayer, LaysEveryFieldAtTheTargetWithinItsRanges)
     EXPECT_EQ(strText, "- Cannot deploy.  No minefields remaining\r\n");
 }
 
+TEST(UCapMineLayer, TheRangesAreTensOfMetresAndTheirEdgesAreWithin)
+{
+    // The kit stores 10 and 50: a ring of 100 to 500 m, as its range
+    // circles are drawn; without the minimum-range flag nothing is too near.
+    CMoveWorld w;
+    auto* pKit = dynamic_cast<CVCapMineLayer*>(w.Db()->GetVehicle(kMineLayer)->FindCapability(VCAP_MINE_LAYER));
+    ASSERT_NE(pKit, nullptr);
+    EXPECT_DOUBLE_EQ(pKit->GetMaxReach(), 500.0);
+    EXPECT_DOUBLE_EQ(pKit->GetMinReach(), 100.0);
+    const struct
+    {
+        float fDistance;
+        BOOL bUseMinRange;
+        bool bLaid;
+    } cases[] = {
+        {500.0f, TRUE, true}, {500.5f, TRUE, false}, {100.0f, TRUE, true},
+        {99.5f, TRUE, false}, {60.0f, FALSE, true},  {5000.0f, FALSE, false},
+    };
+    for (const auto& c : cases)
+    {
+        pKit->m_bUseMinRange = c.bUseMinRange;
+        auto pUnit = w.MakeUnit(kMineLayer, kX, kY);
+        auto* pLayer = Cap<CUCapMineLayer>(*pUnit, VCAP_MINE_LAYER);
+        ASSERT_NE(pLayer, nullptr);
+        EXPECT_EQ(pLayer->SetTarget(w.Db(), pUnit.get(), TRUE, kX + c.fDistance, kY) != FALSE, c.bLaid)
+            << c.fDistance << " m, minimum " << c.bUseMinRange;
+        // Laying keeps on at the edges as it started there.
+        pLayer->Update(kMineLayer, 1, CTimeSpan(1), w.Map(), w.Db(), 0, 0, pUnit.get(), 0, 0, 0);
+        EXPECT_EQ(pLayer->m_bDeploying != FALSE, c.bLaid) << c.fDistance << " m";
+    }
+    EXPECT_DOUBLE_EQ(pKit->GetMinReach(), 0.0);
+}
+
 TEST(UCapMineLayer, AnEnemyLayerLaysAtItsTimeThenNever)
 {
     CMoveWorld w;

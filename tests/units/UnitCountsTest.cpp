@@ -173,12 +173,11 @@ TEST(UnitCounts, CountsPageListsEachStartedTypeWithItsStartAndLiveCounts)
     EXPECT_EQ(units.WriteCountsPage(db.Db(), anNone, anNone, anNone), "F[]E[]N[]");
 }
 
-TEST(UnitCounts, EachTablesLiveColumnSumsToItsSidesSentenceCount)
+TEST(UnitCounts, ATeamAboardItsCarrierIsLiveInItsTableNotInTheConditionsCount)
 {
-    // A team riding in its carrier remains: it is live in its table, and
-    // the count its side's sentence gives ("vehicles or teams remaining")
-    // takes it too, so the two agree (the page once said 13 while its
-    // friendly table summed to 21).
+    // A team riding in its carrier is no loss: it is live in its table.
+    // The mission conditions, whose sentences stand above the tables,
+    // count the carrier alone.
     CUnitTestDatabase db;
     LoadThreeTypes(db);
     WriteCountsTemplate(db);
@@ -196,8 +195,15 @@ TEST(UnitCounts, EachTablesLiveColumnSumsToItsSidesSentenceCount)
     const int anOwnStart[3] = {0, 1, 1};
     const int anEnemyStart[3] = {2, 0, 0};
     EXPECT_EQ(units.CountLiveUnits(0), 1) << "the objectives count the carrier alone";
-    EXPECT_EQ(units.CountRemainingUnits(0), 2);
-    EXPECT_EQ(units.CountRemainingUnits(1), 2);
+    for (const int nKind : {0, 1})
+    {
+        int nAlive = 0;
+        int nTotal = 0;
+        int* pBlock = nullptr;
+        ASSERT_EQ(units.CountUnits(nKind, db.Db(), nAlive, nTotal, pBlock), 1);
+        delete[] pBlock;
+        EXPECT_EQ(nAlive, 2) << "every live unit of kind " << nKind;
+    }
     EXPECT_EQ(units.WriteCountsPage(db.Db(), anEnemyStart, anOwnStart, nullptr),
               "F[" + Row("Carrier", 1, 1) + Row("Truck", 1, 1) + "]E[" + Row("Tank", 2, 2) + "]N[]");
 }

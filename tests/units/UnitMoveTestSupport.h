@@ -118,8 +118,8 @@ inline CVehicle* MakeType(VehicleType type)
         auto* pLayer = new CVCapMineLayer;
         pLayer->m_nTimeToDeploy = 90;
         pLayer->m_bUseMinRange = TRUE;
-        pLayer->m_nSpare = 100;
-        pLayer->m_nMaxRange = 500;
+        pLayer->m_nSpare = 10;     // 100 m
+        pLayer->m_nMaxRange = 50;  // 500 m
         pLayer->m_nLength = 200;
         pLayer->m_nWidth = 40;
         pLayer->m_nDensity = 60;

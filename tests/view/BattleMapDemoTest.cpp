@@ -21,6 +21,7 @@
 #include "units/UCapKinds.h"
 #include "units/Unit.h"
 #include "units/UnitArray.h"
+#include "units/UnitCapability.h"
 #include "view/ViewPopupIds.h"
 
 #include <cmath>
@@ -367,6 +368,56 @@ TEST(BattleMapDemo, ABatteryChosenToFireShowsItsRangeWhileRangeArcsAreOn)
     const Changes changes =
         CountChanges(withArcs, withoutArcs, map.ClientOf(m.pLoaded->m_fX, m.pLoaded->m_fY), dRadius, 0.0);
     EXPECT_GT(changes.nOnRing, static_cast<int>(dRadius)) << "the munition's range circle";
+}
+
+TEST(BattleMapDemo, OnlyABatteryThatCanEmplaceShowsItsRangeWhenChosenToFire)
+{
+    // The range circle goes with the emplacing ability, not with the mode
+    // the view is in: a mortar without it shows its blue circle alone.
+    CDemoMap map("battle-map-fire-emplace");
+    START_DEMO(map, true);
+    const Mortars m = SetUpMortars(map);
+    ASSERT_NE(m.pLoaded, nullptr);
+    ASSERT_GT(m.fRange, 0.0f);
+    int nLoaded = kUnset;
+    UnitNamed(map, kOwnSide, "Mortar 41", &nLoaded);
+    ASSERT_TRUE(ZoomedOutOn(map, m.pLoaded, true, false, false));
+    CKDRView& view = map.View();
+    ASSERT_TRUE(view.m_bRangeArcs);
+    const double dRadius = ClientMetres(map, m.pLoaded, m.fRange);
+    const QPointF at = map.ClientOf(m.pLoaded->m_fX, m.pLoaded->m_fY);
+    const struct
+    {
+        const char* what;
+        bool bEmplace;
+    } cases[] = {{"with the emplace ability", true}, {"without it", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (!c.bEmplace)
+        {
+            CUnitCapArray* pCaps = m.pLoaded->m_pCapabilities;
+            for (int i = pCaps->GetSize() - 1; i >= 0; --i)
+                if (pCaps->GetAt(i) != nullptr && pCaps->GetAt(i)->GetType() == VCAP_EMPLACE)
+                    pCaps->RemoveAt(i);
+        }
+        ASSERT_EQ((m.pLoaded->GetCapabilityMask() & VCAP_EMPLACE) != 0, c.bEmplace);
+        ASSERT_TRUE(m.pLoaded->CanFireMission(map.Doc().GetDatabase()));
+        view.m_bFireMissionPlanning = FALSE;
+        const QImage idle = map.Paint();
+        view.m_bFireMissionPlanning = TRUE;
+        view.m_nFireUnit = nLoaded;
+        view.m_nFireArray = 0;
+        view.m_nFireKind = kOwnSide;
+        const QImage chosen = map.Paint();
+        view.m_bFireMissionPlanning = FALSE;
+        const Changes changes = CountChanges(chosen, idle, at, dRadius, 8.0);
+        EXPECT_GT(changes.nNear, 10) << "the blue function circle";
+        if (c.bEmplace)
+            EXPECT_GT(changes.nOnRing, static_cast<int>(dRadius)) << "the munition's range circle";
+        else
+            EXPECT_EQ(changes.nOnRing, 0) << "no range circle";
+    }
 }
 
 namespace

@@ -1,7 +1,9 @@
 // The results page of the demo mission at a scripted end, read while its
-// window is open: each side's count in the results sentences is the sum of
-// that side's "Remaining" column, and both count every live unit, teams
-// riding in their carriers included, with units destroyed on both sides.
+// window is open, with units destroyed on both sides and teams riding in
+// their carriers: each side's count in the results sentences is the count
+// its numbers condition tests (the units not aboard a carrier), each
+// table's "Alive" column sums every live unit, teams aboard included, and
+// the page says which counts which.
 #include "ViewDemoMap.h"
 
 #include "app/GameClock.h"
@@ -36,7 +38,7 @@ int SentenceCount(const std::string& page, const std::string& opening)
 }
 
 // The sum of one count column of the table that follows a heading, up to
-// the table's end: 0 the counts at the start, 1 the "Remaining" ones.
+// the table's end: 0 the counts at the start, 1 the "Alive" ones.
 constexpr int kStartColumn = 0;
 constexpr int kRemainingColumn = 1;
 int ColumnSum(const std::string& page, const std::string& heading, int nColumn)
@@ -70,9 +72,20 @@ CUnit* UnitNamed(CKDRUnits& units, int nSide, const char* name, int* pIndex)
         }
     return nullptr;
 }
+
+// Every live unit of a kind, teams aboard their carriers included.
+int EveryLiveUnit(CKDRUnits& units, CKDRDatabase* pDatabase, int nKind)
+{
+    int nAlive = 0;
+    int nTotal = 0;
+    int* pBlock = nullptr;
+    units.CountUnits(nKind, pDatabase, nAlive, nTotal, pBlock);
+    delete[] pBlock;
+    return nAlive;
+}
 }  // namespace
 
-TEST(ResultsPageDemo, EachSidesSentenceCountIsItsTablesRemainingSum)
+TEST(ResultsPageDemo, EachSidesSentenceCountsWhatItsConditionTestsAndItsTableEveryLiveUnit)
 {
     CDemoMap map("results-page");
     START_DEMO(map, true);
@@ -88,8 +101,11 @@ TEST(ResultsPageDemo, EachSidesSentenceCountIsItsTablesRemainingSum)
         ASSERT_NE(pUnit, nullptr) << name;
         pUnit->Destroy(nIndex, 0, pUnits, map.Doc().GetDatabase());
     }
-    // The friendly teams still ride in their carriers: they remain.
-    ASSERT_GT(pUnits->CountRemainingUnits(0), pUnits->CountLiveUnits(0));
+    CKDRDatabase* pDatabase = map.Doc().GetDatabase();
+    // The friendly teams still ride in their carriers.
+    const int nFriendlyAboard = EveryLiveUnit(*pUnits, pDatabase, 0) - pUnits->CountLiveUnits(0);
+    const int nEnemyAboard = EveryLiveUnit(*pUnits, pDatabase, 1) - pUnits->CountLiveUnits(1);
+    ASSERT_GT(nFriendlyAboard, 0);
     map.App().GetGameClock()->m_tsElapsed = CTimeSpan(60);
 
     const std::filesystem::path page = std::filesystem::path(map.App().m_strSavegameDir.GetString()) / "results.htm";
@@ -102,11 +118,14 @@ TEST(ResultsPageDemo, EachSidesSentenceCountIsItsTablesRemainingSum)
     const int nEnemy = SentenceCount(shown, "The enemy has");
     ASSERT_GE(nFriendly, 0) << shown;
     ASSERT_GE(nEnemy, 0) << shown;
-    EXPECT_EQ(nFriendly, RemainingSum(shown, "<H3>Friendly</H3>"));
-    EXPECT_EQ(nEnemy, RemainingSum(shown, "<H3>Enemy</H3>"));
-    // Every live unit remains, teams aboard their carriers included.
-    EXPECT_EQ(nFriendly, pUnits->CountRemainingUnits(0));
-    EXPECT_EQ(nEnemy, pUnits->CountRemainingUnits(1));
+    EXPECT_EQ(nFriendly, pUnits->CountLiveUnits(0));
+    EXPECT_EQ(nEnemy, pUnits->CountLiveUnits(1));
+    EXPECT_EQ(RemainingSum(shown, "<H3>Friendly</H3>"), nFriendly + nFriendlyAboard);
+    EXPECT_EQ(RemainingSum(shown, "<H3>Enemy</H3>"), nEnemy + nEnemyAboard);
+    EXPECT_NE(shown.find("teams aboard their carriers included. The results above count only the vehicles and "
+                         "teams not aboard a carrier."),
+              std::string::npos)
+        << "the page says what its tables count beside its sentences";
 }
 
 // Before anything is lost every table's start counts are its remaining

@@ -1168,6 +1168,126 @@ TEST(ViewMapCommands, DeployMinesFromThePopupLaysAtTheNextPointAsFromTheMenu)
 
 namespace
 {
+// The centres, in client pixels east of the unit, of the runs of pixels
+// along its row that differ between the two pictures; the unit's own
+// picture (the first dNear pixels) left out.
+std::vector<double> RunsEastOf(CPopupMap& map, const CUnit* pUnit, const QImage& with, const QImage& without,
+                               double dNear)
+{
+    const QPointF at = map.ClientOf(pUnit->m_fX, pUnit->m_fY);
+    const int x0 = static_cast<int>(std::lround(at.x()));
+    const int y = static_cast<int>(std::lround(at.y()));
+    std::vector<double> centres;
+    int nFirst = -1;
+    int nLast = -1;
+    for (int x = x0 + static_cast<int>(dNear); x < with.width(); ++x)
+    {
+        if (with.pixel(x, y) == without.pixel(x, y))
+            continue;
+        if (nLast >= 0 && x - nLast > 2)
+        {
+            centres.push_back((nFirst + nLast) / 2.0 - x0);
+            nFirst = -1;
+        }
+        if (nFirst < 0)
+            nFirst = x;
+        nLast = x;
+    }
+    if (nFirst >= 0)
+        centres.push_back((nFirst + nLast) / 2.0 - x0);
+    return centres;
+}
+}  // namespace
+
+TEST(ViewMapCommands, TheMineLayersCirclesAreTheEdgesOfWhereItLays)
+{
+    CPopupMap map("view-mine-circles");
+    START_DEMO(map, true);
+    map.ShowLevels(TRUE, FALSE);
+    CUnit* pLayer = map.Unit("Mine Layer 71");
+    ASSERT_NE(pLayer, nullptr);
+    auto* pMines = dynamic_cast<CUCapMineLayer*>(pLayer->FindCapability(VCAP_MINE_LAYER));
+    auto* pKit = dynamic_cast<CVCapMineLayer*>(
+        map.Doc().GetDatabase()->GetVehicle(pLayer->m_nVehicle)->FindCapability(VCAP_MINE_LAYER));
+    ASSERT_NE(pMines, nullptr);
+    ASSERT_NE(pKit, nullptr);
+    ASSERT_TRUE(pKit->m_bUseMinRange) << "the demo's layer keeps a minimum range";
+
+    // As far in as the layer's whole reach east of it stays in the window.
+    CKDRView& view = map.View();
+    ASSERT_TRUE(view.SetZoom(CKDRGameMap::kZoomToMinimum, FALSE) || view.GetZoom() == CKDRGameMap::kMinZoom);
+    const int nWidth = map.Paint().width();
+    auto reachEnd = [&]
+    {
+        map.CentreOn(pLayer->m_fX, pLayer->m_fY);
+        return map.ClientOf(pLayer->m_fX + static_cast<float>(pKit->GetMaxReach()) + 40.0f, pLayer->m_fY).x();
+    };
+    for (int i = 0; i < 4 && view.SetZoom(1, FALSE); ++i)
+        if (reachEnd() >= nWidth)
+        {
+            view.SetZoom(-1, FALSE);
+            break;
+        }
+    ASSERT_LT(reachEnd(), nWidth);
+    const double dPixelsPerMetre =
+        (map.ClientOf(pLayer->m_fX + 100.0f, pLayer->m_fY).x() - map.ClientOf(pLayer->m_fX, pLayer->m_fY).x()) / 100.0;
+
+    // The circles drawn while the layer is chosen for Deploy Mines, as
+    // runs of changed pixels on its row.
+    auto circles = [&]
+    {
+        map.Click(Qt::Key_Escape);
+        map.CentreOn(pLayer->m_fX, pLayer->m_fY);
+        const QImage idle = map.Paint();
+        map.UnitMenu("Mine Layer 71", 33342);
+        EXPECT_TRUE(map.ScriptDone());
+        EXPECT_TRUE(view.m_bMinesMode && !view.m_bMinesAwaitLayer);
+        return RunsEastOf(map, pLayer, map.Paint(), idle, 4.0);
+    };
+    const std::vector<double> rings = circles();
+    ASSERT_GE(rings.size(), 2u) << "the reach and the minimum reach";
+    const double dOuter = rings.back();
+    const double dInner = rings[rings.size() - 2];
+    EXPECT_NEAR(dOuter, pKit->GetMaxReach() * dPixelsPerMetre, 2.0);
+    EXPECT_NEAR(dInner, pKit->GetMinReach() * dPixelsPerMetre, 2.0);
+
+    // Clicks three pixels either side of each circle: laid inside the
+    // ring, refused outside it.
+    const struct
+    {
+        const char* what;
+        double dPixels;
+        bool bLaid;
+    } probes[] = {
+        {"inside the reach", dOuter - 3.0, true},
+        {"beyond the reach", dOuter + 3.0, false},
+        {"beyond the minimum", dInner + 3.0, true},
+        {"within the minimum", dInner - 3.0, false},
+    };
+    for (const auto& p : probes)
+    {
+        circles();
+        const QPointF at = map.ClientOf(pLayer->m_fX, pLayer->m_fY);
+        map.Press(QPointF(std::round(at.x()) + p.dPixels, std::round(at.y())));
+        map.Release(QPointF(std::round(at.x()) + p.dPixels, std::round(at.y())));
+        CViewShell::Spin();
+        EXPECT_EQ(pLayer->IsLayingMines() != FALSE, p.bLaid) << p.what;
+        pMines->m_bDeploying = FALSE;
+        pMines->m_fTargetX = 0.0f;
+        pMines->m_fTargetY = 0.0f;
+    }
+
+    // A layer without a minimum range shows its reach alone.
+    pKit->m_bUseMinRange = FALSE;
+    const std::vector<double> reachOnly = circles();
+    ASSERT_FALSE(reachOnly.empty());
+    EXPECT_NEAR(reachOnly.back(), dOuter, 1.0);
+    EXPECT_EQ(reachOnly.size(), rings.size() - 1) << "no minimum-range circle";
+    map.Click(Qt::Key_Escape);
+}
+
+namespace
+{
 // A placement that keeps the bar widths it was asked to draw.
 class CBarPlacement : public CAIOrderPlacement
 {
