@@ -23,6 +23,7 @@
 #include "shell/DrawService.h"
 #include "shell/PlayService.h"
 #include "shell/ReportService.h"
+#include "units/CarriedLinks.h"
 #include "units/CarriedUnit.h"
 #include "units/UCapKinds.h"
 #include "units/Unit.h"
@@ -261,6 +262,10 @@ int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* p
     }
     if (moves.empty())
         return 0;
+    // A carrier and its teams pass together and ride on under their new
+    // addresses; a team passed without its carrier, or a carrier without
+    // its teams, parts from the other.
+    const CCarriedLinks links(*this);
     if (!bOutgoing)
     {
         if (CReportService* pReports = GetReportService())
@@ -287,27 +292,6 @@ int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* p
         move.pUnit->SetSide(nTarget);
         move.pEntry->SetCurrent(nNew, 0, nTarget);
     }
-    // A moved carrier's teams moved with it: its list names them anew.
-    for (const SMove& move : moves)
-    {
-        auto* pCarrier = dynamic_cast<CUCapPersonnelCarrier*>(move.pUnit->FindCapability(VCAP_PERSONNEL_CARRIER));
-        for (int k = 0; pCarrier != nullptr && k < pCarrier->m_pPassengers->GetSize(); ++k)
-        {
-            CCarriedUnit* pTeam = pCarrier->m_pPassengers->GetAt(k);
-            for (const SMove& team : moves)
-            {
-                if (pTeam != nullptr && pTeam->m_nKind == team.nKind && pTeam->m_nUnit == team.nIndex &&
-                    (team.nKind == UNIT_KIND_OWN || pTeam->m_nArray == team.nGroup))
-                {
-                    pTeam->m_nUnit = team.pEntry->m_nIndex;
-                    pTeam->m_nArray = 0;
-                    pTeam->m_nKind = nTarget;
-                    break;
-                }
-            }
-        }
-    }
-
     // Whole platoons and companies, then whole elements named, follow.
     for (int i = 0; pNames != nullptr && i < pNames->GetSize(); ++i)
     {
@@ -335,6 +319,7 @@ int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* p
                 --later.nIndex;
         }
     }
+    links.Restore(*this);
     if (!bOutgoing)
     {
         if (CDrawService* pDraw = GetDrawService())

@@ -13,10 +13,12 @@
 
 #include "database/KDRDatabase.h"
 #include "database/Vehicle.h"
+#include "hierarchy/GlobalMap.h"
 #include "hierarchy/HierarchyArray.h"
 #include "hierarchy/HierarchyElement.h"
-#include "orders/UnitOrderKinds.h"
 #include "hierarchy/TaskOrg.h"
+#include "orders/UnitOrderKinds.h"
+#include "shell/PlayService.h"
 #include "units/CarriedUnit.h"
 #include "units/UCapKinds.h"
 #include "units/Unit.h"
@@ -308,6 +310,24 @@ int CKDRUnits::MountUnits(CTaskOrgArray* pCarried, CTaskOrgArray* pCarrier, CKDR
                       nullptr, FALSE);
 }
 
+namespace
+{
+// Whether the team at that address gets out of its carrier when its mount
+// time comes: the scenario's computer sides alone keep such times. The side
+// a unit had in the scenario counts, whoever commands it now: the player of
+// the opposing side commands that side's units as his own, and the
+// scenario's own side, which keeps no times, as kind 1.
+BOOL KeepsMountTime(const CGlobalMap* pMap, int nUnit, int nArray, int nKind)
+{
+    const int nGroup = nKind == UNIT_KIND_OWN ? 0 : nArray;
+    if (const CGlobalIndex* pEntry = pMap != nullptr ? pMap->FindByCurrent(nUnit, nGroup, nKind) : nullptr)
+        return pEntry->m_nFirstKind != UNIT_KIND_OWN;
+    const CPlayService* pPlay = GetPlayService();
+    const BOOL bSwapped = pPlay != nullptr && pPlay->IsPlayingEnemySide();
+    return bSwapped ? nKind == UNIT_KIND_OWN : nKind != UNIT_KIND_OWN;
+}
+}  // namespace
+
 void CKDRUnits::HandleMoveEvents(DWORD dwMask, int nUnit, int nArray, int nKind, CKDRGameMap* pMap,
                                  CKDRDatabase* pDatabase)
 {
@@ -336,10 +356,9 @@ void CKDRUnits::HandleMoveEvents(DWORD dwMask, int nUnit, int nArray, int nKind,
         if (pCarrier->m_bMounting)
             dwMask |= UCAP_EVENT_FREE_BOARDING;
     }
-    // Only a team aboard gets out when its mount time comes; the computer's
-    // sides alone keep such times.
-    if ((dwMask & UCAP_EVENT_MOUNT_TIME) && (nKind == UNIT_KIND_OPPOSING || nKind == UNIT_KIND_NEUTRAL) &&
-        pDismount != nullptr && pUnit->IsCarried())
+    // Only a team aboard gets out when its mount time comes.
+    if ((dwMask & UCAP_EVENT_MOUNT_TIME) && pDismount != nullptr && pUnit->IsCarried() &&
+        KeepsMountTime(m_pGlobalMap, nUnit, nArray, nKind))
     {
         CUnit* pRide = GetUnit(pDismount->m_nCarrierUnit, pDismount->m_nCarrierArray, pDismount->m_nCarrierKind);
         if (pRide != nullptr && !pRide->IsDisembarking())

@@ -17,6 +17,7 @@
 #include "platform/net/NetLog.h"
 #include "platform/ui/UiService.h"
 #include "shell/PlayService.h"
+#include "units/CarriedLinks.h"
 #include "units/Unit.h"
 #include "units/UnitArray.h"
 
@@ -218,6 +219,9 @@ void CKDRUnits::FixUpAfterOpen(CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL 
         return;
     const CPlayService* pPlay = GetPlayService();
     const BOOL bSwap = pPlay != nullptr && pPlay->IsPlayingEnemySide();
+    // The teams ride on with their carriers, whatever array and side both
+    // end in.
+    const CCarriedLinks links(*this);
     RebuildGlobalMap();
     // The scenario's own side is kind 1 to the player of the opposing side.
     // The map's first triples stay as the scenario has them, so every
@@ -327,6 +331,7 @@ void CKDRUnits::FixUpAfterOpen(CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL 
         m_bHierarchy[UNIT_KIND_OWN] = FALSE;
         SyncFileNames(UNIT_KIND_NEUTRAL);
     }
+    links.Restore(*this);
 }
 
 int CKDRUnits::MergeArrayInto(int nTargetSide, CUnitArray* pSource, CHierarchyArray* pSourceHierarchy,

@@ -94,3 +94,14 @@ inline SUnitCaps ReadUnitCaps(const CUnit& unit)
     caps.pDismount = static_cast<CUCapDismount*>(seen.pDismount);
     return caps;
 }
+
+// The unit's capability of each riding kind; null when it has none.
+inline CUCapDismount* DismountOf(const CUnit& unit)
+{
+    return dynamic_cast<CUCapDismount*>(unit.FindCapability(VCAP_DISMOUNT));
+}
+
+inline CUCapPersonnelCarrier* CarrierOf(const CUnit& unit)
+{
+    return dynamic_cast<CUCapPersonnelCarrier*>(unit.FindCapability(VCAP_PERSONNEL_CARRIER));
+}

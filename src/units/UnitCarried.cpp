@@ -33,16 +33,6 @@ constexpr float kPlaceTurn = 6.281385f;
 // Released teams stand this far from their carrier.
 constexpr float kPlaceRadius = 30.0f;
 
-CUCapDismount* DismountOf(const CUnit& unit)
-{
-    return dynamic_cast<CUCapDismount*>(unit.FindCapability(VCAP_DISMOUNT));
-}
-
-CUCapPersonnelCarrier* CarrierOf(const CUnit& unit)
-{
-    return dynamic_cast<CUCapPersonnelCarrier*>(unit.FindCapability(VCAP_PERSONNEL_CARRIER));
-}
-
 CVCapPersonnelCarrier* CarrierTypeOf(const CUnit& unit, CKDRDatabase* pDatabase)
 {
     CVehicle* pVehicle = pDatabase != nullptr ? pDatabase->GetVehicle(unit.m_nVehicle) : nullptr;

@@ -26,10 +26,13 @@
 
 #include "MultiplayerProcessSupport.h"
 
+#include "../../tools/demo_units.h"
+
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -171,8 +174,9 @@ int FieldMarks(CKDRApp& app)
     return 0;
 }
 
-// The teams of one kind that are out of their carriers, by name, sorted.
-std::string TeamsOut(CKDRUnits& units, int nKind)
+// The teams of one kind that are out of their carriers (or, bAboard, that
+// ride in one), by name, sorted.
+std::string TeamsOut(CKDRUnits& units, int nKind, bool bAboard = false)
 {
     std::vector<std::string> names;
     for (int a = 0; a < units.GetArrayCount(nKind); ++a)
@@ -182,7 +186,8 @@ std::string TeamsOut(CKDRUnits& units, int nKind)
         for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
         {
             const CUnit* pUnit = pArray->GetAt(i);
-            if (pUnit != nullptr && pUnit->FindCapability(VCAP_DISMOUNT) != nullptr && !pUnit->IsCarried())
+            if (pUnit != nullptr && pUnit->FindCapability(VCAP_DISMOUNT) != nullptr &&
+                (pUnit->IsCarried() != FALSE) == bAboard)
                 names.push_back(pUnit->m_strName.GetString());
         }
     }
@@ -714,4 +719,152 @@ TEST(MultiplayerProcesses, TheJoinersEngineerBreachesTheWireAndTheHostDrivesThro
                             << "\nbob's engineer: " << LastLine(bob.Output(), "bob engineer ");
     EXPECT_TRUE(bThrough) << "alice's tank stands at " << pTank->m_fX << " " << pTank->m_fY << ", sent "
                           << bTankSent;
+}
+
+// bob joins as the demo's enemy side, whose arrays his copy takes as its
+// own. Every team that rides in a carrier in the scenario is aboard on both
+// copies when the clock starts; the enemy teams whose carriers let them out
+// eight minutes in get out then on both maps and not before, the other
+// enemy teams staying aboard.
+namespace
+{
+constexpr const char* kAboardLine = "bob aboard ";
+
+// The teams a side's table puts aboard, by name, sorted as TeamsOut
+// lists them.
+std::string TableRiders(const demo_units::Placement* rows, int nCount, bool bEarlyOnly, bool bLeaveEarly)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < nCount; ++i)
+    {
+        if (rows[i].carrier == demo_units::kOnFoot)
+            continue;
+        const std::string carrier = rows[rows[i].carrier].name;
+        const bool bEarly =
+            std::find(std::begin(demo_units::kEarlyDismountCarriers), std::end(demo_units::kEarlyDismountCarriers),
+                      carrier) != std::end(demo_units::kEarlyDismountCarriers);
+        if ((bEarlyOnly && !bEarly) || (bLeaveEarly && bEarly))
+            continue;
+        names.push_back(rows[i].name);
+    }
+    std::sort(names.begin(), names.end());
+    std::string line;
+    for (const std::string& name : names)
+        line += name + ";";
+    return line;
+}
+
+// The enemy's teams aboard, then the friendly side's, on a copy whose
+// enemy is that kind.
+std::string Aboard(CKDRUnits& units, int nEnemyKind)
+{
+    return TeamsOut(units, nEnemyKind, true) + "|" + TeamsOut(units, 1 - nEnemyKind, true);
+}
+
+// One copy's changes of Aboard: the game second each was seen at.
+using CAboardHistory = std::vector<std::pair<long long, std::string>>;
+
+CAboardHistory BobsAboard(const std::string& output)
+{
+    CAboardHistory history;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (line.rfind(kAboardLine, 0) != 0)
+            continue;
+        std::istringstream fields(line.substr(std::strlen(kAboardLine)));
+        long long nSeconds = 0;
+        std::string text;
+        fields >> nSeconds;
+        std::getline(fields >> std::ws, text);
+        history.emplace_back(nSeconds, text);
+    }
+    return history;
+}
+
+std::string Describe(const CAboardHistory& history)
+{
+    std::string text;
+    for (const auto& [nSeconds, aboard] : history)
+        text += "  " + std::to_string(nSeconds) + " s: " + aboard + "\n";
+    return text;
+}
+
+// bob, in his child: joins as the enemy and plays in step, telling the
+// teams aboard on his copy whenever they change.
+void PlayCarriedJoiner()
+{
+    const std::string lobbyBase = qEnvironmentVariable(kLobbyVariable).toStdString();
+    CPlayer bob("bob", lobbyBase);
+    ASSERT_TRUE(bob.Start());
+    ASSERT_TRUE(WaitForListedGame(lobbyBase, "alice"));
+    ASSERT_NO_FATAL_FAILURE(JoinAlicesGame(bob));
+    CKDRApp& app = bob.App();
+    ASSERT_TRUE(app.m_bPlayEnemySide);
+    CKDRUnits* pUnits = app.GetActiveDocument()->GetUnits();
+    std::string last;
+    PlayInStep(bob,
+               [&](long long nSeconds)
+               {
+                   const std::string aboard = Aboard(*pUnits, 0);
+                   if (aboard == last)
+                       return;
+                   last = aboard;
+                   Say(kAboardLine + std::to_string(nSeconds) + " " + aboard);
+               });
+}
+}  // namespace
+
+TEST(MultiplayerProcesses, TheJoinersCarriedTeamsStartAboardAndGetOutAtTheirTimeOnBothMaps)
+{
+    if (!CDemoInstall::WriterBuilt() || !LobbyBuilt())
+        GTEST_SKIP() << "the demo writer or the lobby is not built";
+    if (IsTestChild())
+    {
+        PlayCarriedJoiner();
+        return;
+    }
+    using demo_units::kEnemy;
+    using demo_units::kFriendly;
+    const int nEnemyRows = static_cast<int>(std::size(kEnemy));
+    const std::string friendly = TableRiders(kFriendly, static_cast<int>(std::size(kFriendly)), false, false);
+    const std::string atStart = TableRiders(kEnemy, nEnemyRows, false, false) + "|" + friendly;
+    const std::string enemyAfter = TableRiders(kEnemy, nEnemyRows, false, true);
+    ASSERT_FALSE(TableRiders(kEnemy, nEnemyRows, true, false).empty());
+
+    CHostForChild game;
+    ASSERT_NO_FATAL_FAILURE(game.Start());
+    CPlayer& alice = game.Alice();
+    CChildProcess& bob = game.Bob();
+    CKDRUnits* pUnits = alice.App().GetActiveDocument()->GetUnits();
+    HoldOwnFire(*pUnits);
+    CAboardHistory alicesAboard;
+    const auto enemyOut = [&](const std::string& aboard) { return aboard.rfind(enemyAfter + "|", 0) == 0; };
+    PlayInStepWithBob(alice, bob,
+                      [&](long long nSeconds)
+                      {
+                          const std::string aboard = Aboard(*pUnits, 1);
+                          if (alicesAboard.empty() || alicesAboard.back().second != aboard)
+                              alicesAboard.emplace_back(nSeconds, aboard);
+                          const CAboardHistory bobs = BobsAboard(bob.Output());
+                          return enemyOut(aboard) && !bobs.empty() && enemyOut(bobs.back().second);
+                      });
+    const CAboardHistory bobsAboard = BobsAboard(bob.Output());
+    for (const auto& [who, history] : {std::pair{"alice", alicesAboard}, std::pair{"bob", bobsAboard}})
+    {
+        ASSERT_FALSE(history.empty()) << who;
+        EXPECT_EQ(history.front().first, 0) << who << "\n" << Describe(history);
+        EXPECT_EQ(history.front().second, atStart) << who << "\n" << Describe(history);
+        // Nobody of the enemy gets out before the time, and then only the
+        // teams of the carriers given it.
+        for (const auto& [nSeconds, aboard] : history)
+        {
+            if (nSeconds <= demo_units::kEnemyDismountSeconds)
+            {
+                EXPECT_EQ(aboard, atStart) << who << "\n" << Describe(history);
+            }
+        }
+        EXPECT_TRUE(enemyOut(history.back().second)) << who << "\n" << Describe(history);
+    }
 }

@@ -7,11 +7,14 @@
 #include "hierarchy/GlobalMap.h"
 #include "net/MultiplayerSession.h"
 #include "net/NetUpdate.h"
+#include "platform/core/Archive.h"
+#include "platform/core/File.h"
 
 #include "../../tools/demo_units.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -444,7 +447,9 @@ TEST(KDRUnitsMount, InANetworkedGameATeamDiesWithItsCarrierOnlyOnItsOwnersWord)
 // gives its own to the other side. Each carrier of both still listed its
 // teams under the kind they had in the file: once the arrays had changed
 // sides, the player's carrier that died took the other side's units of the
-// same indices with it.
+// same indices with it. Then the change of side set every team on foot.
+// Each carrier now names its own team where it stands after the swap, the
+// team names it back, and only the player's team dies with his carrier.
 TEST(KDRUnitsMount, ACarrierOfAnArrayThatChangesSidesNamesNoUnitOfTheOtherSide)
 {
     CMountWorld w;
@@ -461,19 +466,340 @@ TEST(KDRUnitsMount, ACarrierOfAnArrayThatChangesSidesNamesNoUnitOfTheOtherSide)
     CUnit* pTheirCarrier = w.Unit(0, 0);
     CUnit* pTheirTeam = w.Unit(1, 0);
     CUnit* pMyCarrier = w.Unit(0, 1);
+    CUnit* pMyTeam = w.Unit(1, 1);
     w.Units().FixUpAfterOpen(w.Db(), w.Map());
     ASSERT_EQ(w.Unit(0, 0), pMyCarrier);
     ASSERT_EQ(w.Unit(0, 1), pTheirCarrier);
-    for (CUnit* pCarrier : {pMyCarrier, pTheirCarrier})
+    for (auto [pCarrier, pTeam] : {std::pair{pMyCarrier, pMyTeam}, std::pair{pTheirCarrier, pTheirTeam}})
     {
-        for (int i = 0; i < CarrierCap(pCarrier)->m_pPassengers->GetSize(); ++i)
-            EXPECT_EQ(CarrierCap(pCarrier)->m_pPassengers->GetAt(i)->m_nKind, pCarrier->m_nSide);
+        const int nKind = pCarrier == pMyCarrier ? 0 : 1;
+        ASSERT_EQ(CarrierCap(pCarrier)->m_pPassengers->GetSize(), 1) << nKind;
+        const CCarriedUnit* pRecord = CarrierCap(pCarrier)->m_pPassengers->GetAt(0);
+        EXPECT_EQ(pRecord->m_nKind, nKind);
+        EXPECT_EQ(w.Units().GetUnit(pRecord->m_nUnit, pRecord->m_nArray, pRecord->m_nKind), pTeam) << nKind;
+        EXPECT_TRUE(pTeam->IsCarried()) << nKind;
+        const CUCapDismount* pDismount = TeamCap(pTeam);
+        EXPECT_EQ(w.Units().GetUnit(pDismount->m_nCarrierUnit, pDismount->m_nCarrierArray, pDismount->m_nCarrierKind),
+                  pCarrier)
+            << nKind;
     }
     w.StartClock();
     pMyCarrier->Destroy(0, 0, &w.Units(), w.Db());
+    EXPECT_TRUE(pMyTeam->m_bDestroyed);
     EXPECT_FALSE(pTheirCarrier->m_bDestroyed);
     EXPECT_FALSE(pTheirTeam->m_bDestroyed);
     w.App().m_bPlayEnemySide = FALSE;
     w.App().m_pSession = nullptr;
     w.App().m_bMultiplayer = FALSE;
+}
+
+namespace
+{
+// A unit of the type in array nArray of kind 1 or 2, the kind's list made
+// as needed; its index there.
+int AddInArray(CMountWorld& w, VehicleType type, int nKind, int nArray, const char* name)
+{
+    CKDRUnits& units = w.Units();
+    TypedObArray<CUnitArray>*& pList = nKind == 1 ? units.m_pOpposingArrays : units.m_pNeutralArrays;
+    if (pList == nullptr)
+        pList = new TypedObArray<CUnitArray>;
+    (nKind == 1 ? units.m_bOpposingUnits : units.m_bNeutralUnits) = TRUE;
+    while (pList->GetSize() <= nArray)
+    {
+        auto* pArray = new CUnitArray;
+        pArray->SetSide(nKind);
+        pList->Add(pArray);
+    }
+    auto* pUnit = new CUnit(w.Db(), type);
+    pUnit->m_strName = name;
+    pUnit->SetSide(nKind);
+    pUnit->AssignPath(500.0f, 500.0f, w.Db(), w.Map(), FALSE, 0);
+    pUnit->m_bStopped = TRUE;
+    return pList->GetAt(nArray)->Add(pUnit);
+}
+
+// The team rides in the carrier of its array (or, bOut, has got out of it
+// and keeps it), as a unit file holds it.
+void Ride(CMountWorld& w, int nTeam, int nCarrier, int nKind, int nArray, BOOL bOut = FALSE)
+{
+    CUCapDismount* pTeam = TeamCap(w.Units().GetUnit(nTeam, nArray, nKind));
+    pTeam->m_nCarrierUnit = nCarrier;
+    pTeam->m_nCarrierArray = nArray;
+    pTeam->m_nCarrierKind = nKind;
+    pTeam->m_bDismounted = bOut;
+    if (!bOut)
+        CarrierCap(w.Units().GetUnit(nCarrier, nArray, nKind))
+            ->m_pPassengers->Add(new CCarriedUnit(nTeam, nArray, nKind));
+}
+
+// Who rides with whom, by kind and name and checked both ways, sorted:
+// "kind:carrier>team,team" for a carrier with teams in its list, a team
+// that does not ride or does not name that carrier back marked "?";
+// "kind:team(out of carrier)" for a team on foot that keeps its carrier;
+// "kind:team(names carrier)" for a team riding in a carrier whose list
+// leaves it out.
+std::string Rides(const CKDRUnits& units)
+{
+    const auto nameOf = [](const CUnit* pUnit)
+    { return pUnit != nullptr ? std::string(pUnit->m_strName.GetString()) : std::string("(none)"); };
+    std::vector<std::string> items;
+    for (int nKind : {0, 1, 2})
+    {
+        for (int a = 0; a < units.GetArrayCount(nKind); ++a)
+        {
+            int nArray = a;
+            const CUnitArray* pArray = const_cast<CKDRUnits&>(units).GetArrayOfKind(nKind, nArray);
+            for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
+            {
+                CUnit* pUnit = pArray->GetAt(i);
+                const std::string prefix = std::to_string(nKind) + ":" + nameOf(pUnit);
+                if (CUCapPersonnelCarrier* pCarrier = CarrierCap(pUnit);
+                    pCarrier != nullptr && pCarrier->m_pPassengers->GetSize() > 0)
+                {
+                    std::string item = prefix + ">";
+                    for (int k = 0; k < pCarrier->m_pPassengers->GetSize(); ++k)
+                    {
+                        const CCarriedUnit* pRecord = pCarrier->m_pPassengers->GetAt(k);
+                        CUnit* pTeam = units.GetUnit(pRecord->m_nUnit, pRecord->m_nArray, pRecord->m_nKind);
+                        const CUCapDismount* pBack = pTeam != nullptr ? TeamCap(pTeam) : nullptr;
+                        const BOOL bBack = pBack != nullptr && pTeam->IsCarried() &&
+                                           units.GetUnit(pBack->m_nCarrierUnit, pBack->m_nCarrierArray,
+                                                         pBack->m_nCarrierKind) == pUnit;
+                        item += (k > 0 ? "," : "") + nameOf(pTeam) + (bBack ? "" : "?");
+                    }
+                    items.push_back(item);
+                }
+                const CUCapDismount* pTeam = TeamCap(pUnit);
+                if (pTeam == nullptr || !pTeam->HasCarrier())
+                    continue;
+                CUnit* pRide = units.GetUnit(pTeam->m_nCarrierUnit, pTeam->m_nCarrierArray, pTeam->m_nCarrierKind);
+                if (pTeam->m_bDismounted)
+                {
+                    items.push_back(prefix + "(out of " + nameOf(pRide) + ")");
+                    continue;
+                }
+                BOOL bListed = FALSE;
+                const CUCapPersonnelCarrier* pRideCap = pRide != nullptr ? CarrierCap(pRide) : nullptr;
+                for (int k = 0; pRideCap != nullptr && k < pRideCap->m_pPassengers->GetSize(); ++k)
+                {
+                    const CCarriedUnit* pRecord = pRideCap->m_pPassengers->GetAt(k);
+                    bListed = bListed || units.GetUnit(pRecord->m_nUnit, pRecord->m_nArray, pRecord->m_nKind) == pUnit;
+                }
+                if (!bListed)
+                    items.push_back(prefix + "(names " + nameOf(pRide) + ")");
+            }
+        }
+    }
+    std::sort(items.begin(), items.end());
+    std::string text;
+    for (const std::string& item : items)
+        text += (text.empty() ? "" : " ") + item;
+    return text;
+}
+
+std::vector<BYTE> StoredState(CKDRUnits& units)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    units.SerializeState(ar);
+    ar.Close();
+    return file.GetData();
+}
+
+// The scenario's three sides with carriers in several arrays: the own
+// side's carrier with a team aboard and one that got out, the opposing
+// side's two carriers in two arrays (the second's team before it), and a
+// neutral carrier.
+void OpenThreeSides(CMountWorld& w)
+{
+    const int nCarrier = w.Add(kCarrier, 500.0f, 500.0f, 0, "F Carrier");
+    w.Aboard(w.Add(kTeam, 500.0f, 500.0f, 0, "F Team"), nCarrier);
+    Ride(w, w.Add(kTeam, 530.0f, 500.0f, 0, "F Walker"), nCarrier, 0, 0, TRUE);
+    AddInArray(w, kArmoured, 1, 0, "E Tank");
+    const int nFirst = AddInArray(w, kCarrier, 1, 0, "E Carrier 1");
+    Ride(w, AddInArray(w, kTeam, 1, 0, "E Team 1"), nFirst, 1, 0);
+    const int nTeam = AddInArray(w, kTeam, 1, 1, "E Team 2");
+    Ride(w, nTeam, AddInArray(w, kCarrier, 1, 1, "E Carrier 2"), 1, 1);
+    const int nNeutral = AddInArray(w, kCarrier, 2, 0, "N Carrier");
+    Ride(w, AddInArray(w, kTeam, 2, 0, "N Team"), nNeutral, 2, 0);
+    for (int nKind : {0, 1, 2})
+    {
+        w.Units().m_pHierarchy[nKind] = new CHierarchyArray;
+        w.Units().m_pHierarchy[nKind]->SetSide(nKind);
+        w.Units().m_bHierarchy[nKind] = TRUE;
+    }
+}
+}  // namespace
+
+// Whichever program opens the scenario, every array merged and every side
+// swapped, each team rides on in its carrier (or stays out of it) under
+// the addresses both now have, and a game saved then reopens so.
+TEST(KDRUnitsMount, TeamsRideOnWithTheirCarriersWhereverTheOpeningPutsThemAndAcrossASavedGame)
+{
+    struct SCase
+    {
+        const char* name;
+        BOOL bEnemySide;
+        BOOL bOwnToNeutral;
+        char cOwn;  // the kinds the scenario's sides end in
+        char cOpposing;
+        char cNeutral;
+    } cases[] = {
+        {"the scenario's own side", FALSE, FALSE, '0', '1', '0'},
+        {"the opposing side", TRUE, FALSE, '1', '0', '1'},
+        {"a team-mate waiting for units", FALSE, TRUE, '2', '1', '2'},
+    };
+    for (const SCase& c : cases)
+    {
+        CMountWorld w;
+        CKeptSession session;
+        w.App().m_bMultiplayer = TRUE;
+        w.App().m_pSession = &session;
+        w.App().m_bPlayEnemySide = c.bEnemySide;
+        OpenThreeSides(w);
+        const std::string own(1, c.cOwn);
+        const std::string opposing(1, c.cOpposing);
+        const std::string neutral(1, c.cNeutral);
+        std::vector<std::string> want = {own + ":F Carrier>F Team", own + ":F Walker(out of F Carrier)",
+                                         opposing + ":E Carrier 1>E Team 1", opposing + ":E Carrier 2>E Team 2",
+                                         neutral + ":N Carrier>N Team"};
+        std::sort(want.begin(), want.end());
+        std::string expected;
+        for (const std::string& item : want)
+            expected += (expected.empty() ? "" : " ") + item;
+
+        w.Units().FixUpAfterOpen(w.Db(), w.Map(), c.bOwnToNeutral);
+        EXPECT_EQ(Rides(w.Units()), expected) << c.name;
+
+        CKDRUnits reopened;
+        const std::vector<BYTE> saved = StoredState(w.Units());
+        {
+            CMemFile file(saved.data(), static_cast<UINT>(saved.size()));
+            CArchive ar(&file, CArchive::load);
+            reopened.SerializeState(ar);
+        }
+        EXPECT_EQ(Rides(reopened), expected) << c.name;
+        w.App().m_bPlayEnemySide = FALSE;
+        w.App().m_pSession = nullptr;
+        w.App().m_bMultiplayer = FALSE;
+    }
+}
+
+// The scenario's opposing side keeps the mount times it was given, also
+// under a player who commands it as his own; the scenario's own side keeps
+// none (its teams' times are 0), also when it becomes the other side.
+TEST(KDRUnitsMount, OnlyTheScenariosOpposingTeamsGetOutAtTheirMountTimeWhoeverCommandsThem)
+{
+    for (const BOOL bEnemySide : {FALSE, TRUE})
+    {
+        CMountWorld w;
+        // A game from the opposing side played alone: no session, every
+        // side moves here.
+        w.App().m_bMultiplayer = TRUE;
+        w.App().m_bPlayEnemySide = bEnemySide;
+        const int nOurs = w.Add(kCarrier, 500.0f, 500.0f, 0, "F Carrier");
+        w.Aboard(w.Add(kTeam, 500.0f, 500.0f, 0, "F Team"), nOurs, 0);
+        const int nTheirs = w.Add(kCarrier, 900.0f, 500.0f, 1, "E Carrier");
+        const int nTheirTeam = w.Add(kTeam, 900.0f, 500.0f, 1, "E Team");
+        w.Aboard(nTheirTeam, nTheirs, 1);
+        TeamCap(w.Unit(nTheirTeam, 1))->m_timeMount = CTimeSpan(10);
+        CUnit* pOwnTeam = w.Unit(1, 0);
+        CUnit* pEnemyCarrier = w.Unit(nTheirs, 1);
+        CUnit* pEnemyTeam = w.Unit(nTheirTeam, 1);
+        w.Units().FixUpAfterOpen(w.Db(), w.Map());
+        ASSERT_EQ(w.Unit(0, bEnemySide ? 0 : 1), pEnemyCarrier) << bEnemySide;
+        w.StartClock();
+        for (int i = 0; i < 10; ++i)
+            w.Pass();
+        EXPECT_TRUE(pEnemyTeam->IsCarried()) << bEnemySide;
+        w.Pass();
+        EXPECT_TRUE(pEnemyCarrier->IsDisembarking()) << bEnemySide;
+        for (int i = 0; i < kTimeToOpen + kTimeToDismount; ++i)
+            w.Pass();
+        EXPECT_FALSE(pEnemyTeam->IsCarried()) << bEnemySide;
+        EXPECT_TRUE(pOwnTeam->IsCarried()) << bEnemySide;
+        w.App().m_bPlayEnemySide = FALSE;
+        w.App().m_bMultiplayer = FALSE;
+    }
+}
+
+namespace
+{
+// The captain's and the team-mate's copies of one scenario: the own units
+// Tank, Carrier, Team A and Team B (both aboard), and the opponent's X.
+// The captain commands them; the team-mate holds them as neutral units
+// until they are passed to him.
+void OpenTeamScenario(CMountWorld& w, CKeptSession& session, BOOL bTeamMate)
+{
+    w.App().m_bMultiplayer = TRUE;
+    w.App().m_pSession = &session;
+    session.m_bStarted = TRUE;
+    session.m_astrTeamMates.Add("Bob");
+    w.Add(kArmoured, 400.0f, 500.0f, 0, "Tank");
+    const int nCarrier = w.Add(kCarrier, 500.0f, 500.0f, 0, "Carrier");
+    w.Aboard(w.Add(kTeam, 500.0f, 500.0f, 0, "Team A"), nCarrier);
+    w.Aboard(w.Add(kTeam, 500.0f, 500.0f, 0, "Team B"), nCarrier);
+    w.Add(kArmoured, 900.0f, 500.0f, 1, "X");
+    w.Units().FixUpAfterOpen(w.Db(), w.Map(), bTeamMate);
+}
+}  // namespace
+
+// A carrier passed to a team-mate takes its teams with it: on the captain's
+// copy they leave together, and on the team-mate's, whose picture of them
+// came from the captain's units record, the carrier arrives with its teams
+// aboard under their new addresses, and they die with it. A team passed
+// without its carrier parts from it on both copies.
+TEST(KDRUnitsMount, ALoadedCarrierPassedToATeamMateArrivesLoaded)
+{
+    struct SCase
+    {
+        const char* name;
+        int nPassed;
+        const char* giver;
+        const char* mate;
+    } cases[] = {
+        {"the carrier", 1, "2:Carrier>Team A,Team B", "0:Carrier>Team A,Team B"},
+        {"a team alone", 2, "0:Carrier>Team B", "2:Carrier>Team B"},
+    };
+    for (const SCase& c : cases)
+    {
+        std::vector<std::pair<DWORD, std::vector<BYTE>>> sent;
+        {
+            CMountWorld giver;
+            CKeptSession session;
+            OpenTeamScenario(giver, session, FALSE);
+            ASSERT_EQ(giver.Units().PassUnits(Selection({c.nPassed}).get(), 0, giver.Map(), giver.Db()), 1) << c.name;
+            EXPECT_EQ(Rides(giver.Units()), c.giver) << c.name;
+            sent = session.m_sent;
+            giver.App().m_pSession = nullptr;
+            giver.App().m_bMultiplayer = FALSE;
+        }
+        ASSERT_EQ(sent.size(), 2u) << c.name;
+        ASSERT_EQ(sent[0].first, NETUPDATE_UNITS) << c.name;
+        ASSERT_EQ(sent[1].first, NETUPDATE_HANDOVER) << c.name;
+
+        CMountWorld mate;
+        CKeptSession session;
+        OpenTeamScenario(mate, session, TRUE);
+        ASSERT_EQ(mate.Units().CaptureUnitsUpdate(sent[0].second.data(), static_cast<int>(sent[0].second.size()),
+                                                  mate.Map(), mate.Db()),
+                  1)
+            << c.name;
+        ASSERT_GE(mate.Units().ReceivePassedUnitsMessage(sent[1].second.data(), static_cast<int>(sent[1].second.size()),
+                                                         mate.Db()),
+                  1)
+            << c.name;
+        EXPECT_EQ(Rides(mate.Units()), c.mate) << c.name;
+        if (c.nPassed == 1)
+        {
+            CUnit* pCarrier = mate.Unit(0, 0);
+            ASSERT_NE(pCarrier, nullptr);
+            mate.StartClock();
+            pCarrier->Destroy(0, 0, &mate.Units(), mate.Db());
+            for (int i = 1; i <= 2; ++i)
+                EXPECT_TRUE(mate.Unit(i, 0)->m_bDestroyed) << mate.Unit(i, 0)->m_strName.GetString();
+        }
+        mate.App().m_pSession = nullptr;
+        mate.App().m_bMultiplayer = FALSE;
+    }
 }
