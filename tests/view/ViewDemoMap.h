@@ -39,12 +39,15 @@ public:
         m_pApp.reset();
         m_pScope.reset();
     }
-    // Starts the program; with bOpen the demo mission is opened.
-    bool Start(bool bOpen)
+    // Starts the program; with bOpen the demo mission is opened, or the
+    // demo's scenario file of that name.
+    bool Start(bool bOpen, const char* pszScenario = nullptr)
     {
         if (!m_demo.Write() || !m_pApp->InitInstance())
             return false;
-        return !bOpen || m_pApp->OpenDocumentFile(m_demo.Scenario().string().c_str()) != nullptr;
+        const std::filesystem::path scenario =
+            pszScenario != nullptr ? m_demo.Root() / "Data" / pszScenario : m_demo.Scenario();
+        return !bOpen || m_pApp->OpenDocumentFile(scenario.string().c_str()) != nullptr;
     }
 
     CKDRApp& App() { return *m_pApp; }
