@@ -11,7 +11,26 @@
 #include "orders/UnitOrderArray.h"
 #include "units/KDRUnits.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QStyle>
+
 #include <cstdlib>
+
+namespace
+{
+// A list draws its text this far in from the item's edge.
+constexpr int kListTextIndent = 2;
+
+// The width the list has for its lines with its vertical scroll bar shown.
+int Room(CWnd& control)
+{
+    auto* pArea = qobject_cast<QAbstractScrollArea*>(control.GetWidget());
+    if (pArea == nullptr)
+        return 0;
+    return pArea->width() - 2 * pArea->frameWidth() - QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+}  // namespace
 
 TEST(StartMenuDemo, NewMissionListsTheDemoMissionAndOpensIt)
 {
@@ -32,6 +51,10 @@ TEST(StartMenuDemo, NewMissionListsTheDemoMissionAndOpensIt)
                                 ASSERT_EQ(pList->GetCount(), 2);
                                 EXPECT_EQ(pList->GetText(0), "Crossing at Kedravin");
                                 EXPECT_EQ(pList->GetText(1), "Crossing at Kedravin: the Reserve");
+                                // Every name whole, the longer mission's too.
+                                for (int i = 0; i < pList->GetCount(); ++i)
+                                    EXPECT_LE(pList->MeasureText(pList->GetText(i)) + kListTextIndent, Room(*pList))
+                                        << pList->GetText(i).GetString();
                                 pList->ClickItem(0);
                                 const CString description = dialog.GetDlgItem(IDC_MISSION_DESCRIPTION)->GetWindowText();
                                 EXPECT_NE(description.Find("river crossing"), -1) << description.GetString();
