@@ -9,28 +9,10 @@
 #include "battlefield/KDRGameMap.h"
 #include "orders/FormationTemplateArray.h"
 #include "orders/UnitOrderArray.h"
+#include "support/ListRoom.h"
 #include "units/KDRUnits.h"
 
-#include <QAbstractScrollArea>
-#include <QApplication>
-#include <QStyle>
-
 #include <cstdlib>
-
-namespace
-{
-// A list draws its text this far in from the item's edge.
-constexpr int kListTextIndent = 2;
-
-// The width the list has for its lines with its vertical scroll bar shown.
-int Room(CWnd& control)
-{
-    auto* pArea = qobject_cast<QAbstractScrollArea*>(control.GetWidget());
-    if (pArea == nullptr)
-        return 0;
-    return pArea->width() - 2 * pArea->frameWidth() - QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-}
-}  // namespace
 
 TEST(StartMenuDemo, NewMissionListsTheDemoMissionAndOpensIt)
 {

@@ -15,7 +15,6 @@
 #include "hierarchy/HierarchyLevels.h"
 #include "hierarchy/TaskOrg.h"
 #include "orders/UnitOrderArray.h"
-#include "platform/core/Timer.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/ImageList.h"
@@ -124,39 +123,6 @@ int Image(CTreeCtrl& tree, HTREEITEM h)
     int nSelected = 0;
     tree.GetItemImage(h, nImage, nSelected);
     return nImage;
-}
-
-const char* const kDeploymentWarning =
-    "Starting the clock will end\r\nthe deployment phase.\r\nYou will not be able to "
-    "drag move\r\nunits, obstacles, or dug positions.\r\nDo you wish to continue?";
-
-// Time/Start through the main frame, its warning answered, then Time/Stop
-// as soon as the clock runs: the mission has started.
-void StartTheMission(CTreeMap& map)
-{
-    SetManualTime(1000000);
-    map.m_ui.ExpectMessage("Warning!", kDeploymentWarning, IDYES);
-    bool bStopPosted = false;
-    int nWaits = 0;
-    std::function<void()> watch = [&]
-    {
-        if (map.App().IsClockRunning() || ++nWaits > 10000)
-        {
-            bStopPosted = true;
-            map.App().PostCommand(&map.Frame(), ID_TIME_STOP);
-            return;
-        }
-        map.App().PostWork(&map.App(), watch);
-    };
-    map.App().PostCommand(&map.Frame(), ID_TIME_START);
-    map.App().PostWork(&map.App(), watch);
-    while (!bStopPosted || map.App().IsClockRunning())
-    {
-        if (!map.App().PumpWaitingMessage())
-            break;
-    }
-    CViewShell::Spin();
-    UseRealTime();
 }
 
 // A catalogue picture halved to the tree's image size as the tree draws
@@ -357,7 +323,7 @@ TEST(HierarchyTree, EveryOwnElementWearsTheFriendlyFrameBeforeAndAfterTheStart)
         ASSERT_TRUE(map.Start(true, pszScenario));
         ASSERT_TRUE(map.Dialog().IsShown());
         ExpectEveryOwnElementFramedAsFriendly(map, "before the start");
-        StartTheMission(map);
+        map.RunClock({});  // Time/Start, then Time/Stop
         ASSERT_FALSE(map.App().IsDeploymentPhase());
         ASSERT_TRUE(map.Dialog().IsShown());
         ExpectEveryOwnElementFramedAsFriendly(map, "after the start");
