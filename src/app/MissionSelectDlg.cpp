@@ -2,11 +2,20 @@
 
 #include "app/KDRDoc.h"
 #include "platform/core/File.h"
+#include "platform/ui/ListBox.h"
+
+#include <algorithm>
 
 namespace
 {
 const char* const NO_DESCRIPTION = "No description Available.";
-}
+// The list's width when every name is short, and the gap between the list
+// and the name and description beside it.
+constexpr int kMinListWidth = 180;
+constexpr int kListLeft = 10;
+constexpr int kGap = 15;
+constexpr int kDetailWidth = 245;
+}  // namespace
 
 CMissionSelectDlg::CMissionSelectDlg(const CString& strDirectory, CWnd* pParent)
     : CDialog(IDD_MISSION_SELECT, pParent), m_strDirectory(strDirectory), m_strFileName("*.asc")
@@ -17,15 +26,28 @@ CMissionSelectDlg::CMissionSelectDlg(const CString& strDirectory, CWnd* pParent)
 
 void CMissionSelectDlg::BuildTemplate(CDialogTemplate& t)
 {
-    t.Caption("Select a Mission").Size(460, 300);
-    t.Static(IDC_STATIC, "Missions", 10, 10, 180, 16);
-    t.ListBox(IDC_MISSION_LIST, 10, 30, 180, 220, LBS_NOTIFY | WS_VSCROLL | WS_BORDER);
-    t.Static(IDC_STATIC, "Mission Name", 205, 10, 245, 16);
-    t.Static(IDC_MISSION_NAME, "", 205, 30, 245, 20, SS_LEFT | SS_SUNKEN);
-    t.Static(IDC_STATIC, "Mission Description", 205, 60, 245, 16);
-    t.Edit(IDC_MISSION_DESCRIPTION, 205, 80, 245, 170, ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL);
-    t.DefPushButton(IDOK, "OK", 280, 262, 80, 26);
-    t.PushButton(IDCANCEL, "Cancel", 370, 262, 80, 26);
+    // The scenarios are read before the window is laid out, so that the
+    // list is made wide enough for every mission's name: a name cut at the
+    // edge may hide the very words that tell two missions apart.
+    ReadEntries();
+    const CListBox unmade;
+    int nWidest = 0;
+    for (const CString& strName : m_astrMissionNames)
+        nWidest = std::max(nWidest, unmade.MeasureText(strName));
+    const int nList = std::max(kMinListWidth, ControlWidthForLines(nWidest));
+    const int nDetailLeft = kListLeft + nList + kGap;
+    const int nWidth = nDetailLeft + kDetailWidth + kListLeft;
+
+    t.Caption("Select a Mission").Size(nWidth, 300);
+    t.Static(IDC_STATIC, "Missions", kListLeft, 10, nList, 16);
+    t.ListBox(IDC_MISSION_LIST, kListLeft, 30, nList, 220, LBS_NOTIFY | WS_VSCROLL | WS_BORDER);
+    t.Static(IDC_STATIC, "Mission Name", nDetailLeft, 10, kDetailWidth, 16);
+    t.Static(IDC_MISSION_NAME, "", nDetailLeft, 30, kDetailWidth, 20, SS_LEFT | SS_SUNKEN);
+    t.Static(IDC_STATIC, "Mission Description", nDetailLeft, 60, kDetailWidth, 16);
+    t.Edit(IDC_MISSION_DESCRIPTION, nDetailLeft, 80, kDetailWidth, 170,
+           ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL);
+    t.DefPushButton(IDOK, "OK", nWidth - 180, 262, 80, 26);
+    t.PushButton(IDCANCEL, "Cancel", nWidth - 90, 262, 80, 26);
 }
 
 void CMissionSelectDlg::DoDataExchange(CDataExchange* pDX)
@@ -40,6 +62,20 @@ BOOL CMissionSelectDlg::OnInitDialog()
     CenterWindow();
     SetCurrentDir(m_strDirectory);
 
+    if (CListBox* pList = GetDlgControl<CListBox>(IDC_MISSION_LIST))
+    {
+        for (const CString& strName : m_astrMissionNames)
+        {
+            if (!strName.IsEmpty())
+                pList->AddString(strName);
+        }
+    }
+    return TRUE;
+}
+
+void CMissionSelectDlg::ReadEntries()
+{
+    SetCurrentDir(m_strDirectory);
     m_astrDescriptions.RemoveAll();
     m_astrMissionNames.RemoveAll();
     m_astrFileNames.RemoveAll();
@@ -60,16 +96,6 @@ BOOL CMissionSelectDlg::OnInitDialog()
             m_astrMissionNames.Add(strFile);
         }
     }
-
-    if (CListBox* pList = GetDlgControl<CListBox>(IDC_MISSION_LIST))
-    {
-        for (const CString& strName : m_astrMissionNames)
-        {
-            if (!strName.IsEmpty())
-                pList->AddString(strName);
-        }
-    }
-    return TRUE;
 }
 
 int CMissionSelectDlg::FindSelectedEntry() const

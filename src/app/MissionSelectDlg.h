@@ -34,6 +34,9 @@ public:
     CString m_strFileName;  // the chosen scenario
 
 private:
+    // Lists the directory's scenario files with their missions' names and
+    // descriptions into the three arrays.
+    void ReadEntries();
     void OnSelChange();
     // The first entry whose mission name is the selected text, or -1.
     int FindSelectedEntry() const;

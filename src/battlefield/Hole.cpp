@@ -162,9 +162,10 @@ void CHole::PrepareMarker(int nSide, const CKDRGameMap* /*pMap*/, BOOL bHighligh
     CPieceArray* pCatalogue = pDraw != nullptr ? pDraw->GetSymbolCatalogue() : nullptr;
     if (pCatalogue == nullptr)
         return;
-    // The colours are the side's: they once followed whether the own units
-    // showed their pieces, which changes with the zoom's icon style and so
-    // recoloured one position as the player zoomed or loaded.
+    // The colours are the side's, the own positions green and the enemy's
+    // orange, like the obstacles beside them. Chosen by whether the own
+    // units have map pieces, the own positions would be orange and the
+    // enemy's green in nearly every mission.
     const BOOL bForeign = nSide == 1;
     const CString colour = ColourOf(bHighlighted, bForeign);
     m_pBaseMarker = PieceSprite(pCatalogue, "Hole Marker " + colour);

@@ -49,10 +49,10 @@ constexpr PenPair kGreyPair{RGB(0xC4, 0xC4, 0xC4), RGB(0x40, 0x40, 0x40)};
 constexpr COLORREF kSelectionColor = RGB(0x00, 0x00, 0xFF);
 
 // An obstacle's colours are its side's: the enemy's in red, the own
-// side's in green (wire in grey). They once followed whether the own units
-// showed their pieces, a setting that changes with the zoom's icon style
-// and with every load, so one mine field changed colour as the player
-// zoomed.
+// side's in green (wire in grey), as the units' frames tell friend from foe.
+// They do not follow whether the own units have map pieces: that holds for
+// nearly every mission, and the own mine field would then take the enemy's
+// red beside the enemy's own obstacles.
 BOOL DrawnInRed(const CObstacle& obstacle) { return obstacle.IsEnemy(); }
 
 // The rectangle in the sprite's pixels: centre, unit vectors along and

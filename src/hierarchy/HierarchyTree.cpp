@@ -209,6 +209,12 @@ CImageList* CHierarchyArray::BuildImageList(CPieceArray* pCatalogue, CStringArra
     // then the four again with the lock marker.
     auto addEntry = [&](const CString& strType, const CString& strFrame)
     {
+        // Each piece is found, with its place in its list, before it is
+        // drawn: the type's place must not stand in for the frame's.
+        int nTypeFrame = 0;
+        CPiece* pType = NamedPiece(pCatalogue, strType, nTypeFrame);
+        int nEchelonFrame = 0;
+        CPiece* pEchelon = strFrame.IsEmpty() ? nullptr : NamedPiece(pCatalogue, strFrame, nEchelonFrame);
         CBitmap bitmaps[TREE_IMAGES_PER_NAME];
         for (int k = 0; k < TREE_IMAGES_PER_NAME; ++k)
         {
@@ -217,10 +223,8 @@ CImageList* CHierarchyArray::BuildImageList(CPieceArray* pCatalogue, CStringArra
             dc.CreateCompatibleDC(nullptr);
             CBitmap* pOld = dc.SelectObject(&bitmaps[k]);
             dc.FillSolidRect(0, 0, cx, cy, kWhite);
-            int nFrame = 0;
-            DrawPieceFrame(dc, NamedPiece(pCatalogue, strType, nFrame), nFrame, 0, 0, cx, cy);
-            if (!strFrame.IsEmpty())
-                DrawPieceFrame(dc, NamedPiece(pCatalogue, strFrame, nFrame), nFrame, 0, 0, cx, cy);
+            DrawPieceFrame(dc, pType, nTypeFrame, 0, 0, cx, cy);
+            DrawPieceFrame(dc, pEchelon, nEchelonFrame, 0, 0, cx, cy);
             const int nVariant = k % TREE_IMAGE_MARKED;
             if (nVariant == TREE_IMAGE_PLATOON_LEADER || nVariant == TREE_IMAGE_COMPANY_LEADER)
             {
@@ -333,7 +337,7 @@ CHierarchyPlatoon* CHierarchyArray::GetSelectedContainer() const
     int nLevel = 0;
     CObject* pItem = GetSelectedItem(nLevel);
     return nLevel == HIERARCHY_PLATOON || nLevel == HIERARCHY_COMPANY ? static_cast<CHierarchyPlatoon*>(pItem)
-                                                                        : nullptr;
+                                                                      : nullptr;
 }
 
 CUnit* CHierarchyArray::GetSelectedUnit(CKDRUnits* pUnits) const
@@ -343,8 +347,7 @@ CUnit* CHierarchyArray::GetSelectedUnit(CKDRUnits* pUnits) const
                                                     : nullptr;
 }
 
-int CHierarchyArray::SelectedToTaskOrg(CHierarchyPlatoon*& pContainer, CTaskOrgArray* pList,
-                                       BOOL bTakeElements) const
+int CHierarchyArray::SelectedToTaskOrg(CHierarchyPlatoon*& pContainer, CTaskOrgArray* pList, BOOL bTakeElements) const
 {
     pContainer = nullptr;
     if (pList == nullptr)
@@ -464,8 +467,7 @@ int CHierarchyArray::NameInUse(const CString& strName, const CObject* pExcept) c
 // Dropping an item of the tree on another
 
 int CHierarchyArray::ApplyDrop(const CString& strDragged, const CString& strTarget, BOOL& bToRoot, CKDRUnits* pUnits,
-                               CKDRGameMap* pMap, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles,
-                               CKDRHoles* pHoles)
+                               CKDRGameMap* pMap, CKDRDatabase* pDatabase, CKDRObstacles* pObstacles, CKDRHoles* pHoles)
 {
     bToRoot = FALSE;
     // 1. The dragged element, else platoon; a marked one stays.

@@ -9,6 +9,7 @@
 #include "battlefield/KDRGameMap.h"
 #include "orders/FormationTemplateArray.h"
 #include "orders/UnitOrderArray.h"
+#include "support/ListRoom.h"
 #include "units/KDRUnits.h"
 
 #include <cstdlib>
@@ -32,6 +33,10 @@ TEST(StartMenuDemo, NewMissionListsTheDemoMissionAndOpensIt)
                                 ASSERT_EQ(pList->GetCount(), 2);
                                 EXPECT_EQ(pList->GetText(0), "Crossing at Kedravin");
                                 EXPECT_EQ(pList->GetText(1), "Crossing at Kedravin: the Reserve");
+                                // Every name whole, the longer mission's too.
+                                for (int i = 0; i < pList->GetCount(); ++i)
+                                    EXPECT_LE(pList->MeasureText(pList->GetText(i)) + kListTextIndent, Room(*pList))
+                                        << pList->GetText(i).GetString();
                                 pList->ClickItem(0);
                                 const CString description = dialog.GetDlgItem(IDC_MISSION_DESCRIPTION)->GetWindowText();
                                 EXPECT_NE(description.Find("river crossing"), -1) << description.GetString();

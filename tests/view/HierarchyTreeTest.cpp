@@ -5,6 +5,9 @@
 // during a drag, and its menu's orders reach the selected platoon.
 #include "ViewDemoMap.h"
 
+#include "database/KDRDatabase.h"
+#include "database/Piece.h"
+#include "database/PieceArray.h"
 #include "hierarchy/HierarchyArray.h"
 #include "hierarchy/HierarchyCompany.h"
 #include "hierarchy/HierarchyDlg.h"
@@ -12,6 +15,8 @@
 #include "hierarchy/HierarchyLevels.h"
 #include "hierarchy/TaskOrg.h"
 #include "orders/UnitOrderArray.h"
+#include "platform/ui/DC.h"
+#include "platform/ui/Display.h"
 #include "platform/ui/ImageList.h"
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
@@ -23,6 +28,7 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,8 +123,7 @@ public:
             int nLevel = 0;
             CObject* pObject = Own().FindByName(Tree().GetItemText(h), nLevel);
             ASSERT_NE(pObject, nullptr) << Tree().GetItemText(h).GetString();
-            const CHierarchyPlatoon* pContainer =
-                hParent == TVI_ROOT ? &Own() : Own().FindContainerByName(strParent);
+            const CHierarchyPlatoon* pContainer = hParent == TVI_ROOT ? &Own() : Own().FindContainerByName(strParent);
             ASSERT_NE(pContainer, nullptr) << strParent.GetString();
             bool bHeld = false;
             for (int i = 0; i < pContainer->GetSize(); ++i)
@@ -144,6 +149,93 @@ int Image(CTreeCtrl& tree, HTREEITEM h)
     int nSelected = 0;
     tree.GetItemImage(h, nImage, nSelected);
     return nImage;
+}
+
+// A catalogue picture halved to the tree's image size as the tree draws
+// it: one source pixel per image pixel, in RGB, transparent ones as -1.
+std::vector<long> Halved(CPiece* pPiece, int nFrame, int cx, int cy)
+{
+    std::vector<long> pixels(static_cast<size_t>(cx) * cy, -1);
+    CFrameSurface* pSurface = pPiece != nullptr ? pPiece->GetSurface() : nullptr;
+    CDC* pSource = pSurface != nullptr ? pSurface->GetDC() : nullptr;
+    if (pSource == nullptr)
+        return pixels;
+    const CRect rc = pSurface->GetFrameRect(nFrame);
+    for (int j = 0; j < cy; ++j)
+        for (int i = 0; i < cx; ++i)
+        {
+            const COLORREF cr = pSource->GetPixel(rc.left + i * rc.Width() / cx, rc.top + j * rc.Height() / cy);
+            if (cr != RGB(255, 0, 255) && cr != CLR_INVALID)
+                pixels[static_cast<size_t>(j) * cx + i] = (GetRValue(cr) << 16) | (GetGValue(cr) << 8) | GetBValue(cr);
+        }
+    pSurface->ReleaseDC();
+    return pixels;
+}
+
+// Every own element of the open tree, by the mission's pictures: the
+// picture it shows (a mounted team: its type's plain picture, since the
+// tree shows the mounted one) holds every pixel of the friendly vehicle
+// frame, and of its type's symbol where the frame leaves it free; the
+// leader frames' border and a detached one's checkerboard are left out.
+void ExpectEveryOwnElementFramedAsFriendly(CTreeMap& map, const std::string& when)
+{
+    CHierarchyArray& own = map.Own();
+    CTreeCtrl& tree = map.Tree();
+    CImageList* pImages = tree.GetImageList();
+    ASSERT_NE(pImages, nullptr) << when;
+    const CSize size = pImages->GetImageSize();
+    int nFrame = 0;
+    CPiece* pFriendly = map.App().GetSymbolCatalogue()->FindNamedPicture("Friendly Vehicle", &nFrame);
+    ASSERT_NE(pFriendly, nullptr);
+    const std::vector<long> frame = Halved(pFriendly, nFrame, size.cx, size.cy);
+    CPieceArray* pPieces = map.Doc().GetDatabase()->GetPieceArray();
+    ASSERT_NE(pPieces, nullptr);
+    constexpr int kBorder = 3;
+    int nElements = 0;
+    std::function<void(HTREEITEM)> walk = [&](HTREEITEM hParent)
+    {
+        for (HTREEITEM h = tree.GetChildItem(hParent); h != nullptr; h = tree.GetNextSiblingItem(h))
+        {
+            walk(h);
+            int nLevel = 0;
+            const auto* pElement = dynamic_cast<CHierarchyElement*>(own.FindByName(tree.GetItemText(h), nLevel));
+            if (pElement == nullptr || nLevel != HIERARCHY_ELEMENT)
+                continue;
+            ++nElements;
+            const std::string name = when + ": " + pElement->m_strName.GetString();
+            const int nEntry = IndexIn(own.m_astrSymbolNames, pElement->m_strSymbolType + " vehicle");
+            ASSERT_GE(nEntry, 0) << name;
+            ASSERT_FALSE(pElement->m_bDestroyed) << name;
+            int nImage = Image(tree, h);
+            if (pElement->m_bMounted)
+                nImage = 8 * nEntry;
+            ASSERT_EQ(nImage / 8, nEntry) << name;
+            const QImage* pImage = pImages->GetImage(nImage);
+            ASSERT_NE(pImage, nullptr) << name;
+            int nTypeFrame = 0;
+            CPiece* pType = pPieces->FindNamedPicture(pElement->m_strSymbolType, &nTypeFrame);
+            ASSERT_NE(pType, nullptr) << name;
+            const std::vector<long> type = Halved(pType, nTypeFrame, size.cx, size.cy);
+            // A detached element's checkerboard covers every second pixel.
+            const bool bChecked = nImage % 4 == 3;
+            int nWrong = 0;
+            int nFramePixels = 0;
+            for (int y = kBorder; y < size.cy - kBorder; ++y)
+                for (int x = kBorder + (bChecked && (kBorder + y) % 2 == 0 ? 1 : 0); x < size.cx - kBorder;
+                     x += bChecked ? 2 : 1)
+                {
+                    const size_t k = static_cast<size_t>(y) * size.cx + x;
+                    const long wanted = frame[k] >= 0 ? frame[k] : type[k];
+                    nFramePixels += frame[k] >= 0 ? 1 : 0;
+                    if (wanted >= 0 && static_cast<long>(pImage->pixel(x, y) & 0xFFFFFF) != wanted)
+                        ++nWrong;
+                }
+            EXPECT_GT(nFramePixels, 0) << name;
+            EXPECT_EQ(nWrong, 0) << name;
+        }
+    };
+    walk(TVI_ROOT);
+    EXPECT_GT(nElements, 10) << when;
 }
 }  // namespace
 
@@ -241,6 +333,27 @@ TEST(HierarchyTree, OpensWithTheMissionWithPicturesThatFollowTheStates)
     EXPECT_EQ(map.Own().FindByName("2nd Tank", nLevel), pElement);
     EXPECT_EQ(nLevel, HIERARCHY_ELEMENT);
     pElement->m_strName = "Tank 12";
+}
+
+// In both demo missions, as a new player opens them: every own element
+// wears the friendly frame in the tree as it does on the map, before the
+// clock starts and after, whatever its type's place among the pictures.
+TEST(HierarchyTree, EveryOwnElementWearsTheFriendlyFrameBeforeAndAfterTheStart)
+{
+    for (const char* pszScenario : {"demo.asc", "reserve.asc"})
+    {
+        SCOPED_TRACE(pszScenario);
+        CTreeMap map("tree-frames");
+        if (!CDemoInstall::WriterBuilt())
+            GTEST_SKIP() << "the demo writer is not built";
+        ASSERT_TRUE(map.Start(true, pszScenario));
+        ASSERT_TRUE(map.Dialog().IsShown());
+        ExpectEveryOwnElementFramedAsFriendly(map, "before the start");
+        map.RunClock({});  // Time/Start, then Time/Stop
+        ASSERT_FALSE(map.App().IsDeploymentPhase());
+        ASSERT_TRUE(map.Dialog().IsShown());
+        ExpectEveryOwnElementFramedAsFriendly(map, "after the start");
+    }
 }
 
 TEST(HierarchyTree, DropsByTheMouseMoveOrBeepAndTheTreeAgreesWithTheHierarchy)

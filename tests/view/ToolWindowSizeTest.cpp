@@ -6,15 +6,16 @@
 // field of every line at the x of its column's heading.
 #include "InfoDemoMap.h"
 
+#include "../../tools/demo_equipment.h"
 #include "app/FireMissionLogDlg.h"
 #include "battlefield/FireMission.h"
 #include "battlefield/FireMissionArray.h"
 #include "database/KDRDatabase.h"
 #include "database/Vehicle.h"
-#include "../../tools/demo_equipment.h"
 #include "hierarchy/HierarchyArray.h"
 #include "hierarchy/HierarchyDlg.h"
 #include "platform/ui/QtBridge.h"
+#include "support/ListRoom.h"
 #include "units/InfoSheet.h"
 #include "units/KDRUnits.h"
 #include "units/UCapIndirectFire.h"
@@ -36,8 +37,6 @@ namespace
 {
 constexpr int kOwnSide = 0;
 constexpr int kEnemySide = 1;
-// A list draws its text this far in from the item's edge.
-constexpr int kListTextIndent = 2;
 // What a list fitted to its lines may keep beside the widest of them.
 constexpr int kSpareRoom = 24;
 
@@ -58,16 +57,6 @@ public:
         pBattery->m_pMissions->GetAt(pBattery->m_pMissions->GetSize() - 1)->m_strLabel = pszLabel;
     }
 };
-
-// The width a scrolling control has for its lines with its vertical scroll
-// bar shown, whether or not it shows now.
-int Room(CWnd& control)
-{
-    auto* pArea = qobject_cast<QAbstractScrollArea*>(control.GetWidget());
-    if (pArea == nullptr)
-        return 0;
-    return pArea->width() - 2 * pArea->frameWidth() - QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-}
 
 // Every line whole as the list draws it; a box that keeps a horizontal
 // extent needs no horizontal scroll bar either.

@@ -11,6 +11,7 @@
 #include "battlefield/KDRObstacles.h"
 #include "battlefield/Obstacle.h"
 #include "battlefield/ObstacleArray.h"
+#include "platform/core/Timer.h"
 #include "support/DemoInstall.h"
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
@@ -19,7 +20,15 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <vector>
+
+// The warning Time/Start gives in the deployment phase.
+inline constexpr const char* kDeploymentWarning =
+    "Starting the clock will end\r\nthe deployment phase.\r\nYou will not be able to drag move\r\nunits, obstacles, "
+    "or dug positions.\r\nDo you wish to continue?";
 
 // The running application on the demo mission, with a scripted UI.
 class CDemoMap
@@ -39,15 +48,22 @@ public:
         m_pApp.reset();
         m_pScope.reset();
     }
-    // Starts the program; with bOpen the demo mission is opened.
-    bool Start(bool bOpen)
+    // Starts the program; with bOpen the demo mission is opened, or the
+    // demo's scenario file of that name.
+    bool Start(bool bOpen, const char* pszScenario = nullptr)
     {
         if (!m_demo.Write() || !m_pApp->InitInstance())
             return false;
-        return !bOpen || OpenMission();
+        return !bOpen || OpenMission(pszScenario);
     }
-    // Opens the demo mission as File/Open does, in the program started.
-    bool OpenMission() { return m_pApp->OpenDocumentFile(m_demo.Scenario().string().c_str()) != nullptr; }
+    // Opens a mission of the demo's (its main one unless named) as File/Open
+    // does, in the program started.
+    bool OpenMission(const char* pszScenario = nullptr)
+    {
+        const std::filesystem::path scenario =
+            pszScenario != nullptr ? m_demo.Root() / "Data" / pszScenario : m_demo.Scenario();
+        return m_pApp->OpenDocumentFile(scenario.string().c_str()) != nullptr;
+    }
 
     CKDRApp& App() { return *m_pApp; }
     CKDRDoc& Doc() { return *m_pApp->GetActiveDocument(); }
@@ -161,12 +177,68 @@ public:
         return pArray != nullptr ? pArray->GetAt(nIndex) : nullptr;
     }
 
+    // Time/Start on the main frame, the deployment warning answered, then
+    // the steps one by one while the clock runs, each after the millisecond
+    // counter moved on by a step's time, then Time/Stop. Every unit's move
+    // step serves a waiting message, and so may a sound started before the
+    // loop: each step waits for the running clock and posts the next.
+    void RunClock(const std::vector<std::function<void()>>& steps)
+    {
+        SetManualTime(1000000);
+        m_steps = steps;
+        m_nNextStep = 0;
+        m_nWaits = 0;
+        App().PostCommand(&Frame(), ID_TIME_START);
+        App().PostWork(&App(), [this] { ServeStep(); });
+        if (App().IsDeploymentPhase())
+            m_ui.ExpectMessage("Warning!", kDeploymentWarning, IDYES);
+        while (m_nNextStep <= m_steps.size() || App().IsClockRunning())
+        {
+            if (!App().PumpWaitingMessage())
+                break;
+        }
+        UseRealTime();
+    }
+    static std::vector<std::function<void()>> Seconds(int n)
+    {
+        return std::vector<std::function<void()>>(static_cast<size_t>(n) * 1000 / kStepMs, [] {});
+    }
+    // The milliseconds of a step; each unit moves by the time that passed
+    // since its own last move step.
+    static constexpr DWORD kStepMs = 20;
+
     CScriptedUi m_ui;
 
 private:
+    void ServeStep()
+    {
+        if (!App().IsClockRunning() && m_nNextStep == 0)
+        {
+            // A clock that never starts ends the run (the test then fails
+            // on what did not happen).
+            if (++m_nWaits < 10000)
+                App().PostWork(&App(), [this] { ServeStep(); });
+            else
+                m_nNextStep = m_steps.size() + 1;
+            return;
+        }
+        if (m_nNextStep < m_steps.size())
+        {
+            AdvanceManualTime(kStepMs);
+            m_steps[m_nNextStep++]();
+            App().PostWork(&App(), [this] { ServeStep(); });
+            return;
+        }
+        ++m_nNextStep;
+        App().PostCommand(&Frame(), ID_TIME_STOP);
+    }
+
     CDemoInstall m_demo;
     std::unique_ptr<CUiServiceScope> m_pScope;
     std::unique_ptr<CKDRApp> m_pApp;
+    std::vector<std::function<void()>> m_steps;
+    size_t m_nNextStep = 0;
+    int m_nWaits = 0;
 };
 
 #define START_DEMO(map, open)                                                                                          \

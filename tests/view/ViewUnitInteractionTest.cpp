@@ -30,9 +30,6 @@ namespace
 constexpr int kOwnSide = 0;
 constexpr int kEnemySide = 1;
 
-const char* const kDeploymentWarning = "Starting the clock will end\r\nthe deployment phase.\r\nYou will not be able to "
-                                       "drag move\r\nunits, obstacles, or dug positions.\r\nDo you wish to continue?";
-
 // The demo map with the units as a player sees them: the vehicles shown,
 // the platoon and company symbols hidden, so that a click names a vehicle.
 class CUnitMap : public CDemoMap
@@ -132,59 +129,9 @@ public:
         return pBuffer != nullptr && pBuffer->IsPlaying();
     }
 
-    // Time/Start on the main frame, the deployment warning answered, then
-    // the steps one by one while the clock runs, each after the millisecond
-    // counter moved on by a step's time, then Time/Stop. Every unit's move
-    // step serves a waiting message, and so may a sound started before the
-    // loop: each step waits for the running clock and posts the next.
-    void RunClock(const std::vector<std::function<void()>>& steps)
-    {
-        SetManualTime(1000000);
-        m_steps = steps;
-        m_nNextStep = 0;
-        m_nWaits = 0;
-        App().PostCommand(&Frame(), ID_TIME_START);
-        App().PostWork(&App(), [this] { ServeStep(); });
-        if (App().IsDeploymentPhase())
-            m_ui.ExpectMessage("Warning!", kDeploymentWarning, IDYES);
-        while (m_nNextStep <= m_steps.size() || App().IsClockRunning())
-        {
-            if (!App().PumpWaitingMessage())
-                break;
-        }
-        UseRealTime();
-    }
-    static std::vector<std::function<void()>> Seconds(int n)
-    {
-        return std::vector<std::function<void()>>(static_cast<size_t>(n) * 1000 / kStepMs, [] {});
-    }
-    // The milliseconds of a step; each unit moves by the time that passed
-    // since its own last move step.
     static constexpr DWORD kStepMs = 20;
 
 private:
-    void ServeStep()
-    {
-        if (!App().IsClockRunning() && m_nNextStep == 0)
-        {
-            // A clock that never starts ends the run (the test then fails
-            // on what did not happen).
-            if (++m_nWaits < 10000)
-                App().PostWork(&App(), [this] { ServeStep(); });
-            else
-                m_nNextStep = m_steps.size() + 1;
-            return;
-        }
-        if (m_nNextStep < m_steps.size())
-        {
-            AdvanceManualTime(kStepMs);
-            m_steps[m_nNextStep++]();
-            App().PostWork(&App(), [this] { ServeStep(); });
-            return;
-        }
-        ++m_nNextStep;
-        App().PostCommand(&Frame(), ID_TIME_STOP);
-    }
     CAudioBuffer* PickBuffer()
     {
         CSoundManager* pSound = App().m_pSoundManager;
@@ -192,10 +139,6 @@ private:
             return nullptr;
         return pSound->GetPickBuffer()->GetAudioBuffer();
     }
-
-    std::vector<std::function<void()>> m_steps;
-    size_t m_nNextStep = 0;
-    int m_nWaits = 0;
 };
 
 float Distance(float x1, float y1, float x2, float y2) { return std::hypot(x1 - x2, y1 - y2); }
@@ -314,9 +257,8 @@ TEST(ViewUnitInteraction, DeploymentDragsMoveOneUnitOrTheWholeSelection)
     CUnit* pTank11 = map.Unit("Tank 11");
     CUnit* pTank12 = map.Unit("Tank 12");
     CUnit* pTank13 = map.Unit("Tank 13");
-    const float afStart[3][2] = {{pTank11->m_fX, pTank11->m_fY},
-                                 {pTank12->m_fX, pTank12->m_fY},
-                                 {pTank13->m_fX, pTank13->m_fY}};
+    const float afStart[3][2] = {
+        {pTank11->m_fX, pTank11->m_fY}, {pTank12->m_fX, pTank12->m_fY}, {pTank13->m_fX, pTank13->m_fY}};
     map.CentreOn(750.0f, 1760.0f);
     map.RedrawMap();
     map.Press(map.ClientOf(720.0f, 1800.0f));
@@ -458,8 +400,7 @@ TEST(ViewUnitInteraction, TimeStartHandsTheEditedPathOverAndLeavesPathEdit)
     EXPECT_FALSE(bStillEditing);
     EXPECT_EQ(nToolbar, CKDRView::kToolbarNormal);
     EXPECT_EQ(nPathNodes, 2) << "the edited path went to the unit";
-    EXPECT_LT(Distance(pCarrier->m_fX, pCarrier->m_fY, fToX, fToY), 2.0f)
-        << pCarrier->m_fX << ", " << pCarrier->m_fY;
+    EXPECT_LT(Distance(pCarrier->m_fX, pCarrier->m_fY, fToX, fToY), 2.0f) << pCarrier->m_fX << ", " << pCarrier->m_fY;
 }
 
 // A tank of "1st Tank", which moves in wedge, given a path of its own on the
