@@ -6,6 +6,7 @@
 #include "app/KDRCommandIds.h"
 #include "app/KDRDoc.h"
 #include "app/KDROpord.h"
+#include "battlefield/ElevationMap.h"
 #include "battlefield/KDRGameMap.h"
 #include "battlefield/MapPicture.h"
 #include "hierarchy/TaskOrg.h"
@@ -681,6 +682,18 @@ BOOL CKDRView::CenterOnMapPoint(int x, int y)
     SetScrollClamped(RoundHalfUp(nScrollX * zoom), RoundHalfUp(nScrollY * zoom));
     RedrawMap(FALSE);
     return TRUE;
+}
+
+BOOL CKDRView::CenterOnMapPosition(float fX, float fY)
+{
+    CKDRGameMap* pMap = GetGameMap();
+    CElevationMap* pElevation = pMap != nullptr ? pMap->GetElevationMap() : nullptr;
+    if (pElevation == nullptr)
+        return FALSE;
+    int px = 0;
+    int py = 0;
+    pElevation->MapToPixel(fX, fY, &px, &py);
+    return CenterOnMapPoint(px, py);
 }
 
 // ---------------------------------------------------------------------------

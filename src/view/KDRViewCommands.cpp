@@ -16,7 +16,7 @@
 #include "app/KDRCommandIds.h"
 #include "app/KDRDoc.h"
 #include "app/MainFrame.h"
-#include "battlefield/ElevationMap.h"
+#include "battlefield/FireMission.h"
 #include "battlefield/KDRGameMap.h"
 #include "battlefield/MapPicture.h"
 #include "hierarchy/HierarchyArray.h"
@@ -346,15 +346,8 @@ int CKDRView::IssueOrderToSelection(CHierarchyPlatoon* pElement, CTaskOrgArray* 
     {
         float fX = kUnsetFloat;
         float fY = kUnsetFloat;
-        CKDRGameMap* pMap = GetGameMap();
-        CElevationMap* pElevation = pMap != nullptr ? pMap->GetElevationMap() : nullptr;
-        if (pElement->GetLeaderPosition(fX, fY, pDoc->GetUnits()) && fX > 0 && fY > 0 && pElevation != nullptr)
-        {
-            int px = 0;
-            int py = 0;
-            pElevation->MapToPixel(fX, fY, &px, &py);
-            CenterOnMapPoint(px, py);
-        }
+        if (pElement->GetLeaderPosition(fX, fY, pDoc->GetUnits()) && fX > 0 && fY > 0)
+            CenterOnMapPosition(fX, fY);
     }
     RedrawMap(FALSE);
     return 1;
@@ -532,16 +525,33 @@ void CKDRView::ShowSpotReport(const CSpotReport* pReport)
         fX = pUnit->m_fX;
         fY = pUnit->m_fY;
     }
-    CKDRGameMap* pMap = GetGameMap();
-    CElevationMap* pElevation = pMap != nullptr ? pMap->GetElevationMap() : nullptr;
-    if (pElevation != nullptr && pMap->GetMapPicture() != nullptr)
-    {
-        int px = 0;
-        int py = 0;
-        pElevation->MapToPixel(fX, fY, &px, &py);
-        CenterOnMapPoint(px, py);
-    }
+    CenterOnMapPosition(fX, fY);
     RedrawMap(FALSE);
+}
+
+int CKDRView::ShowFireMission(const SFireLogRecord& entry, int nSide)
+{
+    // A round already on its way names no unit: there is nothing left to
+    // plan for it.
+    if (entry.nUnit < 0)
+        return 0;
+    CancelInteraction();
+    CKDRDoc* pDoc = GetDocument();
+    CKDRDatabase* pDatabase = pDoc != nullptr ? pDoc->GetDatabase() : nullptr;
+    CUnit* pUnit = pDoc != nullptr ? pDoc->GetUnitForPopup(entry.nUnit, entry.nArray, nSide) : nullptr;
+    // Only the player's own units take fire missions from the map.
+    if (nSide != kOwnSide || pUnit == nullptr || pDatabase == nullptr || pUnit->m_bDestroyed || pUnit->IsCarried() ||
+        !pUnit->CanFireMission(pDatabase))
+        return 0;
+    m_bFireMissionPlanning = TRUE;
+    m_bFireUnitChosen = TRUE;
+    m_nFireUnit = entry.nUnit;
+    m_nFireArray = entry.nArray;
+    m_nFireKind = nSide;
+    SetToolbarMode(kToolbarFireMission);
+    CenterOnMapPosition(static_cast<float>(entry.nX), static_cast<float>(entry.nY));
+    RedrawMap(FALSE);
+    return 1;
 }
 
 void CKDRView::CancelDragOfUnit(const CString& strName)

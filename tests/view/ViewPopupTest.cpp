@@ -8,11 +8,14 @@
 
 #include "ai/UOrdAIOrder.h"
 #include "ai/UOrdAIOrderDataKinds.h"
+#include "app/FireMissionLogDlg.h"
 #include "app/GameClock.h"
 #include "battlefield/ElevationMap.h"
 #include "battlefield/FireMission.h"
 #include "battlefield/FireMissionArray.h"
 #include "battlefield/KDRGameMap.h"
+#include "battlefield/MapPicture.h"
+#include "database/IFAmmo.h"
 #include "database/VCapIndirectFire.h"
 #include "database/VCapKinds.h"
 #include "hierarchy/HierarchyArray.h"
@@ -1058,6 +1061,93 @@ TEST(ViewMapCommands, UploadTopsUpABandedGroupFromTheChosenCarrier)
         EXPECT_GT(Rounds(pMortars[i]), nFull[i] - 12) << pMortars[i]->m_strName.GetString() << " is topped up";
     EXPECT_TRUE(view.m_bUploadAwaitCarrier) << "the next transfer starts with its carrier";
     EXPECT_EQ(view.m_nUploadCarrier, kUnset);
+}
+
+namespace
+{
+CPoint MapScroll(CPopupMap& map)
+{
+    const CMapPicture* pPicture = map.Doc().GetGameMap()->GetMapPicture();
+    return CPoint(pPicture->GetScrollX(), pPicture->GetScrollY());
+}
+}  // namespace
+
+// The log of the side lists a round in the air and the mission queued for
+// Mortar 41. A double click on the mission takes up the mortar's fire
+// planning where the mission aims, so that the next click adds a target;
+// on the round, or for a mortar destroyed since, it does nothing.
+TEST(ViewMapCommands, ADoubleClickOnAQueuedLogLinePlansFromItsMortarAtTheTarget)
+{
+    CPopupMap map("view-fire-log");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    CKDRDoc& doc = map.Doc();
+    map.ShowLevels(TRUE, FALSE);
+    CUnit* pMortar = map.Unit("Mortar 41");
+    ASSERT_NE(pMortar, nullptr);
+    ASSERT_TRUE(pMortar->CanFireMission(doc.GetDatabase()));
+    // The target lies far enough from the mortar that the window centred on
+    // the one is not centred on the other.
+    const float fTargetX = 1300.0f, fTargetY = 1640.0f;
+    map.CentreOn(pMortar->m_fX, pMortar->m_fY);
+    map.Command(ID_ACTIONS_FIRE_MISSION);
+    map.Press(map.OnPicture(pMortar));
+    map.Release(map.OnPicture(pMortar));
+    CViewShell::Spin();
+    ASSERT_EQ(view.m_nFireUnit, map.UnitIndex("Mortar 41"));
+    map.CentreOn(fTargetX, fTargetY);
+    ClickAt(map, fTargetX, fTargetY);
+    ASSERT_EQ(Queued(pMortar), 1);
+    ASSERT_NE(doc.GetFireMissions(), nullptr);
+    doc.GetFireMissions()->AddRoundInFlight(
+        CFireMission::NewInFlight(2900.0f, 1800.0f, 1600, 0, MUNITION_HE, CTime(600), kOwnSide), doc.GetDatabase());
+    map.Click(Qt::Key_Escape);
+    map.Command(ID_ACTIONS_FM_LOG);
+    auto* pLog = dynamic_cast<CFireMissionLogDlg*>(doc.GetUnits()->GetFireMissionLog());
+    ASSERT_NE(pLog, nullptr);
+    ASSERT_TRUE(pLog->IsOpen());
+    ASSERT_EQ(pLog->GetList().GetCount(), 2);
+    ASSERT_EQ(pLog->GetList().GetText(0).Find("In the air..."), 0) << "the round comes first";
+    const int nQueuedLine = 1;
+
+    // The round: the pending order and the map stay as they are.
+    map.Command(ID_ORDERS_STOP);
+    map.CentreOn(3000.0f, 1000.0f);
+    const CPoint away = MapScroll(map);
+    pLog->GetList().DoubleClickItem(0);
+    CViewShell::Spin();
+    EXPECT_EQ(view.GetInteractionMode(), CKDRView::kModeStop);
+    EXPECT_FALSE(view.m_bFireMissionPlanning);
+    EXPECT_EQ(MapScroll(map), away);
+
+    // The mission: its mortar plans, the order pending before is gone,
+    // and the target lies in the window.
+    pLog->GetList().DoubleClickItem(nQueuedLine);
+    CViewShell::Spin();
+    EXPECT_EQ(view.GetInteractionMode(), 0u);
+    EXPECT_TRUE(view.m_bFireMissionPlanning);
+    EXPECT_TRUE(view.m_bFireUnitChosen);
+    EXPECT_EQ(doc.GetUnits()->GetUnit(view.m_nFireUnit, view.m_nFireArray, view.m_nFireKind), pMortar);
+    EXPECT_EQ(view.m_pSelection, nullptr);
+    EXPECT_EQ(map.Frame().GetToolbarMode(), CKDRView::kToolbarFireMission);
+    const CPoint shown = MapScroll(map);
+    EXPECT_NE(shown, away);
+    EXPECT_TRUE(QRectF(map.Widget()->rect()).contains(map.ClientOf(fTargetX, fTargetY)));
+    view.CenterOnMapPosition(pMortar->m_fX, pMortar->m_fY);
+    EXPECT_NE(MapScroll(map), shown) << "the window is centred on the target, not on the mortar";
+    view.CenterOnMapPosition(fTargetX, fTargetY);
+    EXPECT_EQ(MapScroll(map), shown);
+    ClickAt(map, fTargetX + 40.0f, fTargetY - 40.0f);
+    EXPECT_EQ(Queued(pMortar), 2) << "the next click gives the mortar another target";
+    EXPECT_EQ(pLog->GetList().GetCount(), 3) << "the log lists it";
+
+    // A mortar destroyed since the log was filled takes no planning.
+    map.Click(Qt::Key_Escape);
+    pMortar->m_bDestroyed = TRUE;
+    pLog->GetList().DoubleClickItem(nQueuedLine);
+    CViewShell::Spin();
+    EXPECT_FALSE(view.m_bFireMissionPlanning);
+    pMortar->m_bDestroyed = FALSE;
 }
 
 TEST(ViewMapCommands, PasteOnAPlatoonGivesItTheCopiedPath)
