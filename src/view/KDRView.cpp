@@ -340,14 +340,15 @@ void CKDRView::DrawSelection(CKDRDoc* pDoc)
     PendingHighlight pending;
     pending.bDismount = IsModePending(kModeDismount);
     pending.bMount = m_bMountMode;
-    pending.bCarrierChosen = m_nMountCarrier != kUnset;
+    // A unit is chosen by a click, or a list of them by a band.
+    pending.bCarrierChosen = m_nMountCarrier != kUnset || m_pMountCarriers != nullptr;
     pending.bUpload = m_bUploadMode;
-    pending.bUploadSourceChosen = m_nUploadCarrier != kUnset;
+    pending.bUploadSourceChosen = m_nUploadCarrier != kUnset || m_pUploadList != nullptr;
     pending.bFireMission = m_bFireMissionPlanning;
     pending.bFireMissionStarted = m_nFireUnit != kUnset || bGroup;
     pending.dwInteractionMode = GetInteractionMode();
     pending.bDeployMines = m_bMinesMode;
-    pending.bMineLayerChosen = m_nMinesLayer != kUnset;
+    pending.bMineLayerChosen = m_nMinesLayer != kUnset || m_pMinesList != nullptr;
     const HighlightCodes codes = GetHighlightCodes(pending);
 
     if (codes.dwFirst != 0)
@@ -355,19 +356,24 @@ void CKDRView::DrawSelection(CKDRDoc* pDoc)
     if (codes.dwSecond != 0)
     {
         int nUnit = m_nMountCarrier, nArray = m_nMountArray, nKind = m_nMountSide;
+        CTaskOrgArray* pChosen = m_pMountCarriers;
         if (codes.dwSecond == HIGHLIGHT_CHOSEN_UPLOAD_SOURCE)
         {
             nUnit = m_nUploadCarrier;
             nArray = m_nUploadArray;
             nKind = m_nUploadSide;
+            pChosen = m_pUploadList;
         }
         else if (codes.dwSecond == HIGHLIGHT_CHOSEN_MINE_LAYER)
         {
             nUnit = m_nMinesLayer;
             nArray = m_nMinesArray;
             nKind = m_nMinesSide;
+            pChosen = m_pMinesList;
         }
         pDoc->DrawSelectionOverlays(codes.dwSecond, bGroup ? m_pSelection : nullptr, nUnit, nArray, nKind);
+        if (pChosen != nullptr)
+            pDoc->DrawSelectionOverlays(codes.dwSecond, pChosen, kUnset, kUnset, kUnset);
     }
     if (codes.dwThird != 0)
     {

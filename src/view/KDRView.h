@@ -213,6 +213,9 @@ public:
     // carriers, else a list of the one chosen carrier (held in pOne); null
     // while none is chosen.
     CTaskOrgArray* GetUploadCarriers(std::unique_ptr<CTaskOrgArray>& pOne) const;
+    // The mount mode's carriers likewise: the banded ones, else the one
+    // clicked.
+    CTaskOrgArray* GetMountCarriers(std::unique_ptr<CTaskOrgArray>& pOne) const;
     // Grow the selection by an element's units or one unit of the
     // selection's side; 1 when something was added.
     BOOL AddElementToSelection(CHierarchyPlatoon* pElement);

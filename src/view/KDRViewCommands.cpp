@@ -374,21 +374,35 @@ void CKDRView::SetInteractionMode(CHierarchyPlatoon*)
         RedrawMap(FALSE);
         return;
     }
+    // Each step of the two-step modes takes only a selection with a unit
+    // fit for it: a band over others leaves the step waiting, so that the
+    // next band or click can still give it.
     if (m_bMountMode)
     {
         if (m_bMountAwaitCarrier)
         {
+            if (!pDoc->CanSelectionDoAction(ACTION_TEST_MOUNT, m_pSelection))
+                return;
             delete m_pMountCarriers;
             m_pMountCarriers = m_pSelection;
             m_pSelection = nullptr;
             m_bSelectUnits = FALSE;
             m_bMountAwaitCarrier = FALSE;
         }
-        else if (m_pMountCarriers != nullptr && pDoc->MountSelectionOnCarrier(m_pSelection, m_pMountCarriers))
+        else
         {
-            m_bMountAwaitCarrier = TRUE;
-            delete m_pMountCarriers;
-            m_pMountCarriers = nullptr;
+            std::unique_ptr<CTaskOrgArray> pOne;
+            CTaskOrgArray* pCarriers = GetMountCarriers(pOne);
+            if (pCarriers == nullptr || !pDoc->CanSelectionDoAction(ACTION_TEST_BOARD, m_pSelection))
+                return;
+            if (pDoc->MountSelectionOnCarrier(m_pSelection, pCarriers))
+            {
+                m_bMountAwaitCarrier = TRUE;
+                m_nMountCarrier = m_nMountArray = m_nMountSide = kUnset;
+                delete m_pMountCarriers;
+                m_pMountCarriers = nullptr;
+                PlayPick();
+            }
         }
         RedrawMap(FALSE);
         return;
@@ -397,6 +411,8 @@ void CKDRView::SetInteractionMode(CHierarchyPlatoon*)
     {
         if (m_bUploadAwaitCarrier)
         {
+            if (!pDoc->CanSelectionDoAction(ACTION_TEST_UPLOAD, m_pSelection))
+                return;
             delete m_pUploadList;
             m_pUploadList = m_pSelection;
             m_pSelection = nullptr;
@@ -423,6 +439,8 @@ void CKDRView::SetInteractionMode(CHierarchyPlatoon*)
     }
     if (m_bMinesMode)
     {
+        if (!pDoc->CanSelectionDoAction(ACTION_TEST_DEPLOY_MINES, m_pSelection))
+            return;
         delete m_pMinesList;
         m_pMinesList = new CTaskOrgArray(*m_pSelection);
         m_pMinesList->m_nSide = m_pSelection->m_nSide;
