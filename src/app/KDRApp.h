@@ -157,9 +157,9 @@ public:
     void ShowMissionResults(const CString& strSavegameDir, const CString& strDataDir) override;
     // The fire-mission log's window (CFireMissionLogDlg).
     CFireMissionLogWindow* NewFireMissionLogWindow() override;
-    // A double click in the fire-mission log: the map centres on the
-    // record's unit of the side (unit -1: on its point); nothing for a unit
-    // that is gone or rides in a carrier.
+    // A double click in the fire-mission log: the map view shows the
+    // queued mission (CKDRView::ShowFireMission); a round already fired
+    // does nothing.
     void SelectUnitInView(const SFireLogRecord& record, int nSide);
 
     // ---- AI-order directions ----

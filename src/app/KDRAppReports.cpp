@@ -9,16 +9,12 @@
 #include "app/KDRDoc.h"
 #include "app/MissionResultsDlg.h"
 #include "app/ReportDlg.h"
-#include "battlefield/ElevationMap.h"
 #include "battlefield/FireMission.h"
-#include "battlefield/KDRGameMap.h"
 #include "hierarchy/HierarchyDlg.h"
 #include "platform/ui/CmdTarget.h"
-#include "units/KDRUnits.h"
 #include "units/SpotReport.h"
 #include "units/SpotReportArray.h"
 #include "units/SpotReportLogDlg.h"
-#include "units/Unit.h"
 #include "view/KDRView.h"
 #include "view/OverviewMapDlg.h"
 
@@ -62,27 +58,8 @@ void CKDRApp::OnToolWindowClosed(int nKind)
 
 void CKDRApp::SelectUnitInView(const SFireLogRecord& record, int nSide)
 {
-    CKDRView* pView = GetActiveView();
-    CKDRDoc* pDoc = GetActiveDocument();
-    CKDRGameMap* pMap = pDoc != nullptr ? pDoc->GetGameMap() : nullptr;
-    const CElevationMap* pElevation = pMap != nullptr ? pMap->GetElevationMap() : nullptr;
-    if (pView == nullptr || pElevation == nullptr)
-        return;
-    pView->CancelInteraction();
-    float fX = static_cast<float>(record.nX);
-    float fY = static_cast<float>(record.nY);
-    if (record.nUnit >= 0)
-    {
-        CKDRUnits* pUnits = pDoc->GetUnits();
-        const CUnit* pUnit = pUnits != nullptr ? pUnits->GetUnit(record.nUnit, record.nArray, nSide) : nullptr;
-        if (pUnit == nullptr || pUnit->IsCarried())
-            return;
-        fX = pUnit->m_fX;
-        fY = pUnit->m_fY;
-    }
-    int nPX = 0, nPY = 0;
-    pElevation->MapToPixel(fX, fY, &nPX, &nPY);
-    pView->CenterOnMapPoint(nPX, nPY);
+    if (CKDRView* pView = GetActiveView())
+        pView->ShowFireMission(record, nSide);
 }
 
 // ---------------------------------------------------------------------------

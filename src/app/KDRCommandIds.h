@@ -26,8 +26,8 @@ constexpr UINT ID_QUIT_MISSION = ID_APP_EXIT;
 // handles it).
 constexpr UINT ID_HELP_VEHICLE_SPECS = 33112;
 // View/Spot Reports: Last Spot Report and Spot Report Log (key R).
-constexpr UINT ID_VIEW_LAST_SPOT_REPORT = 32904;
-constexpr UINT ID_VIEW_SPOT_REPORT_LOG = 32905;
+constexpr UINT ID_VIEW_LAST_SPOT_REPORT = 33110;
+constexpr UINT ID_VIEW_SPOT_REPORT_LOG = 33111;
 
 // ---- The map view's menus (View, Edit, Actions, Orders, SOP) ----
 // View/Echelon: which levels the map shows.

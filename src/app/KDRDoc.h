@@ -370,6 +370,9 @@ public:
     BOOL HasUnitsOfKind(int nKind);
     // The Actions items (SELECTION_ACTION_) the selection can do now.
     int GetSelectionActions(const CTaskOrgArray* pSelection);
+    // Some unit of the selection passes one of the tests (ACTION_TEST_):
+    // whether the selection suits a step of a two-step mode.
+    BOOL CanSelectionDoAction(DWORD dwTests, const CTaskOrgArray* pSelection);
     CString GetSelectedInfo();
     CString GetSelectedSOP();
     // The element selected in the shown hierarchy window: whether it stands

@@ -378,6 +378,12 @@ int CKDRDoc::GetSelectionActions(const CTaskOrgArray* pSelection)
     return pUnits != nullptr ? pUnits->GetSelectionActions(pSelection, GetDatabase()) : 0;
 }
 
+BOOL CKDRDoc::CanSelectionDoAction(DWORD dwTests, const CTaskOrgArray* pSelection)
+{
+    const CKDRUnits* pUnits = GetUnits();
+    return pUnits != nullptr && pUnits->CanSelectionDoAction(dwTests, pSelection, GetDatabase());
+}
+
 CString CKDRDoc::GetSelectedInfo() { return AskUnits(*this, CString(), &CKDRUnits::GetSelectedInfo); }
 
 CString CKDRDoc::GetSelectedSOP() { return AskUnits(*this, CString(), &CKDRUnits::GetSelectedSOP); }

@@ -24,7 +24,10 @@
 #include "database/VCapIndirectFire.h"
 #include "units/UnitCapability.h"
 
+#include <vector>
+
 class CFireMissionArray;
+struct SFireLogRecord;
 class CSprite;
 class CStringList;
 
@@ -108,8 +111,10 @@ public:
     float GetAverageEffect(CKDRDatabase* pDatabase, CVehicle* pVehicle, float& fEffect) const;
     // One row per queued mission: name (20 columns; a mission without one,
     // as the computer's are, shows the unit's), grid, rounds, munition, and
-    // time or method, split by tabs into the log's columns.
-    void GetMissionRows(CStringList& lines, CKDRGameMap* pMap, const CString& strUnitName) const;
+    // time or method, split by tabs into the log's columns. With pTargets,
+    // each row's target point (whole metres, no unit named) goes there too.
+    void GetMissionRows(CStringList& lines, CKDRGameMap* pMap, const CString& strUnitName,
+                        std::vector<SFireLogRecord>* pTargets = nullptr) const;
     // Ready to fire: halted at a stop node, dug in when it digs in, no
     // passengers, not riding, not dismounted, alive.
     static BOOL IsBatteryReady(CUnit* pUnit);

@@ -447,7 +447,8 @@ float CUCapIndirectFire::GetAverageEffect(CKDRDatabase* pDatabase, CVehicle* pVe
     return static_cast<float>(dRange / nCounted);
 }
 
-void CUCapIndirectFire::GetMissionRows(CStringList& lines, CKDRGameMap* pMap, const CString& strUnitName) const
+void CUCapIndirectFire::GetMissionRows(CStringList& lines, CKDRGameMap* pMap, const CString& strUnitName,
+                                       std::vector<SFireLogRecord>* pTargets) const
 {
     const CElevationMap* pElevation = pMap != nullptr ? pMap->GetElevationMap() : nullptr;
     for (int i = 0; i < m_pMissions->GetSize(); ++i)
@@ -477,5 +478,7 @@ void CUCapIndirectFire::GetMissionRows(CStringList& lines, CKDRGameMap* pMap, co
         else
             row += CFireMission::FormatTime(pMission->m_tImpactTime);
         lines.AddTail(row);
+        if (pTargets != nullptr)
+            pTargets->push_back({static_cast<int>(pMission->m_fX + 0.5f), static_cast<int>(pMission->m_fY + 0.5f)});
     }
 }

@@ -30,6 +30,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 class CCarriedUnit;
 class CChem;
@@ -42,6 +43,7 @@ class CKDRGameMap;
 class CKDRHoles;
 class CKDRObstacles;
 class CKDRUnits;
+struct SFireLogRecord;
 struct SSightEnd;
 struct SSightRow;
 struct SSightStamps;
@@ -463,8 +465,10 @@ public:
     // and the answer is TRUE.
     BOOL CountDownShotLine();
     // The unit's rows of the fire-mission log: its battery's missions,
-    // none for a destroyed unit or one without a battery.
-    void GetFireMissionRows(CStringList& lines, int nKind, CKDRGameMap* pMap);
+    // none for a destroyed unit or one without a battery. With pTargets,
+    // each row's target point goes there too (GetMissionRows).
+    void GetFireMissionRows(CStringList& lines, int nKind, CKDRGameMap* pMap,
+                            std::vector<SFireLogRecord>* pTargets = nullptr);
 
     // ---- Movement (UnitMovement.cpp) ----
     // One move step on the unit's own movement clock: the per-second work

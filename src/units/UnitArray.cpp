@@ -469,11 +469,15 @@ void CUnitArray::FillFireMissionList(CStringList& lines, std::vector<SFireLogRec
         CUnit* pUnit = GetAt(i);
         if (pUnit == nullptr || pUnit->m_pCapabilities->GetSize() == 0)
             continue;
-        const int nBefore = lines.GetCount();
-        pUnit->GetFireMissionRows(lines, nKind, pMap);
-        // Each of the unit's lines names the unit, so a double click finds it.
-        for (int k = nBefore; k < lines.GetCount(); ++k)
-            records.push_back({static_cast<int>(pUnit->m_fX), static_cast<int>(pUnit->m_fY), i, nArray});
+        // Each of the unit's lines carries its target and names the unit,
+        // so that a double click shows the mission from the unit.
+        const size_t nBefore = records.size();
+        pUnit->GetFireMissionRows(lines, nKind, pMap, &records);
+        for (size_t k = nBefore; k < records.size(); ++k)
+        {
+            records[k].nUnit = i;
+            records[k].nArray = nArray;
+        }
     }
 }
 

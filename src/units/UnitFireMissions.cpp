@@ -134,12 +134,12 @@ BOOL CUnit::GetFireMissionPoint(int nIndex, float& fX, float& fY) const
     return TRUE;
 }
 
-void CUnit::GetFireMissionRows(CStringList& lines, int, CKDRGameMap* pMap)
+void CUnit::GetFireMissionRows(CStringList& lines, int, CKDRGameMap* pMap, std::vector<SFireLogRecord>* pTargets)
 {
     const CUCapIndirectFire* pBattery = BatteryOf(*this);
     if (m_bDestroyed || pBattery == nullptr)
         return;
-    pBattery->GetMissionRows(lines, pMap, m_strName);
+    pBattery->GetMissionRows(lines, pMap, m_strName, pTargets);
 }
 
 float CUnit::GetIndirectFireRange(CKDRDatabase* pDatabase, float& fEffect) const

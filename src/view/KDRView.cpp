@@ -6,6 +6,7 @@
 #include "app/KDRCommandIds.h"
 #include "app/KDRDoc.h"
 #include "app/KDROpord.h"
+#include "battlefield/ElevationMap.h"
 #include "battlefield/KDRGameMap.h"
 #include "battlefield/MapPicture.h"
 #include "hierarchy/TaskOrg.h"
@@ -339,14 +340,15 @@ void CKDRView::DrawSelection(CKDRDoc* pDoc)
     PendingHighlight pending;
     pending.bDismount = IsModePending(kModeDismount);
     pending.bMount = m_bMountMode;
-    pending.bCarrierChosen = m_nMountCarrier != kUnset;
+    // A unit is chosen by a click, or a list of them by a band.
+    pending.bCarrierChosen = m_nMountCarrier != kUnset || m_pMountCarriers != nullptr;
     pending.bUpload = m_bUploadMode;
-    pending.bUploadSourceChosen = m_nUploadCarrier != kUnset;
+    pending.bUploadSourceChosen = m_nUploadCarrier != kUnset || m_pUploadList != nullptr;
     pending.bFireMission = m_bFireMissionPlanning;
     pending.bFireMissionStarted = m_nFireUnit != kUnset || bGroup;
     pending.dwInteractionMode = GetInteractionMode();
     pending.bDeployMines = m_bMinesMode;
-    pending.bMineLayerChosen = m_nMinesLayer != kUnset;
+    pending.bMineLayerChosen = m_nMinesLayer != kUnset || m_pMinesList != nullptr;
     const HighlightCodes codes = GetHighlightCodes(pending);
 
     if (codes.dwFirst != 0)
@@ -354,19 +356,24 @@ void CKDRView::DrawSelection(CKDRDoc* pDoc)
     if (codes.dwSecond != 0)
     {
         int nUnit = m_nMountCarrier, nArray = m_nMountArray, nKind = m_nMountSide;
+        CTaskOrgArray* pChosen = m_pMountCarriers;
         if (codes.dwSecond == HIGHLIGHT_CHOSEN_UPLOAD_SOURCE)
         {
             nUnit = m_nUploadCarrier;
             nArray = m_nUploadArray;
             nKind = m_nUploadSide;
+            pChosen = m_pUploadList;
         }
         else if (codes.dwSecond == HIGHLIGHT_CHOSEN_MINE_LAYER)
         {
             nUnit = m_nMinesLayer;
             nArray = m_nMinesArray;
             nKind = m_nMinesSide;
+            pChosen = m_pMinesList;
         }
         pDoc->DrawSelectionOverlays(codes.dwSecond, bGroup ? m_pSelection : nullptr, nUnit, nArray, nKind);
+        if (pChosen != nullptr)
+            pDoc->DrawSelectionOverlays(codes.dwSecond, pChosen, kUnset, kUnset, kUnset);
     }
     if (codes.dwThird != 0)
     {
@@ -681,6 +688,18 @@ BOOL CKDRView::CenterOnMapPoint(int x, int y)
     SetScrollClamped(RoundHalfUp(nScrollX * zoom), RoundHalfUp(nScrollY * zoom));
     RedrawMap(FALSE);
     return TRUE;
+}
+
+BOOL CKDRView::CenterOnMapPosition(float fX, float fY)
+{
+    CKDRGameMap* pMap = GetGameMap();
+    CElevationMap* pElevation = pMap != nullptr ? pMap->GetElevationMap() : nullptr;
+    if (pElevation == nullptr)
+        return FALSE;
+    int px = 0;
+    int py = 0;
+    pElevation->MapToPixel(fX, fY, &px, &py);
+    return CenterOnMapPoint(px, py);
 }
 
 // ---------------------------------------------------------------------------

@@ -42,6 +42,7 @@ class CHierarchyArray;
 class CHierarchyPlatoon;
 class CNodeArray;
 class CSpotReport;
+struct SFireLogRecord;
 class CStaticLayers;
 class CTaskOrgArray;
 class CMenu;
@@ -92,6 +93,8 @@ public:
     // Scrolls so that the map-picture point lies in the window's centre;
     // 0 without a map.
     BOOL CenterOnMapPoint(int x, int y);
+    // The same for a map point in metres; 0 without a map.
+    BOOL CenterOnMapPosition(float fX, float fY);
     // Client pixels to an offset in map-picture pixels from the scroll
     // position, and back; kUnset (nothing written, for PictureToClient)
     // without a map.
@@ -143,6 +146,13 @@ public:
     // interaction ends; an own, living, uncarried reported unit becomes the
     // selection; the view centres on the report (or its unit).
     void ShowSpotReport(const CSpotReport* pReport);
+    // The fire-mission log's way to the map: a queued mission's unit (of
+    // the player's side, alive, uncarried and able to fire) becomes the
+    // firing unit of fire-mission planning, and the view centres on the
+    // mission's target, so that the next clicks add targets from there.
+    // A round already fired gives 0 and changes nothing; otherwise what was
+    // in progress ends first, and a unit that cannot fire gives 0.
+    int ShowFireMission(const SFireLogRecord& entry, int nSide);
     // An element drag of the named element ends (the element went away).
     void CancelDragOfUnit(const CString& strName);
     void HandleKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
@@ -203,6 +213,9 @@ public:
     // carriers, else a list of the one chosen carrier (held in pOne); null
     // while none is chosen.
     CTaskOrgArray* GetUploadCarriers(std::unique_ptr<CTaskOrgArray>& pOne) const;
+    // The mount mode's carriers likewise: the banded ones, else the one
+    // clicked.
+    CTaskOrgArray* GetMountCarriers(std::unique_ptr<CTaskOrgArray>& pOne) const;
     // Grow the selection by an element's units or one unit of the
     // selection's side; 1 when something was added.
     BOOL AddElementToSelection(CHierarchyPlatoon* pElement);

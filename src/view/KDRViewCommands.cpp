@@ -16,7 +16,7 @@
 #include "app/KDRCommandIds.h"
 #include "app/KDRDoc.h"
 #include "app/MainFrame.h"
-#include "battlefield/ElevationMap.h"
+#include "battlefield/FireMission.h"
 #include "battlefield/KDRGameMap.h"
 #include "battlefield/MapPicture.h"
 #include "hierarchy/HierarchyArray.h"
@@ -346,15 +346,8 @@ int CKDRView::IssueOrderToSelection(CHierarchyPlatoon* pElement, CTaskOrgArray* 
     {
         float fX = kUnsetFloat;
         float fY = kUnsetFloat;
-        CKDRGameMap* pMap = GetGameMap();
-        CElevationMap* pElevation = pMap != nullptr ? pMap->GetElevationMap() : nullptr;
-        if (pElement->GetLeaderPosition(fX, fY, pDoc->GetUnits()) && fX > 0 && fY > 0 && pElevation != nullptr)
-        {
-            int px = 0;
-            int py = 0;
-            pElevation->MapToPixel(fX, fY, &px, &py);
-            CenterOnMapPoint(px, py);
-        }
+        if (pElement->GetLeaderPosition(fX, fY, pDoc->GetUnits()) && fX > 0 && fY > 0)
+            CenterOnMapPosition(fX, fY);
     }
     RedrawMap(FALSE);
     return 1;
@@ -381,21 +374,35 @@ void CKDRView::SetInteractionMode(CHierarchyPlatoon*)
         RedrawMap(FALSE);
         return;
     }
+    // Each step of the two-step modes takes only a selection with a unit
+    // fit for it: a band over others leaves the step waiting, so that the
+    // next band or click can still give it.
     if (m_bMountMode)
     {
         if (m_bMountAwaitCarrier)
         {
+            if (!pDoc->CanSelectionDoAction(ACTION_TEST_MOUNT, m_pSelection))
+                return;
             delete m_pMountCarriers;
             m_pMountCarriers = m_pSelection;
             m_pSelection = nullptr;
             m_bSelectUnits = FALSE;
             m_bMountAwaitCarrier = FALSE;
         }
-        else if (m_pMountCarriers != nullptr && pDoc->MountSelectionOnCarrier(m_pSelection, m_pMountCarriers))
+        else
         {
-            m_bMountAwaitCarrier = TRUE;
-            delete m_pMountCarriers;
-            m_pMountCarriers = nullptr;
+            std::unique_ptr<CTaskOrgArray> pOne;
+            CTaskOrgArray* pCarriers = GetMountCarriers(pOne);
+            if (pCarriers == nullptr || !pDoc->CanSelectionDoAction(ACTION_TEST_BOARD, m_pSelection))
+                return;
+            if (pDoc->MountSelectionOnCarrier(m_pSelection, pCarriers))
+            {
+                m_bMountAwaitCarrier = TRUE;
+                m_nMountCarrier = m_nMountArray = m_nMountSide = kUnset;
+                delete m_pMountCarriers;
+                m_pMountCarriers = nullptr;
+                PlayPick();
+            }
         }
         RedrawMap(FALSE);
         return;
@@ -404,6 +411,8 @@ void CKDRView::SetInteractionMode(CHierarchyPlatoon*)
     {
         if (m_bUploadAwaitCarrier)
         {
+            if (!pDoc->CanSelectionDoAction(ACTION_TEST_UPLOAD, m_pSelection))
+                return;
             delete m_pUploadList;
             m_pUploadList = m_pSelection;
             m_pSelection = nullptr;
@@ -430,6 +439,8 @@ void CKDRView::SetInteractionMode(CHierarchyPlatoon*)
     }
     if (m_bMinesMode)
     {
+        if (!pDoc->CanSelectionDoAction(ACTION_TEST_DEPLOY_MINES, m_pSelection))
+            return;
         delete m_pMinesList;
         m_pMinesList = new CTaskOrgArray(*m_pSelection);
         m_pMinesList->m_nSide = m_pSelection->m_nSide;
@@ -532,16 +543,33 @@ void CKDRView::ShowSpotReport(const CSpotReport* pReport)
         fX = pUnit->m_fX;
         fY = pUnit->m_fY;
     }
-    CKDRGameMap* pMap = GetGameMap();
-    CElevationMap* pElevation = pMap != nullptr ? pMap->GetElevationMap() : nullptr;
-    if (pElevation != nullptr && pMap->GetMapPicture() != nullptr)
-    {
-        int px = 0;
-        int py = 0;
-        pElevation->MapToPixel(fX, fY, &px, &py);
-        CenterOnMapPoint(px, py);
-    }
+    CenterOnMapPosition(fX, fY);
     RedrawMap(FALSE);
+}
+
+int CKDRView::ShowFireMission(const SFireLogRecord& entry, int nSide)
+{
+    // A round already on its way names no unit: there is nothing left to
+    // plan for it.
+    if (entry.nUnit < 0)
+        return 0;
+    CancelInteraction();
+    CKDRDoc* pDoc = GetDocument();
+    CKDRDatabase* pDatabase = pDoc != nullptr ? pDoc->GetDatabase() : nullptr;
+    CUnit* pUnit = pDoc != nullptr ? pDoc->GetUnitForPopup(entry.nUnit, entry.nArray, nSide) : nullptr;
+    // Only the player's own units take fire missions from the map.
+    if (nSide != kOwnSide || pUnit == nullptr || pDatabase == nullptr || pUnit->m_bDestroyed || pUnit->IsCarried() ||
+        !pUnit->CanFireMission(pDatabase))
+        return 0;
+    m_bFireMissionPlanning = TRUE;
+    m_bFireUnitChosen = TRUE;
+    m_nFireUnit = entry.nUnit;
+    m_nFireArray = entry.nArray;
+    m_nFireKind = nSide;
+    SetToolbarMode(kToolbarFireMission);
+    CenterOnMapPosition(static_cast<float>(entry.nX), static_cast<float>(entry.nY));
+    RedrawMap(FALSE);
+    return 1;
 }
 
 void CKDRView::CancelDragOfUnit(const CString& strName)

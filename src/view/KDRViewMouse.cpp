@@ -62,16 +62,28 @@ CTaskOrgArray* OneUnitList(int nUnit, int nArray, int nSide)
     pList->Add(new CTaskOrg(nUnit, nArray));
     return pList;
 }
+
+// A two-step mode's chosen units: the list a band gave, else a list of the
+// one unit a click chose (held in pOne); null while none is chosen.
+CTaskOrgArray* ChosenUnits(CTaskOrgArray* pList, int nUnit, int nArray, int nSide, std::unique_ptr<CTaskOrgArray>& pOne)
+{
+    if (pList != nullptr)
+        return pList;
+    if (nUnit == kUnset)
+        return nullptr;
+    pOne.reset(OneUnitList(nUnit, nArray, nSide));
+    return pOne.get();
+}
 }  // namespace
 
 CTaskOrgArray* CKDRView::GetUploadCarriers(std::unique_ptr<CTaskOrgArray>& pOne) const
 {
-    if (m_pUploadList != nullptr)
-        return m_pUploadList;
-    if (m_nUploadCarrier == kUnset)
-        return nullptr;
-    pOne.reset(OneUnitList(m_nUploadCarrier, m_nUploadArray, m_nUploadSide));
-    return pOne.get();
+    return ChosenUnits(m_pUploadList, m_nUploadCarrier, m_nUploadArray, m_nUploadSide, pOne);
+}
+
+CTaskOrgArray* CKDRView::GetMountCarriers(std::unique_ptr<CTaskOrgArray>& pOne) const
+{
+    return ChosenUnits(m_pMountCarriers, m_nMountCarrier, m_nMountArray, m_nMountSide, pOne);
 }
 
 // ---------------------------------------------------------------------------
@@ -473,11 +485,13 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
             RedrawMap(FALSE);
             return;
         }
-        if (m_nMountCarrier != kUnset && pHit != nullptr && pHit->CanBoard(FALSE))
+        // The team boards the clicked carrier, or one of the banded ones.
+        std::unique_ptr<CTaskOrgArray> pOne;
+        CTaskOrgArray* pCarriers = !m_bMountAwaitCarrier ? GetMountCarriers(pOne) : nullptr;
+        if (pCarriers != nullptr && pHit != nullptr && pHit->CanBoard(FALSE))
         {
             std::unique_ptr<CTaskOrgArray> pPassenger(OneUnitList(nUnit, nArray, nSide));
-            std::unique_ptr<CTaskOrgArray> pCarrier(OneUnitList(m_nMountCarrier, m_nMountArray, m_nMountSide));
-            if (pDoc->MountSelectionOnCarrier(pPassenger.get(), pCarrier.get()))
+            if (pDoc->MountSelectionOnCarrier(pPassenger.get(), pCarriers))
             {
                 m_nMountCarrier = kUnset;
                 m_bMountAwaitCarrier = TRUE;

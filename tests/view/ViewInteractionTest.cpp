@@ -125,6 +125,16 @@ TEST(ViewInteraction, TheToolbarsOfTheFourModesHaveTheirButtonsAndImages)
         ASSERT_TRUE(strip.LoadBitmap(b.nBitmap));
         EXPECT_EQ(strip.GetBitmapDimension().cx, nImages * 16);
     }
+    // The plain bar, left as the loop ends, button by button: the numbers
+    // are those of the menu items of the same names.
+    const UINT plain[] = {33108, 33107, 57604, 0, 32781, 32774, 32782, 33048, 33213, 33214, 33215, 0,
+                          33028, 33110, 33111, 0, 32862, 0,     32833, 0,     32874, 32875, 33338, 0,
+                          33030, 33032, 33033, 0, 32868, 32869, 0,     33344, 0,     57666, 57669};
+    ASSERT_EQ(pBar->GetCount(), static_cast<int>(std::size(plain)));
+    for (int i = 0; i < pBar->GetCount(); ++i)
+        EXPECT_EQ(pBar->GetItemID(i), plain[i]) << "button " << i;
+    EXPECT_EQ(ID_VIEW_LAST_SPOT_REPORT, 33110u);
+    EXPECT_EQ(ID_VIEW_SPOT_REPORT_LOG, 33111u);
     // The status bar: the message pane and the three lock indicators.
     CStatusBar* pStatus = map.Frame().GetStatusBar();
     ASSERT_NE(pStatus, nullptr);

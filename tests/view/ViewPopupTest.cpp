@@ -8,11 +8,14 @@
 
 #include "ai/UOrdAIOrder.h"
 #include "ai/UOrdAIOrderDataKinds.h"
+#include "app/FireMissionLogDlg.h"
 #include "app/GameClock.h"
 #include "battlefield/ElevationMap.h"
 #include "battlefield/FireMission.h"
 #include "battlefield/FireMissionArray.h"
 #include "battlefield/KDRGameMap.h"
+#include "battlefield/MapPicture.h"
+#include "database/IFAmmo.h"
 #include "database/VCapIndirectFire.h"
 #include "database/VCapKinds.h"
 #include "hierarchy/HierarchyArray.h"
@@ -1062,6 +1065,191 @@ TEST(ViewMapCommands, UploadTopsUpABandedGroupFromTheChosenCarrier)
         EXPECT_GT(Rounds(pMortars[i]), nFull[i] - 12) << pMortars[i]->m_strName.GetString() << " is topped up";
     EXPECT_TRUE(view.m_bUploadAwaitCarrier) << "the next transfer starts with its carrier";
     EXPECT_EQ(view.m_nUploadCarrier, kUnset);
+}
+
+namespace
+{
+CPoint MapScroll(CPopupMap& map)
+{
+    const CMapPicture* pPicture = map.Doc().GetGameMap()->GetMapPicture();
+    return CPoint(pPicture->GetScrollX(), pPicture->GetScrollY());
+}
+
+// The pixels of a ring of the radius (metres) round the unit where the two
+// pictures differ; dRadius becomes the ring's radius in client pixels.
+int RingPixelsChanged(CPopupMap& map, const QImage& before, const QImage& after, CUnit* pUnit, float fRadius,
+                      double& dRadius)
+{
+    const QPointF centre = map.ClientOf(pUnit->m_fX, pUnit->m_fY);
+    dRadius = map.ClientOf(pUnit->m_fX + fRadius, pUnit->m_fY).x() - centre.x();
+    int nChanged = 0;
+    for (int y = 0; y < after.height() && y < before.height(); ++y)
+        for (int x = 0; x < after.width() && x < before.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y) &&
+                std::abs(std::hypot(x - centre.x(), y - centre.y()) - dRadius) <= 3.0)
+                ++nChanged;
+    return nChanged;
+}
+}  // namespace
+
+// The log of the side lists a round in the air and the mission queued for
+// Mortar 41. A double click on the mission takes up the mortar's fire
+// planning where the mission aims, so that the next click adds a target;
+// on the round, or for a mortar destroyed since, it does nothing.
+TEST(ViewMapCommands, ADoubleClickOnAQueuedLogLinePlansFromItsMortarAtTheTarget)
+{
+    CPopupMap map("view-fire-log");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    CKDRDoc& doc = map.Doc();
+    map.ShowLevels(TRUE, FALSE);
+    CUnit* pMortar = map.Unit("Mortar 41");
+    ASSERT_NE(pMortar, nullptr);
+    ASSERT_TRUE(pMortar->CanFireMission(doc.GetDatabase()));
+    // The target lies far enough from the mortar that the window centred on
+    // the one is not centred on the other.
+    const float fTargetX = 1300.0f, fTargetY = 1640.0f;
+    map.CentreOn(pMortar->m_fX, pMortar->m_fY);
+    map.Command(ID_ACTIONS_FIRE_MISSION);
+    map.Press(map.OnPicture(pMortar));
+    map.Release(map.OnPicture(pMortar));
+    CViewShell::Spin();
+    ASSERT_EQ(view.m_nFireUnit, map.UnitIndex("Mortar 41"));
+    map.CentreOn(fTargetX, fTargetY);
+    ClickAt(map, fTargetX, fTargetY);
+    ASSERT_EQ(Queued(pMortar), 1);
+    ASSERT_NE(doc.GetFireMissions(), nullptr);
+    doc.GetFireMissions()->AddRoundInFlight(
+        CFireMission::NewInFlight(2900.0f, 1800.0f, 1600, 0, MUNITION_HE, CTime(600), kOwnSide), doc.GetDatabase());
+    map.Click(Qt::Key_Escape);
+    map.Command(ID_ACTIONS_FM_LOG);
+    auto* pLog = dynamic_cast<CFireMissionLogDlg*>(doc.GetUnits()->GetFireMissionLog());
+    ASSERT_NE(pLog, nullptr);
+    ASSERT_TRUE(pLog->IsOpen());
+    ASSERT_EQ(pLog->GetList().GetCount(), 2);
+    ASSERT_EQ(pLog->GetList().GetText(0).Find("In the air..."), 0) << "the round comes first";
+    const int nQueuedLine = 1;
+
+    // The round: the pending order and the map stay as they are.
+    map.Command(ID_ORDERS_STOP);
+    map.CentreOn(3000.0f, 1000.0f);
+    const CPoint away = MapScroll(map);
+    pLog->GetList().DoubleClickItem(0);
+    CViewShell::Spin();
+    EXPECT_EQ(view.GetInteractionMode(), CKDRView::kModeStop);
+    EXPECT_FALSE(view.m_bFireMissionPlanning);
+    EXPECT_EQ(MapScroll(map), away);
+
+    // The mission: its mortar plans, the order pending before is gone,
+    // and the target lies in the window.
+    pLog->GetList().DoubleClickItem(nQueuedLine);
+    CViewShell::Spin();
+    EXPECT_EQ(view.GetInteractionMode(), 0u);
+    EXPECT_TRUE(view.m_bFireMissionPlanning);
+    EXPECT_TRUE(view.m_bFireUnitChosen);
+    EXPECT_EQ(doc.GetUnits()->GetUnit(view.m_nFireUnit, view.m_nFireArray, view.m_nFireKind), pMortar);
+    EXPECT_EQ(view.m_pSelection, nullptr);
+    EXPECT_EQ(map.Frame().GetToolbarMode(), CKDRView::kToolbarFireMission);
+    const CPoint shown = MapScroll(map);
+    EXPECT_NE(shown, away);
+    EXPECT_TRUE(QRectF(map.Widget()->rect()).contains(map.ClientOf(fTargetX, fTargetY)));
+    view.CenterOnMapPosition(pMortar->m_fX, pMortar->m_fY);
+    EXPECT_NE(MapScroll(map), shown) << "the window is centred on the target, not on the mortar";
+    view.CenterOnMapPosition(fTargetX, fTargetY);
+    EXPECT_EQ(MapScroll(map), shown);
+    ClickAt(map, fTargetX + 40.0f, fTargetY - 40.0f);
+    EXPECT_EQ(Queued(pMortar), 2) << "the next click gives the mortar another target";
+    EXPECT_EQ(pLog->GetList().GetCount(), 3) << "the log lists it";
+
+    // A mortar destroyed since the log was filled takes no planning.
+    map.Click(Qt::Key_Escape);
+    pMortar->m_bDestroyed = TRUE;
+    pLog->GetList().DoubleClickItem(nQueuedLine);
+    CViewShell::Spin();
+    EXPECT_FALSE(view.m_bFireMissionPlanning);
+    pMortar->m_bDestroyed = FALSE;
+}
+
+// A band that holds no unit fit for the step is refused and the step still
+// waits; a band round a fit unit makes it the chosen list, which wears the
+// chosen unit's 60 m circle. A team clicked then boards the banded carrier.
+TEST(ViewMapCommands, ABandOfUnfitUnitsIsRefusedAndABandedCarrierOrSourceIsChosen)
+{
+    CPopupMap map("view-band-steps");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    CKDRDoc& doc = map.Doc();
+    CUnit* pMortar = map.Unit("Mortar 41");
+    CUnit* pCarrier = map.Unit("Carrier 31");
+    CUnit* pTeam = map.Unit("Rifle Team 31");
+    CUnit* pAmmunition = map.Unit("Ammunition 91");
+    ASSERT_TRUE(pMortar != nullptr && pCarrier != nullptr && pTeam != nullptr && pAmmunition != nullptr);
+    // Carrier 31 lets its teams out (at once in the deployment) and has
+    // room.
+    {
+        CTaskOrgArray carrier;
+        carrier.m_nSide = kOwnSide;
+        carrier.Add(new CTaskOrg(map.UnitIndex("Carrier 31"), 0));
+        ASSERT_TRUE(doc.DismountUnits(&carrier));
+    }
+    ASSERT_FALSE(pTeam->IsCarried());
+    ASSERT_TRUE(pCarrier->CanMountOrDismount(doc.GetDatabase(), 1, FALSE));
+    // Each zoom level has its own echelons: they are set once zoomed.
+    ASSERT_TRUE(view.SetZoom(CKDRGameMap::kZoomToNormal, FALSE));
+    ASSERT_TRUE(view.SetZoom(1, FALSE));
+    map.ShowLevels(TRUE, FALSE);
+
+    struct Step
+    {
+        const char* what;
+        UINT nCommand;
+        BOOL CKDRView::*pAwait;
+        CTaskOrgArray* CKDRView::*pChosen;
+        CUnit* pFit;
+        bool bAfterDeployment;  // Upload waits for the clock's first second
+    };
+    const Step steps[] = {
+        {"mount", ID_ACTIONS_MOUNT, &CKDRView::m_bMountAwaitCarrier, &CKDRView::m_pMountCarriers, pCarrier, false},
+        {"upload", ID_ACTIONS_UPLOAD, &CKDRView::m_bUploadAwaitCarrier, &CKDRView::m_pUploadList, pAmmunition, true},
+    };
+    for (const Step& s : steps)
+    {
+        SCOPED_TRACE(s.what);
+        if (s.bAfterDeployment)
+            map.App().GetGameClock()->m_tsElapsed = CTimeSpan(1);
+        map.CentreOn((pMortar->m_fX + s.pFit->m_fX) / 2, (pMortar->m_fY + s.pFit->m_fY) / 2);
+        map.Command(s.nCommand);
+        ASSERT_TRUE(view.*s.pAwait);
+        const QImage before = map.Paint();
+        // The mortar alone can neither carry a team nor give ammunition.
+        // (The bands start clear of the pictures and hold one unit each.)
+        Band(map, pMortar->m_fX - 25.0f, pMortar->m_fY + 25.0f, pMortar->m_fX + 25.0f, pMortar->m_fY - 25.0f);
+        ASSERT_TRUE(view.m_bSelectUnits) << "the band took the mortar";
+        EXPECT_TRUE(view.*s.pAwait) << "the band is refused";
+        EXPECT_EQ(view.*s.pChosen, nullptr);
+        // The fit unit can still be chosen, by a band.
+        Band(map, s.pFit->m_fX - 25.0f, s.pFit->m_fY + 25.0f, s.pFit->m_fX + 25.0f, s.pFit->m_fY - 25.0f);
+        EXPECT_FALSE(view.*s.pAwait);
+        const CTaskOrgArray* pChosen = view.*s.pChosen;
+        ASSERT_NE(pChosen, nullptr);
+        ASSERT_EQ(pChosen->GetSize(), 1);
+        const CTaskOrg* pEntry = pChosen->GetAt(0);
+        EXPECT_EQ(doc.GetUnits()->GetUnit(pEntry->m_nUnit, pEntry->m_nArray, pChosen->m_nSide), s.pFit);
+        const QImage after = map.Paint();
+        double dRadius = 0.0;
+        const int nRing = RingPixelsChanged(map, before, after, s.pFit, 60.0f, dRadius);
+        EXPECT_GT(nRing, static_cast<int>(dRadius * 2.0)) << "the chosen list wears the 60 m circle";
+        if (s.nCommand == ID_ACTIONS_MOUNT)
+        {
+            map.Press(map.OnPicture(pTeam));
+            map.Release(map.OnPicture(pTeam));
+            CViewShell::Spin();
+            EXPECT_TRUE(pTeam->IsCarried()) << "the team boards the banded carrier (at once in the deployment)";
+            EXPECT_TRUE(view.m_bMountAwaitCarrier);
+            EXPECT_EQ(view.m_pMountCarriers, nullptr);
+        }
+        map.Click(Qt::Key_Escape);
+    }
 }
 
 TEST(ViewMapCommands, PasteOnAPlatoonGivesItTheCopiedPath)
