@@ -329,19 +329,6 @@ TEST(MultiplayerProcesses, TwoPlayersMeetThroughTheLobbyAndRunTheirClocksTogethe
 
 namespace
 {
-// The install of a host that is killed cannot remove itself: it is named
-// after the test's process, which removes it.
-std::string KilledHostTag(long nTestPid) { return "killed-host-" + std::to_string(nTestPid); }
-
-void RemoveKilledHostInstall()
-{
-    const std::string prefix = "kdr-" + KilledHostTag(static_cast<long>(::getpid())) + "-";
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), ignored))
-        if (entry.path().filename().string().rfind(prefix, 0) == 0)
-            std::filesystem::remove_all(entry.path(), ignored);
-}
-
 constexpr const char* kBroken = "Your connection has been broken!\r\nThe game will be terminated.";
 
 // The boxes a joiner sees when the host goes away mid-game: each at most
