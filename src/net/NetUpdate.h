@@ -105,10 +105,11 @@ constexpr int NETUPDATE_MIN_RECORD_BYTES = 36;
 // several complete units records.
 constexpr int NETUPDATE_MAX_UNITS_PER_RECORD = 200;
 // In play a side's units record goes only when it differs from the last one
-// that went, and at most once in this many real milliseconds: the peer
-// redraws its map no more often, and a record every pass would ask a link
-// for megabits a second.
-constexpr int NETUPDATE_UNITS_GAP_MS = 40;
+// that went, and at most once in this many real milliseconds: a record every
+// pass would ask a link for megabits a second, while at this pace a side of
+// two dozen moving units needs under 28 KB a second, a quarter of a 1 Mbit/s
+// link, and the peer still sees them move some 16 times a second.
+constexpr int NETUPDATE_UNITS_GAP_MS = 60;
 // The group word that stands for any group.
 constexpr int NETUPDATE_ANY_GROUP = -99;
 // A terrain feature's lane names its owner by this kind word.
@@ -301,6 +302,8 @@ public:
                         BOOL bNow);
     // TRUE while a captured change has not gone.
     BOOL IsChangeHeld() const { return m_bChangeHeld; }
+    // How many paced sends have looked at the side: one a pass in play.
+    int GetPacedLooks() const { return m_nPacedLooks; }
 
     std::vector<CNetUpdateUnit> m_elements;
     int m_nCount = 0;  // elements in use (the vector keeps its size)
@@ -315,6 +318,7 @@ private:
     std::chrono::steady_clock::time_point m_lastSentAt;
     BOOL m_bAnySent = FALSE;
     BOOL m_bChangeHeld = FALSE;
+    int m_nPacedLooks = 0;
 };
 
 class CNetUpdateUnitDestroyed : public CNetUpdate

@@ -568,6 +568,7 @@ int CNetUpdateUnits::SendWhenChanged(CObject* pSource, int nKind, CGlobalMap* pM
     if (pPlay == nullptr || !pPlay->IsMultiplayer() || pPlay->GetSession() == nullptr)
         return 0;
     Capture(pSource, 0, 0, nKind, pMap);
+    ++m_nPacedLooks;
     int nSize = 0;
     const BYTE* pData = Pack(nSize);
     m_bChangeHeld = !m_bAnySent || nSize != static_cast<int>(m_lastSent.size()) ||

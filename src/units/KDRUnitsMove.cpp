@@ -9,9 +9,9 @@
 // records it sent, applied once the session was polled and the own units'
 // record had its turn (so that a record that arrived in that poll acts in
 // this pass), and only their shot lines count down. The own record goes
-// only when it changed, at most once a redraw of the peer's map: passes
-// come hundreds a second, and a record each would need megabits a second
-// of the link. The peer's record changes the map only in the pass that
+// only when it changed, and at most some 16 times a second: passes come
+// hundreds a second, and a record each would need megabits a second of the
+// link. The peer's record changes the map only in the pass that
 // received it, so the passes between two records may take the loop's
 // quiet pause. Once the session started,
 // each player's own hierarchy alone applies its node formations: the
