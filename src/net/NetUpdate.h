@@ -51,6 +51,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Types.h"
 
+#include <chrono>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -103,6 +104,12 @@ constexpr int NETUPDATE_MIN_RECORD_BYTES = 36;
 // The unit elements one message carries at most: a larger side goes as
 // several complete units records.
 constexpr int NETUPDATE_MAX_UNITS_PER_RECORD = 200;
+// In play a side's units record goes only when it differs from the last one
+// that went, and at most once in this many real milliseconds: a record every
+// pass would ask a link for megabits a second, while at this pace a side of
+// two dozen moving units needs under 28 KB a second, a quarter of a 1 Mbit/s
+// link, and the peer still sees them move some 16 times a second.
+constexpr int NETUPDATE_UNITS_GAP_MS = 60;
 // The group word that stands for any group.
 constexpr int NETUPDATE_ANY_GROUP = -99;
 // A terrain feature's lane names its owner by this kind word.
@@ -287,11 +294,31 @@ public:
     const BYTE* PackRange(int nFirst, int nCount, int& nSize);
     // The element naming that first identity; null when none.
     const CNetUpdateUnit* FindRecord(int nIndex, int nGroup, int nKind) const;
+    // The paced send of play: captures the side and sends it as Send does
+    // when it differs from what last went, and either bNow is set or
+    // NETUPDATE_UNITS_GAP_MS have passed since that send (by `now`); a
+    // change held back goes with a later call. 1 when it went.
+    int SendWhenChanged(CObject* pSource, int nKind, CGlobalMap* pMap, std::chrono::steady_clock::time_point now,
+                        BOOL bNow);
+    // TRUE while a captured change has not gone.
+    BOOL IsChangeHeld() const { return m_bChangeHeld; }
+    // How many paced sends have looked at the side: one a pass in play.
+    int GetPacedLooks() const { return m_nPacedLooks; }
 
     std::vector<CNetUpdateUnit> m_elements;
     int m_nCount = 0;  // elements in use (the vector keeps its size)
     CKDRGameMap* m_pGameMap = nullptr;    // for the heights applied; not owned
     CKDRDatabase* m_pDatabase = nullptr;  // not owned
+
+private:
+    // Sends what was captured and remembers it as what went.
+    int SendCaptured(int nIndex, int nGroup, std::chrono::steady_clock::time_point now);
+
+    std::vector<BYTE> m_lastSent;  // the whole side as it last went
+    std::chrono::steady_clock::time_point m_lastSentAt;
+    BOOL m_bAnySent = FALSE;
+    BOOL m_bChangeHeld = FALSE;
+    int m_nPacedLooks = 0;
 };
 
 class CNetUpdateUnitDestroyed : public CNetUpdate
@@ -481,10 +508,14 @@ public:
     void Store(CNetUpdateUnits& record, const CGlobalMap* pMap);
     // The kept units record (made on first use).
     CNetUpdateUnits& Kept();
+    // TRUE when a record was kept since the last call: the passes between
+    // two records apply what they applied before and change nothing.
+    BOOL TakeFresh();
 
 private:
     // Where each unit's element stands in the kept record, by its first
     // identity (the group as 0 for kind 0, which never compares it).
     static std::uint64_t KeptKey(int nIndex, int nGroup, int nKind);
     std::unordered_map<std::uint64_t, int> m_keptPlace;
+    BOOL m_bFresh = FALSE;
 };

@@ -555,10 +555,43 @@ int CNetUpdateUnits::Apply(CObject* pTarget, CGlobalMap* pMap)
 int CNetUpdateUnits::Send(CObject* pSource, int nIndex, int nGroup, int nKind, CGlobalMap* pMap)
 {
     const CPlayService* pPlay = GetPlayService();
-    CMultiplayerSession* pSession = pPlay != nullptr ? pPlay->GetSession() : nullptr;
-    if (pPlay == nullptr || !pPlay->IsMultiplayer() || pSession == nullptr)
+    if (pPlay == nullptr || !pPlay->IsMultiplayer() || pPlay->GetSession() == nullptr)
         return 0;
     Capture(pSource, nIndex, nGroup, nKind, pMap);
+    return SendCaptured(nIndex, nGroup, std::chrono::steady_clock::now());
+}
+
+int CNetUpdateUnits::SendWhenChanged(CObject* pSource, int nKind, CGlobalMap* pMap,
+                                     std::chrono::steady_clock::time_point now, BOOL bNow)
+{
+    const CPlayService* pPlay = GetPlayService();
+    if (pPlay == nullptr || !pPlay->IsMultiplayer() || pPlay->GetSession() == nullptr)
+        return 0;
+    Capture(pSource, 0, 0, nKind, pMap);
+    ++m_nPacedLooks;
+    int nSize = 0;
+    const BYTE* pData = Pack(nSize);
+    m_bChangeHeld = !m_bAnySent || nSize != static_cast<int>(m_lastSent.size()) ||
+                    std::memcmp(pData, m_lastSent.data(), static_cast<size_t>(nSize)) != 0;
+    if (!m_bChangeHeld)
+        return 0;
+    if (!bNow && m_bAnySent && now - m_lastSentAt < std::chrono::milliseconds(NETUPDATE_UNITS_GAP_MS))
+        return 0;
+    return SendCaptured(0, 0, now);
+}
+
+int CNetUpdateUnits::SendCaptured(int nIndex, int nGroup, std::chrono::steady_clock::time_point now)
+{
+    const CPlayService* pPlay = GetPlayService();
+    CMultiplayerSession* pSession = pPlay != nullptr ? pPlay->GetSession() : nullptr;
+    if (pSession == nullptr)
+        return 0;
+    int nWhole = 0;
+    const BYTE* pWhole = Pack(nWhole);
+    m_lastSent.assign(pWhole, pWhole + nWhole);
+    m_lastSentAt = now;
+    m_bAnySent = TRUE;
+    m_bChangeHeld = FALSE;
     int nSent = 1;
     int nFirst = 0;
     if (nIndex != 0)
@@ -978,6 +1011,13 @@ int CNetUpdateDocument::PlaceOn(CKDRObstacles& obstacles, CKDRGameMap* pMap) con
 // ---------------------------------------------------------------------------
 // The kept records
 
+BOOL CNetUpdateArray::TakeFresh()
+{
+    const BOOL bFresh = m_bFresh;
+    m_bFresh = FALSE;
+    return bFresh;
+}
+
 CNetUpdateUnits& CNetUpdateArray::Kept()
 {
     if (GetSize() == 0 || dynamic_cast<CNetUpdateUnits*>(GetAt(0)) == nullptr)
@@ -995,6 +1035,7 @@ std::uint64_t CNetUpdateArray::KeptKey(int nIndex, int nGroup, int nKind)
 void CNetUpdateArray::Store(CNetUpdateUnits& record, const CGlobalMap* pMap)
 {
     CNetUpdateUnits& kept = Kept();
+    m_bFresh = TRUE;
     if (kept.m_nCount == 0)
         m_keptPlace.clear();
     // A side sends its units in the same order every pass: when the record

@@ -684,6 +684,10 @@ public:
     // With the own array and the global map: the own units' state record
     // captured and sent (type 10, split when large). 1 when it went.
     int SendUnitsUpdate();
+    // The same record in play (KDRUnitsMove.cpp): sent only when it
+    // changed since it last went, at most once in NETUPDATE_UNITS_GAP_MS
+    // (at once when bNow: the loop ends). 1 when it went.
+    int SendChangedUnitsUpdate(BOOL bNow);
     // The own units' state record appended to a start request or answer.
     void AppendUnitsRecord(std::vector<BYTE>& message);
     // A received units record (type 10, or the tail of a start request or

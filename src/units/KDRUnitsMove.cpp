@@ -7,8 +7,13 @@
 //
 // In a network game only the own units move here; the peer's take the
 // records it sent, applied once the session was polled and the own units'
-// record went (so that a record that arrived in that poll acts in this
-// pass), and only their shot lines count down. Once the session started,
+// record had its turn (so that a record that arrived in that poll acts in
+// this pass), and only their shot lines count down. The own record goes
+// only when it changed, and at most some 16 times a second: passes come
+// hundreds a second, and a record each would need megabits a second of the
+// link. The peer's record changes the map only in the pass that
+// received it, so the passes between two records may take the loop's
+// quiet pause. Once the session started,
 // each player's own hierarchy alone applies its node formations: the
 // peer's platoons move by the peer's records.
 
@@ -16,11 +21,13 @@
 
 #include "hierarchy/HierarchyArray.h"
 #include "net/MultiplayerSession.h"
+#include "net/NetUpdate.h"
 #include "shell/PlayService.h"
 #include "units/Unit.h"
 #include "units/UnitArray.h"
 #include "units/UnitMoveSupport.h"
 
+#include <chrono>
 #include <vector>
 
 namespace
@@ -85,9 +92,10 @@ int CKDRUnits::MoveAll(CKDRGameMap* pMap, CKDRDatabase* pDatabase, CKDRObstacles
             const CPlayService* pPlay = GetPlayService();
             if (pPlay != nullptr && pPlay->GetSession() != nullptr)
                 pPlay->GetSession()->ProcessMessages();
-            SendUnitsUpdate();
+            SendChangedUnitsUpdate(FALSE);
             // The peer's units stand where its records put them.
-            if (ApplyNetUpdates(pMap, pDatabase) != 0)
+            const BOOL bFresh = m_pNetUpdates != nullptr && m_pNetUpdates->TakeFresh();
+            if (ApplyNetUpdates(pMap, pDatabase) != 0 && bFresh)
                 bChanged = TRUE;
         }
     }
@@ -103,6 +111,16 @@ int CKDRUnits::MoveAll(CKDRGameMap* pMap, CKDRDatabase* pDatabase, CKDRObstacles
             pHierarchy->ApplyNodeFormations(this, pMap, pDatabase, pObstacles, pHoles);
     }
     return bChanged ? 1 : 0;
+}
+
+int CKDRUnits::SendChangedUnitsUpdate(BOOL bNow)
+{
+    if (!m_bOwnUnits || m_pOwnUnits == nullptr || m_pGlobalMap == nullptr)
+        return 0;
+    if (m_pUnitsUpdate == nullptr)
+        m_pUnitsUpdate = new CNetUpdateUnits;
+    return m_pUnitsUpdate->SendWhenChanged(m_pOwnUnits, UNIT_KIND_OWN, m_pGlobalMap, std::chrono::steady_clock::now(),
+                                           bNow);
 }
 
 void CKDRUnits::MoveUnitArray(int nArrayIndex, int nKind, CUnitArray* pArray, CKDRGameMap* pMap,

@@ -25,6 +25,7 @@
 #include "net/MultiplayerSession.h"
 #include "orders/NodeArray.h"
 #include "platform/ui/UiService.h"
+#include "units/KDRUnits.h"
 #include "units/Unit.h"
 #include "view/Sound.h"
 
@@ -346,6 +347,12 @@ void CKDRView::FinishGameLoop()
 {
     CKDRApp* pApp = GetKDRApp();
     CGameClock* pClock = pApp->GetGameClock();
+    // The own units' last change may have waited for its turn to go: the
+    // peer's picture of them is whole while the clock stands.
+    CKDRDoc* pStoppedDoc = GetDocument();
+    if (pApp->m_bMultiplayer && pApp->m_pSession != nullptr && pApp->m_pSession->IsOpponentConnected() &&
+        pStoppedDoc != nullptr && pStoppedDoc->GetUnits() != nullptr)
+        pStoppedDoc->GetUnits()->SendChangedUnitsUpdate(TRUE);
     // A mission whose clock has run never returns to the deployment phase,
     // even when less than a game second passed.
     if (pClock->m_tsElapsed.GetTotalSeconds() == 0)

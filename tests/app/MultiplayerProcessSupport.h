@@ -394,11 +394,13 @@ inline bool WaitForListedGame(const std::string& lobbyBase, const char* host)
 
 // bob's road into alice's listed game from the start menu, scripted:
 // chosen, set up and started (and `afterStart` run in the set-up as soon as
-// he has pressed Start Game).
-inline void ExpectJoiningAlice(CScriptedUi& ui, std::function<void(CDialog&)> afterStart = {})
+// he has pressed Start Game). `listed` is the host the list names for her
+// game (another where the way to her is not her own address).
+inline void ExpectJoiningAlice(CScriptedUi& ui, std::function<void(CDialog&)> afterStart = {},
+                               const char* listed = "alice")
 {
     ExpectMultiplayerMenu(ui, IDC_MENU_JOIN);
-    ui.ExpectDialog(IDD_SELECT, IDOK, [](CDialog& d) { ChooseGame(d, "alice"); });
+    ui.ExpectDialog(IDD_SELECT, IDOK, [listed](CDialog& d) { ChooseGame(d, listed); });
     ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
                     [afterStart = std::move(afterStart)](CDialog& setup)
                     {
@@ -455,6 +457,19 @@ private:
     CChildProcess m_bob;
     std::optional<CPlayer> m_alice;
 };
+
+// The install of a player that is killed cannot remove itself: it is
+// named after the test's process, which removes it.
+inline std::string KilledHostTag(long nTestPid) { return "killed-host-" + std::to_string(nTestPid); }
+
+inline void RemoveKilledHostInstall()
+{
+    const std::string prefix = "kdr-" + KilledHostTag(static_cast<long>(::getpid())) + "-";
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), ignored))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            std::filesystem::remove_all(entry.path(), ignored);
+}
 
 // What a child wrote besides its state lines and the seconds its clock
 // came to (failures, sanitizer reports, link errors), the last lines of

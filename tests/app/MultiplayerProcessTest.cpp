@@ -90,6 +90,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include <unistd.h>
 
 #include "MultiplayerProcessSupport.h"
+#include "net/NetUpdate.h"
 
 using namespace multiplayer_process;
 
@@ -330,19 +331,6 @@ TEST(MultiplayerProcesses, TwoPlayersMeetThroughTheLobbyAndRunTheirClocksTogethe
 
 namespace
 {
-// The install of a host that is killed cannot remove itself: it is named
-// after the test's process, which removes it.
-std::string KilledHostTag(long nTestPid) { return "killed-host-" + std::to_string(nTestPid); }
-
-void RemoveKilledHostInstall()
-{
-    const std::string prefix = "kdr-" + KilledHostTag(static_cast<long>(::getpid())) + "-";
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), ignored))
-        if (entry.path().filename().string().rfind(prefix, 0) == 0)
-            std::filesystem::remove_all(entry.path(), ignored);
-}
-
 constexpr const char* kBroken = "Your connection has been broken!\r\nThe game will be terminated.";
 
 // The boxes a joiner sees when the host goes away mid-game: each at most
@@ -626,8 +614,9 @@ int CountDestroyed(const std::string& state)
 // ("<name> own <steps> <game seconds> <units>"), and its picture of the
 // other side whenever that changes ("<name> pic <units>"). On the
 // referee's word it moves its counter one game second on; the step is done
-// once the clock has taken that second and a message has left since (the
-// pass's units record: the own units have all moved).
+// once the clock has taken that second and the own units have all moved:
+// a pass has looked at their record since and nothing of it waits to go.
+// (The record goes only when it changed, and not twice within its gap.)
 class CStepper
 {
 public:
@@ -653,13 +642,12 @@ private:
         if (!m_app.IsClockRunning() || pLayer == nullptr)
             return;
         const long long nSeconds = m_app.GetGameClock()->m_tsElapsed.GetTotalSeconds();
-        const int nSequence = pLayer->GetSendSequence();
         if (m_phase == EPhase::Advanced && nSeconds >= m_nTarget)
         {
             m_phase = EPhase::Moving;
-            m_nSequence = nSequence;
+            m_nLooks = UnitsRecordLooks();
         }
-        else if (m_phase == EPhase::Moving && nSequence != m_nSequence)
+        else if (m_phase == EPhase::Moving && UnitsRecordLooks() != m_nLooks && !UnitsRecordHeld())
         {
             m_phase = EPhase::Idle;
             ++m_nSteps;
@@ -728,6 +716,15 @@ private:
         Say(m_name + ": held question");
     }
 
+    const CNetUpdateUnits* UnitsRecord() const
+    {
+        CKDRDoc* pDoc = m_app.GetActiveDocument();
+        CKDRUnits* pUnits = pDoc != nullptr ? pDoc->GetUnits() : nullptr;
+        return pUnits != nullptr ? pUnits->m_pUnitsUpdate : nullptr;
+    }
+    int UnitsRecordLooks() const { return UnitsRecord() != nullptr ? UnitsRecord()->GetPacedLooks() : 0; }
+    bool UnitsRecordHeld() const { return UnitsRecord() != nullptr && UnitsRecord()->IsChangeHeld(); }
+
     CKDRApp& m_app;
     std::string m_name;
     CPlayer* m_pPlayer;
@@ -735,7 +732,7 @@ private:
     QTimer m_timer;
     EPhase m_phase = EPhase::Idle;
     long long m_nTarget = 0;
-    int m_nSequence = 0;
+    int m_nLooks = 0;
     int m_nSteps = 0;
     int m_nOwnSteps = -1;
     std::string m_own;

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -770,3 +771,126 @@ TEST(UnitNetwork, ARecordReceivedInThePassesPollActsInThatPass)
     receiver.m_session.m_onPoll = nullptr;
 }
 
+
+// In play the own units' record goes only when it differs from what last
+// went, and at most once a gap: a change made sooner is held and goes with
+// the first call after the gap, or at once when the loop ends. A record
+// sent outside play (a start answer, a dispatch's send) counts as what went.
+TEST(UnitNetwork, InPlayTheOwnRecordGoesWhenItChangedAtMostOnceAGap)
+{
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    CNetworkWorld world;
+    CUnitArray* pOwn = world.AddArray(0);
+    CUnit* pTank = world.Add(pOwn, kTank, 500.0f, 600.0f);
+    world.Add(pOwn, kTank, 700.0f, 800.0f);
+    world.Units().RebuildGlobalMap();
+    CNetUpdateUnits record;
+    const std::vector<CSentMessage>& sent = world.m_session.m_sent;
+    const Clock::time_point t0 = Clock::now();
+    // The x the last record that went gives the tank.
+    const auto sentX = [&]
+    {
+        CNetUpdateUnits last;
+        EXPECT_TRUE(last.Unpack(sent.back().payload.data(), static_cast<int>(sent.back().payload.size())));
+        return last.m_elements[0].m_fX;
+    };
+    struct SStep
+    {
+        int nAtMs;
+        float fX;  // the tank's x before the call
+        BOOL bNow;
+        size_t nSentAfter;
+        BOOL bHeldAfter;
+    };
+    const SStep steps[] = {
+        {0, 500.0f, FALSE, 1, FALSE},                           // the first always goes
+        {5, 500.0f, FALSE, 1, FALSE},                           // unchanged: nothing
+        {10, 510.0f, FALSE, 1, TRUE},                           // changed within the gap: held
+        {NETUPDATE_UNITS_GAP_MS - 1, 520.0f, FALSE, 1, TRUE},   // still within it
+        {NETUPDATE_UNITS_GAP_MS, 520.0f, FALSE, 2, FALSE},      // the gap passed: the change goes
+        {NETUPDATE_UNITS_GAP_MS + 1, 530.0f, TRUE, 3, FALSE},   // the loop ends: at once
+        {NETUPDATE_UNITS_GAP_MS + 2, 530.0f, TRUE, 3, FALSE},   // and nothing twice
+        {10 * NETUPDATE_UNITS_GAP_MS, 530.0f, FALSE, 3, FALSE}, // long after, unchanged: nothing
+    };
+    for (const SStep& step : steps)
+    {
+        pTank->m_fX = step.fX;
+        record.SendWhenChanged(pOwn, 0, world.Units().GetGlobalMap(), t0 + milliseconds(step.nAtMs), step.bNow);
+        ASSERT_EQ(sent.size(), step.nSentAfter) << "at " << step.nAtMs << " ms";
+        EXPECT_EQ(record.IsChangeHeld(), step.bHeldAfter) << "at " << step.nAtMs << " ms";
+        EXPECT_EQ(sent.back().dwType, NETUPDATE_UNITS);
+        if (!step.bHeldAfter)
+        {
+            EXPECT_EQ(sentX(), step.fX) << "at " << step.nAtMs << " ms";
+        }
+    }
+
+    // A plain send is what went: the same state does not go again.
+    pTank->m_fX = 540.0f;
+    ASSERT_EQ(record.Send(pOwn, 0, 0, 0, world.Units().GetGlobalMap()), 1);
+    ASSERT_EQ(sent.size(), 4u);
+    record.SendWhenChanged(pOwn, 0, world.Units().GetGlobalMap(), t0 + milliseconds(20 * NETUPDATE_UNITS_GAP_MS),
+                           FALSE);
+    EXPECT_EQ(sent.size(), 4u);
+    EXPECT_FALSE(record.IsChangeHeld());
+}
+
+// The passes between two of the peer's records apply the kept one again
+// and change nothing on the map, so the loop may pause in them; the pass
+// that received a record changed the map.
+TEST(UnitNetwork, OnlyThePassThatReceivedAPeerRecordCountsItAsAChange)
+{
+    CNetworkWorld receiver;
+    receiver.Add(receiver.AddArray(0), kTank, 10.0f, 20.0f);
+    CUnit* pRemote = receiver.Add(receiver.AddArray(1), kTank, 100.0f, 200.0f);
+    MapAsReceiver(receiver.Units(), 1, 1);
+
+    CUnitArray owner;
+    CGlobalMap ownerMap;
+    auto* pMoved = new CUnit(receiver.Db(), kTank);
+    owner.Add(pMoved);
+    ownerMap.Add(new CGlobalIndex(0, 0, 0, 0, 0, 0));
+    const auto recordAt = [&](float fX)
+    {
+        pMoved->m_fX = fX;
+        pMoved->m_fY = 900.0f;
+        CNetUpdateUnits update;
+        update.Capture(&owner, 0, 0, 0, &ownerMap);
+        int nSize = 0;
+        const BYTE* pBytes = update.Pack(nSize);
+        return std::vector<BYTE>(pBytes, pBytes + nSize);
+    };
+    std::vector<BYTE> arriving;
+    receiver.m_session.m_onPoll = [&]
+    {
+        if (!arriving.empty())
+            receiver.Units().CaptureUnitsUpdate(arriving.data(), static_cast<int>(arriving.size()), receiver.Map(),
+                                                receiver.Db());
+        arriving.clear();
+    };
+    const auto pass = [&]
+    {
+        return receiver.Units().MoveAll(receiver.Map(), receiver.Db(), nullptr, nullptr, kUnset, kUnset, kUnset,
+                                        nullptr);
+    };
+    // The first pass sends the own record once; the own tank stands.
+    pass();
+    arriving = recordAt(700.0f);
+    EXPECT_EQ(pass(), 1);
+    EXPECT_EQ(pRemote->m_fX, 700.0f);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(pass(), 0) << "pass " << i << " after the record";
+        EXPECT_EQ(pRemote->m_fX, 700.0f);
+    }
+    arriving = recordAt(710.0f);
+    EXPECT_EQ(pass(), 1);
+    EXPECT_EQ(pRemote->m_fX, 710.0f);
+    // The own tank never moved: its record went once.
+    size_t nOwnRecords = 0;
+    for (const CSentMessage& message : receiver.m_session.m_sent)
+        nOwnRecords += message.dwType == NETUPDATE_UNITS ? 1 : 0;
+    EXPECT_EQ(nOwnRecords, 1u);
+    receiver.m_session.m_onPoll = nullptr;
+}
