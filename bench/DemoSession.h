@@ -28,6 +28,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -159,3 +161,19 @@ private:
     CKDRView* m_pView = nullptr;
     bool m_bReady = false;
 };
+
+// Runs a benchmark's body on a game freshly opened on the mission; a game
+// that could not open it skips the benchmark with the reason and answers
+// false.
+inline bool RunOnFreshSession(benchmark::State& state, const char* argv0, CDemoSession::Mission mission,
+                              void (*body)(benchmark::State&, CDemoSession&))
+{
+    CDemoSession session(argv0, mission);
+    if (!session.IsReady())
+    {
+        state.SkipWithError("the game did not open the demo");
+        return false;
+    }
+    body(state, session);
+    return true;
+}

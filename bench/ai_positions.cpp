@@ -308,17 +308,8 @@ int main(int argc, char** argv)
     QApplication qt(argc, argv);
     benchmark::Initialize(&argc, argv);
     const char* argv0 = argv[0];
-    benchmark::RegisterBenchmark("AIPositions/sbf4_if2_line_lanes8",
-                                 [argv0](benchmark::State& state)
-                                 {
-                                     CDemoSession session(argv0, CDemoSession::Mission::kDemo);
-                                     if (!session.IsReady())
-                                     {
-                                         state.SkipWithError("the game did not open the demo");
-                                         return;
-                                     }
-                                     RunPositions(state, session);
-                                 })
+    benchmark::RegisterBenchmark("AIPositions/sbf4_if2_line_lanes8", [argv0](benchmark::State& state)
+                                 { RunOnFreshSession(state, argv0, CDemoSession::Mission::kDemo, RunPositions); })
         ->Iterations(kRounds)
         ->UseManualTime();
     benchmark::RunSpecifiedBenchmarks();

@@ -297,14 +297,8 @@ int main(int argc, char** argv)
     auto run = [argv0, &bReady](benchmark::State& state, CDemoSession::Mission mission,
                                 void (*body)(benchmark::State&, CDemoSession&))
     {
-        CDemoSession session(argv0, mission);
-        if (!session.IsReady())
-        {
+        if (!RunOnFreshSession(state, argv0, mission, body))
             bReady = false;
-            state.SkipWithError("the game did not open the demo");
-            return;
-        }
-        body(state, session);
     };
     benchmark::RegisterBenchmark("GameLoop/empty_mission_5_game_s",
                                  [run](benchmark::State& s) { run(s, CDemoSession::Mission::kEmpty, RunEmptyMission); })

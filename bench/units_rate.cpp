@@ -150,17 +150,8 @@ int main(int argc, char** argv)
     QApplication qt(argc, argv);
     benchmark::Initialize(&argc, argv);
     const char* argv0 = argv[0];
-    benchmark::RegisterBenchmark("UnitsRate/demo_one_player_8x_120_game_s",
-                                 [argv0](benchmark::State& state)
-                                 {
-                                     CDemoSession session(argv0, CDemoSession::Mission::kDemo);
-                                     if (!session.IsReady())
-                                     {
-                                         state.SkipWithError("the game did not open the demo");
-                                         return;
-                                     }
-                                     RunNetworkBattle(state, session);
-                                 })
+    benchmark::RegisterBenchmark("UnitsRate/demo_one_player_8x_120_game_s", [argv0](benchmark::State& state)
+                                 { RunOnFreshSession(state, argv0, CDemoSession::Mission::kDemo, RunNetworkBattle); })
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kSecond);

@@ -9,6 +9,7 @@
 
 #include "battlefield/ElevationMap.h"
 #include "battlefield/KDRGameMap.h"
+#include "battlefield/MapPoint.h"
 #include "database/KDRDatabase.h"
 #include "database/Piece.h"
 #include "database/PieceArray.h"
@@ -173,20 +174,6 @@ BOOL MeetsView(const CRect& rc, CKDRGameMap* pMap)
 CRect SpriteRect(const CSprite& sprite)
 {
     return CRect(sprite.GetX(), sprite.GetY(), sprite.GetX() + sprite.GetWidth(), sprite.GetY() + sprite.GetHeight());
-}
-
-// A map point (metres) as a screen point of the view; FALSE without an
-// elevation map.
-BOOL ToScreen(CKDRGameMap* pMap, float fX, float fY, int& sx, int& sy)
-{
-    CElevationMap* pElevation = pMap != nullptr ? pMap->GetElevationMap() : nullptr;
-    if (pElevation == nullptr)
-        return FALSE;
-    int px = 0;
-    int py = 0;
-    pElevation->MapToPixel(fX, fY, &px, &py);
-    pMap->PictureToView(px, py, &sx, &sy);
-    return TRUE;
 }
 
 // Places a sprite centred on a map point and draws it when it meets the view.
@@ -540,7 +527,7 @@ void CUnit::DrawShotLine(CKDRUnits* pUnits, CKDRGameMap* pMap)
     if (pTarget == nullptr)
         return;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    if (!ToScreen(pMap, m_fX, m_fY, x1, y1) || !ToScreen(pMap, pTarget->m_fX, pTarget->m_fY, x2, y2))
+    if (!MapPointToView(pMap, m_fX, m_fY, x1, y1) || !MapPointToView(pMap, pTarget->m_fX, pTarget->m_fY, x2, y2))
         return;
     const CRect rcView = ClientRect(pMap);
     if ((x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 > rcView.right && x2 > rcView.right) ||
@@ -575,7 +562,7 @@ void CUnit::DrawCarrierLinks(CKDRUnits* pUnits, CKDRGameMap* pMap)
         link(pDismount->m_nCarrierUnit, pDismount->m_nCarrierArray, pDismount->m_nCarrierKind);
     int x = 0;
     int y = 0;
-    if (linked.empty() || !ToScreen(pMap, m_fX, m_fY, x, y))
+    if (linked.empty() || !MapPointToView(pMap, m_fX, m_fY, x, y))
         return;
     CDC* pDC = pMap->LendDC();
     if (pDC == nullptr)
@@ -589,7 +576,7 @@ void CUnit::DrawCarrierLinks(CKDRUnits* pUnits, CKDRGameMap* pMap)
         {
             int ox = 0;
             int oy = 0;
-            ToScreen(pMap, pOther->m_fX, pOther->m_fY, ox, oy);
+            MapPointToView(pMap, pOther->m_fX, pOther->m_fY, ox, oy);
             pDC->MoveTo(x, y);
             pDC->LineTo(ox, oy);
         }
@@ -673,8 +660,8 @@ void CUnit::DrawRangeCircles(DWORD dwFlags, CKDRGameMap* pMap, CKDRDatabase* pDa
             return;
         int left = 0, top = 0, right = 0, bottom = 0;
         // Map y grows north, the screen's south: the corners swap rows.
-        if (!ToScreen(pMap, static_cast<float>(m_fX - r), static_cast<float>(m_fY + r), left, top) ||
-            !ToScreen(pMap, static_cast<float>(m_fX + r), static_cast<float>(m_fY - r), right, bottom))
+        if (!MapPointToView(pMap, static_cast<float>(m_fX - r), static_cast<float>(m_fY + r), left, top) ||
+            !MapPointToView(pMap, static_cast<float>(m_fX + r), static_cast<float>(m_fY - r), right, bottom))
             return;
         const CRect rc(left, top, right, bottom);
         bMet = bMet || MeetsView(rc, pMap);
@@ -775,7 +762,7 @@ BOOL CUnit::DrawDugInRing(CKDRGameMap* pMap)
         return FALSE;
     int sx = 0;
     int sy = 0;
-    CDC* pDC = ToScreen(pMap, m_fX, m_fY, sx, sy) ? pMap->LendDC() : nullptr;
+    CDC* pDC = MapPointToView(pMap, m_fX, m_fY, sx, sy) ? pMap->LendDC() : nullptr;
     if (pDC == nullptr)
         return TRUE;
     const int nSaved = pDC->SaveDC();
@@ -793,8 +780,8 @@ void CUnit::DrawSuppressArea(int nOrder, CKDRGameMap* pMap)
         m_fSuppressRadius < 0.0f)
         return;
     int left = 0, top = 0, right = 0, bottom = 0;
-    if (!ToScreen(pMap, m_fSuppressX - m_fSuppressRadius, m_fSuppressY + m_fSuppressRadius, left, top) ||
-        !ToScreen(pMap, m_fSuppressX + m_fSuppressRadius, m_fSuppressY - m_fSuppressRadius, right, bottom))
+    if (!MapPointToView(pMap, m_fSuppressX - m_fSuppressRadius, m_fSuppressY + m_fSuppressRadius, left, top) ||
+        !MapPointToView(pMap, m_fSuppressX + m_fSuppressRadius, m_fSuppressY - m_fSuppressRadius, right, bottom))
         return;
     const CRect rc(left, top, right, bottom);
     if (!MeetsView(rc, pMap))
@@ -822,7 +809,7 @@ void CUnit::DrawHullArrowFrom(CKDRGameMap* pMap, float fX, float fY)
 {
     int sx = 0;
     int sy = 0;
-    if (!ToScreen(pMap, fX, fY, sx, sy))
+    if (!MapPointToView(pMap, fX, fY, sx, sy))
         return;
     if (!m_bHullArrowLoaded || m_pSprite4 == nullptr)
     {

@@ -8,6 +8,7 @@
 #include "battlefield/ElevationMap.h"
 #include "battlefield/FireMissionArray.h"
 #include "battlefield/KDRGameMap.h"
+#include "battlefield/MapPoint.h"
 #include "database/IFAmmo.h"
 #include "database/KDRDatabase.h"
 #include "database/Vehicle.h"
@@ -45,15 +46,10 @@ CUCapIndirectFire* BatteryOf(const CUnit& unit)
 // A map point in view pixels; FALSE without an elevation map.
 BOOL ToView(CKDRGameMap* pMap, float fX, float fY, CPoint& point)
 {
-    CElevationMap* pElevation = pMap != nullptr ? pMap->GetElevationMap() : nullptr;
-    if (pElevation == nullptr)
-        return FALSE;
-    int px = 0;
-    int py = 0;
-    pElevation->MapToPixel(fX, fY, &px, &py);
     int vx = 0;
     int vy = 0;
-    pMap->PictureToView(px, py, &vx, &vy);
+    if (!MapPointToView(pMap, fX, fY, vx, vy))
+        return FALSE;
     point = CPoint(vx, vy);
     return TRUE;
 }

@@ -6,9 +6,9 @@
 #include "app/KDRCommandIds.h"
 #include "app/KDRDoc.h"
 #include "app/KDROpord.h"
-#include "battlefield/ElevationMap.h"
 #include "battlefield/KDRGameMap.h"
 #include "battlefield/MapPicture.h"
+#include "battlefield/MapPoint.h"
 #include "hierarchy/TaskOrg.h"
 #include "orders/NodeArray.h"
 #include "platform/core/Rounding.h"
@@ -692,13 +692,10 @@ BOOL CKDRView::CenterOnMapPoint(int x, int y)
 
 BOOL CKDRView::CenterOnMapPosition(float fX, float fY)
 {
-    CKDRGameMap* pMap = GetGameMap();
-    CElevationMap* pElevation = pMap != nullptr ? pMap->GetElevationMap() : nullptr;
-    if (pElevation == nullptr)
-        return FALSE;
     int px = 0;
     int py = 0;
-    pElevation->MapToPixel(fX, fY, &px, &py);
+    if (!MapPointToPicture(GetGameMap(), fX, fY, px, py))
+        return FALSE;
     return CenterOnMapPoint(px, py);
 }
 

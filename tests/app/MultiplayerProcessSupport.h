@@ -471,6 +471,29 @@ inline void RemoveKilledHostInstall()
             std::filesystem::remove_all(entry.path(), ignored);
 }
 
+// Removes the killed host's install when the test ends, however it ends.
+struct SKilledHostInstallRemoval
+{
+    SKilledHostInstallRemoval() = default;
+    SKilledHostInstallRemoval(const SKilledHostInstallRemoval&) = delete;
+    SKilledHostInstallRemoval& operator=(const SKilledHostInstallRemoval&) = delete;
+    ~SKilledHostInstallRemoval() { RemoveKilledHostInstall(); }
+};
+
+// In a test's child, plays the part its environment names: `named` where
+// `variable` holds `name`, `other` elsewhere. Answers whether this process
+// is the child, whose test body ends there.
+inline bool PlayedPartInChild(const char* variable, const char* name, void (*named)(), void (*other)())
+{
+    if (!IsTestChild())
+        return false;
+    if (qEnvironmentVariable(variable) == name)
+        named();
+    else
+        other();
+    return true;
+}
+
 // What a child wrote besides its state lines and the seconds its clock
 // came to (failures, sanitizer reports, link errors), the last lines of
 // it. A line written over and

@@ -908,20 +908,11 @@ TEST(MultiplayerProcesses, TwoCopiesPlayFiveGameMinutesAlikeAndOneEndsCleanlyWhe
 {
     if (!CDemoInstall::WriterBuilt() || !LobbyBuilt())
         GTEST_SKIP() << "the demo writer or the lobby is not built";
-    if (IsTestChild())
-    {
-        if (qEnvironmentVariable(kPlayerVariable) == "alice")
-            PlayStepsAsHost();
-        else
-            PlayStepsAsJoiner();
+    if (PlayedPartInChild(kPlayerVariable, "alice", PlayStepsAsHost, PlayStepsAsJoiner))
         return;
-    }
     CLobbyProcess lobby;
     ASSERT_TRUE(lobby.Start());
-    struct CleanUp
-    {
-        ~CleanUp() { RemoveKilledHostInstall(); }
-    } cleanUp;
+    const SKilledHostInstallRemoval cleanUp;
     CChildProcess alice;
     ASSERT_TRUE(alice.Start({{kLobbyVariable, QString::fromStdString(lobby.Base())}, {kPlayerVariable, "alice"}}));
     CChildProcess bob;
@@ -984,21 +975,12 @@ TEST_P(MultiplayerHold, OpenAMinuteInPlayLosesNeitherTheLinkNorTheGame)
 {
     if (!CDemoInstall::WriterBuilt() || !LobbyBuilt())
         GTEST_SKIP() << "the demo writer or the lobby is not built";
-    if (IsTestChild())
-    {
-        if (qEnvironmentVariable(kPlayerVariable) == "alice")
-            PlayStepsAsHost();
-        else
-            PlayStepsAsJoiner();
+    if (PlayedPartInChild(kPlayerVariable, "alice", PlayStepsAsHost, PlayStepsAsJoiner))
         return;
-    }
     const std::string what = GetParam().what;
     CLobbyProcess lobby;
     ASSERT_TRUE(lobby.Start());
-    struct CleanUp
-    {
-        ~CleanUp() { RemoveKilledHostInstall(); }
-    } cleanUp;
+    const SKilledHostInstallRemoval cleanUp;
     CChildProcess alice;
     ASSERT_TRUE(alice.Start({{kLobbyVariable, QString::fromStdString(lobby.Base())}, {kPlayerVariable, "alice"}}));
     CChildProcess bob;
@@ -1119,14 +1101,8 @@ TEST(MultiplayerProcesses, AThirdPlayerAskingToJoinDuringSetUpIsRefusedAndTold)
 {
     if (!CDemoInstall::WriterBuilt() || !LobbyBuilt())
         GTEST_SKIP() << "the demo writer or the lobby is not built";
-    if (IsTestChild())
-    {
-        if (qEnvironmentVariable(kPlayerVariable) == "bob")
-            PlayNetworkJoiner();
-        else
-            PlayRefusedThird();
+    if (PlayedPartInChild(kPlayerVariable, "bob", PlayNetworkJoiner, PlayRefusedThird))
         return;
-    }
     CLobbyProcess lobby;
     ASSERT_TRUE(lobby.Start());
     CChildProcess bob;

@@ -212,20 +212,11 @@ TEST(MultiplayerProcesses, TenGameMinutesAtEightToOneThroughAOneMegabitRelayPlay
 {
     if (!CDemoInstall::WriterBuilt() || !LobbyBuilt())
         GTEST_SKIP() << "the demo writer or the lobby is not built";
-    if (IsTestChild())
-    {
-        if (qEnvironmentVariable(kRoleVariable) == "alice")
-            PlayRelayedHost();
-        else
-            PlayRelayedJoiner();
+    if (PlayedPartInChild(kRoleVariable, "alice", PlayRelayedHost, PlayRelayedJoiner))
         return;
-    }
     CLobbyProcess lobby;
     ASSERT_TRUE(lobby.Start());
-    struct CleanUp
-    {
-        ~CleanUp() { RemoveKilledHostInstall(); }
-    } cleanUp;
+    const SKilledHostInstallRemoval cleanUp;
     CChildProcess alice;
     ASSERT_TRUE(alice.Start({{kLobbyVariable, QString::fromStdString(lobby.Base())}, {kRoleVariable, "alice"}}));
 

@@ -597,15 +597,6 @@ std::string Rides(const CKDRUnits& units)
     return text;
 }
 
-std::vector<BYTE> StoredState(CKDRUnits& units)
-{
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    units.SerializeState(ar);
-    ar.Close();
-    return file.GetData();
-}
-
 // The scenario's three sides with carriers in several arrays: the own
 // side's carrier with a team aboard and one that got out, the opposing
 // side's two carriers in two arrays (the second's team before it), and a

@@ -476,15 +476,6 @@ CString Names(const CUnitArray* pArray)
     return text;
 }
 
-std::vector<BYTE> StoredState(CKDRUnits& units)
-{
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    units.SerializeState(ar);
-    ar.Close();
-    return file.GetData();
-}
-
 // Every unit stands where the map's current triple of its first address
 // says, carries its kind as its side, and is found through its kind's
 // hierarchy under its own name.
@@ -732,28 +723,50 @@ TEST(UnitNetwork, UnitsPassedToAPlayerWhoIsNoTeamMateStayAndNothingIsSent)
     EXPECT_EQ(Names(giver.Units().GetUnitArray(0, 0)), CString("A,B,C,D"));
 }
 
+namespace
+{
+// A receiver with a tank of its own and one of the peer's, addressed as the
+// peer's records address it, and the records the peer sends of that tank.
+struct SPeerRecords
+{
+    SPeerRecords()
+    {
+        receiver.Add(receiver.AddArray(0), kTank, 10.0f, 20.0f);
+        pRemote = receiver.Add(receiver.AddArray(1), kTank, 100.0f, 200.0f);
+        MapAsReceiver(receiver.Units(), 1, 1);
+        pMoved = new CUnit(receiver.Db(), kTank);
+        owner.Add(pMoved);
+        ownerMap.Add(new CGlobalIndex(0, 0, 0, 0, 0, 0));
+    }
+    // The peer's record with its tank at (fX, fY).
+    std::vector<BYTE> RecordAt(float fX, float fY)
+    {
+        pMoved->m_fX = fX;
+        pMoved->m_fY = fY;
+        CNetUpdateUnits update;
+        update.Capture(&owner, 0, 0, 0, &ownerMap);
+        int nSize = 0;
+        const BYTE* pBytes = update.Pack(nSize);
+        return std::vector<BYTE>(pBytes, pBytes + nSize);
+    }
+
+    CNetworkWorld receiver;
+    CUnit* pRemote = nullptr;
+    CUnitArray owner;
+    CGlobalMap ownerMap;
+    CUnit* pMoved = nullptr;
+};
+}  // namespace
+
 // The pass polls the session after the own units moved and their record
 // went; a record of the peer's that arrives in that poll puts the peer's
 // unit where it says in the same pass, not the next.
 TEST(UnitNetwork, ARecordReceivedInThePassesPollActsInThatPass)
 {
-    CNetworkWorld receiver;
-    receiver.Add(receiver.AddArray(0), kTank, 10.0f, 20.0f);
-    CUnit* pRemote = receiver.Add(receiver.AddArray(1), kTank, 100.0f, 200.0f);
-    MapAsReceiver(receiver.Units(), 1, 1);
-
-    CUnitArray owner;
-    CGlobalMap ownerMap;
-    auto* pMoved = new CUnit(receiver.Db(), kTank);
-    pMoved->m_fX = 700.0f;
-    pMoved->m_fY = 900.0f;
-    owner.Add(pMoved);
-    ownerMap.Add(new CGlobalIndex(0, 0, 0, 0, 0, 0));
-    CNetUpdateUnits update;
-    update.Capture(&owner, 0, 0, 0, &ownerMap);
-    int nSize = 0;
-    const BYTE* pBytes = update.Pack(nSize);
-    const std::vector<BYTE> record(pBytes, pBytes + nSize);
+    SPeerRecords peer;
+    CNetworkWorld& receiver = peer.receiver;
+    const CUnit* pRemote = peer.pRemote;
+    const std::vector<BYTE> record = peer.RecordAt(700.0f, 900.0f);
 
     int nPolls = 0;
     receiver.m_session.m_onPoll = [&]
@@ -841,26 +854,10 @@ TEST(UnitNetwork, InPlayTheOwnRecordGoesWhenItChangedAtMostOnceAGap)
 // that received a record changed the map.
 TEST(UnitNetwork, OnlyThePassThatReceivedAPeerRecordCountsItAsAChange)
 {
-    CNetworkWorld receiver;
-    receiver.Add(receiver.AddArray(0), kTank, 10.0f, 20.0f);
-    CUnit* pRemote = receiver.Add(receiver.AddArray(1), kTank, 100.0f, 200.0f);
-    MapAsReceiver(receiver.Units(), 1, 1);
-
-    CUnitArray owner;
-    CGlobalMap ownerMap;
-    auto* pMoved = new CUnit(receiver.Db(), kTank);
-    owner.Add(pMoved);
-    ownerMap.Add(new CGlobalIndex(0, 0, 0, 0, 0, 0));
-    const auto recordAt = [&](float fX)
-    {
-        pMoved->m_fX = fX;
-        pMoved->m_fY = 900.0f;
-        CNetUpdateUnits update;
-        update.Capture(&owner, 0, 0, 0, &ownerMap);
-        int nSize = 0;
-        const BYTE* pBytes = update.Pack(nSize);
-        return std::vector<BYTE>(pBytes, pBytes + nSize);
-    };
+    SPeerRecords peer;
+    CNetworkWorld& receiver = peer.receiver;
+    const CUnit* pRemote = peer.pRemote;
+    const auto recordAt = [&](float fX) { return peer.RecordAt(fX, 900.0f); };
     std::vector<BYTE> arriving;
     receiver.m_session.m_onPoll = [&]
     {

@@ -15,6 +15,7 @@
 #include "database/VehicleArray.h"
 #include "database/Weapon.h"
 #include "platform/core/Core.h"
+#include "units/KDRUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,16 @@ inline void LoadFromBytes(CObject& object, const std::vector<BYTE>& bytes)
     CArchive ar(&file, CArchive::load);
     object.Serialize(ar);
     ar.Close();
+}
+
+// The units' state as a saved game stores it.
+inline std::vector<BYTE> StoredState(CKDRUnits& units)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    units.SerializeState(ar);
+    ar.Close();
+    return file.GetData();
 }
 
 // An application with a data directory and a database whose weapon and

@@ -86,14 +86,6 @@ public:
         ASSERT_TRUE(View().ShowUnitPopup(pElement, CPoint(px, py)));
         CViewShell::Spin();
     }
-    bool ScriptDone()
-    {
-        const bool bDone = m_ui.IsScriptDone();
-        if (!bDone)
-            ADD_FAILURE() << "not shown: " << m_ui.DescribeRemaining().GetString();
-        m_ui.ClearScript();
-        return bDone;
-    }
     void ExpectDemoChosen()
     {
         m_ui.ExpectDialog(IDD_MISSION_SELECT, IDOK,

@@ -232,6 +232,7 @@ namespace
 struct Mortars
 {
     CUnit* pLoaded = nullptr;
+    int nLoaded = kUnset;
     CUnit* pEmpty = nullptr;
     int nMunition = 0;
     float fRange = 0.0f;
@@ -240,7 +241,7 @@ struct Mortars
 Mortars SetUpMortars(CDemoMap& map)
 {
     Mortars m;
-    m.pLoaded = UnitNamed(map, kOwnSide, "Mortar 41");
+    m.pLoaded = UnitNamed(map, kOwnSide, "Mortar 41", &m.nLoaded);
     m.pEmpty = UnitNamed(map, kOwnSide, "Mortar 42");
     CKDRDatabase* pDatabase = map.Doc().GetDatabase();
     auto* pLoaded = m.pLoaded != nullptr
@@ -269,6 +270,24 @@ Mortars SetUpMortars(CDemoMap& map)
     }
     map.App().m_anDisplaySettings[APP_FIRE_MUNITION] = m.nMunition;
     return m;
+}
+
+// SetUpMortars, then the map zoomed out on the loaded mortar.
+void ZoomedOutOnMortars(CDemoMap& map, Mortars& m)
+{
+    m = SetUpMortars(map);
+    ASSERT_NE(m.pLoaded, nullptr);
+    ASSERT_GT(m.fRange, 0.0f);
+    ASSERT_TRUE(ZoomedOutOn(map, m.pLoaded, true, false, false));
+}
+
+// The loaded mortar chosen as the battery to fire, in fire-mission planning.
+void ChooseToFire(CKDRView& view, const Mortars& m)
+{
+    view.m_bFireMissionPlanning = TRUE;
+    view.m_nFireUnit = m.nLoaded;
+    view.m_nFireArray = 0;
+    view.m_nFireKind = kOwnSide;
 }
 }  // namespace
 
@@ -348,17 +367,10 @@ TEST(BattleMapDemo, ABatteryChosenToFireShowsItsRangeWhileRangeArcsAreOn)
 {
     CDemoMap map("battle-map-fire-unit");
     START_DEMO(map, true);
-    const Mortars m = SetUpMortars(map);
-    ASSERT_NE(m.pLoaded, nullptr);
-    ASSERT_GT(m.fRange, 0.0f);
-    int nLoaded = kUnset;
-    UnitNamed(map, kOwnSide, "Mortar 41", &nLoaded);
-    ASSERT_TRUE(ZoomedOutOn(map, m.pLoaded, true, false, false));
+    Mortars m;
+    ASSERT_NO_FATAL_FAILURE(ZoomedOutOnMortars(map, m));
     CKDRView& view = map.View();
-    view.m_bFireMissionPlanning = TRUE;
-    view.m_nFireUnit = nLoaded;
-    view.m_nFireArray = 0;
-    view.m_nFireKind = kOwnSide;
+    ChooseToFire(view, m);
     ASSERT_TRUE(view.m_bRangeArcs) << "range arcs are on by default";
     const QImage withArcs = map.Paint();
     view.m_bRangeArcs = FALSE;
@@ -376,12 +388,8 @@ TEST(BattleMapDemo, OnlyABatteryThatCanEmplaceShowsItsRangeWhenChosenToFire)
     // the view is in: a mortar without it shows its blue circle alone.
     CDemoMap map("battle-map-fire-emplace");
     START_DEMO(map, true);
-    const Mortars m = SetUpMortars(map);
-    ASSERT_NE(m.pLoaded, nullptr);
-    ASSERT_GT(m.fRange, 0.0f);
-    int nLoaded = kUnset;
-    UnitNamed(map, kOwnSide, "Mortar 41", &nLoaded);
-    ASSERT_TRUE(ZoomedOutOn(map, m.pLoaded, true, false, false));
+    Mortars m;
+    ASSERT_NO_FATAL_FAILURE(ZoomedOutOnMortars(map, m));
     CKDRView& view = map.View();
     ASSERT_TRUE(view.m_bRangeArcs);
     const double dRadius = ClientMetres(map, m.pLoaded, m.fRange);
@@ -405,10 +413,7 @@ TEST(BattleMapDemo, OnlyABatteryThatCanEmplaceShowsItsRangeWhenChosenToFire)
         ASSERT_TRUE(m.pLoaded->CanFireMission(map.Doc().GetDatabase()));
         view.m_bFireMissionPlanning = FALSE;
         const QImage idle = map.Paint();
-        view.m_bFireMissionPlanning = TRUE;
-        view.m_nFireUnit = nLoaded;
-        view.m_nFireArray = 0;
-        view.m_nFireKind = kOwnSide;
+        ChooseToFire(view, m);
         const QImage chosen = map.Paint();
         view.m_bFireMissionPlanning = FALSE;
         const Changes changes = CountChanges(chosen, idle, at, dRadius, 8.0);

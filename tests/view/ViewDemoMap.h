@@ -206,6 +206,16 @@ public:
     // The milliseconds of a step; each unit moves by the time that passed
     // since its own last move step.
     static constexpr DWORD kStepMs = 20;
+    // Whether every scripted prompt was shown, as a failure naming the rest
+    // when not; the script is cleared either way for the next step.
+    bool ScriptDone()
+    {
+        const bool bDone = m_ui.IsScriptDone();
+        if (!bDone)
+            ADD_FAILURE() << "not shown: " << m_ui.DescribeRemaining().GetString();
+        m_ui.ClearScript();
+        return bDone;
+    }
 
     CScriptedUi m_ui;
 

@@ -221,14 +221,6 @@ public:
         CentreOn(pUnit->m_fX, pUnit->m_fY);
         return RightClickMenu(OnPicture(pUnit), nChoice);
     }
-    bool ScriptDone()
-    {
-        const bool bDone = m_ui.IsScriptDone();
-        if (!bDone)
-            ADD_FAILURE() << "not shown: " << m_ui.DescribeRemaining().GetString();
-        m_ui.ClearScript();
-        return bDone;
-    }
 
     void ForgetPick()
     {
