@@ -348,10 +348,12 @@ void CKDRView::FinishGameLoop()
     CKDRApp* pApp = GetKDRApp();
     CGameClock* pClock = pApp->GetGameClock();
     // The own units' last change may have waited for its turn to go: the
-    // peer's picture of them is whole while the clock stands.
+    // peer's picture of them is whole while the clock stands. The pass that
+    // left the loop has just found the opponent there; a loss or the
+    // mission's end leaves the loop with the mission over.
     CKDRDoc* pStoppedDoc = GetDocument();
-    if (pApp->m_bMultiplayer && pApp->m_pSession != nullptr && pApp->m_pSession->IsOpponentConnected() &&
-        pStoppedDoc != nullptr && pStoppedDoc->GetUnits() != nullptr)
+    if (!m_bMissionOver && pApp->m_bMultiplayer && pApp->m_pSession != nullptr &&
+        !pApp->m_pSession->m_bConnectionBroken && pStoppedDoc != nullptr && pStoppedDoc->GetUnits() != nullptr)
         pStoppedDoc->GetUnits()->SendChangedUnitsUpdate(TRUE);
     // A mission whose clock has run never returns to the deployment phase,
     // even when less than a game second passed.
