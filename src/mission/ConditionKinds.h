@@ -69,11 +69,23 @@ constexpr DWORD COND_COMPARE_EVENT_BOXES = 0x80000;
 // ---------------------------------------------------------------------------
 // Mission conditions
 //
-// They test side 0 (the player's) and side 1 (the enemy), counting live
-// units that ride in no carrier through the units component; without one
-// every count is 0. Their sentences (MissionConditions.cpp) are written for
-// the local player: when that player plays the enemy side of a multiplayer
-// game the friendly and enemy wordings change places, the tests do not.
+// A mission is written by its author for the scenario's friendly side. Its
+// conditions count the scenario's sides, live units that ride in no carrier
+// through the units component (without one every count is 0), and its
+// victory event is the scenario's friendly side's. A player of the enemy
+// side (the joiner of a network game, or a single game with the enemy side
+// chosen) has the sides turned round on his copy: his own force is kind 0
+// and the scenario's friendly side kind 1. The conditions still count the
+// scenario's sides there, so that both copies of a network game test the
+// same forces, and the author's victory is that player's loss. Their
+// sentences (MissionConditions.cpp) are written for the local player: for a
+// player of the enemy side the friendly and enemy wordings change places.
+
+// Whether the sides of the scenario are turned round on this copy.
+BOOL IsScenarioTurnedRound();
+// The kind that the scenario's friendly side (nScenarioSide 0) or enemy
+// side (1) has on this copy.
+int KindOfScenarioSide(int nScenarioSide);
 
 class CConditionObjectiveEllipse : public CCondition
 {

@@ -1,5 +1,6 @@
 #include "mission/EventArray.h"
 
+#include "mission/ConditionKinds.h"
 #include "platform/core/Archive.h"
 
 IMPLEMENT_SERIAL(CEvent, CObject, 1)
@@ -72,17 +73,21 @@ CEvent* CEventArray::FindFirst(int nStatus) const
 int CEventArray::Evaluate(int& bVictory, CKDRUnits* pUnits, const int anDocValues[CONDITION_DOC_VALUES],
                           CTimeSpan tsElapsed)
 {
-    // Victory first: when both would be met in one pass, the mission is won.
+    // The events are the scenario's friendly side's: for a player of the
+    // enemy side the author's victory is his loss and the author's loss his
+    // victory, so that both copies of a network game agree on the winner.
+    const int nAuthorsVictory = IsScenarioTurnedRound() ? 0 : 1;
+    // Victory first: when both would be met in one pass, the author's side wins.
     if (CEvent* pVictory = FindFirst(EVENT_PLAYER_VICTORY);
         pVictory != nullptr && pVictory->Test(pUnits, anDocValues, tsElapsed, FALSE))
     {
-        bVictory = 1;
+        bVictory = nAuthorsVictory;
         return 1;
     }
     if (CEvent* pLoss = FindFirst(EVENT_PLAYER_LOSS);
         pLoss != nullptr && pLoss->Test(pUnits, anDocValues, tsElapsed, TRUE))
     {
-        bVictory = 0;
+        bVictory = 1 - nAuthorsVictory;
         return 1;
     }
     return 0;

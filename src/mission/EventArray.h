@@ -82,8 +82,9 @@ class CEventArray : public TypedObArray<CEvent>
 public:
     CEventArray();
 
-    // 1 when the mission has ended, with bVictory 1 won or 0 lost; 0 while
-    // it goes on (bVictory untouched).
+    // 1 when the mission has ended, with bVictory 1 won or 0 lost by the
+    // local player (the author's outcome turned round for a player of the
+    // enemy side); 0 while it goes on (bVictory untouched).
     int Evaluate(int& bVictory, CKDRUnits* pUnits, const int anDocValues[CONDITION_DOC_VALUES], CTimeSpan tsElapsed);
     // The status lines of the victory event's conditions, then the loss
     // event's, numbered 1, 2, 3 ... across both.

@@ -2,6 +2,7 @@
 
 #include "database/HTMLPage.h"
 #include "database/KDRDatabase.h"
+#include "mission/ConditionKinds.h"
 #include "mission/EventArray.h"
 #include "net/MultiplayerSession.h"
 #include "platform/core/Archive.h"
@@ -211,15 +212,14 @@ void CMission::WriteResultsPage(CKDRUnits* pUnits, CKDRDatabase* pDatabase, cons
         pCompletion = &PLAYER_SURRENDERED;
         strDebriefing = m_strVictoryText;
     }
-    else if (bEnded && bVictory)
-    {
-        pCompletion = &MISSION_COMPLETE;
-        strDebriefing = m_strVictoryText;
-    }
     else if (bEnded)
     {
-        pCompletion = &MISSION_FAILED;
-        strDebriefing = m_strLossText;
+        pCompletion = bVictory ? &MISSION_COMPLETE : &MISSION_FAILED;
+        // The debriefing texts are the author's, written for the scenario's
+        // friendly side: a player of the enemy side who won reads the
+        // author's loss text.
+        const BOOL bAuthorsVictory = (bVictory != 0) != (IsScenarioTurnedRound() != 0);
+        strDebriefing = bAuthorsVictory ? m_strVictoryText : m_strLossText;
     }
     page.ReplaceTag("*completeStatus*", pCompletion->pszStatus);
     page.ReplaceTag("*completeMessage*", pCompletion->pszMessage);

@@ -7,16 +7,9 @@
 
 namespace
 {
-constexpr int SIDE_FRIENDLY = 0;
-constexpr int SIDE_ENEMY = 1;
-
-// Whether the local player plays the enemy side of a multiplayer game: the
-// sentences are then written from that player's view.
-BOOL IsEnemySidePlayed()
-{
-    const CPlayService* pPlay = GetPlayService();
-    return pPlay != nullptr && pPlay->IsMultiplayer() && pPlay->IsPlayingEnemySide();
-}
+// The scenario's sides, as the author of the mission wrote it.
+constexpr int SCENARIO_FRIENDLY = 0;
+constexpr int SCENARIO_ENEMY = 1;
 
 CString Number(int nValue)
 {
@@ -28,17 +21,24 @@ CString Number(int nValue)
 // The live units of a side not aboard a carrier: the numbers' tests and
 // their status sentences count alike, so a sentence never gives a number
 // that would have decided the other outcome.
-int CountLive(const CKDRUnits* pUnits, int nSide) { return pUnits != nullptr ? pUnits->CountLiveUnits(nSide) : 0; }
-
-// The ellipse is given by the corners (x1, y2) and (x2, y1).
-int CountInEllipse(const CKDRUnits* pUnits, int nSide, const CConditionObjectiveEllipse& c)
+int CountLive(const CKDRUnits* pUnits, int nScenarioSide)
 {
-    return pUnits != nullptr ? pUnits->CountUnitsInRegion(nSide, CRect(c.m_nX1, c.m_nY2, c.m_nX2, c.m_nY1)) : 0;
+    return pUnits != nullptr ? pUnits->CountLiveUnits(KindOfScenarioSide(nScenarioSide)) : 0;
 }
 
-int CountInBox(const CKDRUnits* pUnits, int nSide, const CConditionPreventPenetrationBox& c)
+// The ellipse is given by the corners (x1, y2) and (x2, y1).
+int CountInEllipse(const CKDRUnits* pUnits, int nScenarioSide, const CConditionObjectiveEllipse& c)
 {
-    return pUnits != nullptr ? pUnits->CountUnitsInBox(nSide, c.m_nX1, c.m_nY2, c.m_nX2, c.m_nY1) : 0;
+    return pUnits != nullptr ? pUnits->CountUnitsInRegion(KindOfScenarioSide(nScenarioSide),
+                                                          CRect(c.m_nX1, c.m_nY2, c.m_nX2, c.m_nY1))
+                             : 0;
+}
+
+int CountInBox(const CKDRUnits* pUnits, int nScenarioSide, const CConditionPreventPenetrationBox& c)
+{
+    return pUnits != nullptr
+               ? pUnits->CountUnitsInBox(KindOfScenarioSide(nScenarioSide), c.m_nX1, c.m_nY2, c.m_nX2, c.m_nY1)
+               : 0;
 }
 
 // "no" for none, else the number.
@@ -64,8 +64,16 @@ CString BoxName(const CString& strName, const char* pszUnnamed)
 // victory event's (maintain) or the loss event's (achieve), from the local
 // player's view.
 CString Deadline(CTime tStart, CTimeSpan tsLimit) { return CGameTime::FormatDateTime(tStart + tsLimit); }
-BOOL IsAchieveWording(BOOL bLossEvent) { return (bLossEvent != 0) != (IsEnemySidePlayed() != 0); }
+BOOL IsAchieveWording(BOOL bLossEvent) { return (bLossEvent != 0) != (IsScenarioTurnedRound() != 0); }
 }  // namespace
+
+BOOL IsScenarioTurnedRound()
+{
+    const CPlayService* pPlay = GetPlayService();
+    return pPlay != nullptr && pPlay->IsPlayingEnemySide();
+}
+
+int KindOfScenarioSide(int nScenarioSide) { return IsScenarioTurnedRound() ? 1 - nScenarioSide : nScenarioSide; }
 
 // ---------------------------------------------------------------------------
 // Objective Ellipse
@@ -73,14 +81,14 @@ BOOL IsAchieveWording(BOOL bLossEvent) { return (bLossEvent != 0) != (IsEnemySid
 int CConditionObjectiveEllipse::IsMet(CKDRUnits* pUnits, const int*, CTimeSpan)
 {
     // Enemy first: while too many enemy hold it, the friendly count does not matter.
-    if (CountInEllipse(pUnits, SIDE_ENEMY, *this) > m_nEnemyThreshold)
+    if (CountInEllipse(pUnits, SCENARIO_ENEMY, *this) > m_nEnemyThreshold)
         return 0;
-    return CountInEllipse(pUnits, SIDE_FRIENDLY, *this) > m_nFriendlyThreshold ? 1 : 0;
+    return CountInEllipse(pUnits, SCENARIO_FRIENDLY, *this) > m_nFriendlyThreshold ? 1 : 0;
 }
 
 void CConditionObjectiveEllipse::GetObjectiveSentence(CString& text, BOOL, CTime)
 {
-    const BOOL bPlayed = IsEnemySidePlayed();
+    const BOOL bPlayed = IsScenarioTurnedRound();
     const int nEnemy = m_nEnemyThreshold;
     const int nFriendly = m_nFriendlyThreshold;
     if (!bPlayed)
@@ -107,9 +115,10 @@ void CConditionObjectiveEllipse::GetObjectiveSentence(CString& text, BOOL, CTime
 void CConditionObjectiveEllipse::GetStatusSentence(CString& text, CKDRUnits* pUnits, const int*, CTimeSpan, CTime,
                                                    BOOL)
 {
-    const BOOL bPlayed = IsEnemySidePlayed();
-    const int nEnemy = CountInEllipse(pUnits, bPlayed ? SIDE_FRIENDLY : SIDE_ENEMY, *this);
-    const int nFriendly = CountInEllipse(pUnits, bPlayed ? SIDE_ENEMY : SIDE_FRIENDLY, *this);
+    const BOOL bPlayed = IsScenarioTurnedRound();
+    // The counts the test takes; only their wording follows the player.
+    const int nEnemy = CountInEllipse(pUnits, SCENARIO_ENEMY, *this);
+    const int nFriendly = CountInEllipse(pUnits, SCENARIO_FRIENDLY, *this);
     text = nEnemy == 0 ? CString(bPlayed ? "None" : "No") : Number(nEnemy);
     text += bPlayed ? " of your" : " enemy";
     if (m_bEnemyManeuver)
@@ -129,12 +138,12 @@ void CConditionObjectiveEllipse::GetStatusSentence(CString& text, CKDRUnits* pUn
 
 int CConditionEnemyNumbers::IsMet(CKDRUnits* pUnits, const int*, CTimeSpan)
 {
-    return CountLive(pUnits, SIDE_ENEMY) <= m_nThreshold ? 1 : 0;
+    return CountLive(pUnits, SCENARIO_ENEMY) <= m_nThreshold ? 1 : 0;
 }
 
 void CConditionEnemyNumbers::GetObjectiveSentence(CString& text, BOOL, CTime)
 {
-    const BOOL bPlayed = IsEnemySidePlayed();
+    const BOOL bPlayed = IsScenarioTurnedRound();
     const int n = m_nThreshold;
     if (!bPlayed)
         text = n == 0 ? CString("Destroy all enemy ") : "Attrit the enemy to " + Number(n) + " enemy ";
@@ -147,10 +156,8 @@ void CConditionEnemyNumbers::GetObjectiveSentence(CString& text, BOOL, CTime)
 
 void CConditionEnemyNumbers::GetStatusSentence(CString& text, CKDRUnits* pUnits, const int*, CTimeSpan, CTime, BOOL)
 {
-    if (IsEnemySidePlayed())
-        text = "You have " + RemainingTail(CountLive(pUnits, SIDE_FRIENDLY), m_bManeuver);
-    else
-        text = "The enemy has " + RemainingTail(CountLive(pUnits, SIDE_ENEMY), m_bManeuver);
+    const CString strOpening = IsScenarioTurnedRound() ? "You have " : "The enemy has ";
+    text = strOpening + RemainingTail(CountLive(pUnits, SCENARIO_ENEMY), m_bManeuver);
 }
 
 // ---------------------------------------------------------------------------
@@ -158,12 +165,12 @@ void CConditionEnemyNumbers::GetStatusSentence(CString& text, CKDRUnits* pUnits,
 
 int CConditionFriendlyNumbers::IsMet(CKDRUnits* pUnits, const int*, CTimeSpan)
 {
-    return CountLive(pUnits, SIDE_FRIENDLY) < m_nThreshold ? 1 : 0;
+    return CountLive(pUnits, SCENARIO_FRIENDLY) < m_nThreshold ? 1 : 0;
 }
 
 void CConditionFriendlyNumbers::GetObjectiveSentence(CString& text, BOOL, CTime)
 {
-    const BOOL bPlayed = IsEnemySidePlayed();
+    const BOOL bPlayed = IsScenarioTurnedRound();
     const int n = m_nThreshold;
     if (!bPlayed)
         text = "Maintain at least " + Number(n) + " friendly ";
@@ -178,10 +185,8 @@ void CConditionFriendlyNumbers::GetObjectiveSentence(CString& text, BOOL, CTime)
 void CConditionFriendlyNumbers::GetStatusSentence(CString& text, CKDRUnits* pUnits, const int*, CTimeSpan, CTime,
                                                   BOOL)
 {
-    if (IsEnemySidePlayed())
-        text = "Your opponent has " + RemainingTail(CountLive(pUnits, SIDE_ENEMY), m_bManeuver);
-    else
-        text = "Friendly forces have " + RemainingTail(CountLive(pUnits, SIDE_FRIENDLY), m_bManeuver);
+    const CString strOpening = IsScenarioTurnedRound() ? "Your opponent has " : "Friendly forces have ";
+    text = strOpening + RemainingTail(CountLive(pUnits, SCENARIO_FRIENDLY), m_bManeuver);
 }
 
 // ---------------------------------------------------------------------------
@@ -189,12 +194,12 @@ void CConditionFriendlyNumbers::GetStatusSentence(CString& text, CKDRUnits* pUni
 
 int CConditionPreventPenetrationBox::IsMet(CKDRUnits* pUnits, const int*, CTimeSpan)
 {
-    return CountInBox(pUnits, SIDE_ENEMY, *this) > m_nThreshold ? 1 : 0;
+    return CountInBox(pUnits, SCENARIO_ENEMY, *this) > m_nThreshold ? 1 : 0;
 }
 
 void CConditionPreventPenetrationBox::GetObjectiveSentence(CString& text, BOOL, CTime)
 {
-    const BOOL bPlayed = IsEnemySidePlayed();
+    const BOOL bPlayed = IsScenarioTurnedRound();
     const int n = m_nThreshold;
     if (!bPlayed)
         text = "Prevent penetration of " + BoxName(m_strName, "the 'No Penetration' line") + " by " + Number(n) +
@@ -210,8 +215,8 @@ void CConditionPreventPenetrationBox::GetObjectiveSentence(CString& text, BOOL, 
 void CConditionPreventPenetrationBox::GetStatusSentence(CString& text, CKDRUnits* pUnits, const int*, CTimeSpan,
                                                         CTime, BOOL)
 {
-    const BOOL bPlayed = IsEnemySidePlayed();
-    const int nCount = CountInBox(pUnits, bPlayed ? SIDE_FRIENDLY : SIDE_ENEMY, *this);
+    const BOOL bPlayed = IsScenarioTurnedRound();
+    const int nCount = CountInBox(pUnits, SCENARIO_ENEMY, *this);
     text = bPlayed ? "Your forces have penetrated " : "The enemy has penetrated ";
     text += BoxName(m_strName, "the 'No Penetration' line");
     text += " with ";

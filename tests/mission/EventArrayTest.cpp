@@ -3,12 +3,14 @@
 #include "mission/EventArray.h"
 
 #include "mission/ConditionKinds.h"
+#include "shell/HeadlessShell.h"
 #include "units/HeldUnits.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <initializer_list>
+#include <string>
 
 namespace
 {
@@ -94,15 +96,22 @@ TEST(EventArray, VictoryNeedsAllItsConditionsLossAnyAndVictoryIsTestedFirst)
          50, 0, 7},
         {"a plain event decides nothing", [](CEventArray& e) { e.Add(new CEvent); }, 50, 0, 7},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        CEventArray events;
-        c.fill(events);
-        const Outcome outcome = Evaluate(events, c.nElapsed);
-        EXPECT_EQ(outcome.nEnded, c.nEnded);
-        EXPECT_EQ(outcome.bVictory, c.bVictory);
-    }
+    // The events are the author's: on the copy of a player of the enemy
+    // side the same events end the mission, turned round.
+    for (const BOOL bEnemyPlayed : {FALSE, TRUE})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.what) + (bEnemyPlayed ? ", enemy side played" : ", author's side played"));
+            CHeadlessShell shell;
+            shell.m_bMultiplayer = bEnemyPlayed;
+            shell.m_bPlayEnemySide = bEnemyPlayed;
+            CEventArray events;
+            c.fill(events);
+            const Outcome outcome = Evaluate(events, c.nElapsed);
+            EXPECT_EQ(outcome.nEnded, c.nEnded);
+            const int bPlayersVictory = c.nEnded != 0 && bEnemyPlayed ? 1 - c.bVictory : c.bVictory;
+            EXPECT_EQ(outcome.bVictory, bPlayersVictory);
+        }
 }
 
 TEST(EventArray, ObjectiveAndResultsLinesNumberOnFromVictoryToLoss)

@@ -254,12 +254,13 @@ TEST(MissionConditions, SentencesOfTheEnemySideInAMultiplayerGameWithTheSameTest
     for (const SentenceCase& c : cases)
         CheckSentences(c);
 
-    // The tests do not change sides: one own unit in the ellipse still
-    // occupies it for side 0.
+    // The tests count the scenario's sides: the player's own unit in the
+    // ellipse is the scenario's enemy there, and holds it against the
+    // author's side.
     std::unique_ptr<CCondition> pEllipse(Ellipse(0, 0));
     CHeldUnits units;
     units.Place(FRIENDLY, 0, 100.0f, 50.0f);
-    EXPECT_EQ(Met(*pEllipse, &units), 1);
+    EXPECT_EQ(Met(*pEllipse, &units), 0);
 }
 
 namespace
@@ -299,7 +300,7 @@ TEST(MissionConditions, NumbersSentencesCountTheUnitsTheirTestsCount)
          "The enemy has 2 vehicles or teams remaining.\r\n"},
         {"enemy numbers 2, enemy side played", [] { return Numbers<CConditionEnemyNumbers>(2); }, ENEMY, TRUE, 1,
          "You have no vehicles or teams remaining.\r\n"},
-        // The test still counts side 0, which has nobody here.
+        // The scenario's friendly side is kind 1 on this copy: its two.
         {"friendly numbers 3, enemy side played", [] { return Numbers<CConditionFriendlyNumbers>(3); }, ENEMY, TRUE, 1,
          "Your opponent has 2 vehicles or teams remaining.\r\n"},
     };
@@ -318,4 +319,149 @@ TEST(MissionConditions, NumbersSentencesCountTheUnitsTheirTestsCount)
         pCondition->GetStatusSentence(status, &units, kNoValues, CTimeSpan(0), Start(), FALSE);
         EXPECT_EQ(status, c.status);
     }
+}
+
+namespace
+{
+// The copies a mission is judged on: the author's side played, and the
+// enemy side played (the joiner of a network game), whose own force is
+// kind 0 and the scenario's friendly force kind 1.
+struct SCopy
+{
+    const char* what;
+    BOOL bEnemyPlayed;
+};
+const SCopy kCopies[] = {{"the author's side played", FALSE}, {"the enemy side played", TRUE}};
+
+// Units of the scenario's friendly and enemy sides, placed on the kinds
+// they have on the copy.
+struct SScenarioForces
+{
+    CHeldUnits& units;
+    int nFriendlyKind;
+    int nEnemyKind;
+    void Friendly(int nCount, float x, float y)
+    {
+        for (int i = 0; i < nCount; ++i)
+            units.Place(nFriendlyKind, 0, x, y);
+    }
+    void Enemy(int nCount, float x, float y)
+    {
+        for (int i = 0; i < nCount; ++i)
+            units.Place(nEnemyKind, 0, x, y);
+    }
+};
+}  // namespace
+
+TEST(MissionConditions, EveryKindCountsTheScenariosSidesOnTheCopiesOfBothPlayedSides)
+{
+    // Inside the ellipse (100, 50), inside the box (1500, 500), elsewhere (5000, 5000).
+    const struct
+    {
+        const char* what;
+        std::function<CCondition*()> make;
+        std::function<void(SScenarioForces&)> place;
+        BOOL bLossEvent;
+        LONG nElapsed;
+        int nMet;
+        const char* statusAuthor;  // the author's side played
+        const char* statusEnemy;   // the enemy side played
+    } cases[] = {
+        {"ellipse held by the friendly side", [] { return Ellipse(0, 0); },
+         [](SScenarioForces& f)
+         {
+             f.Friendly(1, 100.0f, 50.0f);
+             f.Enemy(3, 5000.0f, 5000.0f);
+         },
+         FALSE, 0, 1,
+         "No enemy vehicles or teams remain in the objective.  The objective is occupied by 1 friendly vehicle or "
+         "team.\r\n",
+         "None of your vehicles or teams remain in the objective.  The objective is occupied by 1 of your "
+         "opponent's vehicles or teams.\r\n"},
+        {"ellipse held by the enemy side", [] { return Ellipse(0, 0); },
+         [](SScenarioForces& f)
+         {
+             f.Friendly(2, 100.0f, 50.0f);
+             f.Enemy(1, 100.0f, 50.0f);
+         },
+         FALSE, 0, 0,
+         "1 enemy vehicle or team remains in the objective.  The objective is occupied by 2 friendly vehicles or "
+         "teams.\r\n",
+         "1 of your vehicles or teams remain in the objective.  The objective is occupied by 2 of your opponent's "
+         "vehicles or teams.\r\n"},
+        {"enemy worn down to the count", [] { return Numbers<CConditionEnemyNumbers>(2); },
+         [](SScenarioForces& f)
+         {
+             f.Friendly(5, 5000.0f, 5000.0f);
+             f.Enemy(2, 5000.0f, 5000.0f);
+         },
+         FALSE, 0, 1, "The enemy has 2 vehicles or teams remaining.\r\n",
+         "You have 2 vehicles or teams remaining.\r\n"},
+        {"enemy above the count", [] { return Numbers<CConditionEnemyNumbers>(2); },
+         [](SScenarioForces& f) { f.Enemy(3, 5000.0f, 5000.0f); }, FALSE, 0, 0,
+         "The enemy has 3 vehicles or teams remaining.\r\n", "You have 3 vehicles or teams remaining.\r\n"},
+        {"friendly side below its threshold", [] { return Numbers<CConditionFriendlyNumbers>(3); },
+         [](SScenarioForces& f)
+         {
+             f.Friendly(2, 5000.0f, 5000.0f);
+             f.Enemy(5, 5000.0f, 5000.0f);
+         },
+         TRUE, 0, 1, "Friendly forces have 2 vehicles or teams remaining.\r\n",
+         "Your opponent has 2 vehicles or teams remaining.\r\n"},
+        {"friendly side at its threshold", [] { return Numbers<CConditionFriendlyNumbers>(3); },
+         [](SScenarioForces& f) { f.Friendly(3, 5000.0f, 5000.0f); }, TRUE, 0, 0,
+         "Friendly forces have 3 vehicles or teams remaining.\r\n",
+         "Your opponent has 3 vehicles or teams remaining.\r\n"},
+        {"box penetrated by the enemy side", [] { return Box(1); },
+         [](SScenarioForces& f)
+         {
+             f.Friendly(3, 1500.0f, 500.0f);
+             f.Enemy(2, 1500.0f, 500.0f);
+         },
+         TRUE, 0, 1, "The enemy has penetrated the 'No Penetration' line with 2 vehicles or teams.\r\n",
+         "Your forces have penetrated the 'No Penetration' line with 2 vehicles or teams.\r\n"},
+        {"box entered by the friendly side only", [] { return Box(1); },
+         [](SScenarioForces& f)
+         {
+             f.Friendly(3, 1500.0f, 500.0f);
+             f.Enemy(1, 1500.0f, 500.0f);
+         },
+         TRUE, 0, 0, "The enemy has penetrated the 'No Penetration' line with 1 vehicle or team.\r\n",
+         "Your forces have penetrated the 'No Penetration' line with 1 vehicle or team.\r\n"},
+        {"loss event's hour passed",
+         [] { return TimeLimit(3600); },
+         {},
+         TRUE,
+         3601,
+         1,
+         "The 'No Later Than' time of 140630JUN02 elapsed without mission objectives having been achieved.\r\n",
+         "Mission objectives were maintained beyond 140630JUN02.\r\n"},
+        {"loss event's hour not passed",
+         [] { return TimeLimit(3600); },
+         {},
+         TRUE,
+         3600,
+         0,
+         "The 'No Later Than' time of 140630JUN02 has not yet elapsed.\r\n",
+         "Mission objectives were not maintained beyond 140630JUN02.\r\n"},
+    };
+    for (const auto& c : cases)
+        for (const SCopy& copy : kCopies)
+        {
+            SCOPED_TRACE(std::string(c.what) + ", " + copy.what);
+            CDatabaseTestApp app;
+            app.App().m_bMultiplayer = copy.bEnemyPlayed;
+            app.App().m_bPlayEnemySide = copy.bEnemyPlayed;
+            ASSERT_EQ(IsScenarioTurnedRound(), copy.bEnemyPlayed);
+            CHeldUnits units;
+            SScenarioForces forces{units, copy.bEnemyPlayed ? ENEMY : FRIENDLY, copy.bEnemyPlayed ? FRIENDLY : ENEMY};
+            if (c.place)
+                c.place(forces);
+            std::unique_ptr<CCondition> pCondition(c.make());
+            // Both copies of one game test the same forces alike.
+            EXPECT_EQ(Met(*pCondition, &units, c.nElapsed), c.nMet);
+            CString status;
+            pCondition->GetStatusSentence(status, &units, kNoValues, CTimeSpan(c.nElapsed), Start(), c.bLossEvent);
+            EXPECT_EQ(status, copy.bEnemyPlayed ? c.statusEnemy : c.statusAuthor);
+        }
 }
