@@ -147,14 +147,18 @@ BOOL CGamePass::TestMissionEnd(const CTimeSpan& tsElapsed, int& nEndTestCountdow
     if (pSession != nullptr)
         pSession->m_bGameOver = TRUE;
     bMissionOver = TRUE;
+    // The outcome found here is the game's: the other copy is told it, the
+    // record keeps it and the results page shows it.
+    if (m_pApp != nullptr)
+        m_pApp->m_bMultiplayerWon = bWon ? TRUE : FALSE;
     if (pSession != nullptr)
     {
-        const char* pResult = m_play.IsMultiplayerWon() ? RESULT_WON : RESULT_LOST;
+        const char* pResult = bWon ? RESULT_WON : RESULT_LOST;
         pSession->SendGameMessage(pResult, sizeof RESULT_WON, GAME_MESSAGE_RESULT, 0, CString());
     }
     GetUiService().MessageBox(pOwner, strText, "Attention", MB_OK | MB_ICONINFORMATION);
     if (m_pApp != nullptr)
-        m_pApp->PostArenaResults(m_play.IsMultiplayerWon());
+        m_pApp->PostArenaResults(bWon);
     m_play.StopClock();
     return FALSE;
 }

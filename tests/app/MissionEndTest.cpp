@@ -90,7 +90,6 @@ TEST(MissionEnd, MultiplayerEndTellsTheOtherPlayerAndQuits)
         shell.Clock().m_tsElapsed = CTimeSpan(50);
         shell.m_mission.bEnds = 1;
         shell.m_mission.bWon = c.bWon;
-        shell.App().m_bMultiplayerWon = c.bWon;
         int nPasses = 0;
         shell.m_pUnits->m_onMove = [&](int nPass)
         {
@@ -107,6 +106,8 @@ TEST(MissionEnd, MultiplayerEndTellsTheOtherPlayerAndQuits)
         ASSERT_EQ(session.m_sent.size(), 1u);
         EXPECT_EQ(session.m_sent[0].dwType, 0x4000u);
         EXPECT_EQ(session.m_sent[0].payload, c.payload);
+        // The outcome found is the game's: the results page shows it.
+        EXPECT_EQ(shell.App().IsMultiplayerWon(), c.bWon);
         // The loop was left before the connection check and the redraw.
         const StepLog log = shell.TakeLog();
         const auto end = std::find(log.begin(), log.end(), "end test");
