@@ -1,10 +1,10 @@
 #pragma once
-// The demo mission's events. Victory: the enemy worn down to two vehicles
-// or teams. Loss: the player's side down to a third of the company team's
-// units, or an hour gone by without the victory. The count leaves out the
-// teams aboard carriers, and it is the player's own side that it counts:
-// the player of the enemy side starts with 13 vehicles standing, his teams
-// aboard, which half the company team would already have lost him.
+// The demo mission's events, written for the company team. Victory: the
+// enemy worn down to two vehicles or teams. Loss: the company team down to
+// fewer than half its units, or an hour gone by without the victory. The
+// counts leave out the teams aboard carriers. A player of the enemy side is
+// judged by the same events turned round: he wins by holding out for the
+// hour or wearing the company team down, and loses when worn down to two.
 
 #include "demo_units.h"
 #include "mission/ConditionKinds.h"
@@ -16,7 +16,7 @@
 namespace demo_mission
 {
 constexpr int kEnemyLeftForVictory = 2;
-constexpr int kFriendlyLeftForLoss = static_cast<int>(std::size(demo_units::kFriendly)) / 3;
+constexpr int kFriendlyLeftForLoss = static_cast<int>(std::size(demo_units::kFriendly)) / 2;
 constexpr LONG kTimeLimitSeconds = 3600;
 
 // Replaces the mission's events with the demo's.
@@ -42,6 +42,6 @@ inline void BuildEvents(CMission& mission)
     mission.m_pEvents = pEvents;
 }
 // The events the demo file carries: won when the enemy is worn down, lost
-// with a third of the company team or after an hour.
+// with half the company team or after an hour.
 inline void WriteDemoEvents(CMission& mission) { BuildEvents(mission); }
 }  // namespace demo_mission

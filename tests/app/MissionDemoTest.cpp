@@ -1,7 +1,9 @@
 // The demo mission played to its end in the real program, with the demo's
 // events: the enemy worn down to two vehicles or teams wins it, an hour of
 // game time without that loses it. Units are destroyed by hand here rather
-// than by fire. After the end the results page shows the outcome, the
+// than by fire. A player of the enemy side in a single game is judged by
+// the same events turned round: the hour, or the company team worn below
+// half, wins it for him. After the end the results page shows the outcome, the
 // objectives, their status and the unit counts, and the player goes back to
 // the start menu.
 
@@ -22,6 +24,8 @@
 #include "units/Unit.h"
 
 #include "support/DemoInstall.h"
+
+#include "StandingUnits.h"
 
 #include "../../tools/demo_mission.h"
 
@@ -106,7 +110,9 @@ struct Played
 // Opens the demo, starts the clock and serves the steps one pass each; the
 // mission's end is answered No (leave it), the results window OK and the
 // start menu Exit.
-Played Play(const CDemoInstall& demo, const char* endText, const std::vector<std::function<void(CKDRDoc&)>>& steps)
+// With bEnemySide the player chose the enemy side for a single game.
+Played Play(const CDemoInstall& demo, const char* endText, const std::vector<std::function<void(CKDRDoc&)>>& steps,
+            bool bEnemySide = false)
 {
     Played played;
     CScriptedUi ui;
@@ -115,6 +121,8 @@ Played Play(const CDemoInstall& demo, const char* endText, const std::vector<std
         CUiServiceScope scope(&ui);
         CKDRApp app;
         EXPECT_TRUE(app.InitInstance());
+        app.m_bEnemySideChosen = bEnemySide ? TRUE : FALSE;
+        app.m_bEnemySideInSession = bEnemySide ? TRUE : FALSE;
         if (app.OpenDocumentFile(demo.Scenario().string().c_str()) == nullptr)
         {
             ADD_FAILURE() << "the demo did not open";
@@ -234,4 +242,83 @@ TEST(MissionDemo, AnHourWithoutVictoryLosesTheMission)
     Contains(played.page, "The 'No Later Than' time of 140630JUN02 elapsed without mission objectives having been "
                           "achieved.\r\n");
     Contains(played.page, "1.  The enemy has ");
+}
+
+namespace
+{
+const char* const kVictoryText = "The crossing is ours.";
+const char* const kLossText = "The crossing was not taken.";
+
+}  // namespace
+
+TEST(MissionDemo, TheEnemySideHoldingTheSaddleForTheHourWinsASingleGame)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    const CDemoInstall demo("mission-enemy-hour");
+    ASSERT_TRUE(WriteDemoWithEvents(demo));
+    ASSERT_TRUE(DemoUnitsLoad(demo)) << "the demo's units did not load";
+
+    std::vector<std::function<void(CKDRDoc&)>> steps;
+    steps.push_back(
+        [](CKDRDoc& doc)
+        {
+            // Both sides hold their fire: only the clock decides.
+            HoldFireOfKind(doc, 0);
+            HoldFireOfKind(doc, 1);
+            AdvanceManualTime(600000);
+        });
+    for (int i = 0; i < 5; ++i)
+        steps.push_back([](CKDRDoc&) { AdvanceManualTime(600000); });
+    steps.push_back([](CKDRDoc&) { AdvanceManualTime(1000); });
+    const Played played = Play(demo, OVER_WON, steps, true);
+    EXPECT_EQ(played.nPromptsBeforeEnd, 1u);
+    EXPECT_EQ(played.nElapsed, 3601);
+    Contains(played.page, "<FONT COLOR=\"BLUE\">MISSION COMPLETE</FONT>");
+    Contains(played.page, "All mission objectives completed.");
+    // The author's debriefing that agrees with the outcome.
+    Contains(played.page, kLossText);
+    EXPECT_EQ(played.page.find(kVictoryText), std::string::npos);
+    Contains(played.page, "1.  Maintain at least 2 vehicles or teams.\r\n");
+    Contains(played.page, "2.  Attrit your opponent to " + std::to_string(demo_mission::kFriendlyLeftForLoss) +
+                              " vehicles or teams.\r\n");
+    Contains(played.page, "3.  Maintain mission objectives until 140630JUN02.\r\n");
+    Contains(played.page, "1.  You have 13 vehicles or teams remaining.\r\n");
+    Contains(played.page, "3.  Mission objectives were maintained beyond 140630JUN02.\r\n");
+}
+
+TEST(MissionDemo, TheEnemySideLosingFiveGoesOnAndWearingTheCompanyTeamBelowHalfWinsASingleGame)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    const CDemoInstall demo("mission-enemy-worn");
+    ASSERT_TRUE(WriteDemoWithEvents(demo));
+    ASSERT_TRUE(DemoUnitsLoad(demo)) << "the demo's units did not load";
+
+    const int nBelow = demo_mission::kFriendlyLeftForLoss - 1;
+    const Played played = Play(demo, OVER_WON,
+                               {[](CKDRDoc& doc)
+                                {
+                                    // His own detachment (kind 0 on his copy): thirteen standing,
+                                    // the teams aboard; five of them lost.
+                                    ASSERT_EQ(doc.GetUnits()->CountLiveUnits(0), 13);
+                                    EXPECT_GE(doc.GetUnits()->CountLiveUnits(1), demo_mission::kFriendlyLeftForLoss);
+                                    DestroyUntilStanding(doc, 0, 8);
+                                    AdvanceManualTime(1000);
+                                },
+                                [nBelow](CKDRDoc& doc)
+                                {
+                                    DestroyUntilStanding(doc, 1, nBelow);
+                                    AdvanceManualTime(1000);
+                                }},
+                               true);
+    // Losing five did not end it: when the company team was worn down,
+    // nothing but the start's warning had been shown.
+    EXPECT_EQ(played.nPromptsBeforeEnd, 1u);
+    EXPECT_EQ(played.nElapsed, 2);
+    Contains(played.page, "<FONT COLOR=\"BLUE\">MISSION COMPLETE</FONT>");
+    Contains(played.page, kLossText);
+    Contains(played.page, "1.  You have 8 vehicles or teams remaining.\r\n");
+    Contains(played.page, "2.  Your opponent has " + std::to_string(nBelow) + " vehicles or teams remaining.\r\n");
+    Contains(played.page, "3.  Mission objectives were not maintained beyond 140630JUN02.\r\n");
 }
