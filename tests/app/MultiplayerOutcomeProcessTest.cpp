@@ -1,0 +1,450 @@
+// Who wins a network game of the demo: alice hosts it from the test's own
+// process and plays the company team (the side its author wrote the
+// mission for), bob joins it from a child and plays the enemy detachment,
+// the mission turned round on his copy. Each end is reached in the running
+// game: units lost through the destroy path, or the game clock (each
+// player's clock is hand-driven, so that an hour passes in moments). One
+// copy finds the end and sends its result; the other, its passes held
+// while that happens, is told by the result message and then finds the
+// same end itself. In every case exactly one player has won, and on each
+// copy the message box, the result message, the player record's new line
+// and the results page (its completion and every sentence) say the same.
+
+#include "MultiplayerProcessSupport.h"
+#include "StandingUnits.h"
+
+#include "../../tools/demo_mission.h"
+#include "mission/ConditionKinds.h"
+
+#include <regex>
+
+using namespace multiplayer_process;
+
+namespace
+{
+enum class EEnd
+{
+    CompanyTeamWornDown,  // alice's company team below half: the author's loss
+    DetachmentWornDown,   // bob's detachment down to two: the author's victory
+    HourPassed,           // the hour runs out with neither: the author's loss
+};
+
+struct SEndCase
+{
+    EEnd end;
+    const char* name;
+    bool bAliceFinds;  // alice's copy finds the end and sends the result, else bob's
+    bool bAliceWins;
+};
+
+const SEndCase kEnds[] = {
+    {EEnd::CompanyTeamWornDown, "CompanyTeamWornBelowHalf", true, false},
+    {EEnd::DetachmentWornDown, "EnemyDetachmentWornDownToTwo", false, true},
+    {EEnd::DetachmentWornDown, "EnemyDetachmentWornDownToTwoSeenFirstByTheHost", true, true},
+    {EEnd::HourPassed, "HourPassedWithNeither", false, false},
+};
+
+// Every wait of the test ends well inside five minutes.
+constexpr int kWaitMs = 60000;
+// bob's whole game, from joining to the start menu he leaves.
+constexpr int kGameMs = 3 * 60000;
+// The hand-driven clock goes on ten game minutes a step.
+constexpr DWORD kHourStepMs = 600000;
+constexpr LONG kHourEndSeconds = demo_mission::kTimeLimitSeconds + 1;
+
+constexpr const char* kOverWon = "The mission is over.\r\nAll mission objectives successfully completed.\r\n";
+constexpr const char* kOverLost = "The mission is over.\r\nMission objectives not met.\r\n";
+constexpr const char* kMission = "Crossing at Kedravin";
+constexpr const char* kVictoryText = "The crossing is ours.";
+constexpr const char* kLossText = "The crossing was not taken.";
+
+// The referee's words to bob.
+constexpr const char* kHoldCommand = "hold";               // hold your passes until told, and be told
+constexpr const char* kGoCommand = "go";                   // the other copy's result has gone
+constexpr const char* kWearCommand = "wear";               // wear your detachment down to two
+constexpr const char* kWearAndHoldCommand = "wear, hold";  // and then hold your passes
+constexpr const char* kHourCommand = "hour";               // run your clock past the hour
+constexpr const char* kDoneCommand = "done";               // both pages are read
+
+// What one copy showed and kept of the end.
+struct SCopyEnd
+{
+    bool bBoxShown = false;
+    bool bBoxWon = false;
+    bool bFound = false;  // this copy's end test found the end (its result was sent)
+    std::string record;   // the player record's last line
+    bool bPageShown = false;
+};
+
+// The end's message box: whether it says won, and whether this copy's own
+// end test showed it (the result already sent) or the other copy's result.
+void TakeBox(SCopyEnd& end, CKDRApp& app, const char* text)
+{
+    end.bBoxShown = true;
+    end.bBoxWon = std::string(text) == kOverWon;
+    end.bFound = app.m_pSession != nullptr && app.m_pSession->m_bGameOver;
+}
+
+std::string LastRecordLine(CKDRApp& app, const char* name)
+{
+    CPlayerRecord record;
+    if (!record.Load(app.m_strSavegameDir, name) || record.m_astrLines.GetSize() == 0)
+        return "(no record)";
+    return record.m_astrLines[record.m_astrLines.GetSize() - 1].GetString();
+}
+
+// The number a numbers sentence gives after its opening ("no" is 0); -1
+// when the sentence is missing.
+int SentenceCount(const std::string& page, const std::string& opening)
+{
+    const std::regex pattern(opening + " (no|[0-9]+) vehicles? or teams? remaining");
+    std::smatch match;
+    if (!std::regex_search(page, match, pattern))
+        return -1;
+    return match[1] == "no" ? 0 : std::stoi(match[1]);
+}
+
+void Contains(const std::string& page, const std::string& text)
+{
+    EXPECT_NE(page.find(text), std::string::npos) << "missing: " << text;
+}
+
+// One copy's results page against its outcome: the completion, the
+// author's debriefing that agrees with it, the objectives in the player's
+// own words, and status sentences whose counts are what the end test
+// counted on this copy and which tell the same end.
+void CheckPage(const SEndCase& c, CKDRApp& app, const std::string& page, bool bWon, bool bEnemySide)
+{
+    ASSERT_FALSE(page.empty()) << "the results page was empty";
+    ASSERT_EQ(IsScenarioTurnedRound() != FALSE, bEnemySide);
+    if (bWon)
+    {
+        Contains(page, "<FONT COLOR=\"BLUE\">MISSION COMPLETE</FONT>");
+        Contains(page, "All mission objectives completed.");
+    }
+    else
+    {
+        Contains(page, "<FONT COLOR=\"RED\">MISSION FAILED</FONT>");
+        Contains(page, "All mission objectives were not completed.");
+    }
+    const bool bAuthorsVictory = bWon != bEnemySide;
+    Contains(page, bAuthorsVictory ? kVictoryText : kLossText);
+    EXPECT_EQ(page.find(bAuthorsVictory ? kLossText : kVictoryText), std::string::npos);
+
+    const std::string threshold = std::to_string(demo_mission::kFriendlyLeftForLoss);
+    const std::string enemyCount = std::to_string(demo_mission::kEnemyLeftForVictory);
+    if (bEnemySide)
+    {
+        Contains(page, "1.  Maintain at least " + enemyCount + " vehicles or teams.\r\n");
+        Contains(page, "2.  Attrit your opponent to " + threshold + " vehicles or teams.\r\n");
+        Contains(page, "3.  Maintain mission objectives until 140630JUN02.\r\n");
+    }
+    else
+    {
+        Contains(page, "1.  Attrit the enemy to " + enemyCount + " enemy vehicles or teams.\r\n");
+        Contains(page, "2.  Maintain at least " + threshold + " friendly vehicles or teams in tact.\r\n");
+        Contains(page, "3.  Achieve mission objectives no later than 140630JUN02.\r\n");
+    }
+
+    CKDRUnits* pUnits = app.GetActiveDocument()->GetUnits();
+    ASSERT_NE(pUnits, nullptr);
+    const int nDetachment = SentenceCount(page, bEnemySide ? "1\\.  You have" : "1\\.  The enemy has");
+    const int nCompany = SentenceCount(page, bEnemySide ? "2\\.  Your opponent has" : "2\\.  Friendly forces have");
+    EXPECT_EQ(nDetachment, pUnits->CountLiveUnits(KindOfScenarioSide(1)));
+    EXPECT_EQ(nCompany, pUnits->CountLiveUnits(KindOfScenarioSide(0)));
+    const bool bDetachmentWorn = nDetachment <= demo_mission::kEnemyLeftForVictory;
+    const bool bCompanyWorn = nCompany < demo_mission::kFriendlyLeftForLoss;
+    EXPECT_EQ(bDetachmentWorn, c.end == EEnd::DetachmentWornDown) << nDetachment;
+    EXPECT_EQ(bCompanyWorn, c.end == EEnd::CompanyTeamWornDown) << nCompany;
+
+    const bool bHourPassed = c.end == EEnd::HourPassed;
+    if (bEnemySide)
+        Contains(page, bHourPassed ? "3.  Mission objectives were maintained beyond 140630JUN02.\r\n"
+                                   : "3.  Mission objectives were not maintained beyond 140630JUN02.\r\n");
+    else
+        Contains(page, bHourPassed ? "3.  The 'No Later Than' time of 140630JUN02 elapsed without mission objectives "
+                                     "having been achieved.\r\n"
+                                   : "3.  The 'No Later Than' time of 140630JUN02 has not yet elapsed.\r\n");
+}
+
+// The page, read while its window is open (the mission is still there),
+// and the record's last line, which the end wrote before the page.
+void TakePage(const SEndCase& c, CKDRApp& app, SCopyEnd& end, const char* name, bool bWon, bool bEnemySide)
+{
+    SCOPED_TRACE(std::string(name) + "'s results page");
+    end.bPageShown = true;
+    end.record = LastRecordLine(app, name);
+    CheckPage(c, app, ResultsPage(app), bWon, bEnemySide);
+}
+
+// One copy's message box and record against its outcome, and whether it
+// found the end or was told it.
+void CheckCopy(const SCopyEnd& end, const char* name, bool bWon, bool bFinds, bool bEnemySide)
+{
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(end.bBoxShown) << "no message box of the end";
+    EXPECT_TRUE(end.bPageShown) << "no results page";
+    EXPECT_EQ(end.bBoxWon, bWon) << "the message box";
+    EXPECT_EQ(end.bFound, bFinds) << (bFinds ? "this copy should have found the end"
+                                             : "this copy should have been told by the result message");
+    EXPECT_EQ(end.record, CPlayerRecord::GameLine(bWon, kMission, bEnemySide).GetString());
+}
+
+// A copy's clock taken on by whole steps of the hand-driven time, from the
+// game loop's turn: true once it has passed the hour.
+class CHourRunner
+{
+public:
+    explicit CHourRunner(CKDRApp& app) : m_app(app) {}
+    bool Step()
+    {
+        const LONG nSeconds = static_cast<LONG>(m_app.GetGameClock()->m_tsElapsed.GetTotalSeconds());
+        if (nSeconds >= kHourEndSeconds)
+            return true;
+        if (nSeconds < m_nTarget)
+            return false;
+        const LONG nStep = std::min<LONG>(kHourStepMs / 1000, kHourEndSeconds - nSeconds);
+        m_nTarget = nSeconds + nStep;
+        AdvanceManualTime(static_cast<DWORD>(nStep) * 1000);
+        return false;
+    }
+
+private:
+    CKDRApp& m_app;
+    LONG m_nTarget = 0;
+};
+
+// The copy's clock runs on hand-driven time while the game lasts; the
+// programs' own time comes back after it, for the tests that follow.
+struct SHandDrivenTime
+{
+    SHandDrivenTime() { SetManualTime(timeGetTime()); }
+    ~SHandDrivenTime() { UseRealTime(); }
+    SHandDrivenTime(const SHandDrivenTime&) = delete;
+    SHandDrivenTime& operator=(const SHandDrivenTime&) = delete;
+};
+
+// A copy whose passes are held while the other copy finds the end: its
+// session serves what arrives, as each pass would, until the game is over.
+bool ServeUntilTold(CKDRApp& app)
+{
+    CMultiplayerSession* pSession = app.m_pSession;
+    return pSession != nullptr && PumpUntil(
+                                      [&]
+                                      {
+                                          pSession->ProcessMessages();
+                                          return pSession->HasGameEnded();
+                                      },
+                                      kWaitMs);
+}
+
+// bob, in his child: joins, concurs with alice's start, and plays his part
+// of the end; then reports what his copy showed.
+void PlayJoinerToTheEnd(const SEndCase& c)
+{
+    const std::string lobbyBase = qEnvironmentVariable(kLobbyVariable).toStdString();
+    CPlayer bob("bob", lobbyBase);
+    ASSERT_TRUE(bob.Start());
+    ASSERT_TRUE(WaitForListedGame(lobbyBase, "alice")) << "alice's game was never listed";
+    CScriptedUi& ui = bob.Ui();
+    ASSERT_NO_FATAL_FAILURE(JoinAlicesGame(bob));
+    CKDRApp& app = bob.App();
+    ASSERT_TRUE(app.m_bPlayEnemySide);
+    // alice leaves once both pages are read: what bob's link and session
+    // then say comes in no fixed order, each at most once.
+    bob.Unordered().Tolerate("DirectPlay Error", "Opponent disconnected");
+    bob.Unordered().Tolerate("Disconnected!", "Your connection has been broken!\r\nThe game will be terminated.");
+    bob.Unordered().Tolerate(GetMessageBoxCaption(), "You are not connected!");
+    bob.Unordered().Tolerate("Connection Ended.", "All opponents have exitted KDR.");
+    const SHandDrivenTime handDriven;
+
+    const bool bWon = !c.bAliceWins;
+    const char* box = bWon ? kOverWon : kOverLost;
+    SCopyEnd end;
+    CRefereeInbox inbox;
+    ui.ExpectMessage("KDR Start", "alice requested to start the game.\nDo you concur?", IDYES);
+    bob.Unordered().HoldNext("Attention", box,
+                             [&]
+                             {
+                                 TakeBox(end, app, box);
+                                 Say(std::string("bob: box ") + (end.bFound ? "found" : "told"));
+                             });
+    ui.ExpectMessage("Attention", box, IDOK);
+    ui.ExpectDialog(IDD_MISSION_RESULTS, IDOK,
+                    [&](CDialog&)
+                    {
+                        TakePage(c, app, end, "bob", bWon, true);
+                        Say("bob: page read");
+                        EXPECT_TRUE(PumpUntil([&] { return inbox.Take(kDoneCommand); }, kWaitMs))
+                            << "alice never read her page";
+                    });
+    ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
+
+    bool bRunning = false;
+    std::optional<CHourRunner> hour;
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout,
+                     [&]
+                     {
+                         if (!app.IsClockRunning())
+                             return;
+                         if (!bRunning)
+                         {
+                             bRunning = true;
+                             HoldFireOfKind(*app.GetActiveDocument(), 0);
+                             Say("bob: clock running");
+                         }
+                         if (inbox.Take(kHoldCommand))
+                         {
+                             Say("bob: holding");
+                             EXPECT_TRUE(PumpUntil([&] { return inbox.Take(kGoCommand); }, kWaitMs))
+                                 << "alice's result never went";
+                             EXPECT_TRUE(ServeUntilTold(app)) << "alice's result never came";
+                         }
+                         else if (inbox.Take(kWearCommand))
+                         {
+                             DestroyUntilStanding(*app.GetActiveDocument(), 0, demo_mission::kEnemyLeftForVictory);
+                         }
+                         else if (inbox.Take(kWearAndHoldCommand))
+                         {
+                             // His losses go to alice before his own end test sees them.
+                             DestroyUntilStanding(*app.GetActiveDocument(), 0, demo_mission::kEnemyLeftForVictory);
+                             Say("bob: holding");
+                             EXPECT_TRUE(PumpUntil([&] { return inbox.Take(kGoCommand); }, kWaitMs))
+                                 << "alice's result never went";
+                             EXPECT_TRUE(ServeUntilTold(app)) << "alice's result never came";
+                         }
+                         else if (inbox.Take(kHourCommand))
+                         {
+                             hour.emplace(app);
+                         }
+                         if (hour)
+                             hour->Step();
+                     });
+    turn.start(5);
+    const bool bEnded = PumpUntil(
+        [&]
+        {
+            IdleOnce(app);
+            return ui.IsScriptDone();
+        },
+        kGameMs);
+    EXPECT_TRUE(bEnded) << "bob's game never ended: " << ui.DescribeRemaining().GetString();
+    CheckCopy(end, "bob", bWon, !c.bAliceFinds, true);
+    Say("bob: ended");
+}
+
+class MultiplayerOutcome : public ::testing::TestWithParam<SEndCase>
+{
+};
+}  // namespace
+
+TEST_P(MultiplayerOutcome, ExactlyOneCopyWinsAndBothSayTheSameEverywhere)
+{
+    if (!CDemoInstall::WriterBuilt() || !LobbyBuilt())
+        GTEST_SKIP() << "the demo writer or the lobby is not built";
+    const SEndCase& c = GetParam();
+    if (IsTestChild())
+    {
+        PlayJoinerToTheEnd(c);
+        return;
+    }
+    CHostForChild game;
+    ASSERT_NO_FATAL_FAILURE(game.Start());
+    CPlayer& alice = game.Alice();
+    CChildProcess& bob = game.Bob();
+    CScriptedUi& ui = alice.Ui();
+    CKDRApp& app = alice.App();
+    ASSERT_FALSE(app.m_bPlayEnemySide);
+    alice.Unordered().Tolerate("DirectPlay Error", "Opponent disconnected");
+    const SHandDrivenTime handDriven;
+
+    const bool bWon = c.bAliceWins;
+    const char* box = bWon ? kOverWon : kOverLost;
+    SCopyEnd end;
+    ui.ExpectMessage("Warning!", kDeploymentWarning, IDYES);
+    alice.Unordered().HoldNext("Attention", box,
+                               [&]
+                               {
+                                   TakeBox(end, app, box);
+                                   // Her result has gone: bob's passes may go on.
+                                   if (c.bAliceFinds)
+                                       bob.WriteLine(kGoCommand);
+                               });
+    ui.ExpectMessage("Attention", box, IDOK);
+    ui.ExpectDialog(IDD_MISSION_RESULTS, IDOK,
+                    [&](CDialog&)
+                    {
+                        TakePage(c, app, end, "alice", bWon, false);
+                        EXPECT_TRUE(bob.WaitForOutput("bob: page read", kWaitMs))
+                            << "bob's results page was never shown:\n"
+                            << bob.Output();
+                        bob.WriteLine(kDoneCommand);
+                    });
+    ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
+
+    bool bActed = false;
+    std::optional<CHourRunner> hour;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kGameMs);
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout,
+                     [&]
+                     {
+                         if (!app.IsClockRunning())
+                             return;
+                         if (Clock::now() > deadline)
+                         {
+                             ADD_FAILURE() << "alice's game never ended (" << (bActed ? "after" : "before")
+                                           << " the end was brought about):\n"
+                                           << bob.Output();
+                             turn.stop();
+                             alice.View()->OnTimeStop();
+                             return;
+                         }
+                         if (hour)
+                             hour->Step();
+                         if (bActed || !bob.WaitForOutput("bob: clock running", 0))
+                             return;
+                         bActed = true;
+                         CKDRDoc& doc = *app.GetActiveDocument();
+                         HoldFireOfKind(doc, 0);
+                         if (c.end == EEnd::DetachmentWornDown && c.bAliceFinds)
+                         {
+                             // bob's losses reach alice's copy, which finds the end.
+                             bob.WriteLine(kWearAndHoldCommand);
+                             return;
+                         }
+                         if (c.end == EEnd::CompanyTeamWornDown)
+                         {
+                             // bob's passes wait while alice's copy finds the end.
+                             bob.WriteLine(kHoldCommand);
+                             ASSERT_TRUE(bob.WaitForOutput("bob: holding", kWaitMs)) << "bob never held his passes:\n"
+                                                                                     << bob.Output();
+                             DestroyUntilStanding(doc, 0, demo_mission::kFriendlyLeftForLoss - 1);
+                             return;
+                         }
+                         // alice's passes wait while bob's copy finds the end.
+                         bob.WriteLine(c.end == EEnd::DetachmentWornDown ? kWearCommand : kHourCommand);
+                         ASSERT_TRUE(bob.WaitForOutput("bob: box found", kWaitMs))
+                             << "bob's copy never found the end:\n"
+                             << bob.Output();
+                         ASSERT_TRUE(ServeUntilTold(app)) << "bob's result never came";
+                         if (c.end == EEnd::HourPassed)
+                             hour.emplace(app);
+                     });
+    turn.start(5);
+    alice.View()->OnTimeStart();
+    EXPECT_TRUE(bActed) << "bob's clock never ran:\n" << bob.Output();
+    EXPECT_TRUE(ui.IsScriptDone()) << ui.DescribeRemaining().GetString();
+    EXPECT_FALSE(app.IsClockRunning());
+    CheckCopy(end, "alice", bWon, c.bAliceFinds, false);
+
+    ASSERT_TRUE(bob.WaitForOutput("bob: ended", kWaitMs)) << bob.Output();
+    const CChildRun run = bob.Finish(kWaitMs);
+    EXPECT_TRUE(run.Passed()) << "finished " << run.finished << ", exit code " << run.exitCode << "\n" << run.output;
+    // Exactly one of the two won: bob's copy said the other outcome.
+    EXPECT_NE(run.output.find(c.bAliceFinds ? "bob: box told" : "bob: box found"), std::string::npos) << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, MultiplayerOutcome, ::testing::ValuesIn(kEnds),
+                         [](const ::testing::TestParamInfo<SEndCase>& info) { return std::string(info.param.name); });
