@@ -12,11 +12,10 @@
 
 #include "MultiplayerProcessSupport.h"
 #include "StandingUnits.h"
+#include "support/ResultsSentences.h"
 
 #include "../../tools/demo_mission.h"
 #include "mission/ConditionKinds.h"
-
-#include <regex>
 
 using namespace multiplayer_process;
 
@@ -36,6 +35,8 @@ struct SEndCase
     bool bAliceFinds;  // alice's copy finds the end and sends the result, else bob's
     bool bAliceWins;
 };
+
+void PrintTo(const SEndCase& c, std::ostream* os) { *os << c.name; }
 
 const SEndCase kEnds[] = {
     {EEnd::CompanyTeamWornDown, "CompanyTeamWornBelowHalf", true, false},
@@ -91,17 +92,6 @@ std::string LastRecordLine(CKDRApp& app, const char* name)
     if (!record.Load(app.m_strSavegameDir, name) || record.m_astrLines.GetSize() == 0)
         return "(no record)";
     return record.m_astrLines[record.m_astrLines.GetSize() - 1].GetString();
-}
-
-// The number a numbers sentence gives after its opening ("no" is 0); -1
-// when the sentence is missing.
-int SentenceCount(const std::string& page, const std::string& opening)
-{
-    const std::regex pattern(opening + " (no|[0-9]+) vehicles? or teams? remaining");
-    std::smatch match;
-    if (!std::regex_search(page, match, pattern))
-        return -1;
-    return match[1] == "no" ? 0 : std::stoi(match[1]);
 }
 
 void Contains(const std::string& page, const std::string& text)

@@ -5,6 +5,7 @@
 // table's "Alive" column sums every live unit, teams aboard included, and
 // the page says which counts which.
 #include "ViewDemoMap.h"
+#include "support/ResultsSentences.h"
 
 #include "app/GameClock.h"
 #include "app/MissionResultsDlg.h"
@@ -24,17 +25,6 @@ std::string ReadText(const std::filesystem::path& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// The number a sentence gives after its opening ("no" is 0); -1 when the
-// sentence is missing.
-int SentenceCount(const std::string& page, const std::string& opening)
-{
-    const std::regex pattern(opening + " (no|[0-9]+) vehicles? or teams? remaining");
-    std::smatch match;
-    if (!std::regex_search(page, match, pattern))
-        return -1;
-    return match[1] == "no" ? 0 : std::stoi(match[1]);
 }
 
 // The sum of one count column of the table that follows a heading, up to
