@@ -342,6 +342,24 @@ void CKDRApp::WarnColorDepth(int nBitsPerPixel)
 
 BOOL CKDRApp::IdleStep()
 {
+    AutoScrollStep();
+    // A stopped network game reads its session on every idle step: the
+    // cursor resting on the toolbar, or no mouse event since the mission
+    // opened, must not keep a start request, a chat line or a stop from the
+    // other players off the screen.
+    if (m_bMultiplayer && m_pSession != nullptr && !IsClockRunning())
+    {
+        if (!m_pSession->ProcessMessages())
+        {
+            EndMissionOfLostLink();
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+void CKDRApp::AutoScrollStep()
+{
     CFrameWnd* pFrame = GetMainFrame();
     CScrollView* pView = pFrame != nullptr ? dynamic_cast<CScrollView*>(pFrame->GetActiveView()) : nullptr;
     if (pView != nullptr)
@@ -352,7 +370,7 @@ BOOL CKDRApp::IdleStep()
     if (m_nAutoScrollHold < 0)
         m_nAutoScrollHold = 0;
     if (pView == nullptr || !pView->IsWindow() || !pView->IsWindowEnabled())
-        return TRUE;
+        return;
 
     CKDRGameMap* pMap = GetGameMap();
     const BOOL bMapNamed = pMap != nullptr && pMap->HasMapFiles();
@@ -364,7 +382,7 @@ BOOL CKDRApp::IdleStep()
         // the window's edges. Asking the window system instead would cost
         // a round trip every time the loop serves its messages.
         if (!GetLastCursorPos(&m_ptCursor))
-            return TRUE;
+            return;
         m_ptScroll = pView->GetScrollPosition();
 
         const std::vector<CControlBar*>& bars = pFrame->GetControlBars();
@@ -374,7 +392,7 @@ BOOL CKDRApp::IdleStep()
             CRect rcBar;
             pFirstBar->GetWindowRect(&rcBar);
             if (rcBar.PtInRect(m_ptCursor))
-                return TRUE;
+                return;
         }
 
         CPoint ptClient = m_ptCursor;
@@ -411,16 +429,6 @@ BOOL CKDRApp::IdleStep()
         if (m_bTreeDragging && m_pHierarchyDlg != nullptr && m_nTreeLabelEdits == 0)
             m_pHierarchyDlg->AutoScrollTree(m_ptCursor.x, m_ptCursor.y);
     }
-
-    if (m_bMultiplayer && m_pSession != nullptr && !IsClockRunning())
-    {
-        if (!m_pSession->ProcessMessages())
-        {
-            EndMissionOfLostLink();
-            return FALSE;
-        }
-    }
-    return TRUE;
 }
 
 void CKDRApp::EndMissionOfLostLink()

@@ -80,8 +80,8 @@ public:
     int Run() override;
     // The idle step: edge auto-scroll of the map (from where the last mouse
     // event left the cursor; nothing before the first) and, while the clock
-    // is stopped in a multiplayer game, the session's arrived messages.
-    // Answers whether more idle time is wanted.
+    // is stopped in a multiplayer game, the session's arrived messages,
+    // wherever the cursor rests. Answers whether more idle time is wanted.
     BOOL IdleStep();
     // Reads "link.txt" from the start directory into the eleven link strings.
     void ReadLinkFile();
@@ -414,6 +414,9 @@ protected:
 
 private:
     CView* WaitForActiveView();
+    // The idle step's edge auto-scroll, from where the last mouse event left
+    // the cursor.
+    void AutoScrollStep();
     // The application is every shell service while it lives; the ones it
     // replaced come back when it goes.
     void InstallServices();

@@ -131,8 +131,13 @@ void CKDRApp::SendUnitsUpdate()
 // Each record goes to the open mission; without one it is read by nobody.
 void CKDRApp::CaptureUnitsUpdate(const BYTE* pData, int nLength)
 {
-    if (CKDRDoc* pDoc = GetActiveDocument())
-        pDoc->CaptureUnitsUpdate(pData, nLength);
+    CKDRDoc* pDoc = GetActiveDocument();
+    if (pDoc == nullptr)
+        return;
+    pDoc->CaptureUnitsUpdate(pData, nLength);
+    // While the clock stands no pass draws what the record changed.
+    if (!IsClockRunning() && pDoc->TakeMapChanged())
+        RedrawView();
 }
 
 void CKDRApp::ApplyReceivedState(DWORD dwType, const BYTE* pData, int nLength)

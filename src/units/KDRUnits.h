@@ -692,8 +692,8 @@ public:
     void AppendUnitsRecord(std::vector<BYTE>& message);
     // A received units record (type 10, or the tail of a start request or
     // answer) kept in the record list; applied at once while the clock
-    // has not started in the deployment phase, else by the movement pass
-    // once it has polled the session (the pass whose poll received it).
+    // stands, else by the movement pass once it has polled the session
+    // (the pass whose poll received it).
     int CaptureUnitsUpdate(const BYTE* pData, int nLength, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     // The kept records onto the remote units (once per pass).
     int ApplyNetUpdates(CKDRGameMap* pMap, CKDRDatabase* pDatabase);

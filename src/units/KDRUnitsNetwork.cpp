@@ -80,9 +80,11 @@ int CKDRUnits::CaptureUnitsUpdate(const BYTE* pData, int nLength, CKDRGameMap* p
     if (m_pNetUpdates == nullptr)
         m_pNetUpdates = new CNetUpdateArray;
     m_pNetUpdates->Store(*m_pReceivedUpdate, m_pGlobalMap);
+    // No movement pass comes while the clock stands: the map, and a game
+    // saved meanwhile, show the other side as it last told.
     const CPlayService* pPlay = GetPlayService();
-    if (pPlay != nullptr && !pPlay->IsClockRunning() && pPlay->IsDeploymentPhase())
-        ApplyNetUpdates(pMap, pDatabase);
+    if (pPlay != nullptr && !pPlay->IsClockRunning() && ApplyNetUpdates(pMap, pDatabase) != 0)
+        NoteMapChanged();
     return 1;
 }
 
@@ -143,6 +145,11 @@ int CKDRUnits::ReceiveShotsFired(const BYTE* pData, int nLength, CKDRGameMap*, C
     pShooter->ResolveRemoteShot(nShooterUnit, nShooterArray, nShooterKind, pTargetEntry->m_nIndex,
                                 pTargetEntry->m_nGroup, pTargetEntry->m_nKind, pTarget, pDatabase, this,
                                 record.m_nWeapon, record.m_nKill, record.m_nSuppressRounds, record.m_nRounds);
+    // A shot fired in the other side's last pass may land after this side's
+    // last record went: what it changed here goes at once, as no pass will
+    // send it while the clock stands.
+    if (const CPlayService* pPlay = GetPlayService(); pPlay != nullptr && !pPlay->IsClockRunning())
+        SendChangedUnitsUpdate(TRUE);
     return 1;
 }
 

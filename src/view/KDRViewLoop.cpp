@@ -351,10 +351,16 @@ void CKDRView::FinishGameLoop()
     // peer's picture of them is whole while the clock stands. The pass that
     // left the loop has just found the opponent there; a loss or the
     // mission's end leaves the loop with the mission over.
+    // The other side's records the last passes kept are shown as well: a
+    // record that came after the last movement pass waits for no next one.
     CKDRDoc* pStoppedDoc = GetDocument();
     if (!m_bMissionOver && pApp->m_bMultiplayer && pApp->m_pSession != nullptr &&
         !pApp->m_pSession->m_bConnectionBroken && pStoppedDoc != nullptr && pStoppedDoc->GetUnits() != nullptr)
-        pStoppedDoc->GetUnits()->SendChangedUnitsUpdate(TRUE);
+    {
+        CKDRUnits* pStoppedUnits = pStoppedDoc->GetUnits();
+        pStoppedUnits->SendChangedUnitsUpdate(TRUE);
+        pStoppedUnits->ApplyNetUpdates(pStoppedDoc->GetGameMap(), pStoppedDoc->GetDatabase());
+    }
     // A mission whose clock has run never returns to the deployment phase,
     // even when less than a game second passed.
     if (pClock->m_tsElapsed.GetTotalSeconds() == 0)

@@ -578,6 +578,29 @@ inline std::string SideState(CKDRApp& app, int nKind)
     return state.empty() ? "none" : state;
 }
 
+// Tells the referee "<name> own <units>" and "<name> pic <units>": the
+// copy's own side and its picture of the other, as SideState lists them,
+// each whenever it has changed since it was last told.
+class CPicturesTold
+{
+public:
+    explicit CPicturesTold(std::string name) : m_name(std::move(name)) {}
+    void Tell(CKDRApp& app)
+    {
+        const std::string own = SideState(app, 0);
+        const std::string picture = SideState(app, 1);
+        if (own != m_own)
+            Say(m_name + " own " + (m_own = own));
+        if (picture != m_picture)
+            Say(m_name + " pic " + (m_picture = picture));
+    }
+
+private:
+    std::string m_name;
+    std::string m_own;
+    std::string m_picture;
+};
+
 // The referee's lines on standard input, taken as the event loop serves
 // them (the game loop serves it between units and after every pass).
 class CRefereeInbox

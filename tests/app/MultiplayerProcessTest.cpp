@@ -955,6 +955,11 @@ TEST(MultiplayerProcesses, TwoCopiesPlayFiveGameMinutesAlikeAndOneEndsCleanlyWhe
 // reports a loss; once alice is back, she takes the steps bob took and
 // both copies agree again. Then alice's game ends as in the five-minute
 // play.
+// These pass without the session queue's replacement of an unread units
+// record by the sender's next: bob's hand-driven clock sends a record or
+// two a step, some tens over the hold, far inside what the queue holds,
+// and alice reads every one on her return. The replacement is shown by
+// the session's own tests (PlaySession.AStateToldAgainReplaces...).
 namespace
 {
 // bob's steps while alice holds, spread over the hold.

@@ -2,7 +2,8 @@
 // game through a relay that carries at most 1 Mbit/s each way, and both
 // play the demo with their clocks at 8/1 for ten game minutes. Neither
 // copy may lose the other, and once both clocks stand each copy's picture
-// of the other side is what the other holds.
+// of the other side is what the other holds: what the game itself shows,
+// with no record sent or applied by the test.
 //
 // The test's process is the referee: it runs the lobby and the relay, and
 // lists alice's game a second time under the relay's address, which bob
@@ -40,14 +41,12 @@ std::string RelayTag(long nTestPid, const char* name) { return KilledHostTag(nTe
 // loop serves: the clock at 8/1 whenever it runs, "<name> at <seconds>"
 // every kAtEvery game seconds, alice's Time/Stop at kRelayGameSeconds, and
 // "<name> stopped" once the clock stands after running. On the referee's
-// word the copy settles: whatever of its own units changed since its last
-// record goes at once, the other side's last records are applied as the
-// next pass would apply them, and "<name> own <units>" and "<name> pic
-// <units>" are said whenever either changes.
+// word the copy says "<name> own <units>" and "<name> pic <units>"
+// whenever either changes, reading only what the game holds.
 class CRelayedCopy
 {
 public:
-    CRelayedCopy(CKDRApp& app, const char* name) : m_app(app), m_name(name)
+    CRelayedCopy(CKDRApp& app, const char* name) : m_app(app), m_name(name), m_pictures(name)
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
         m_timer.start(5);
@@ -86,19 +85,7 @@ private:
             m_bSettling = m_inbox.Take(kSettleCommand);
         if (!m_bSettling)
             return;
-        CKDRDoc* pDoc = m_app.GetActiveDocument();
-        CKDRUnits* pUnits = pDoc != nullptr ? pDoc->GetUnits() : nullptr;
-        if (pUnits == nullptr)
-            return;
-        // A kill the other copy's late shots made here goes too.
-        pUnits->SendChangedUnitsUpdate(TRUE);
-        pUnits->ApplyNetUpdates(pDoc->GetGameMap(), pDoc->GetDatabase());
-        const std::string own = SideState(m_app, 0);
-        const std::string picture = SideState(m_app, 1);
-        if (own != m_own)
-            Say(m_name + " own " + (m_own = own));
-        if (picture != m_picture)
-            Say(m_name + " pic " + (m_picture = picture));
+        m_pictures.Tell(m_app);
     }
 
     CKDRApp& m_app;
@@ -110,8 +97,7 @@ private:
     bool m_bStopAsked = false;
     bool m_bStoppedSaid = false;
     bool m_bSettling = false;
-    std::string m_own;
-    std::string m_picture;
+    CPicturesTold m_pictures;
 };
 
 // Serves the copy as its idle loop does until the referee ends it.

@@ -11,7 +11,9 @@
 #include "hierarchy/TaskOrg.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
+#include "platform/core/Timer.h"
 #include "net/MultiplayerSession.h"
+#include "mission/GameTime.h"
 #include "net/NetUpdate.h"
 #include "units/UCapKinds.h"
 
@@ -784,6 +786,124 @@ TEST(UnitNetwork, ARecordReceivedInThePassesPollActsInThatPass)
     receiver.m_session.m_onPoll = nullptr;
 }
 
+
+namespace
+{
+// Where the receiver's clock stands when a record or a shot of the peer's
+// arrives; the clock is driven as the loop drives it, on manual time.
+enum class EClockAt
+{
+    Deployment,
+    Running,
+    StoppedAfterRunning,
+};
+
+struct SClockCase
+{
+    const char* name;
+    EClockAt at;
+};
+
+constexpr SClockCase kClockCases[] = {
+    {"in the deployment phase", EClockAt::Deployment},
+    {"while the clock runs", EClockAt::Running},
+    {"with the clock stopped after it ran", EClockAt::StoppedAfterRunning},
+};
+
+// Puts the world's clock where the case says: started, run two real
+// seconds on, and stopped again where the case stands stopped.
+class CClockAt
+{
+public:
+    CClockAt(CNetworkWorld& world, EClockAt at)
+    {
+        SetManualTime(100000);
+        if (at == EClockAt::Deployment)
+            return;
+        DWORD dwStamp = world.App().StartClock();
+        AdvanceManualTime(2000);
+        CTimeSpan tsElapsed;
+        int nGameMs = 0;
+        int nRemainder = 0;
+        int nWholeSeconds = 0;
+        world.App().AdvanceClock(tsElapsed, nGameMs, nRemainder, dwStamp, nWholeSeconds);
+        if (at == EClockAt::StoppedAfterRunning)
+            world.App().StopClock();
+    }
+    ~CClockAt() { UseRealTime(); }
+    CClockAt(const CClockAt&) = delete;
+    CClockAt& operator=(const CClockAt&) = delete;
+};
+}  // namespace
+
+// No movement pass comes while the clock stands: a record of the peer's
+// received then shows at once, before the first start and after a stop
+// alike (the map, and a game saved meanwhile, hold the peer's own state).
+// While the clock runs the record waits for the pass.
+TEST(UnitNetwork, ARecordReceivedWhileTheClockStandsShowsAtOnce)
+{
+    for (const SClockCase& c : kClockCases)
+    {
+        SPeerRecords peer;
+        CNetworkWorld& receiver = peer.receiver;
+        const CClockAt clock(receiver, c.at);
+        ASSERT_EQ(receiver.App().IsDeploymentPhase(), c.at == EClockAt::Deployment) << c.name;
+        const std::vector<BYTE> record = peer.RecordAt(700.0f, 900.0f);
+        receiver.Units().TakeMapChanged();
+        ASSERT_EQ(receiver.Units().CaptureUnitsUpdate(record.data(), static_cast<int>(record.size()), receiver.Map(),
+                                                      receiver.Db()),
+                  1)
+            << c.name;
+        const BOOL bShownAtOnce = c.at != EClockAt::Running;
+        EXPECT_EQ(peer.pRemote->m_fX == 700.0f && peer.pRemote->m_fY == 900.0f, bShownAtOnce) << c.name;
+        EXPECT_EQ(receiver.Units().TakeMapChanged(), bShownAtOnce) << c.name;
+        // The pass's poll brings nothing more.
+        receiver.m_session.m_onPoll = [] {};
+        receiver.Units().MoveAll(receiver.Map(), receiver.Db(), nullptr, nullptr, kUnset, kUnset, kUnset, nullptr);
+        EXPECT_EQ(peer.pRemote->m_fX, 700.0f) << c.name << ", after a pass";
+    }
+}
+
+// A shot the peer fired in its last pass may land after the receiver's
+// last record went: while the clock stands, what it changed on the
+// receiver's own units goes at once, as no pass will send it; while the
+// clock runs, the next pass does.
+TEST(UnitNetwork, AShotLandingWhileTheClockStandsSendsTheOwnUnitsChangeAtOnce)
+{
+    for (const SClockCase& c : kClockCases)
+    {
+        CNetworkWorld world;
+        CUnitArray* pOwn = world.AddArray(0);
+        CUnitArray* pRemote = world.AddArray(1);
+        CUnit* pTarget = world.Add(pOwn, kTank, 1000.0f, 1000.0f);
+        world.Add(pRemote, kTank, 1000.0f, 1500.0f);
+        world.Add(pRemote, kTank, 1000.0f, 2000.0f);
+        MapAsReceiver(world.Units(), 1, 2);
+        const CClockAt clock(world, c.at);
+        // The own units as the peer last heard of them.
+        ASSERT_EQ(world.Units().SendChangedUnitsUpdate(TRUE), 1) << c.name;
+        const size_t nBefore = world.m_session.m_sent.size();
+        const std::vector<BYTE> shot = ShotRecord(1, 0, 1, 100, 0, 1);
+        ASSERT_EQ(world.Units().ReceiveShotsFired(shot.data(), static_cast<int>(shot.size()), world.Map(), world.Db()),
+                  1)
+            << c.name;
+        ASSERT_TRUE(pTarget->m_bDestroyed) << c.name;
+        std::vector<DWORD> types;
+        for (size_t i = nBefore; i < world.m_session.m_sent.size(); ++i)
+            types.push_back(world.m_session.m_sent[i].dwType);
+        const std::vector<DWORD> expected =
+            c.at == EClockAt::Running ? std::vector<DWORD>{NETUPDATE_UNIT_DESTROYED}
+                                      : std::vector<DWORD>{NETUPDATE_UNIT_DESTROYED, NETUPDATE_UNITS};
+        EXPECT_EQ(types, expected) << c.name;
+        if (c.at == EClockAt::Running)
+            continue;
+        CNetUpdateUnits sent;
+        const std::vector<BYTE>& payload = world.m_session.m_sent.back().payload;
+        ASSERT_TRUE(sent.Unpack(payload.data(), static_cast<int>(payload.size()))) << c.name;
+        ASSERT_EQ(sent.m_nCount, 1) << c.name;
+        EXPECT_EQ(sent.m_elements[0].m_wOut, 1) << c.name;
+    }
+}
 
 // In play the own units' record goes only when it differs from what last
 // went, and at most once a gap: a change made sooner is held and goes with
