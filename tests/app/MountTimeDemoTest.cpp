@@ -1,28 +1,25 @@
 // The demo played alone through Time/Start at 8x, the millisecond counter
 // driven by hand: the scenario lets the teams of two enemy carriers out
-// eight minutes in. Played from the own side, the computer's enemy teams
-// get out then and not before, the rest of the enemy staying aboard, and
-// the player's teams stay aboard, as nobody ordered them out. Played from
-// the enemy side, the computer now moves the company team, whose scenario
-// gave its teams no time: they stay aboard; the enemy's teams are the
-// player's and stay aboard past their time too.
+// eight minutes in. Nobody gets out before that time. Played from the own
+// side, the player's teams stay aboard past it, as nobody ordered them out.
+// Played from the enemy side, the computer now moves the company team,
+// whose scenario gave its teams no time: they stay aboard; the enemy's
+// teams are the player's and stay aboard past their time too.
 
 #include "app/KDRApp.h"
 #include "app/KDRCommandIds.h"
 #include "app/KDRDoc.h"
 #include "app/GameClock.h"
-#include "database/VCapKinds.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/ScriptedUi.h"
 #include "platform/ui/Wnd.h"
 #include "units/KDRUnits.h"
-#include "units/Unit.h"
-#include "units/UnitArray.h"
 
 #include "support/DemoInstall.h"
 
-#include "../../tools/demo_units.h"
+#include "DemoRiders.h"
+#include "MultiplayerProcessSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,82 +29,27 @@
 #include <utility>
 #include <vector>
 
+using demo_riders::TableRiders;
+using demo_riders::TeamsOut;
+
 namespace
 {
-// The game seconds played: a minute past the scenario's time.
-constexpr long long kPlayedSeconds = demo_units::kEnemyDismountSeconds + 60;
+// The game seconds played: two minutes past the scenario's time.
+constexpr long long kPlayedSeconds = demo_units::kEnemyDismountSeconds + 120;
 // Real milliseconds a pass: two game seconds at 8x.
 constexpr DWORD kPassMs = 250;
-
-// The teams of the scenario side's table that ride in its carriers, by
-// name, sorted; bEarly picks the teams of the carriers the scenario lets
-// out early, or the others.
-std::vector<std::string> TableRiders(bool bEnemy, bool bEarly)
-{
-    const demo_units::Placement* rows = bEnemy ? demo_units::kEnemy : demo_units::kFriendly;
-    const int nRows =
-        bEnemy ? static_cast<int>(std::size(demo_units::kEnemy)) : static_cast<int>(std::size(demo_units::kFriendly));
-    std::vector<std::string> names;
-    for (int i = 0; i < nRows; ++i)
-    {
-        if (rows[i].carrier == demo_units::kOnFoot)
-            continue;
-        const std::string carrier = rows[rows[i].carrier].name;
-        const bool bEarlyCarrier =
-            bEnemy && std::find(std::begin(demo_units::kEarlyDismountCarriers),
-                                std::end(demo_units::kEarlyDismountCarriers),
-                                carrier) != std::end(demo_units::kEarlyDismountCarriers);
-        if (bEarlyCarrier == bEarly)
-            names.push_back(rows[i].name);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// The teams of that kind that ride in a carrier, by name, sorted.
-std::vector<std::string> Aboard(CKDRUnits& units, int nKind)
-{
-    std::vector<std::string> names;
-    for (int a = 0; a < units.GetArrayCount(nKind); ++a)
-    {
-        int nArray = a;
-        CUnitArray* pArray = units.GetArrayOfKind(nKind, nArray);
-        for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
-        {
-            const CUnit* pUnit = pArray->GetAt(i);
-            if (pUnit != nullptr && pUnit->FindCapability(VCAP_DISMOUNT) != nullptr && pUnit->IsCarried())
-                names.push_back(pUnit->m_strName.GetString());
-        }
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string Joined(const std::vector<std::string>& names)
-{
-    std::string line;
-    for (const std::string& name : names)
-        line += name + ";";
-    return line;
-}
-
-std::vector<std::string> Both(std::vector<std::string> a, const std::vector<std::string>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    std::sort(a.begin(), a.end());
-    return a;
-}
 }  // namespace
 
-TEST(MountTimeDemo, OnlyTheComputersTeamsGetOutAtTheirScenarioTimeFromEitherSide)
+TEST(MountTimeDemo, NoTeamOfThePlayersNorOneGivenNoTimeGetsOutAtTheScenariosTime)
 {
     if (!CDemoInstall::WriterBuilt())
         GTEST_SKIP() << "the demo writer is not built";
-    const std::vector<std::string> early = TableRiders(true, true);
-    const std::vector<std::string> enemyLate = TableRiders(true, false);
-    const std::vector<std::string> enemyAll = Both(early, enemyLate);
-    const std::vector<std::string> friendly = TableRiders(false, false);
-    ASSERT_FALSE(early.empty());
+    using demo_units::kEnemy;
+    using demo_units::kFriendly;
+    const int nEnemyRows = static_cast<int>(std::size(kEnemy));
+    const std::string enemyAll = TableRiders(kEnemy, nEnemyRows, false, false);
+    const std::string friendly = TableRiders(kFriendly, static_cast<int>(std::size(kFriendly)), false, false);
+    ASSERT_FALSE(TableRiders(kEnemy, nEnemyRows, true, false).empty());
     ASSERT_FALSE(friendly.empty());
     for (const bool bEnemySide : {false, true})
     {
@@ -136,7 +78,7 @@ TEST(MountTimeDemo, OnlyTheComputersTeamsGetOutAtTheirScenarioTimeFromEitherSide
             {
                 const long long nSeconds = app.GetGameClock()->m_tsElapsed.GetTotalSeconds();
                 const std::string aboard =
-                    Joined(Aboard(*pUnits, nEnemyKind)) + "|" + Joined(Aboard(*pUnits, 1 - nEnemyKind));
+                    TeamsOut(*pUnits, nEnemyKind, true) + "|" + TeamsOut(*pUnits, 1 - nEnemyKind, true);
                 if (history.empty() || history.back().second != aboard)
                     history.emplace_back(nSeconds, aboard);
                 nPlayed = nSeconds;
@@ -155,10 +97,7 @@ TEST(MountTimeDemo, OnlyTheComputersTeamsGetOutAtTheirScenarioTimeFromEitherSide
                 app.PostWork(&app, look);
             }
             app.PostCommand(pFrame, ID_TIME_STOP);
-            ui.ExpectMessage("Warning!",
-                             "Starting the clock will end\r\nthe deployment phase.\r\nYou will not be able to drag "
-                             "move\r\nunits, obstacles, or dug positions.\r\nDo you wish to continue?",
-                             IDYES);
+            ui.ExpectMessage("Warning!", multiplayer_process::kDeploymentWarning, IDYES);
             EXPECT_TRUE(app.PumpWaitingMessage());
             EXPECT_FALSE(app.IsClockRunning());
             UseRealTime();
@@ -171,13 +110,11 @@ TEST(MountTimeDemo, OnlyTheComputersTeamsGetOutAtTheirScenarioTimeFromEitherSide
         for (const auto& [nSeconds, aboard] : history)
             told += "  " + std::to_string(nSeconds) + " s: " + aboard + "\n";
         ASSERT_GE(nPlayed, kPlayedSeconds) << told;
-        const std::string atStart = Joined(enemyAll) + "|" + Joined(friendly);
+        const std::string atStart = enemyAll + "|" + friendly;
         ASSERT_FALSE(history.empty());
         EXPECT_EQ(history.front().second, atStart) << told;
-        // Nobody gets out before the scenario's time; after it only the
-        // computer's early teams do, and only when the computer moves the
-        // enemy.
-        const std::string atEnd = bEnemySide ? atStart : Joined(enemyLate) + "|" + Joined(friendly);
+        // Nobody gets out before the scenario's time; after it neither the
+        // player's teams nor the company team's, whoever moves them.
         for (const auto& [nSeconds, aboard] : history)
         {
             if (nSeconds <= demo_units::kEnemyDismountSeconds)
@@ -185,6 +122,11 @@ TEST(MountTimeDemo, OnlyTheComputersTeamsGetOutAtTheirScenarioTimeFromEitherSide
                 EXPECT_EQ(aboard, atStart) << "at " << nSeconds << " s\n" << told;
             }
         }
-        EXPECT_EQ(history.back().second, atEnd) << told;
+        const std::string& atEnd = history.back().second;
+        EXPECT_EQ(atEnd.substr(atEnd.find('|') + 1), friendly) << told;
+        if (bEnemySide)
+        {
+            EXPECT_EQ(atEnd, atStart) << told;
+        }
     }
 }

@@ -25,6 +25,7 @@
 #include "units/UnitArray.h"
 #include "view/KDRView.h"
 
+#include "DemoRiders.h"
 #include "MultiplayerProcessSupport.h"
 
 #include "../../tools/demo_units.h"
@@ -45,6 +46,8 @@
 #include <vector>
 
 using namespace multiplayer_process;
+using demo_riders::TableRiders;
+using demo_riders::TeamsOut;
 
 namespace
 {
@@ -173,30 +176,6 @@ int FieldMarks(CKDRApp& app)
         }
     }
     return 0;
-}
-
-// The teams of one kind that are out of their carriers (or, bAboard, that
-// ride in one), by name, sorted.
-std::string TeamsOut(CKDRUnits& units, int nKind, bool bAboard = false)
-{
-    std::vector<std::string> names;
-    for (int a = 0; a < units.GetArrayCount(nKind); ++a)
-    {
-        int nArray = a;
-        CUnitArray* pArray = units.GetArrayOfKind(nKind, nArray);
-        for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
-        {
-            const CUnit* pUnit = pArray->GetAt(i);
-            if (pUnit != nullptr && pUnit->FindCapability(VCAP_DISMOUNT) != nullptr &&
-                (pUnit->IsCarried() != FALSE) == bAboard)
-                names.push_back(pUnit->m_strName.GetString());
-        }
-    }
-    std::sort(names.begin(), names.end());
-    std::string line;
-    for (const std::string& name : names)
-        line += name + ";";
-    return line;
 }
 
 int FlightHeight(const CUnit* pUnit)
@@ -734,30 +713,6 @@ namespace
 constexpr const char* kAboardLine = "bob aboard ";
 // The game second bob orders the early carriers' teams out at.
 constexpr long long kOrderOutSeconds = demo_units::kEnemyDismountSeconds + 60;
-
-// The teams a side's table puts aboard, by name, sorted as TeamsOut
-// lists them.
-std::string TableRiders(const demo_units::Placement* rows, int nCount, bool bEarlyOnly, bool bLeaveEarly)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < nCount; ++i)
-    {
-        if (rows[i].carrier == demo_units::kOnFoot)
-            continue;
-        const std::string carrier = rows[rows[i].carrier].name;
-        const bool bEarly =
-            std::find(std::begin(demo_units::kEarlyDismountCarriers), std::end(demo_units::kEarlyDismountCarriers),
-                      carrier) != std::end(demo_units::kEarlyDismountCarriers);
-        if ((bEarlyOnly && !bEarly) || (bLeaveEarly && bEarly))
-            continue;
-        names.push_back(rows[i].name);
-    }
-    std::sort(names.begin(), names.end());
-    std::string line;
-    for (const std::string& name : names)
-        line += name + ";";
-    return line;
-}
 
 // The enemy's teams aboard, then the friendly side's, on a copy whose
 // enemy is that kind.
