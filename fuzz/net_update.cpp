@@ -16,6 +16,7 @@
 #include "net/NetUpdate.h"
 #include "shell/HeadlessShell.h"
 #include "units/KDRUnits.h"
+#include "units/UCapKinds.h"
 #include "units/Unit.h"
 #include "units/UnitArray.h"
 
@@ -35,7 +36,8 @@ enum FuzzKind
     KIND_BREACH,
     KIND_FIRE_MISSION,
     KIND_DOCUMENT,
-    KIND_HAND_OVER
+    KIND_HAND_OVER,
+    KIND_CARRIED
 };
 
 // A session without a link: whatever the roads send is dropped.
@@ -79,6 +81,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     units.m_pNeutralArrays = new TypedObArray<CUnitArray>;
     units.m_pNeutralArrays->Add(NewArray(2, 2));
     units.m_bNeutralUnits = TRUE;
+    if (NETUPDATE_FUZZ_KIND == KIND_CARRIED)
+    {
+        // A carrier and teams on each side the records may name.
+        for (CUnitArray* pArray : {units.m_pOpposingArrays->GetAt(0), units.m_pNeutralArrays->GetAt(0),
+                                   units.m_pOwnUnits})
+        {
+            pArray->GetAt(0)->m_pCapabilities->Add(new CUCapPersonnelCarrier);
+            for (int i = 1; i < pArray->GetSize(); ++i)
+                pArray->GetAt(i)->m_pCapabilities->Add(new CUCapDismount);
+        }
+    }
     units.RebuildGlobalMap();
     CKDRObstacles obstacles;
     int nIndex = 0;
@@ -119,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         obstacles.UnpackPassedObstacles(p, n, pMap);
         holes.UnpackPassedHoles(p, n, pMap);
         break;
+    case KIND_CARRIED: units.ReceiveCarriedTeams(p, n); break;
     default: break;
     }
     // The own units are never the peer's to change (a hand-over may add
@@ -128,6 +142,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (units.m_pOwnUnits->GetAt(i)->m_fX != 100.0f + 10.0f * i)
             __builtin_trap();
     }
+    // Nor does it fill the own carrier.
+    const auto* pOwnCarrier =
+        dynamic_cast<const CUCapPersonnelCarrier*>(units.m_pOwnUnits->GetAt(0)->m_pCapabilities->GetSize() > 0
+                                                       ? units.m_pOwnUnits->GetAt(0)->m_pCapabilities->GetAt(0)
+                                                       : nullptr);
+    if (pOwnCarrier != nullptr && pOwnCarrier->m_pPassengers->GetSize() != 0)
+        __builtin_trap();
     shell.m_pSession = nullptr;
     return 0;
 }

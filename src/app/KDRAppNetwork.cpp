@@ -142,7 +142,12 @@ void CKDRApp::CaptureUnitsUpdate(const BYTE* pData, int nLength)
 
 void CKDRApp::ApplyReceivedState(DWORD dwType, const BYTE* pData, int nLength)
 {
-    if (CKDRDoc* pDoc = GetActiveDocument())
+    CKDRDoc* pDoc = GetActiveDocument();
+    if (pDoc == nullptr)
+        return;
+    if (dwType == MSG_CARRIED_TEAMS)
+        pDoc->ReceiveCarriedTeams(pData, nLength);
+    else
         pDoc->ReceivePassedObjects(pData, nLength, static_cast<int>(dwType));
 }
 

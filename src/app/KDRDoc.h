@@ -510,6 +510,7 @@ public:
     // Units: network records, the AI-order editor and windows.
     int SendUnitsUpdate();
     int CaptureUnitsUpdate(const BYTE* pData, int nLength);
+    int ReceiveCarriedTeams(const BYTE* pData, int nLength);
     int ReceiveShotsFired(const BYTE* pData, int nLength);
     int ReceiveUnitDestroyed(const BYTE* pData, int nLength);
     int ApplyAIOrderSheet();

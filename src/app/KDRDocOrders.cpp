@@ -506,6 +506,12 @@ int CKDRDoc::CaptureUnitsUpdate(const BYTE* pData, int nLength)
     return c ? c.pUnits->CaptureUnitsUpdate(pData, nLength, c.pMap, c.pDatabase) : 0;
 }
 
+int CKDRDoc::ReceiveCarriedTeams(const BYTE* pData, int nLength)
+{
+    CKDRUnits* pUnits = GetUnits();
+    return pUnits != nullptr ? pUnits->ReceiveCarriedTeams(pData, nLength) : 0;
+}
+
 int CKDRDoc::ReceiveShotsFired(const BYTE* pData, int nLength)
 {
     auto c = Ready(*this);

@@ -81,6 +81,7 @@ constexpr DWORD NETUPDATE_UNITS = 10;
 constexpr DWORD NETUPDATE_HANDOVER = 11;
 constexpr DWORD NETUPDATE_HANDOVER_OBSTACLES = 21;
 constexpr DWORD NETUPDATE_HANDOVER_HOLES = 22;
+constexpr DWORD NETUPDATE_CARRIED = 23;
 constexpr DWORD NETUPDATE_OBSTACLES = 0x40;
 constexpr DWORD NETUPDATE_HOLES = 0x80;
 constexpr DWORD NETUPDATE_UNIT_DESTROYED = 0x400;
@@ -112,6 +113,11 @@ constexpr int NETUPDATE_MAX_UNITS_PER_RECORD = 200;
 constexpr int NETUPDATE_UNITS_GAP_MS = 60;
 // The group word that stands for any group.
 constexpr int NETUPDATE_ANY_GROUP = -99;
+// A team of the peer's that rides, or got out, names its carrier by these
+// values on this copy (the carrier's list names the team), and its mount
+// time lies far in the future: the receiver never lets the team out itself.
+constexpr int NETUPDATE_REMOTE_CARRIER = 1;
+constexpr LONG NETUPDATE_REMOTE_MOUNT_NEVER_SECONDS = 86346549;
 // A terrain feature's lane names its owner by this kind word.
 constexpr int NETUPDATE_LANE_KIND = -99;
 
@@ -483,6 +489,64 @@ public:
     WORD m_wPlayer;  // the receiving player
     WORD m_wKind;    // HANDOVER_KIND_...
     CGlobalMap* m_pEntries;  // owned; the objects by first triple
+};
+
+// Who rides in which carrier of a side, the carriers by first identity,
+// each with the teams aboard it in boarding order; every carrier of the
+// side is named, an empty one too. A units record names a team carried
+// without its carrier (its element ends at the carried word), so without
+// this record a copy could not tell a team boarded in play from one on
+// foot. It goes beside the units record, whenever what it holds changed
+// since it last went, and before a hand-over. A program that does not
+// know its type reads and ignores it.
+//
+// Payload: word carrier count N; then per carrier: first index, first
+// group, first kind (words), word team count M, and M teams as three
+// words each (first index, group, kind). Nothing may follow the last.
+constexpr int NETUPDATE_CARRIED_HEAD_BYTES = 8;
+constexpr int NETUPDATE_CARRIED_TEAM_BYTES = 6;
+
+struct SNetFirstIdentity
+{
+    short nIndex = 0;
+    short nGroup = 0;
+    short nKind = 0;
+    bool operator==(const SNetFirstIdentity&) const = default;
+};
+
+struct SNetCarried
+{
+    SNetFirstIdentity carrier;
+    std::vector<SNetFirstIdentity> teams;
+    bool operator==(const SNetCarried&) const = default;
+};
+
+class CNetUpdateCarried : public CNetUpdate
+{
+public:
+    CNetUpdateCarried() : CNetUpdate(NETUPDATE_CARRIED) {}
+    // The source is a CUnitArray, the kind its units have: every carrier
+    // of it with the teams its list holds that ride in it now.
+    void Capture(CObject* pSource, int nIndex, int nGroup, int nKind, CGlobalMap* pMap) override;
+    // The target is the CKDRUnits: each named carrier of the other side
+    // takes exactly the named teams of its own side as its passengers,
+    // and they ride in it (by the stand-in carrier a units record gives,
+    // which the carrier's list resolves). A carrier or team this copy
+    // commands, or does not know, is left alone.
+    int Apply(CObject* pTarget, CGlobalMap* pMap) override;
+    const BYTE* Pack(int& nSize) override;
+    BOOL Unpack(const BYTE* pData, int nSize) override;
+    // Captures the side and sends it (as several records when one frame
+    // cannot hold it, each naming whole carriers) when it differs from
+    // what last went. 1 when it went.
+    int SendWhenChanged(CObject* pSource, int nKind, CGlobalMap* pMap);
+
+    std::vector<SNetCarried> m_carriers;
+
+private:
+    const BYTE* PackRange(size_t nFirst, size_t nCount, int& nSize);
+
+    std::vector<SNetCarried> m_lastSent;  // none before the first send
 };
 
 // The records received for the other side's units, kept by the units

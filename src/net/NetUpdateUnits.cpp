@@ -50,10 +50,6 @@ BOOL IsFixedRecord(const BYTE* pData, int nSize, int nWant, DWORD dwType)
     return pData != nullptr && nSize == nWant && static_cast<DWORD>(GetLong(pData, 0)) == dwType;
 }
 
-// A carried element names the carrier by these values, and the mount time
-// lies far in the future: the receiver never boards the team itself.
-constexpr int REMOTE_CARRIER_VALUE = 1;
-constexpr LONG REMOTE_MOUNT_NEVER_SECONDS = 86346549;
 // A received lane is the kept one whose start lies this near its own,
 // metres: the record carries whole metres.
 constexpr float kLaneStartSlack = 1.5f;
@@ -201,12 +197,12 @@ void ApplyBreaching(CUCapBreacher& breacher, BOOL bBreaching, BOOL bEngineer)
         // A team out of its carrier keeps a carrier, dismounted, as on the
         // peer; one that never rode has none.
         const BOOL bOut = e.m_wCarried != 1 && e.m_wOut != 1 && e.m_wDismounted != 0;
-        const int nValue = e.m_wCarried == 1 || bOut ? REMOTE_CARRIER_VALUE : kUnset;
+        const int nValue = e.m_wCarried == 1 || bOut ? NETUPDATE_REMOTE_CARRIER : kUnset;
         pDismount->m_nCarrierUnit = nValue;
         pDismount->m_nCarrierArray = nValue;
         pDismount->m_nCarrierKind = nValue;
         pDismount->m_bDismounted = bOut;
-        pDismount->m_timeMount = CTimeSpan(REMOTE_MOUNT_NEVER_SECONDS);
+        pDismount->m_timeMount = CTimeSpan(NETUPDATE_REMOTE_MOUNT_NEVER_SECONDS);
     }
     if (e.m_wCarried == 1)
         return;

@@ -140,6 +140,11 @@ BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int n
         if (m_pHost != nullptr)
             m_pHost->ApplyReceivedState(dwType, pData, nLength);
         break;
+    case MSG_CARRIED_TEAMS:
+        bRecord = TRUE;
+        if (m_pHost != nullptr)
+            m_pHost->ApplyReceivedState(dwType, pData, nLength);
+        break;
     case MSG_SURRENDER_REFUSED:
         OnSurrenderRefused(pData, nLength);
         break;

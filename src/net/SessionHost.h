@@ -42,7 +42,8 @@ public:
     virtual void SendUnitsUpdate() = 0;
     // The units record of a start request or answer, or of type 10.
     virtual void CaptureUnitsUpdate(const BYTE* pData, int nLength) = 0;
-    // Types 11, 21 and 22: units, obstacles or dug positions passed over.
+    // Types 11, 21 and 22: units, obstacles or dug positions passed over;
+    // type 23: who rides in which of the sender's carriers.
     virtual void ApplyReceivedState(DWORD dwType, const BYTE* pData, int nLength) = 0;
     virtual void ReceiveStateRecord(const BYTE* pData, int nLength) = 0;
     virtual void ReceiveObstacles(const BYTE* pData, int nLength) = 0;

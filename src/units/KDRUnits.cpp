@@ -100,6 +100,7 @@ CKDRUnits::~CKDRUnits()
     delete m_pNetUpdates;
     delete m_pUnitsUpdate;
     delete m_pReceivedUpdate;
+    delete m_pCarriedUpdate;
 }
 
 void CKDRUnits::DeleteArrayList(int nKind)

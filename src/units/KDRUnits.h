@@ -66,6 +66,7 @@ class CKDRGameMap;
 class CKDRHoles;
 class CKDRObstacles;
 class CNetUpdateArray;
+class CNetUpdateCarried;
 class CNetUpdateUnits;
 class CNodeArray;
 class CSmokeArray;
@@ -690,6 +691,13 @@ public:
     int SendChangedUnitsUpdate(BOOL bNow);
     // The own units' state record appended to a start request or answer.
     void AppendUnitsRecord(std::vector<BYTE>& message);
+    // Which own teams ride in which own carrier (type 23), sent beside
+    // the units record whenever it changed since it last went. 1 when it
+    // went.
+    int SendCarriedTeams();
+    // A received carried-teams record onto the peer's carriers and teams,
+    // at once: a hand-over that follows it finds the teams aboard.
+    int ReceiveCarriedTeams(const BYTE* pData, int nLength);
     // A received units record (type 10, or the tail of a start request or
     // answer) kept in the record list; applied at once while the clock
     // stands, else by the movement pass once it has polled the session
@@ -919,6 +927,7 @@ public:
     CNetUpdateArray* m_pNetUpdates = nullptr;      // owned
     CNetUpdateUnits* m_pUnitsUpdate = nullptr;     // owned
     CNetUpdateUnits* m_pReceivedUpdate = nullptr;  // owned
+    CNetUpdateCarried* m_pCarriedUpdate = nullptr;  // owned
     // The AI order being edited (none while idle); not stored.
     CUOrdAIOrder* m_pEditOrder = nullptr;  // owned working copy
     BOOL m_bEditingOrder = FALSE;

@@ -13,12 +13,10 @@
 
 #include "database/KDRDatabase.h"
 #include "database/Vehicle.h"
-#include "hierarchy/GlobalMap.h"
 #include "hierarchy/HierarchyArray.h"
 #include "hierarchy/HierarchyElement.h"
 #include "hierarchy/TaskOrg.h"
 #include "orders/UnitOrderKinds.h"
-#include "shell/PlayService.h"
 #include "units/CarriedUnit.h"
 #include "units/UCapKinds.h"
 #include "units/Unit.h"
@@ -312,19 +310,14 @@ int CKDRUnits::MountUnits(CTaskOrgArray* pCarried, CTaskOrgArray* pCarrier, CKDR
 
 namespace
 {
-// Whether the team at that address gets out of its carrier when its mount
-// time comes: the scenario's computer sides alone keep such times. The side
-// a unit had in the scenario counts, whoever commands it now: the player of
-// the opposing side commands that side's units as his own, and the
-// scenario's own side, which keeps no times, as kind 1.
-BOOL KeepsMountTime(const CGlobalMap* pMap, int nUnit, int nArray, int nKind)
+// Whether a team aboard gets out when its mount time comes. The player
+// lets his own teams out himself, whichever side he plays; the computer's
+// keep the times their scenario gave them, and a time of 0 is none given:
+// the scenario's own side keeps no times, and its teams, moved by the
+// computer for a player of the other side, stay aboard.
+BOOL GetsOutAtMountTime(const CUCapDismount& team, int nKind)
 {
-    const int nGroup = nKind == UNIT_KIND_OWN ? 0 : nArray;
-    if (const CGlobalIndex* pEntry = pMap != nullptr ? pMap->FindByCurrent(nUnit, nGroup, nKind) : nullptr)
-        return pEntry->m_nFirstKind != UNIT_KIND_OWN;
-    const CPlayService* pPlay = GetPlayService();
-    const BOOL bSwapped = pPlay != nullptr && pPlay->IsPlayingEnemySide();
-    return bSwapped ? nKind == UNIT_KIND_OWN : nKind != UNIT_KIND_OWN;
+    return nKind != UNIT_KIND_OWN && team.m_timeMount > CTimeSpan(0);
 }
 }  // namespace
 
@@ -358,7 +351,7 @@ void CKDRUnits::HandleMoveEvents(DWORD dwMask, int nUnit, int nArray, int nKind,
     }
     // Only a team aboard gets out when its mount time comes.
     if ((dwMask & UCAP_EVENT_MOUNT_TIME) && pDismount != nullptr && pUnit->IsCarried() &&
-        KeepsMountTime(m_pGlobalMap, nUnit, nArray, nKind))
+        GetsOutAtMountTime(*pDismount, nKind))
     {
         CUnit* pRide = GetUnit(pDismount->m_nCarrierUnit, pDismount->m_nCarrierArray, pDismount->m_nCarrierKind);
         if (pRide != nullptr && !pRide->IsDisembarking())

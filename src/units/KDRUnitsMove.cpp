@@ -119,8 +119,13 @@ int CKDRUnits::SendChangedUnitsUpdate(BOOL bNow)
         return 0;
     if (m_pUnitsUpdate == nullptr)
         m_pUnitsUpdate = new CNetUpdateUnits;
-    return m_pUnitsUpdate->SendWhenChanged(m_pOwnUnits, UNIT_KIND_OWN, m_pGlobalMap, std::chrono::steady_clock::now(),
-                                           bNow);
+    const int nSent = m_pUnitsUpdate->SendWhenChanged(m_pOwnUnits, UNIT_KIND_OWN, m_pGlobalMap,
+                                                      std::chrono::steady_clock::now(), bNow);
+    // A team that boards or gets out changes its element, so who rides
+    // where can have changed only when the units record went.
+    if (nSent != 0)
+        SendCarriedTeams();
+    return nSent;
 }
 
 void CKDRUnits::MoveUnitArray(int nArrayIndex, int nKind, CUnitArray* pArray, CKDRGameMap* pMap,

@@ -47,7 +47,31 @@ int CKDRUnits::SendUnitsUpdate()
         return 0;
     if (m_pUnitsUpdate == nullptr)
         m_pUnitsUpdate = new CNetUpdateUnits;
-    return m_pUnitsUpdate->Send(m_pOwnUnits, 0, 0, UNIT_KIND_OWN, m_pGlobalMap);
+    const int nSent = m_pUnitsUpdate->Send(m_pOwnUnits, 0, 0, UNIT_KIND_OWN, m_pGlobalMap);
+    SendCarriedTeams();
+    return nSent;
+}
+
+int CKDRUnits::SendCarriedTeams()
+{
+    if (!m_bOwnUnits || m_pOwnUnits == nullptr || m_pGlobalMap == nullptr)
+        return 0;
+    if (m_pCarriedUpdate == nullptr)
+        m_pCarriedUpdate = new CNetUpdateCarried;
+    return m_pCarriedUpdate->SendWhenChanged(m_pOwnUnits, UNIT_KIND_OWN, m_pGlobalMap);
+}
+
+int CKDRUnits::ReceiveCarriedTeams(const BYTE* pData, int nLength)
+{
+    if (pData == nullptr || m_pGlobalMap == nullptr || !IsNetworkGame())
+        return 0;
+    CNetUpdateCarried record;
+    if (!record.Unpack(pData, nLength))
+    {
+        NetLog("carried-teams record of %d bytes dropped: malformed", nLength);
+        return 0;
+    }
+    return record.Apply(this, m_pGlobalMap);
 }
 
 void CKDRUnits::AppendUnitsRecord(std::vector<BYTE>& message)
@@ -64,6 +88,8 @@ void CKDRUnits::AppendUnitsRecord(std::vector<BYTE>& message)
     // What did not fit follows as ordinary units records.
     if (nTake < m_pUnitsUpdate->m_nCount)
         SendUnitsUpdate();
+    else
+        SendCarriedTeams();
 }
 
 int CKDRUnits::CaptureUnitsUpdate(const BYTE* pData, int nLength, CKDRGameMap* pMap, CKDRDatabase* pDatabase)

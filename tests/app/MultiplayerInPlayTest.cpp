@@ -13,6 +13,7 @@
 #include "battlefield/Obstacle.h"
 #include "battlefield/ObstacleArray.h"
 #include "database/VCapKinds.h"
+#include "hierarchy/TaskOrg.h"
 #include "net/MultiplayerDialogs.h"
 #include "net/MultiplayerSession.h"
 #include "net/MultiplayerSetupDlg.h"
@@ -24,6 +25,7 @@
 #include "units/UnitArray.h"
 #include "view/KDRView.h"
 
+#include "DemoRiders.h"
 #include "MultiplayerProcessSupport.h"
 
 #include "../../tools/demo_units.h"
@@ -44,6 +46,8 @@
 #include <vector>
 
 using namespace multiplayer_process;
+using demo_riders::TableRiders;
+using demo_riders::TeamsOut;
 
 namespace
 {
@@ -172,30 +176,6 @@ int FieldMarks(CKDRApp& app)
         }
     }
     return 0;
-}
-
-// The teams of one kind that are out of their carriers (or, bAboard, that
-// ride in one), by name, sorted.
-std::string TeamsOut(CKDRUnits& units, int nKind, bool bAboard = false)
-{
-    std::vector<std::string> names;
-    for (int a = 0; a < units.GetArrayCount(nKind); ++a)
-    {
-        int nArray = a;
-        CUnitArray* pArray = units.GetArrayOfKind(nKind, nArray);
-        for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
-        {
-            const CUnit* pUnit = pArray->GetAt(i);
-            if (pUnit != nullptr && pUnit->FindCapability(VCAP_DISMOUNT) != nullptr &&
-                (pUnit->IsCarried() != FALSE) == bAboard)
-                names.push_back(pUnit->m_strName.GetString());
-        }
-    }
-    std::sort(names.begin(), names.end());
-    std::string line;
-    for (const std::string& name : names)
-        line += name + ";";
-    return line;
 }
 
 int FlightHeight(const CUnit* pUnit)
@@ -723,36 +703,16 @@ TEST(MultiplayerProcesses, TheJoinersEngineerBreachesTheWireAndTheHostDrivesThro
 
 // bob joins as the demo's enemy side, whose arrays his copy takes as its
 // own. Every team that rides in a carrier in the scenario is aboard on both
-// copies when the clock starts; the enemy teams whose carriers let them out
-// eight minutes in get out then on both maps and not before, the other
-// enemy teams staying aboard.
+// copies when the clock starts. The scenario lets the teams of two enemy
+// carriers out eight minutes in, but they are bob's now: they stay aboard
+// past that time on both maps, until bob orders those carriers' teams out
+// a minute later, and then they are on foot on both maps, the other enemy
+// teams still aboard.
 namespace
 {
 constexpr const char* kAboardLine = "bob aboard ";
-
-// The teams a side's table puts aboard, by name, sorted as TeamsOut
-// lists them.
-std::string TableRiders(const demo_units::Placement* rows, int nCount, bool bEarlyOnly, bool bLeaveEarly)
-{
-    std::vector<std::string> names;
-    for (int i = 0; i < nCount; ++i)
-    {
-        if (rows[i].carrier == demo_units::kOnFoot)
-            continue;
-        const std::string carrier = rows[rows[i].carrier].name;
-        const bool bEarly =
-            std::find(std::begin(demo_units::kEarlyDismountCarriers), std::end(demo_units::kEarlyDismountCarriers),
-                      carrier) != std::end(demo_units::kEarlyDismountCarriers);
-        if ((bEarlyOnly && !bEarly) || (bLeaveEarly && bEarly))
-            continue;
-        names.push_back(rows[i].name);
-    }
-    std::sort(names.begin(), names.end());
-    std::string line;
-    for (const std::string& name : names)
-        line += name + ";";
-    return line;
-}
+// The game second bob orders the early carriers' teams out at.
+constexpr long long kOrderOutSeconds = demo_units::kEnemyDismountSeconds + 60;
 
 // The enemy's teams aboard, then the friendly side's, on a copy whose
 // enemy is that kind.
@@ -792,7 +752,8 @@ std::string Describe(const CAboardHistory& history)
 }
 
 // bob, in his child: joins as the enemy and plays in step, telling the
-// teams aboard on his copy whenever they change.
+// teams aboard on his copy whenever they change; at kOrderOutSeconds he
+// orders the teams of the early carriers out with the Dismount command.
 void PlayCarriedJoiner()
 {
     const std::string lobbyBase = qEnvironmentVariable(kLobbyVariable).toStdString();
@@ -802,11 +763,28 @@ void PlayCarriedJoiner()
     ASSERT_NO_FATAL_FAILURE(JoinAlicesGame(bob));
     CKDRApp& app = bob.App();
     ASSERT_TRUE(app.m_bPlayEnemySide);
-    CKDRUnits* pUnits = app.GetActiveDocument()->GetUnits();
+    CKDRDoc* pDoc = app.GetActiveDocument();
+    CKDRUnits* pUnits = pDoc->GetUnits();
+    CTaskOrgArray carriers;
+    carriers.m_nSide = 0;
+    for (const char* name : demo_units::kEarlyDismountCarriers)
+    {
+        int nUnit = 0;
+        int nArray = 0;
+        ASSERT_TRUE(FindUnitNamed(*pUnits, 0, name, nUnit, nArray)) << name;
+        carriers.Add(new CTaskOrg(nUnit, nArray));
+    }
     std::string last;
+    bool bOrdered = false;
     PlayInStep(bob,
                [&](long long nSeconds)
                {
+                   if (!bOrdered && nSeconds >= kOrderOutSeconds)
+                   {
+                       bOrdered = true;
+                       Say("bob orders out " + std::to_string(nSeconds) + " " +
+                           std::to_string(pDoc->DismountUnits(&carriers)));
+                   }
                    const std::string aboard = Aboard(*pUnits, 0);
                    if (aboard == last)
                        return;
@@ -816,7 +794,7 @@ void PlayCarriedJoiner()
 }
 }  // namespace
 
-TEST(MultiplayerProcesses, TheJoinersCarriedTeamsStartAboardAndGetOutAtTheirTimeOnBothMaps)
+TEST(MultiplayerProcesses, TheJoinersCarriedTeamsStayAboardPastTheirScenarioTimeUntilHeOrdersThemOut)
 {
     if (!CDemoInstall::WriterBuilt() || !LobbyBuilt())
         GTEST_SKIP() << "the demo writer or the lobby is not built";
@@ -856,15 +834,17 @@ TEST(MultiplayerProcesses, TheJoinersCarriedTeamsStartAboardAndGetOutAtTheirTime
         ASSERT_FALSE(history.empty()) << who;
         EXPECT_EQ(history.front().first, 0) << who << "\n" << Describe(history);
         EXPECT_EQ(history.front().second, atStart) << who << "\n" << Describe(history);
-        // Nobody of the enemy gets out before the time, and then only the
-        // teams of the carriers given it.
+        // Nobody of the enemy gets out at the scenario's time, nor before
+        // bob's order, and then only the teams of the carriers he ordered.
         for (const auto& [nSeconds, aboard] : history)
         {
-            if (nSeconds <= demo_units::kEnemyDismountSeconds)
+            if (nSeconds < kOrderOutSeconds)
             {
-                EXPECT_EQ(aboard, atStart) << who << "\n" << Describe(history);
+                EXPECT_EQ(aboard, atStart) << who << " at " << nSeconds << " s\n" << Describe(history);
             }
         }
         EXPECT_TRUE(enemyOut(history.back().second)) << who << "\n" << Describe(history);
     }
+    EXPECT_NE(bob.Output().find("bob orders out " + std::to_string(kOrderOutSeconds) + " 1"), std::string::npos)
+        << OtherLines(bob.Output(), "bob");
 }

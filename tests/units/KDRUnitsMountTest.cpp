@@ -9,6 +9,7 @@
 #include "net/NetUpdate.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
+#include "shell/ServiceSet.h"
 
 #include "../../tools/demo_units.h"
 
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -676,11 +679,26 @@ TEST(KDRUnitsMount, TeamsRideOnWithTheirCarriersWhereverTheOpeningPutsThemAndAcr
     }
 }
 
-// The scenario's opposing side keeps the mount times it was given, also
-// under a player who commands it as his own; the scenario's own side keeps
-// none (its teams' times are 0), also when it becomes the other side.
-TEST(KDRUnitsMount, OnlyTheScenariosOpposingTeamsGetOutAtTheirMountTimeWhoeverCommandsThem)
+// A team gets out at its mount time only when the computer moves it: the
+// player lets his own teams out himself, whichever side he plays, and a
+// time of 0 is no time, so the scenario's own side, which keeps none,
+// stays aboard also when the computer moves it for a player of the other
+// side. Each team rides a carrier of its own.
+TEST(KDRUnitsMount, OnlyTheComputersTeamsGetOutAtTheirMountTimeAndATimeOf0IsNone)
 {
+    struct STeam
+    {
+        const char* name;
+        int nScenarioSide;
+        LONG nMountTime;
+        bool bOutPlayingOwnSide;
+        bool bOutPlayingEnemySide;
+    } teams[] = {
+        {"own side, no time", 0, 0, false, false},
+        {"own side, timed", 0, 10, false, true},
+        {"opposing side, timed", 1, 10, true, false},
+        {"opposing side, no time", 1, 0, false, false},
+    };
     for (const BOOL bEnemySide : {FALSE, TRUE})
     {
         CMountWorld w;
@@ -688,27 +706,27 @@ TEST(KDRUnitsMount, OnlyTheScenariosOpposingTeamsGetOutAtTheirMountTimeWhoeverCo
         // side moves here.
         w.App().m_bMultiplayer = TRUE;
         w.App().m_bPlayEnemySide = bEnemySide;
-        const int nOurs = w.Add(kCarrier, 500.0f, 500.0f, 0, "F Carrier");
-        w.Aboard(w.Add(kTeam, 500.0f, 500.0f, 0, "F Team"), nOurs, 0);
-        const int nTheirs = w.Add(kCarrier, 900.0f, 500.0f, 1, "E Carrier");
-        const int nTheirTeam = w.Add(kTeam, 900.0f, 500.0f, 1, "E Team");
-        w.Aboard(nTheirTeam, nTheirs, 1);
-        TeamCap(w.Unit(nTheirTeam, 1))->m_timeMount = CTimeSpan(10);
-        CUnit* pOwnTeam = w.Unit(1, 0);
-        CUnit* pEnemyCarrier = w.Unit(nTheirs, 1);
-        CUnit* pEnemyTeam = w.Unit(nTheirTeam, 1);
+        std::vector<CUnit*> riders;
+        const auto RowY = [](size_t nRow) { return 500.0f + 100.0f * static_cast<float>(nRow); };
+        for (const STeam& t : teams)
+        {
+            const int nCarrier = w.Add(kCarrier, 500.0f, RowY(riders.size()), t.nScenarioSide, "Carrier");
+            const int nTeam = w.Add(kTeam, 500.0f, RowY(riders.size()), t.nScenarioSide, t.name);
+            w.Aboard(nTeam, nCarrier, t.nScenarioSide);
+            TeamCap(w.Unit(nTeam, t.nScenarioSide))->m_timeMount = CTimeSpan(t.nMountTime);
+            riders.push_back(w.Unit(nTeam, t.nScenarioSide));
+        }
         w.Units().FixUpAfterOpen(w.Db(), w.Map());
-        ASSERT_EQ(w.Unit(0, bEnemySide ? 0 : 1), pEnemyCarrier) << bEnemySide;
+        ASSERT_EQ(riders[2]->m_nSide, bEnemySide ? 0 : 1);
         w.StartClock();
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < 11 + kTimeToOpen + kTimeToDismount + 60; ++i)
             w.Pass();
-        EXPECT_TRUE(pEnemyTeam->IsCarried()) << bEnemySide;
-        w.Pass();
-        EXPECT_TRUE(pEnemyCarrier->IsDisembarking()) << bEnemySide;
-        for (int i = 0; i < kTimeToOpen + kTimeToDismount; ++i)
-            w.Pass();
-        EXPECT_FALSE(pEnemyTeam->IsCarried()) << bEnemySide;
-        EXPECT_TRUE(pOwnTeam->IsCarried()) << bEnemySide;
+        for (size_t k = 0; k < std::size(teams); ++k)
+        {
+            const bool bOut = bEnemySide ? teams[k].bOutPlayingEnemySide : teams[k].bOutPlayingOwnSide;
+            EXPECT_EQ(riders[k]->IsCarried() == FALSE, bOut)
+                << teams[k].name << (bEnemySide ? ", playing the enemy side" : ", playing the own side");
+        }
         w.App().m_bPlayEnemySide = FALSE;
         w.App().m_bMultiplayer = FALSE;
     }
@@ -765,9 +783,11 @@ TEST(KDRUnitsMount, ALoadedCarrierPassedToATeamMateArrivesLoaded)
             giver.App().m_pSession = nullptr;
             giver.App().m_bMultiplayer = FALSE;
         }
-        ASSERT_EQ(sent.size(), 2u) << c.name;
+        // The units record, who rides where, then the hand-over.
+        ASSERT_EQ(sent.size(), 3u) << c.name;
         ASSERT_EQ(sent[0].first, NETUPDATE_UNITS) << c.name;
-        ASSERT_EQ(sent[1].first, NETUPDATE_HANDOVER) << c.name;
+        ASSERT_EQ(sent[1].first, NETUPDATE_CARRIED) << c.name;
+        ASSERT_EQ(sent[2].first, NETUPDATE_HANDOVER) << c.name;
 
         CMountWorld mate;
         CKeptSession session;
@@ -776,7 +796,9 @@ TEST(KDRUnitsMount, ALoadedCarrierPassedToATeamMateArrivesLoaded)
                                                   mate.Map(), mate.Db()),
                   1)
             << c.name;
-        ASSERT_GE(mate.Units().ReceivePassedUnitsMessage(sent[1].second.data(), static_cast<int>(sent[1].second.size()),
+        ASSERT_EQ(mate.Units().ReceiveCarriedTeams(sent[1].second.data(), static_cast<int>(sent[1].second.size())), 1)
+            << c.name;
+        ASSERT_GE(mate.Units().ReceivePassedUnitsMessage(sent[2].second.data(), static_cast<int>(sent[2].second.size()),
                                                          mate.Db()),
                   1)
             << c.name;
@@ -792,5 +814,240 @@ TEST(KDRUnitsMount, ALoadedCarrierPassedToATeamMateArrivesLoaded)
         }
         mate.App().m_pSession = nullptr;
         mate.App().m_bMultiplayer = FALSE;
+    }
+}
+
+namespace
+{
+// The copy's shell serves the units component while the object lives: each
+// of the three copies below has its own, as each program has.
+class CActingAs
+{
+public:
+    explicit CActingAs(CMountWorld& w) : m_set{&w.App(), &w.App(), &w.App(), &w.App()}, m_previous(InstallServiceSet(m_set))
+    {
+    }
+    ~CActingAs() { RestoreServiceSet(m_set, m_previous); }
+    CActingAs(const CActingAs&) = delete;
+    CActingAs& operator=(const CActingAs&) = delete;
+
+private:
+    CServiceSet m_set;
+    CServiceSet m_previous;
+};
+
+enum class ETeamRole
+{
+    kCaptain,
+    kTeamMate,
+    kOpponent
+};
+
+// One copy of a team game: the scenario's own side has a Carrier, empty,
+// and Team A on foot beside it; the opposing side has X, far off. The
+// captain commands the own side; the team-mate holds it as neutral units;
+// the opponent plays the opposing side.
+void OpenTeamCopy(CMountWorld& w, CKeptSession& session, ETeamRole role)
+{
+    CActingAs acting(w);
+    w.App().m_bMultiplayer = TRUE;
+    w.App().m_pSession = &session;
+    w.App().m_bPlayEnemySide = role == ETeamRole::kOpponent ? TRUE : FALSE;
+    session.m_bStarted = TRUE;
+    session.m_astrTeamMates.Add(role == ETeamRole::kCaptain ? "Bob" : "Alice");
+    w.Add(kCarrier, 500.0f, 500.0f, 0, "Carrier");
+    w.Add(kTeam, 560.0f, 500.0f, 0, "Team A");
+    w.Add(kTank, 1500.0f, 1500.0f, 1, "X");
+    w.Units().FixUpAfterOpen(w.Db(), w.Map(), role == ETeamRole::kTeamMate);
+    w.StartClock();
+}
+
+// Where the unit of that name stands on the copy, any kind.
+bool FindNamed(CMountWorld& w, const char* name, int& nUnit, int& nArray, int& nKind)
+{
+    for (nKind = 0; nKind < 3; ++nKind)
+    {
+        for (int a = 0; a < w.Units().GetArrayCount(nKind); ++a)
+        {
+            nArray = a;
+            CUnitArray* pArray = w.Units().GetArrayOfKind(nKind, nArray);
+            for (nUnit = 0; pArray != nullptr && nUnit < pArray->GetSize(); ++nUnit)
+            {
+                if (pArray->GetAt(nUnit)->m_strName == name)
+                {
+                    nArray = a;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+CUnit* Named(CMountWorld& w, const char* name)
+{
+    int nUnit = 0, nArray = 0, nKind = 0;
+    return FindNamed(w, name, nUnit, nArray, nKind) ? w.Units().GetUnit(nUnit, nArray, nKind) : nullptr;
+}
+
+// The copy's picture of the carrier and the team: the carrier's kind, its
+// place in whole metres and the teams its list names; then the team,
+// aboard or on foot with its place.
+std::string TeamPicture(CMountWorld& w)
+{
+    int nUnit = 0, nArray = 0, nKind = 0;
+    if (!FindNamed(w, "Carrier", nUnit, nArray, nKind))
+        return "no carrier";
+    const CUnit* pCarrier = w.Units().GetUnit(nUnit, nArray, nKind);
+    char text[160];
+    std::snprintf(text, sizeof text, "%d:Carrier@%.0f,%.0f>", nKind, pCarrier->m_fX, pCarrier->m_fY);
+    std::string picture = text;
+    const CUCapPersonnelCarrier* pList = CarrierCap(const_cast<CUnit*>(pCarrier));
+    for (int k = 0; k < pList->m_pPassengers->GetSize(); ++k)
+    {
+        const CCarriedUnit* pRecord = pList->m_pPassengers->GetAt(k);
+        const CUnit* pTeam = w.Units().GetUnit(pRecord->m_nUnit, pRecord->m_nArray, pRecord->m_nKind);
+        picture += (k > 0 ? "," : "") + std::string(pTeam != nullptr ? pTeam->m_strName.GetString() : "(none)");
+    }
+    const CUnit* pTeam = Named(w, "Team A");
+    if (pTeam == nullptr)
+        return picture + " no team";
+    if (pTeam->IsCarried())
+        return picture + " Team A aboard";
+    std::snprintf(text, sizeof text, " Team A on foot@%.0f,%.0f", pTeam->m_fX, pTeam->m_fY);
+    return picture + text;
+}
+
+// What one copy sent since it was last asked, taken by another copy as its
+// session hands the records on: a units record kept and applied by the
+// next pass, a carried-teams record at once, a hand-over only by the
+// team-mate it went to.
+void Deliver(CKeptSession& from, std::initializer_list<std::pair<CMountWorld*, bool>> to)
+{
+    for (const auto& [pTo, bTeamMate] : to)
+    {
+        CActingAs acting(*pTo);
+        for (const auto& [dwType, bytes] : from.m_sent)
+        {
+            const int nSize = static_cast<int>(bytes.size());
+            if (dwType == NETUPDATE_UNITS)
+            {
+                EXPECT_EQ(pTo->Units().CaptureUnitsUpdate(bytes.data(), nSize, pTo->Map(), pTo->Db()), 1);
+                pTo->Units().ApplyNetUpdates(pTo->Map(), pTo->Db());
+            }
+            else if (dwType == NETUPDATE_CARRIED)
+            {
+                EXPECT_EQ(pTo->Units().ReceiveCarriedTeams(bytes.data(), nSize), 1);
+            }
+            else if (dwType == NETUPDATE_HANDOVER && bTeamMate)
+            {
+                EXPECT_GE(pTo->Units().ReceivePassedUnitsMessage(bytes.data(), nSize, pTo->Db()), 1);
+            }
+        }
+    }
+    from.m_sent.clear();
+}
+
+// Passes of the copy until the check holds; false when it did not within
+// the bound.
+template <class TCheck> bool PassUntil(CMountWorld& w, TCheck check, int nPasses = 200)
+{
+    CActingAs acting(w);
+    for (int i = 0; i < nPasses && !check(); ++i)
+        w.Pass();
+    return check();
+}
+}  // namespace
+
+// A team the captain boards in play rides in its carrier on every copy: the
+// team-mate's and the opponent's pictures of the carrier name it as the
+// captain's does. Passed to the team-mate, the carrier arrives with the
+// team aboard at its place on every copy, under its new owner; the
+// team-mate orders the team out, and every copy shows it on foot there.
+TEST(KDRUnitsMount, ATeamBoardedInPlayRidesOnEveryCopyAndArrivesAboardWithItsPassedCarrier)
+{
+    CMountWorld captain;
+    CMountWorld mate;
+    CMountWorld opponent;
+    CKeptSession captainLink;
+    CKeptSession mateLink;
+    CKeptSession opponentLink;
+    OpenTeamCopy(captain, captainLink, ETeamRole::kCaptain);
+    OpenTeamCopy(mate, mateLink, ETeamRole::kTeamMate);
+    OpenTeamCopy(opponent, opponentLink, ETeamRole::kOpponent);
+    ASSERT_EQ(TeamPicture(captain), "0:Carrier@500,500> Team A on foot@560,500");
+    ASSERT_EQ(TeamPicture(mate), "2:Carrier@500,500> Team A on foot@560,500");
+    ASSERT_EQ(TeamPicture(opponent), "1:Carrier@500,500> Team A on foot@560,500");
+
+    // The captain boards the team, then drives the carrier north.
+    CUnit* pCarrier = Named(captain, "Carrier");
+    CUnit* pTeam = Named(captain, "Team A");
+    {
+        CActingAs acting(captain);
+        ASSERT_TRUE(captain.Units().MountUnits(Selection({1}).get(), Selection({0}).get(), captain.Map(),
+                                               captain.Db()));
+    }
+    ASSERT_TRUE(PassUntil(captain, [&] { return pTeam->IsCarried() && !pCarrier->IsMounting(); }))
+        << TeamPicture(captain);
+    pCarrier->m_pPath->GetAt(pCarrier->m_pPath->AddNode(500.0f, 800.0f))->SetStartTime(FALSE, CTimeSpan(0));
+    {
+        CActingAs acting(captain);
+        pCarrier->ClearStop(captain.Db(), TRUE);
+    }
+    ASSERT_TRUE(PassUntil(captain, [&] { return pCarrier->IsStoppedByOrder() && pCarrier->m_fY > 700.0f; }))
+        << TeamPicture(captain);
+    {
+        CActingAs acting(captain);
+        captain.Units().SendChangedUnitsUpdate(TRUE);
+    }
+    ASSERT_EQ(captainLink.m_sent.size(), 2u);
+    EXPECT_EQ(captainLink.m_sent[1].first, NETUPDATE_CARRIED);
+    Deliver(captainLink, {{&mate, false}, {&opponent, false}});
+    EXPECT_EQ(TeamPicture(captain), "0:Carrier@500,800>Team A Team A aboard");
+    EXPECT_EQ(TeamPicture(mate), "2:Carrier@500,800>Team A Team A aboard");
+    EXPECT_EQ(TeamPicture(opponent), "1:Carrier@500,800>Team A Team A aboard");
+
+    // Passed to the team-mate: the carrier arrives loaded.
+    {
+        CActingAs acting(captain);
+        ASSERT_EQ(captain.Units().PassUnits(Selection({0}).get(), 0, captain.Map(), captain.Db()), 1);
+    }
+    Deliver(captainLink, {{&mate, true}, {&opponent, false}});
+    EXPECT_EQ(TeamPicture(captain), "2:Carrier@500,800>Team A Team A aboard");
+    EXPECT_EQ(TeamPicture(mate), "0:Carrier@500,800>Team A Team A aboard");
+    EXPECT_EQ(TeamPicture(opponent), "1:Carrier@500,800>Team A Team A aboard");
+    // On its new owner's copy the team names its carrier back.
+    CUnit* pMatesCarrier = Named(mate, "Carrier");
+    CUnit* pMatesTeam = Named(mate, "Team A");
+    ASSERT_NE(pMatesTeam, nullptr);
+    const CUCapDismount* pBack = TeamCap(pMatesTeam);
+    EXPECT_EQ(mate.Units().GetUnit(pBack->m_nCarrierUnit, pBack->m_nCarrierArray, pBack->m_nCarrierKind),
+              pMatesCarrier);
+
+    // The team-mate orders the team out; every copy shows it on foot there.
+    int nCarrier = 0, nArray = 0, nKind = 0;
+    ASSERT_TRUE(FindNamed(mate, "Carrier", nCarrier, nArray, nKind));
+    ASSERT_EQ(nKind, 0);
+    {
+        CActingAs acting(mate);
+        ASSERT_TRUE(mate.Units().DismountUnits(Selection({nCarrier}).get(), mate.Map(), mate.Db()));
+    }
+    ASSERT_TRUE(PassUntil(mate, [&] { return !pMatesTeam->IsCarried(); })) << TeamPicture(mate);
+    {
+        CActingAs acting(mate);
+        mate.Units().SendChangedUnitsUpdate(TRUE);
+    }
+    Deliver(mateLink, {{&captain, false}, {&opponent, false}});
+    const std::string out = TeamPicture(mate);
+    EXPECT_NE(out.find("0:Carrier@500,800> Team A on foot@"), std::string::npos) << out;
+    EXPECT_LE(std::hypot(pMatesTeam->m_fX - 500.0f, pMatesTeam->m_fY - 800.0f), 31.0f) << out;
+    EXPECT_EQ(TeamPicture(captain), "2" + out.substr(1));
+    EXPECT_EQ(TeamPicture(opponent), "1" + out.substr(1));
+
+    for (CMountWorld* pWorld : {&captain, &mate, &opponent})
+    {
+        pWorld->App().m_pSession = nullptr;
+        pWorld->App().m_bMultiplayer = FALSE;
+        pWorld->App().m_bPlayEnemySide = FALSE;
     }
 }
