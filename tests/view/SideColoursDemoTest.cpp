@@ -44,6 +44,14 @@ bool Shows(CKDRApp& app, const CSprite* pSprite, const CString& strName)
     return pSprite != nullptr && pPiece != nullptr && pSprite->GetSheet() == pPiece->GetSurface() &&
            pSprite->GetFrame() == nFrame;
 }
+
+// Both markers of a dug position in the colour: the base and its kind's.
+void ExpectHoleColour(CKDRApp& app, const CHole* pHole, const CString& strColour, const std::string& what)
+{
+    const CString strKind = pHole->m_nKind == CHole::kDismount ? "Dismount" : "Vehicle";
+    EXPECT_TRUE(Shows(app, pHole->m_pBaseMarker, "Hole Marker " + strColour)) << what;
+    EXPECT_TRUE(Shows(app, pHole->m_pKindMarker, strKind + " Hole Marker " + strColour)) << what;
+}
 }  // namespace
 
 TEST(SideColoursDemo, ObstaclesCratersAndPositionsWearTheirSidesColoursWhateverThePiecesFlag)
@@ -109,14 +117,11 @@ TEST(SideColoursDemo, ObstaclesCratersAndPositionsWearTheirSidesColoursWhateverT
             for (int i = 0; i < side.pArray->GetSize(); ++i)
             {
                 CHole* pHole = side.pArray->GetAt(i);
-                const CString strKind = pHole->m_nKind == CHole::kDismount ? "Dismount" : "Vehicle";
                 for (const BOOL bHighlighted : {FALSE, TRUE})
                 {
                     pHole->PrepareMarker(side.nSide, pMap, bHighlighted);
-                    const CString strColour = bHighlighted ? "Blue" : side.pszColour;
-                    const std::string what = "side " + std::to_string(side.nSide) + " position " + std::to_string(i);
-                    EXPECT_TRUE(Shows(app, pHole->m_pBaseMarker, "Hole Marker " + strColour)) << what;
-                    EXPECT_TRUE(Shows(app, pHole->m_pKindMarker, strKind + " Hole Marker " + strColour)) << what;
+                    ExpectHoleColour(app, pHole, bHighlighted ? "Blue" : side.pszColour,
+                                     "side " + std::to_string(side.nSide) + " position " + std::to_string(i));
                 }
             }
         }
@@ -132,11 +137,8 @@ TEST(SideColoursDemo, ThePlayerOfTheEnemySideSeesHisObstaclesAndPositionsInHisUn
 {
     CDemoMap map("side-colours-enemy");
     START_DEMO(map, false);
+    ASSERT_TRUE(map.OpenMissionAsEnemySide());
     CKDRApp& app = map.App();
-    app.m_bEnemySideChosen = TRUE;
-    app.m_bEnemySideInSession = TRUE;
-    ASSERT_TRUE(app.IsPlayingEnemySide());
-    ASSERT_TRUE(map.OpenMission());
     CKDRDoc& doc = map.Doc();
 
     // His units wear the enemy's frame.
@@ -202,12 +204,7 @@ TEST(SideColoursDemo, ThePlayerOfTheEnemySideSeesHisObstaclesAndPositionsInHisUn
         CHoleArray* pHoles = doc.GetHoles()->GetSideArray(side.nSide);
         ASSERT_TRUE(pHoles != nullptr && pHoles->GetSize() > 0) << "side " << side.nSide;
         for (int i = 0; i < pHoles->GetSize(); ++i)
-        {
-            CHole* pHole = pHoles->GetAt(i);
-            const CString strKind = pHole->m_nKind == CHole::kDismount ? "Dismount" : "Vehicle";
-            const std::string what = "side " + std::to_string(side.nSide) + " position " + std::to_string(i);
-            EXPECT_TRUE(Shows(app, pHole->m_pBaseMarker, CString("Hole Marker ") + side.pszColour)) << what;
-            EXPECT_TRUE(Shows(app, pHole->m_pKindMarker, strKind + " Hole Marker " + side.pszColour)) << what;
-        }
+            ExpectHoleColour(app, pHoles->GetAt(i), side.pszColour,
+                             "side " + std::to_string(side.nSide) + " position " + std::to_string(i));
     }
 }
