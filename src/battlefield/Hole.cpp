@@ -165,8 +165,9 @@ void CHole::PrepareMarker(int nSide, const CKDRGameMap* /*pMap*/, BOOL bHighligh
     // The colours are the side's, the own positions green and the enemy's
     // orange, like the obstacles beside them. Chosen by whether the own
     // units have map pieces, the own positions would be orange and the
-    // enemy's green in nearly every mission.
-    const BOOL bForeign = nSide == 1;
+    // enemy's green in nearly every mission. The player of the opposing
+    // side sees them turned round, as his units are.
+    const BOOL bForeign = (nSide == 1) != (IsSideSwapShown() != FALSE);
     const CString colour = ColourOf(bHighlighted, bForeign);
     m_pBaseMarker = PieceSprite(pCatalogue, "Hole Marker " + colour);
     m_bBaseMarkerReady = m_pBaseMarker != nullptr;

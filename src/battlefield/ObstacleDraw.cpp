@@ -52,8 +52,9 @@ constexpr COLORREF kSelectionColor = RGB(0x00, 0x00, 0xFF);
 // side's in green (wire in grey), as the units' frames tell friend from foe.
 // They do not follow whether the own units have map pieces: that holds for
 // nearly every mission, and the own mine field would then take the enemy's
-// red beside the enemy's own obstacles.
-BOOL DrawnInRed(const CObstacle& obstacle) { return obstacle.IsEnemy(); }
+// red beside the enemy's own obstacles. They turn round with the units'
+// while the player plays the opposing side, whose own units wear red.
+BOOL DrawnInRed(const CObstacle& obstacle) { return (obstacle.IsEnemy() != FALSE) != (IsSideSwapShown() != FALSE); }
 
 // The rectangle in the sprite's pixels: centre, unit vectors along and
 // across the long axis (picture y grows downward) and half extents.

@@ -115,8 +115,7 @@ CHierarchyPlatoon* CopyForList(const CHierarchyPlatoon* pContainer)
 
 CString CHierarchyPlatoon::GetSymbolName(int nSide, int nLevel)
 {
-    const CDrawService* pDraw = GetDrawService();
-    const BOOL bSwapped = pDraw != nullptr && pDraw->IsSideSwapDisplay();
+    const BOOL bSwapped = IsSideSwapShown();
     for (const FrameNames& names : FRAME_NAMES)
     {
         if (names.nLevel != nLevel)

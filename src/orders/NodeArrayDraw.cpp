@@ -1,5 +1,6 @@
 // Drawing a path: its legs with the two pens of its table row, each node's
-// icon and, when asked, the first blocked point of each leg.
+// icon with the icons of its orders over it (formation, toggles, start
+// time) and, when asked, the first blocked point of each leg.
 #include "battlefield/ElevationMap.h"
 #include "battlefield/KDRGameMap.h"
 #include "battlefield/MapPicture.h"
@@ -172,6 +173,13 @@ void CNodeArray::Draw(CKDRGameMap* pMap, BOOL bCheckBlocked, BOOL bSelected, BOO
             }
         }
         pNode->Draw(pMap, bSelected, bForElement, nLevel);
+        // What the node tells its mover shows over the node: formation,
+        // toggles and the time a stop waits for.
+        for (int k = 0; k < pNode->m_pOrders->GetSize(); ++k)
+        {
+            if (CNodeOrder* pOrder = pNode->m_pOrders->GetAt(k))
+                pOrder->DrawIcon(pNode->m_fX, pNode->m_fY, pMap, TRUE);
+        }
     }
     delete pBlocked;
 }

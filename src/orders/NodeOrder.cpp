@@ -123,6 +123,9 @@ void CNOrdToggleOrder::Serialize(CArchive& ar)
         m_dwToggle = static_cast<DWORD>(static_cast<LONG>(nCode));
         record::ReadFlag(ar, m_bOn);
         record::ReadFlag(ar, m_bOff);
+        // The order was built with the start-time icon: a path read from a
+        // file would show a clock where the toggle is.
+        LoadIcons();
     }
 }
 
@@ -166,9 +169,16 @@ void CNOrdFormationOrder::Serialize(CArchive& ar)
 {
     CNOrdStartTime::Serialize(ar);
     if (ar.IsStoring())
+    {
         ar << m_strFormation << m_strIcon;
+    }
     else
+    {
         ar >> m_strFormation >> m_strIcon;
+        // As for a toggle: the formation's own icon, not the clock it was
+        // built with. The record is left as read, an empty icon name too.
+        LoadIcon(GetIconName());
+    }
 }
 
 void CNOrdFormationOrder::DrawIcon(float x, float y, CKDRGameMap* pMap, BOOL)
@@ -178,10 +188,16 @@ void CNOrdFormationOrder::DrawIcon(float x, float y, CKDRGameMap* pMap, BOOL)
 
 int CNOrdFormationOrder::TestStart(CTimeSpan, CObject*) { return 0; }
 
+CString CNOrdFormationOrder::GetIconName() const
+{
+    if (!m_strIcon.IsEmpty())
+        return m_strIcon;
+    return m_strFormation == SUPPORT_BY_FIRE_NAME ? SUPPORT_BY_FIRE_ICON : TURN_OFF_ICON;
+}
+
 void CNOrdFormationOrder::LoadIcons()
 {
-    if (m_strIcon.IsEmpty())
-        m_strIcon = m_strFormation == SUPPORT_BY_FIRE_NAME ? SUPPORT_BY_FIRE_ICON : TURN_OFF_ICON;
+    m_strIcon = GetIconName();
     LoadIcon(m_strIcon);
 }
 

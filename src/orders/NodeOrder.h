@@ -5,10 +5,10 @@
 // kind and one toggle order per toggle (CNodeOrderArray).
 //
 // Node orders are stored inside their node's record (see CNode): a class
-// tag, then the kind's fields. Loading does not load icons: a toggle or
-// formation order read from a file shows the start-time icon it was built
-// with until a deep copy (which loads its own icons) replaces it. A missing
-// icon leaves the sprite null and draws nothing.
+// tag, then the kind's fields. A toggle or formation order read from a file
+// loads its own icon, as a deep copy does; were it left with the start-time
+// icon it was built with, its node would show a clock. A missing icon leaves
+// the sprite null and draws nothing.
 
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"
@@ -150,6 +150,8 @@ public:
     UINT GetType() const override { return NORD_FORMATION; }
     CString GetName() const override { return "Formation Order"; }
     virtual void LoadIcons();
+    // The icon name, or the one LoadIcons gives when it is empty.
+    CString GetIconName() const;
 
     CString m_strFormation;  // a template name, or SUPPORT_BY_FIRE_NAME
     CString m_strIcon;       // the icon piece; filled by LoadIcons when empty

@@ -38,11 +38,12 @@ public:
     // The catalogue of unit, order and marker symbols; null before it is built.
     virtual CPieceArray* GetSymbolCatalogue() const = 0;
     // The own units show their pieces (the document finds it when a
-    // mission opens): the obstacles and holes then take the other colours.
+    // mission opens).
     virtual BOOL ArePiecesShown() const = 0;
     virtual void SetPiecesShown(BOOL bShown) = 0;
-    // The friendly and enemy echelon frames and wreck markers change
-    // places while the player plays the opposing side.
+    // The friendly and enemy colours change places while the player plays
+    // the opposing side: echelon frames, wreck markers, overlays,
+    // obstacles and dug positions.
     virtual BOOL IsSideSwapDisplay() const = 0;
     virtual void SetSideSwapDisplay(BOOL bSwapped) = 0;
     // The map's data tips in the other colour scheme.
@@ -59,5 +60,7 @@ public:
 
 // The installed service; null when none is.
 CDrawService* GetDrawService();
+// The installed service's side-swap display; FALSE without a service.
+BOOL IsSideSwapShown();
 // Installs a service (null: none) and answers the one it replaces.
 CDrawService* SetDrawService(CDrawService* pService);

@@ -44,6 +44,7 @@ CReportService* SetReportService(CReportService* pService) { return std::exchang
 
 CDrawService* GetDrawService() { return g_pDraw; }
 CDrawService* SetDrawService(CDrawService* pService) { return std::exchange(g_pDraw, pService); }
+BOOL IsSideSwapShown() { return g_pDraw != nullptr && g_pDraw->IsSideSwapDisplay(); }
 
 CSoundService* GetSoundService() { return g_pSound; }
 CSoundService* SetSoundService(CSoundService* pService) { return std::exchange(g_pSound, pService); }

@@ -121,12 +121,6 @@ CPieceArray* Catalogue()
     return pDraw != nullptr ? pDraw->GetSymbolCatalogue() : nullptr;
 }
 
-BOOL SidesSwapped()
-{
-    const CDrawService* pDraw = GetDrawService();
-    return pDraw != nullptr && pDraw->IsSideSwapDisplay();
-}
-
 // The sheet and frame of a named piece of a catalogue: a list member (its
 // position the frame) or a single piece (frame 0); null when missing or
 // not loaded.
@@ -404,7 +398,7 @@ void CUnit::BuildSymbolPictures(CKDRDatabase* pDatabase, const CString&)
     if (m_nSide >= 0 && m_nSide < UNIT_KIND_COUNT)
     {
         const WreckMarkers& frames = VEHICLE_FRAMES[m_nSide];
-        m_pSprite2 = MakeSprite(Catalogue(), SidesSwapped() ? frames.pszSwapped : frames.pszPlain, fScale).release();
+        m_pSprite2 = MakeSprite(Catalogue(), IsSideSwapShown() ? frames.pszSwapped : frames.pszPlain, fScale).release();
     }
     m_bSprite2 = TRUE;
     m_pCapabilities->AttachToVehicle(pVehicle, pDatabase, FALSE);
@@ -596,7 +590,7 @@ void CUnit::DrawDestroyed(CKDRGameMap* pMap, CKDRDatabase*)
         const WreckMarkers& markers = WRECK_MARKERS[m_nSide];
         const float fScale = m_pSprite != nullptr ? m_pSprite->GetScale() : 1.0f;
         std::unique_ptr<CSprite> pWreck =
-            MakeSprite(Catalogue(), SidesSwapped() ? markers.pszSwapped : markers.pszPlain, fScale);
+            MakeSprite(Catalogue(), IsSideSwapShown() ? markers.pszSwapped : markers.pszPlain, fScale);
         if (pWreck == nullptr)
             return;
         delete m_pSprite;

@@ -44,9 +44,7 @@ void CGraphicArray::Draw(CKDRGameMap* pMap, int nSide)
 {
     if (pMap == nullptr)
         return;
-    const CDrawService* pDraw = GetDrawService();
-    const BOOL bSwapped = pDraw != nullptr && pDraw->IsSideSwapDisplay();
-    const int nSet = (nSide != 0) != (bSwapped != FALSE) ? 1 : 0;
+    const int nSet = (nSide != 0) != (IsSideSwapShown() != FALSE) ? 1 : 0;
     for (int i = 0; i < GetSize(); ++i)
     {
         if (CGraphic* pGraphic = GetAt(i))

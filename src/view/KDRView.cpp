@@ -210,24 +210,22 @@ void CKDRView::OnDraw(CDC* pDC)
     {
         if (pDC == nullptr)
             return;
-        // Black around the picture, as the erase leaves it.
+        // Black beyond the picture, as the erase leaves it.
         CRect rc;
         GetClientRect(&rc);
         rc.OffsetRect(GetScrollPosition());
         pDC->FillSolidRect(&rc, kBlack);
-        // No mission: the start picture, centred and scaled to fit the
-        // window with its proportions kept (nothing goes through the back
-        // surface). A resize invalidates the window, so it is fitted anew.
+        // No mission: the start picture at its own size in the top-left
+        // corner, straight onto the window (nothing goes through the back
+        // surface).
         CBitmap picture;
         if (pMap == nullptr && RegisterStartPicture() && picture.LoadBitmap(IDB_START_PICTURE))
         {
             CDC memDC;
             if (memDC.CreateCompatibleDC(pDC))
             {
-                const CRect rcFit = FitStartPicture(rc);
                 CBitmap* pOld = memDC.SelectObject(&picture);
-                pDC->StretchBlt(rcFit.left, rcFit.top, rcFit.Width(), rcFit.Height(), &memDC, 0, 0,
-                                START_PICTURE_WIDTH, START_PICTURE_HEIGHT, SRCCOPY);
+                pDC->BitBlt(0, 0, START_PICTURE_WIDTH, START_PICTURE_HEIGHT, &memDC, 0, 0, SRCCOPY);
                 memDC.SelectObject(pOld);
             }
         }

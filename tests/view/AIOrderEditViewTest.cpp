@@ -221,11 +221,8 @@ TEST(AIOrderEditView, ThePlayerOfTheEnemySidePicksHisOwnPlatoonForAnOrdersForce)
 {
     CEditMap map("ai-edit-enemy-side");
     START_DEMO(map, false);
+    ASSERT_TRUE(map.OpenMissionAsEnemySide());
     CKDRApp& app = map.App();
-    app.m_bEnemySideChosen = TRUE;
-    app.m_bEnemySideInSession = TRUE;
-    ASSERT_TRUE(app.IsPlayingEnemySide());
-    ASSERT_TRUE(map.OpenMission());
     map.ScriptDone();
     CKDRUnits* pUnits = map.Doc().GetUnits();
     ASSERT_NE(pUnits, nullptr);

@@ -65,6 +65,15 @@ public:
         return m_pApp->OpenDocumentFile(scenario.string().c_str()) != nullptr;
     }
 
+    // Opens the demo mission as a single game in which the player chose the
+    // enemy's side (Scenario Setup's Friend or Foe).
+    bool OpenMissionAsEnemySide()
+    {
+        m_pApp->m_bEnemySideChosen = TRUE;
+        m_pApp->m_bEnemySideInSession = TRUE;
+        return m_pApp->IsPlayingEnemySide() && OpenMission();
+    }
+
     CKDRApp& App() { return *m_pApp; }
     CKDRDoc& Doc() { return *m_pApp->GetActiveDocument(); }
     CKDRView& View() { return *m_pApp->GetActiveView(); }

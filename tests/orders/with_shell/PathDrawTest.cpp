@@ -1,6 +1,7 @@
 // Paths drawn offscreen on the application's back surface: each row of the
-// drawing table gives its two pens and its stop and go node icons, from the
-// symbol catalogue the application builds from the demo bitmaps.
+// drawing table gives its two pens and its stop and go node icons, and each
+// node shows its orders' icons over its own, from the symbol catalogue the
+// application builds from the demo bitmaps.
 #include "../../../tools/demo_map.h"
 #include "../../../tools/demo_sounds.h"
 #include "../../../tools/demo_symbols.h"
@@ -10,9 +11,12 @@
 #include "battlefield/ElevationMap.h"
 #include "battlefield/KDRGameMap.h"
 #include "orders/NodeArray.h"
+#include "orders/NodeOrder.h"
 #include "platform/core/Archive.h"
+#include "platform/core/File.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/Display.h"
+#include "units/Unit.h"
 
 #include <gtest/gtest.h>
 
@@ -62,11 +66,11 @@ protected:
 
     COLORREF Pixel(CPoint p) { return m_app.m_pDisplay->GetBackSurface()->GetPixel(p.x, p.y); }
 
-    int CountAround(CPoint p, COLORREF colour)
+    int CountAround(CPoint p, COLORREF colour, int nHalf = 16)
     {
         int n = 0;
-        for (int y = p.y - 16; y < p.y + 16; ++y)
-            for (int x = p.x - 16; x < p.x + 16; ++x)
+        for (int y = p.y - nHalf; y < p.y + nHalf; ++y)
+            for (int x = p.x - nHalf; x < p.x + nHalf; ++x)
                 n += m_app.m_pDisplay->GetBackSurface()->GetPixel(x, y) == colour ? 1 : 0;
         return n;
     }
@@ -184,4 +188,93 @@ TEST_F(PathDrawTest, ABlockedLegIsMarkedWhereTheGroundStopsIt)
     Clear();
     path.Draw(&m_map, TRUE, TRUE, FALSE, -1);
     EXPECT_GT(CountAround(mark, green), 0);
+}
+
+// The demo bitmaps' colours of the order icons.
+constexpr COLORREF kClockFace = RGB(255, 255, 255);
+constexpr COLORREF kOrderRed = RGB(215, 30, 30);
+constexpr COLORREF kSprintPurple = RGB(140, 40, 170);
+
+// A path of four nodes, each with one kind of order: a stop waiting for a
+// start time, a formation from a template, the sprint toggle switched on
+// and hold fire switched off. Drawn as a unit's path (grey nodes), each
+// node shows its order's icon; the turn-off stroke shows only where the
+// node switches its toggle off. Read back from its stored form the path
+// shows the same icons, not the clock its toggle and formation orders are
+// built with.
+TEST_F(PathDrawTest, EachNodeShowsTheIconsOfItsOrders)
+{
+    CNodeArray path;
+    for (float x : {100.0f, 500.0f, 900.0f, 1300.0f})
+        path.AddNode(x, 2900.0f);
+    path.GetAt(0)->SetStartTimeValue(CTimeSpan(600));
+    auto* pLine = new CNOrdFormationOrder;
+    pLine->m_strFormation = "Line";
+    pLine->m_strIcon = "Formation Line Red";
+    pLine->LoadIcons();
+    path.GetAt(1)->m_pOrders->Add(pLine);
+    auto* pSprint = new CNOrdToggleOrder;
+    pSprint->SetToggle(UNIT_ORDER_SPRINT, TRUE);
+    path.GetAt(2)->m_pOrders->Add(pSprint);
+    auto* pHoldFire = new CNOrdToggleOrder;
+    pHoldFire->SetToggle(UNIT_ORDER_HOLD_FIRE, FALSE);
+    path.GetAt(3)->m_pOrders->Add(pHoldFire);
+
+    CMemFile stored;
+    {
+        CArchive ar(&stored, CArchive::store);
+        path.Serialize(ar);
+        ar.Close();
+    }
+    CNodeArray readBack;
+    {
+        CMemFile file(stored.Detach());
+        CArchive ar(&file, CArchive::load);
+        readBack.Serialize(ar);
+    }
+    ASSERT_EQ(readBack.GetSize(), path.GetSize());
+
+    // Where each node's icon shows: the clock's face, the formation's red
+    // dots, the sprint's purple, and the red turn-off stroke across the
+    // lower left of the hold-fire ring (the ring alone leaves it empty).
+    struct Expect
+    {
+        int nNode;
+        COLORREF colour;
+        CPoint offset;
+        int nHalf;
+    };
+    const Expect icons[] = {
+        {0, kClockFace, CPoint(0, 0), 16},
+        {1, kOrderRed, CPoint(0, 0), 16},
+        {2, kSprintPurple, CPoint(0, 0), 16},
+        {3, kOrderRed, CPoint(-7, 7), 2},
+    };
+    for (CNodeArray* pPath : {&path, &readBack})
+    {
+        SCOPED_TRACE(pPath == &path ? "built" : "read back");
+        Clear();
+        pPath->Draw(&m_map, FALSE, FALSE, FALSE, -1);
+        for (const Expect& icon : icons)
+        {
+            const CPoint at = ViewOf(*pPath->GetAt(icon.nNode)) + icon.offset;
+            EXPECT_GT(CountAround(at, icon.colour, icon.nHalf), 0) << "node " << icon.nNode;
+        }
+        EXPECT_EQ(CountAround(ViewOf(*pPath->GetAt(2)), kClockFace), 0) << "the sprint node shows no clock";
+    }
+
+    // Switched on, hold fire shows without the stroke; a path without
+    // orders shows none of the icons' colours.
+    pHoldFire->SetToggle(UNIT_ORDER_HOLD_FIRE, TRUE);
+    Clear();
+    path.Draw(&m_map, FALSE, FALSE, FALSE, -1);
+    EXPECT_EQ(CountAround(ViewOf(*path.GetAt(3)) + CPoint(-7, 7), kOrderRed, 2), 0);
+    EXPECT_GT(CountAround(ViewOf(*path.GetAt(3)), kOrderRed), 0) << "the hold-fire icon itself";
+    CNodeArray plain;
+    for (float x : {100.0f, 500.0f})
+        plain.AddNode(x, 2900.0f);
+    Clear();
+    plain.Draw(&m_map, FALSE, FALSE, FALSE, -1);
+    for (COLORREF colour : {kClockFace, kOrderRed, kSprintPurple})
+        EXPECT_EQ(CountAround(ViewOf(*plain.GetAt(0)), colour) + CountAround(ViewOf(*plain.GetAt(1)), colour), 0);
 }
