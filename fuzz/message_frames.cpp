@@ -2,21 +2,36 @@
 // chunks of sizes it chooses itself, with modem texts put between them,
 // and each chunk goes through a link's ring into the layer, which is
 // drained with a caller's buffer of a size the input also chooses. Each
-// chunk, and the whole input, is also asked for its type as the session
-// layer asks a received record before the layer sees it.
+// chunk, and the whole input, is also asked for its type and whether it
+// tells a state (a units record, keyed by its units) as the session layer
+// asks a received record before the layer sees it.
 
 #include "FuzzSupport.h"
 #include "net/LoopbackLink.h"
 #include "net/Message.h"
+#include "net/MultiplayerSession.h"
 #include "platform/net/NetLog.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
 {
 const char* const kModemTexts[] = {"CONNECT 9600\r\n", "NO CARRIER\r\n", "OK\r\n", "RING\r\n", "ZIVOVIDIRADU"};
+
+// A state's key names each unit by three words.
+void AskAsTheSessionDoes(const uint8_t* data, size_t size)
+{
+    const int nSize = static_cast<int>(size);
+    if (CMessage::WholeFrameType(data, nSize) > 99999)
+        std::abort();
+    std::string key;
+    if (CMultiplayerSession::UnitsRecordState(data, nSize, key) &&
+        (CMessage::WholeFrameType(data, nSize) != MSG_UNITS_RECORD || key.size() % 6 != 0))
+        std::abort();
+}
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -27,8 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)quiet;
-    if (CMessage::WholeFrameType(data, static_cast<int>(size)) > 99999)
-        std::abort();
+    AskAsTheSessionDoes(data, size);
     auto link = std::make_unique<CLoopbackLink>();
     CLoopbackLink* ring = link.get();
     std::unique_ptr<CMessage> message = CMessage::Create(std::move(link), CMessage::kSessionLink);
@@ -47,8 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         const size_t chunk = std::min<size_t>({size - at, static_cast<size_t>(1 + (control & 0x1F) * 97),
                                                static_cast<size_t>(CByteRing::kSize - 1 - ring->GetRing().GetHeld())});
-        if (CMessage::WholeFrameType(data + at, static_cast<int>(chunk)) > 99999)
-            std::abort();
+        AskAsTheSessionDoes(data + at, chunk);
         ring->GetRing().Write(data + at, static_cast<int>(chunk));
         at += chunk;
         const int room = (control & 0x80) ? 20000 : 1 + control * 64;

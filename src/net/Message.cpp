@@ -554,6 +554,15 @@ DWORD CMessage::WholeFrameType(const BYTE* pFrame, int nSize)
     return static_cast<DWORD>(type);
 }
 
+const BYTE* CMessage::WholeFramePayload(const BYTE* pFrame, int nSize, int& nLength)
+{
+    nLength = 0;
+    if (WholeFrameType(pFrame, nSize) == 0)
+        return nullptr;
+    nLength = nSize - kFrameOverhead;
+    return pFrame + kMarkerSize + kHeaderSize;
+}
+
 void CMessage::NoteHandedOut(int nSender, int nSequence)
 {
     Sender& sender = SenderOf(nSender);

@@ -113,6 +113,8 @@ public:
     // (markers, header, a length that ends it where the bytes end, its
     // sum); 0 for anything else.
     static DWORD WholeFrameType(const BYTE* pFrame, int nSize);
+    // The payload of such a frame and its length; null for anything else.
+    static const BYTE* WholeFramePayload(const BYTE* pFrame, int nSize, int& nLength);
     int GetSendSequence() const { return m_nSendSequence; }
     void SetSendSequence(int nSequence) { m_nSendSequence = nSequence; }
 

@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CChatLogDlg;
@@ -161,6 +162,11 @@ public:
     // Takes over a message layer that is open and connected (the set-up
     // roads make it; tests hand one over).
     void AttachMessageLayer(std::unique_ptr<CMessage> pLayer, int nConnection);
+    // Which received frames tell a state a later one tells again (the
+    // session layer's StateKeyOf): a whole, readable units record, keyed
+    // by the units it names. A large side goes in several records, each
+    // naming units of its own, so each is a state of its own.
+    static BOOL UnitsRecordState(const BYTE* pFrame, int nSize, std::string& key);
     CMessage* GetMessageLayer() const { return m_pLink; }
     void SetHost(CSessionHost* pHost) { m_pHost = pHost; }
 

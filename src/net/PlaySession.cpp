@@ -422,31 +422,36 @@ void CPlaySession::OnRelayBytes(const BYTE* data, int size)
 
 BOOL CPlaySession::QueueReceived(DWORD sender, const BYTE* bytes, int size)
 {
-    const int nKind = m_pStateKindOf != nullptr ? m_pStateKindOf(bytes, size) : 0;
-    if (nKind != 0)
+    Queued message{sender, std::vector<BYTE>(bytes, bytes + size), FALSE, FALSE, std::string()};
+    if (m_pStateKeyOf != nullptr)
+        message.bState = m_pStateKeyOf(bytes, size, message.key);
+    if (message.bState)
     {
-        const auto found = m_unreadState.find({sender, nKind});
-        if (found != m_unreadState.end() && found->second >= m_nQueueFront)
+        const auto found = m_unreadState.find({sender, message.key});
+        if (found != m_unreadState.end())
         {
             Queued& older = m_queue[static_cast<size_t>(found->second - m_nQueueFront)];
-            m_nQueuedBytes -= static_cast<long long>(older.bytes.size()) + kQueuedRecordCost;
+            m_nQueuedBytes -= QueuedCost(older);
             std::vector<BYTE>().swap(older.bytes);
+            std::string().swap(older.key);
             older.bReplaced = TRUE;
+            older.bState = FALSE;
+            m_unreadState.erase(found);
         }
     }
-    m_nQueuedBytes += size + kQueuedRecordCost;
+    m_nQueuedBytes += QueuedCost(message);
     if (m_nQueuedBytes > kMaxQueuedBytes)
         return FALSE;
-    if (nKind != 0)
-        m_unreadState[{sender, nKind}] = m_nQueueFront + m_queue.size();
-    m_queue.push_back(Queued{sender, std::vector<BYTE>(bytes, bytes + size), FALSE});
+    if (message.bState)
+        m_unreadState[{sender, message.key}] = m_nQueueFront + m_queue.size();
+    m_queue.push_back(std::move(message));
     return TRUE;
 }
 
-void CPlaySession::SetStateKind(StateKindOf pKindOf)
+void CPlaySession::SetStateKey(StateKeyOf pKeyOf)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_pStateKindOf = pKindOf;
+    m_pStateKeyOf = pKeyOf;
 }
 
 void CPlaySession::TakeRoster(const CSessionRoster& roster)
@@ -498,12 +503,14 @@ int CPlaySession::Receive()
     if (!m_queue.empty())
     {
         Queued& front = m_queue.front();
+        m_nQueuedBytes -= QueuedCost(front);
+        if (front.bState)
+            m_unreadState.erase({front.sender, front.key});
         m_received.swap(front.bytes);
         m_nReceivedSender = front.sender;
         m_queue.pop_front();
         ++m_nQueueFront;
         m_nReceivedSize = static_cast<int>(m_received.size());
-        m_nQueuedBytes -= m_nReceivedSize + kQueuedRecordCost;
         return 1;
     }
     NoticeLoss();

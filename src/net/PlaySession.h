@@ -20,11 +20,14 @@
 // goes silent without closing is lost after kSilenceMs as a closed one is.
 // Data waiting for the receive road is held up to kMaxQueuedBytes; a peer
 // that sends more than that ahead of the game loses the session, with the
-// same notice. A message that tells the whole of some state (SetStateKind)
+// same notice. A message that tells the whole of some state (SetStateKey)
 // is not piled up behind a game that reads nothing for a while (a player
 // holding a menu or a question open): the sender's next one of the same
-// kind takes its place, at the end of the queue, so everything else keeps
-// its order and only a state already told again is left unread.
+// state takes its place, at the end of the queue, so everything else keeps
+// its order and only a state already told again is left unread. A state
+// told in parts (a large side's units, a few hundred to a record) keeps
+// one unread message per part: each part is a state of its own, named by
+// what it tells of, and a part never takes the place of another.
 //
 // Failures are shown in a message box with the caption "Error" and the call
 // answers failure. A join ends at its time-out or when CancelJoin is called.
@@ -45,6 +48,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class CRelayServer;
@@ -77,10 +81,12 @@ public:
         int passwordRight = -1;  // a query with a password: 1 or 0
     };
 
-    // What a received message's bytes tell of it: the kind of whole state
-    // it carries (nonzero), or 0 for one that must be read as it came.
-    // Called on the network thread; it looks at nothing but the bytes.
-    using StateKindOf = int (*)(const BYTE* pData, int nSize);
+    // What a received message's bytes tell of it: TRUE for one that tells
+    // the whole of a state, with `key` naming that state (a later message
+    // of the same sender and key tells it again); FALSE for one that must
+    // be read as it came. Called on the network thread; it looks at
+    // nothing but the bytes.
+    using StateKeyOf = BOOL (*)(const BYTE* pData, int nSize, std::string& key);
 
     // The process-wide session behind the DP functions.
     static CPlaySession& Default();
@@ -109,9 +115,9 @@ public:
     // password is right when one is given.
     BOOL QuerySession(const CString& address, SessionInfo& info, const CString* pPassword = nullptr);
     void SetJoinTimeout(int nMilliseconds) { m_nJoinTimeoutMs = nMilliseconds; }
-    // Which received messages a later one of the same kind from the same
+    // Which received messages a later one of the same state from the same
     // sender replaces while they wait unread (none when null).
-    void SetStateKind(StateKindOf pKindOf);
+    void SetStateKey(StateKeyOf pKeyOf);
     void CancelJoin();
     int GetHostPort() const;
 
@@ -192,18 +198,27 @@ private:
         DWORD sender = 0;
         std::vector<BYTE> bytes;
         BOOL bReplaced = FALSE;  // a later one told the same state: skipped
+        BOOL bState = FALSE;     // tells the state `key` names
+        std::string key;
     };
     // Queues a received message, in place of the sender's unread one of the
-    // same state kind; FALSE when the queue would hold more than its bound.
+    // same state; FALSE when the queue would hold more than its bound.
     BOOL QueueReceived(DWORD sender, const BYTE* bytes, int size);
+    // What a queued message counts against the bound.
+    static long long QueuedCost(const Queued& message)
+    {
+        return static_cast<long long>(message.bytes.size() + message.key.size()) + kQueuedRecordCost;
+    }
 
     std::deque<Queued> m_queue;
     long long m_nQueuedBytes = 0;
-    StateKindOf m_pStateKindOf = nullptr;
+    StateKeyOf m_pStateKeyOf = nullptr;
     // The number the queue's front has among all messages ever queued, and
-    // where each sender's unread state of each kind stands by that count.
+    // where each sender's unread message of each state stands by that
+    // count: only unread ones are named, so a peer that names ever new
+    // states grows this no further than the queue.
     unsigned long long m_nQueueFront = 0;
-    std::map<std::pair<DWORD, int>, unsigned long long> m_unreadState;
+    std::map<std::pair<DWORD, std::string>, unsigned long long> m_unreadState;
     BOOL m_bConnected = FALSE;
     BOOL m_bLost = FALSE;
     BOOL m_bRelayGone = FALSE;  // our connection to the relay ended

@@ -17,6 +17,7 @@
 #include "net/MultiplayerSetupDlg.h"
 #include "net/NetLink.h"
 #include "net/NetShell.h"
+#include "net/NetUpdate.h"
 #include "net/PlaySession.h"
 #include "net/PlayerRecord.h"
 #include "net/SessionHost.h"
@@ -29,16 +30,6 @@
 namespace
 {
 constexpr DWORD kWaitStepMs = 20;
-
-// A units record tells the whole of its sender's side, so one still unread
-// when the sender's next arrives is told again by it. The game that holds
-// a menu or a question open for minutes reads nothing meanwhile; the
-// records of a player in play would otherwise pile up until the link is
-// dropped.
-int UnitsRecordKind(const BYTE* pData, int nSize)
-{
-    return CMessage::WholeFrameType(pData, nSize) == MSG_UNITS_RECORD ? 1 : 0;
-}
 
 CString NoDefaultName()
 {
@@ -190,6 +181,32 @@ BOOL CMultiplayerSession::WaitForConnection(const CString& strReason, BOOL bCanc
     }
 }
 
+// A units record tells the whole state of the units it names, so one still
+// unread when the sender's next record of those units arrives is told again
+// by it. The game that holds a menu or a question open for minutes reads
+// nothing meanwhile; the records of a player in play would otherwise pile
+// up until the link is dropped. A record that cannot be read is no state:
+// it reaches the game, which drops it with its own log line.
+BOOL CMultiplayerSession::UnitsRecordState(const BYTE* pFrame, int nSize, std::string& key)
+{
+    key.clear();
+    if (CMessage::WholeFrameType(pFrame, nSize) != MSG_UNITS_RECORD)
+        return FALSE;
+    int nLength = 0;
+    const BYTE* pPayload = CMessage::WholeFramePayload(pFrame, nSize, nLength);
+    CNetUpdateUnits record;
+    if (!record.Unpack(pPayload, nLength))
+        return FALSE;
+    key.reserve(static_cast<size_t>(record.m_nCount) * 3 * sizeof(short));
+    for (int i = 0; i < record.m_nCount; ++i)
+    {
+        const CNetUpdateUnit& unit = record.m_elements[static_cast<size_t>(i)];
+        for (const short nWord : {unit.m_nFirstIndex, unit.m_nFirstGroup, unit.m_nFirstKind})
+            key.append(reinterpret_cast<const char*>(&nWord), sizeof nWord);
+    }
+    return TRUE;
+}
+
 BOOL CMultiplayerSession::OpenLayer(int nLinkKind, BOOL bHost, const CString& strHostAddress)
 {
     DeleteMessageLayer();
@@ -201,7 +218,7 @@ BOOL CMultiplayerSession::OpenLayer(int nLinkKind, BOOL bHost, const CString& st
     }
     pLayer->GetLink()->SetAddress(m_strScreenName, m_bPasswordRequired ? m_strPassword : CString(), strHostAddress);
     if (auto* pNet = dynamic_cast<CNetLink*>(pLayer->GetLink()))
-        pNet->GetSession().SetStateKind(UnitsRecordKind);
+        pNet->GetSession().SetStateKey(UnitsRecordState);
     if (!pLayer->Open(bHost ? 0 : 1))
     {
         ShowMessage("Could not open CMessage", "Error", MB_OK | MB_ICONSTOP);

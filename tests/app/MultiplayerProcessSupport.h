@@ -97,7 +97,7 @@ inline void Say(const std::string& line)
 // arrivals) until the condition holds; false at the time-out.
 inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = kStepMs)
 {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(WithinTestBudget(timeoutMs));
     while (!done())
     {
         if (Clock::now() > deadline)
@@ -119,14 +119,19 @@ public:
         m_process.kill();
         m_process.waitForFinished(5000);
     }
+    // On a loaded machine the lobby may take many seconds to start and
+    // tell its port: it gets as long as any other process.
     bool Start()
     {
         m_process.start(QString::fromStdString((std::filesystem::path(KDR_BINARY_DIR) / "kdrlobby").string()),
                         {"--port", "0"});
-        if (!m_process.waitForStarted(5000))
+        if (!m_process.waitForStarted(WithinTestBudget(kOtherProcessMs)))
             return false;
+        QElapsedTimer timer;
+        timer.start();
         int port = 0;
-        while (port == 0 && m_process.waitForReadyRead(5000))
+        while (port == 0 && m_process.waitForReadyRead(WithinTestBudget(
+                                static_cast<int>(std::max<qint64>(0, kOtherProcessMs - timer.elapsed())))))
             while (m_process.canReadLine())
             {
                 const std::string line = m_process.readLine().trimmed().toStdString();

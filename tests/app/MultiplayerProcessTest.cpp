@@ -844,7 +844,7 @@ public:
         timer.start();
         while (!Settled(nStep))
         {
-            if (timer.elapsed() > kSettleMs)
+            if (timer.elapsed() > kSettleMs || TestBudgetSpent())
                 return false;
         }
         return true;
@@ -856,7 +856,7 @@ public:
         setUp.start();
         while (aliceSays.nSteps < 0 || bobSays.nSteps < 0)
         {
-            if (setUp.elapsed() > kSetUpMs)
+            if (setUp.elapsed() > kSetUpMs || TestBudgetSpent())
                 return false;
             Read();
         }
@@ -871,7 +871,7 @@ public:
         timer.start();
         while (says.nSteps < nTarget)
         {
-            if (timer.elapsed() > kSettleMs)
+            if (timer.elapsed() > kSettleMs || TestBudgetSpent())
                 return false;
             Read();
         }
@@ -1002,14 +1002,14 @@ TEST_P(MultiplayerHold, OpenAMinuteInPlayLosesNeitherTheLinkNorTheGame)
     timer.start();
     while (alice.Output().find(holding) == std::string::npos)
     {
-        ASSERT_LT(timer.elapsed(), kSettleMs) << what << " was never opened\n" << OtherLines(alice.Output(), "alice");
+        ASSERT_TRUE(timer.elapsed() < kSettleMs && !TestBudgetSpent()) << what << " was never opened\n" << OtherLines(alice.Output(), "alice");
         referee.Read();
     }
     timer.restart();
     int nBobSteps = 0;
     while (alice.Output().find(held) == std::string::npos)
     {
-        ASSERT_LT(timer.elapsed(), kHoldMs + kSettleMs) << what << " was never closed\n"
+        ASSERT_TRUE(timer.elapsed() < kHoldMs + kSettleMs && !TestBudgetSpent()) << what << " was never closed\n"
                                                         << OtherLines(alice.Output(), "alice");
         referee.Read();
         if (nBobSteps < kHoldSteps && referee.bobSays.nSteps == nStep + nBobSteps &&
@@ -1468,7 +1468,7 @@ TEST(MultiplayerProcesses, AFloodOfChatLinesLeavesTheClockRunningAndTheHeapAsItW
                              return;
                          }
                          nHeapHighest = std::max(nHeapHighest, LiveHeapBytes());
-                         const bool bTimeUp = Clock::now() - floodAt > std::chrono::minutes(3);
+                         const bool bTimeUp = Clock::now() - floodAt > std::chrono::minutes(3) || TestBudgetSpent();
                          if (log.GetLinesAdded() >= kFloodLines || bTimeUp)
                          {
                              nSecondsAtEnd = nSeconds;

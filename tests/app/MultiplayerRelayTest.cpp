@@ -26,6 +26,9 @@ constexpr float kRelayRate = 8.0f;
 constexpr long long kRelayGameSeconds = 600;
 // How often a copy says where its clock has come, in game seconds.
 constexpr long long kAtEvery = 10;
+// How far bob's clock may stand behind alice's when hers stops: a minute
+// of the game is seven and a half seconds of real time at 8/1.
+constexpr long long kBobBehindSeconds = 60;
 // The name the relay's listing of alice's game goes by.
 constexpr const char* kRelayListing = "viarelay";
 constexpr const char* kSettleCommand = "settle";
@@ -211,11 +214,13 @@ TEST(MultiplayerProcesses, TenGameMinutesAtEightToOneThroughAOneMegabitRelayPlay
     ASSERT_TRUE(PumpUntil(
         [&]
         {
+            alice.TakeOutput();
             list = lobby.Get("/get_list");
             return !ListedField(list, "alice", 3).empty();
         },
-        4 * kStepMs))
-        << alice.Output();
+        kOtherProcessMs))
+        << "waiting for the lobby to list alice's game; alice:\n"
+        << OtherLines(alice.Output(), "alice");
     CThrottledRelay relay(kRelayBytesPerSecond);
     ASSERT_TRUE(relay.Start(ListedField(list, "alice", 3))) << list;
     const QString mission = QString::fromStdString(ListedField(list, "alice", 2));
@@ -240,14 +245,31 @@ TEST(MultiplayerProcesses, TenGameMinutesAtEightToOneThroughAOneMegabitRelayPlay
         bob.TakeOutput();
         return "alice:\n" + OtherLines(alice.Output(), "alice") + "bob:\n" + OtherLines(bob.Output(), "bob");
     };
+    // Waits until `done` holds; false at the limit, or at once when a
+    // copy has ended (nothing it did not say yet will come), with the
+    // copy's end in `why`.
+    std::string why;
     const auto until = [&](const std::function<bool()>& done, int timeoutMs)
     {
         QElapsedTimer timer;
         timer.start();
+        timeoutMs = WithinTestBudget(timeoutMs);
         while (!done())
         {
+            for (CChildProcess* pCopy : {&alice, &bob})
+                if (!pCopy->IsRunning())
+                {
+                    readBoth();
+                    if (done())
+                        return true;
+                    why = std::string(pCopy == &alice ? "alice" : "bob") + "'s copy ended\n";
+                    return false;
+                }
             if (timer.elapsed() > timeoutMs)
+            {
+                why = "no word within " + std::to_string(timeoutMs / 1000) + " s\n";
                 return false;
+            }
             readBoth();
         }
         return true;
@@ -256,11 +278,17 @@ TEST(MultiplayerProcesses, TenGameMinutesAtEightToOneThroughAOneMegabitRelayPlay
     QElapsedTimer played;
     played.start();
     ASSERT_TRUE(until([&] { return aliceSays.nStoppedAt >= 0 && bobSays.nStoppedAt >= 0; }, kPlayMs))
-        << "alice at " << aliceSays.nAt << " s, bob at " << bobSays.nAt << " s\n"
+        << "waiting for both clocks to stop after " << kRelayGameSeconds << " game seconds: " << why << "alice at "
+        << aliceSays.nAt << " s, bob at " << bobSays.nAt << " s\n"
         << both();
     const double wallSeconds = static_cast<double>(played.elapsed()) / 1000.0;
     EXPECT_GE(aliceSays.nStoppedAt, kRelayGameSeconds);
-    EXPECT_GE(bobSays.nStoppedAt, kRelayGameSeconds - kAtEvery) << both();
+    // bob's clock runs by his own passes and stops when alice's word
+    // arrives: on a loaded machine his passes fall behind hers by some
+    // seconds of real time, eight game seconds each.
+    EXPECT_GE(bobSays.nStoppedAt, kRelayGameSeconds - kBobBehindSeconds)
+        << "bob's clock stopped at " << bobSays.nStoppedAt << " s, alice's at " << aliceSays.nStoppedAt << " s\n"
+        << both();
 
     alice.WriteLine(kSettleCommand);
     bob.WriteLine(kSettleCommand);

@@ -30,7 +30,7 @@ constexpr DWORD kBye = 3;
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(WithinTestBudget(timeoutMs));
     while (!done())
     {
         if (Clock::now() > deadline)
@@ -90,10 +90,10 @@ TEST(SerialLink, TwoProgramsConnectOverTheBridgeAndSeeTheLineDrop)
 
     QProcess bridge;
     bridge.start(QStringLiteral(KDR_BINARY_DIR "/kdrnullmodem"), QStringList());
-    ASSERT_TRUE(bridge.waitForStarted(kOtherProcessMs));
+    ASSERT_TRUE(bridge.waitForStarted(WithinTestBudget(kOtherProcessMs)));
     QString a;
     QString b;
-    while ((a.isEmpty() || b.isEmpty()) && bridge.waitForReadyRead(kOtherProcessMs))
+    while ((a.isEmpty() || b.isEmpty()) && bridge.waitForReadyRead(WithinTestBudget(kOtherProcessMs)))
         while (bridge.canReadLine())
         {
             const QString line = QString::fromUtf8(bridge.readLine()).trimmed();
@@ -127,7 +127,7 @@ TEST(SerialLink, TwoProgramsConnectOverTheBridgeAndSeeTheLineDrop)
     }
     message->Close();
     bridge.terminate();
-    EXPECT_TRUE(bridge.waitForFinished(kOtherProcessMs));
+    EXPECT_TRUE(bridge.waitForFinished(WithinTestBudget(kOtherProcessMs)));
 }
 
 namespace

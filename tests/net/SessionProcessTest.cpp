@@ -43,7 +43,7 @@ void Say(const std::string& line)
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(WithinTestBudget(timeoutMs));
     while (!done())
     {
         if (Clock::now() > deadline)
@@ -225,7 +225,7 @@ void Soak(CMessage& message, int pauseAt)
     int received = 0;
     bool paused = false;
     Clock::time_point resume;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kOtherProcessMs);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(WithinTestBudget(kOtherProcessMs));
     while ((sent < kSoakMessages || received < kSoakMessages) && Clock::now() < deadline)
     {
         for (int burst = 0; burst < 16 && sent < kSoakMessages && sent - received < kSoakWindow; ++burst, ++sent)

@@ -1,7 +1,9 @@
 // Sessions on loopback in one program: teams, refusals, time-outs and
 // addresses (the programs-apart cases are in SessionProcessTest.cpp).
 #include "net/Message.h"
+#include "net/MultiplayerSession.h"
 #include "net/NetLink.h"
+#include "net/NetUpdate.h"
 #include "net/NetShell.h"
 #include "net/PlaySession.h"
 #include "support/NetLogCapture.h"
@@ -12,6 +14,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 #include <thread>
@@ -41,6 +44,18 @@ void HostAndJoinTalking(CPlaySession& host, CPlaySession& bob)
     const char hello[] = "hello";
     ASSERT_TRUE(host.SendToPlayer(hello, sizeof hello, FALSE, "Bob"));
     ASSERT_EQ(bob.Receive(), 1);
+}
+
+// A joiner's message layer over its own session, joining at the address;
+// null when it could not.
+std::unique_ptr<CMessage> OpenJoinerLayer(CPlaySession& session, const char* name, const CString& address)
+{
+    std::unique_ptr<CMessage> layer =
+        CMessage::Create(std::make_unique<CNetAddressLink>(&session), CMessage::kAddressLink);
+    layer->GetLink()->SetAddress(name, "", address);
+    if (layer->Open(1) != 1 || layer->StartJoin(0) != 1)
+        return nullptr;
+    return layer;
 }
 
 // Alice's end of the session goes; once the relay's end reaches Bob he
@@ -284,12 +299,8 @@ TEST(PlaySession, WhatAPeerSentJustBeforeItWentIsHandedOutBeforeTheLoss)
     alice->GetLink()->SetAddress("Alice", "", ":0");
     ASSERT_EQ(alice->Open(0), 1);
     ASSERT_EQ(alice->StartHost(0), 1);
-    std::unique_ptr<CMessage> bob =
-        CMessage::Create(std::make_unique<CNetAddressLink>(&bobSession), CMessage::kAddressLink);
+    std::unique_ptr<CMessage> bob = OpenJoinerLayer(bobSession, "Bob", AddressOf(hostSession));
     ASSERT_TRUE(bob);
-    bob->GetLink()->SetAddress("Bob", "", AddressOf(hostSession));
-    ASSERT_EQ(bob->Open(1), 1);
-    ASSERT_EQ(bob->StartJoin(0), 1);
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
     while ((!alice->IsConnected() || !bob->IsConnected()) && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -342,6 +353,19 @@ std::string NameOf(const BYTE* pData, int nSize)
     std::memcpy(&nNumber, pData + 1, sizeof nNumber);
     return std::string(1, static_cast<char>(pData[0])) + std::to_string(nNumber);
 }
+
+// Bob's joining Alice's team reaches her behind all he sent: once she sees
+// him there, every message he sent waits in her queue.
+void JoinAlicesTeamBehindAllSent(CPlaySession& alice, CPlaySession& bob)
+{
+    bob.TeamName() = "enemy";
+    ASSERT_TRUE(bob.JoinTeam());
+    CStringArray names;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
+    while (!(alice.ListGroupPlayers(names) && names.GetSize() == 1) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(names.GetSize(), 1) << "bob's joining never reached alice";
+}
 }  // namespace
 
 TEST(PlaySession, AStateToldAgainReplacesItsUnreadForerunnerAndEverythingElseKeepsItsOrder)
@@ -361,7 +385,12 @@ TEST(PlaySession, AStateToldAgainReplacesItsUnreadForerunnerAndEverythingElseKee
     alice.PlayerName() = "Alice";
     alice.HostAddress() = ":0";
     ASSERT_TRUE(alice.HostSession(CPlaySession::kDialogMaxPlayers));
-    alice.SetStateKind([](const BYTE* pData, int nSize) { return nSize > 0 && pData[0] == 'S' ? 1 : 0; });
+    alice.SetStateKey(
+        [](const BYTE* pData, int nSize, std::string& key)
+        {
+            key = "S";
+            return nSize > 0 && pData[0] == 'S' ? TRUE : FALSE;
+        });
     alice.TeamName() = "enemy";
     ASSERT_TRUE(alice.JoinTeam());
     CPlaySession bob;
@@ -392,15 +421,7 @@ TEST(PlaySession, AStateToldAgainReplacesItsUnreadForerunnerAndEverythingElseKee
             EXPECT_EQ(NameOf(echo.data(), 5), NameOf(carol.GetReceivedData(), carol.GetReceivedSize()));
         }
     }
-    // Bob's joining Alice's team reaches her behind all he sent: once she
-    // sees him there, every message waits in her queue.
-    bob.TeamName() = "enemy";
-    ASSERT_TRUE(bob.JoinTeam());
-    CStringArray names;
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
-    while (!(alice.ListGroupPlayers(names) && names.GetSize() == 1) && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(names.GetSize(), 1) << "bob's joining never reached alice";
+    ASSERT_NO_FATAL_FAILURE(JoinAlicesTeamBehindAllSent(alice, bob));
 
     std::vector<std::string> got;
     while (got.size() < expected.size())
@@ -413,4 +434,103 @@ TEST(PlaySession, AStateToldAgainReplacesItsUnreadForerunnerAndEverythingElseKee
     int nPlayers = 0;
     EXPECT_TRUE(alice.CountPlayers(&nPlayers));
     EXPECT_EQ(nPlayers, 3);
+}
+
+namespace
+{
+// One round of a side's units record as its sender's loop makes it: every
+// unit at a place that tells the round.
+CNetUpdateUnits SideInRound(int nUnits, int nRound)
+{
+    CNetUpdateUnits side;
+    side.m_elements.resize(static_cast<size_t>(nUnits));
+    side.m_nCount = nUnits;
+    for (int i = 0; i < nUnits; ++i)
+    {
+        CNetUpdateUnit& unit = side.m_elements[static_cast<size_t>(i)];
+        unit.m_nFirstIndex = static_cast<short>(i);
+        unit.m_nFirstKind = 1;
+        unit.m_fX = 1000.0f + static_cast<float>(nRound);
+        unit.m_fY = 2000.0f + static_cast<float>(i);
+    }
+    return side;
+}
+}  // namespace
+
+TEST(PlaySession, ALargeSidesPartsEachKeepTheirNewestUnreadRecord)
+{
+    // Bob's side of 450 units goes as records of at most 200 units each,
+    // round after round, while Alice's game reads nothing: more bytes than
+    // her queue may hold. She keeps the link, and once she reads, every
+    // unit shows the place of the last round: each part's newest record
+    // waits for her, none in place of another part.
+    constexpr int kUnits = 450;
+    constexpr int kRounds = 600;
+    constexpr int kParts = (kUnits + NETUPDATE_MAX_UNITS_PER_RECORD - 1) / NETUPDATE_MAX_UNITS_PER_RECORD;
+    constexpr int kRound = 25;  // rounds sent before Carol echoes, so no sender runs far ahead
+    static_assert(static_cast<long long>(kRounds) * kUnits * NETUPDATE_UNIT_FULL_BYTES > CPlaySession::kMaxQueuedBytes);
+    CNetLogCapture log;
+    CPlaySession alice;
+    alice.PlayerName() = "Alice";
+    alice.HostAddress() = ":0";
+    ASSERT_TRUE(alice.HostSession(CPlaySession::kDialogMaxPlayers));
+    alice.SetStateKey(CMultiplayerSession::UnitsRecordState);
+    alice.TeamName() = "enemy";
+    ASSERT_TRUE(alice.JoinTeam());
+    CPlaySession bobSession;
+    std::unique_ptr<CMessage> bob = OpenJoinerLayer(bobSession, "Bob", AddressOf(alice));
+    ASSERT_TRUE(bob);
+    const Clock::time_point connectBy = Clock::now() + std::chrono::seconds(60);
+    while (!bob->IsConnected() && Clock::now() < connectBy)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(bob->IsConnected()) << "bob's link never found alice";
+    CPlaySession carol;
+    Join(carol, "Carol", AddressOf(alice));
+
+    for (int nRound = 0; nRound < kRounds; ++nRound)
+    {
+        CNetUpdateUnits side = SideInRound(kUnits, nRound);
+        for (int nFirst = 0; nFirst < kUnits; nFirst += NETUPDATE_MAX_UNITS_PER_RECORD)
+        {
+            int nSize = 0;
+            const BYTE* pPart =
+                side.PackRange(nFirst, std::min(kUnits - nFirst, NETUPDATE_MAX_UNITS_PER_RECORD), nSize);
+            ASSERT_EQ(bob->SendLinkMessage(pPart, nSize, MSG_UNITS_RECORD, 0, "Alice"), 1)
+                << "round " << nRound << "\n"
+                << ::testing::PrintToString(log.Lines());
+        }
+        if (nRound % kRound == kRound - 1)
+        {
+            const char echo[] = "echo";
+            ASSERT_TRUE(bobSession.SendToPlayer(echo, sizeof echo, FALSE, "Carol"));
+            ASSERT_EQ(carol.Receive(), 1) << "round " << nRound << " never passed the relay";
+        }
+    }
+    const char done[] = "done";
+    ASSERT_EQ(bob->SendLinkMessage(done, sizeof done, MSG_CHAT, 0, "Alice"), 1);
+    ASSERT_NO_FATAL_FAILURE(JoinAlicesTeamBehindAllSent(alice, bobSession));
+
+    std::map<int, float> shown;
+    int nRecords = 0;
+    for (;;)
+    {
+        ASSERT_EQ(alice.Receive(), 1) << "the session was lost after " << nRecords << " units records";
+        const BYTE* pFrame = alice.GetReceivedData();
+        const int nFrame = alice.GetReceivedSize();
+        if (CMessage::WholeFrameType(pFrame, nFrame) == MSG_CHAT)
+            break;
+        ASSERT_EQ(CMessage::WholeFrameType(pFrame, nFrame), static_cast<DWORD>(MSG_UNITS_RECORD));
+        int nLength = 0;
+        const BYTE* pPayload = CMessage::WholeFramePayload(pFrame, nFrame, nLength);
+        CNetUpdateUnits record;
+        ASSERT_TRUE(record.Unpack(pPayload, nLength));
+        ++nRecords;
+        for (int i = 0; i < record.m_nCount; ++i)
+            shown[record.m_elements[static_cast<size_t>(i)].m_nFirstIndex] = record.m_elements[static_cast<size_t>(i)].m_fX;
+    }
+    EXPECT_EQ(nRecords, kParts);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(kUnits));
+    for (const auto& [nUnit, fX] : shown)
+        EXPECT_EQ(fX, 1000.0f + static_cast<float>(kRounds - 1)) << "unit " << nUnit;
+    bob->Hangup();
 }

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestBudget.h"
+
 #include <algorithm>
 #include <csignal>
 #include <string>
@@ -33,7 +35,8 @@ inline constexpr const char* kTestChildVariable = "KDR_TEST_CHILD";
 // How long a test waits for another process to get somewhere (to start, to
 // connect, to answer): far above what a machine loaded with twice its cores
 // takes, so that only a process that never gets there fails the test. A
-// passing test waits only as long as the other process needs.
+// passing test waits only as long as the other process needs. Every wait
+// here is cut to what is left of the test's budget (TestBudget.h).
 inline constexpr int kOtherProcessMs = 120000;
 
 inline bool IsTestChild() { return qEnvironmentVariableIsSet(kTestChildVariable); }
@@ -67,12 +70,12 @@ inline CChildRun RunCurrentTestInChild(const std::vector<std::pair<QString, QStr
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {filter, kRunDisabledToo});
     CChildRun run;
-    if (!child.waitForStarted(kOtherProcessMs))
+    if (!child.waitForStarted(WithinTestBudget(kOtherProcessMs)))
     {
         run.output = "the child did not start";
         return run;
     }
-    run.finished = child.waitForFinished(timeoutMs);
+    run.finished = child.waitForFinished(WithinTestBudget(timeoutMs));
     if (!run.finished)
     {
         child.kill();
@@ -114,13 +117,14 @@ public:
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start(QCoreApplication::applicationFilePath(), {filter, kRunDisabledToo});
-        return m_process.waitForStarted(kOtherProcessMs);
+        return m_process.waitForStarted(WithinTestBudget(kOtherProcessMs));
     }
 
     // Waits until the child's output holds the text; false at the time-out
     // or when the child ended without it.
     bool WaitForOutput(const std::string& text, int timeoutMs)
     {
+        timeoutMs = WithinTestBudget(timeoutMs);
         QElapsedTimer timer;
         timer.start();
         for (;;)
@@ -149,7 +153,7 @@ public:
     CChildRun Finish(int timeoutMs)
     {
         CChildRun run;
-        run.finished = m_process.waitForFinished(timeoutMs);
+        run.finished = m_process.waitForFinished(WithinTestBudget(timeoutMs));
         if (!run.finished)
         {
             m_process.kill();
@@ -175,6 +179,7 @@ public:
     // one. The output keeps every line too.
     bool ReadLine(std::string& line, int timeoutMs)
     {
+        timeoutMs = WithinTestBudget(timeoutMs);
         QElapsedTimer timer;
         timer.start();
         for (;;)
@@ -209,6 +214,8 @@ public:
         return pid > 0 && ::kill(static_cast<pid_t>(pid), SIGSTOP) == 0;
     }
     const std::string& Output() const { return m_output; }
+    // False once the child has ended, by itself or killed.
+    bool IsRunning() const { return m_process.state() != QProcess::NotRunning; }
 
 private:
     QProcess m_process;

@@ -12,6 +12,7 @@
 #include "platform/net/NetThread.h"
 #include "platform/ui/Audio.h"
 #include "platform/ui/Profile.h"
+#include "support/TestBudget.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -33,6 +34,11 @@ class CRealTimeAfterEachTest : public ::testing::EmptyTestEventListener
 {
     void OnTestEnd(const ::testing::TestInfo&) override { UseRealTime(); }
 };
+
+class CWaitBudgetAtEachStart : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo&) override { StartTestBudget(); }
+};
 }  // namespace
 
 int main(int argc, char** argv)
@@ -40,6 +46,7 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new CRealTimeAfterEachTest);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CWaitBudgetAtEachStart);
     CAudioOutput::SetDefaultKind(AudioOutputKind::Silent);
     int result = 0;
     {
