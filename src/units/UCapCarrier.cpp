@@ -118,7 +118,7 @@ void CUCapDismount::UpdateSprite(int, CKDRDatabase*, CKDRGameMap* pMap, float x,
 
 BOOL CUCapDismount::HitTest(int x, int y)
 {
-    return HasCarrier() && m_bDismounted && m_pMarker != nullptr && m_pMarker->HitTest(x, y);
+    return HasCarrier() && m_bDismounted && HitTestMarker(x, y);
 }
 
 void CUCapDismount::Draw(int nVehicle, CKDRDatabase* pDatabase, CKDRGameMap* pMap, float x, float y, float fScale,
@@ -267,7 +267,7 @@ void CUCapPersonnelCarrier::UpdateSprite(int, CKDRDatabase*, CKDRGameMap* pMap, 
 
 BOOL CUCapPersonnelCarrier::HitTest(int x, int y)
 {
-    return (m_bMounting || m_bDismounting) && m_pMarker != nullptr && m_pMarker->HitTest(x, y);
+    return (m_bMounting || m_bDismounting) && HitTestMarker(x, y);
 }
 
 void CUCapPersonnelCarrier::Draw(int nVehicle, CKDRDatabase* pDatabase, CKDRGameMap* pMap, float x, float y,
