@@ -1007,14 +1007,17 @@ TEST(ViewUnitInteraction, APathEditThatChangesNothingLeavesTheTankInItsFormation
     // A node moved: the edit's end takes the tank out of the formation.
     map.CentreOn(pTank->m_fX, pTank->m_fY);
     ASSERT_TRUE(showPath());
-    const int nLast = view.m_pShownPath->GetSize() - 1;
-    const CNode* pLastNode = view.m_pShownPath->GetAt(nLast);
-    map.DragFromTo(map.ClientOf(pLastNode->m_fX, pLastNode->m_fY),
-                   map.ClientOf(pLastNode->m_fX - 60.0f, pLastNode->m_fY + 20.0f));
-    ASSERT_EQ(view.m_pShownPath->GetSize(), nLast + 2) << "a node drawn out of the last";
+    const int nNodes = view.m_pShownPath->GetSize();
+    ASSERT_GE(nNodes, 3) << "the platoon's route gives the tank a node between its first and last";
+    const float fNodeX = view.m_pShownPath->GetAt(1)->m_fX;
+    const float fNodeY = view.m_pShownPath->GetAt(1)->m_fY;
+    map.DragFromTo(map.ClientOf(fNodeX, fNodeY), map.ClientOf(fNodeX - 60.0f, fNodeY + 20.0f));
+    ASSERT_EQ(view.m_pShownPath->GetSize(), nNodes);
+    ASSERT_NEAR(view.m_pShownPath->GetAt(1)->m_fX, fNodeX - 60.0f, 1.0f) << "the node moved";
     EXPECT_FALSE(pElement->m_bDetached) << "the edit waits for its end while the clock stands";
     map.DoubleClickAt(map.ClientOf(pTank->m_fX + 150.0f, pTank->m_fY + 150.0f));
     EXPECT_TRUE(pElement->m_bDetached);
-    EXPECT_EQ(pTank->m_pPath->GetSize(), nLast + 2) << "the edited path is the tank's";
+    ASSERT_EQ(pTank->m_pPath->GetSize(), nNodes);
+    EXPECT_NEAR(pTank->m_pPath->GetAt(1)->m_fX, fNodeX - 60.0f, 1.0f) << "the edited path is the tank's";
     EXPECT_NE(pPlatoon->m_pOrders->GetFormationOrder(), nullptr) << "the platoon keeps its formation";
 }
