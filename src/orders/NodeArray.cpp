@@ -391,14 +391,11 @@ BOOL CNodeArray::IsSamePath(const CNodeArray& other) const
     {
         const CNode* pNode = GetAt(i);
         const CNode* pOther = other.GetAt(i);
-        if (pNode == nullptr || pOther == nullptr)
-        {
-            if (pNode != pOther)
-                return FALSE;
-            continue;
-        }
-        if (pNode->m_fX != pOther->m_fX || pNode->m_fY != pOther->m_fY ||
-            !pNode->m_pOrders->HoldsSameOrders(*pOther->m_pOrders))
+        const bool bSame = pNode == nullptr || pOther == nullptr
+                               ? pNode == pOther
+                               : pNode->m_fX == pOther->m_fX && pNode->m_fY == pOther->m_fY &&
+                                     pNode->m_pOrders->HoldsSameOrders(*pOther->m_pOrders);
+        if (!bSame)
             return FALSE;
     }
     return TRUE;

@@ -144,6 +144,15 @@ private:
 };
 
 float Distance(float x1, float y1, float x2, float y2) { return std::hypot(x1 - x2, y1 - y2); }
+
+// The own "1st Tank", which moves in wedge; null unless the demo has it
+// with its formation.
+CHierarchyPlatoon* WedgePlatoon(CUnitMap& map)
+{
+    CHierarchyArray* pOwn = map.Doc().GetUnits()->m_pHierarchy[kOwnSide];
+    CHierarchyPlatoon* pPlatoon = pOwn != nullptr ? pOwn->FindContainerByName("1st Tank") : nullptr;
+    return pPlatoon != nullptr && pPlatoon->m_pOrders->GetFormationOrder() != nullptr ? pPlatoon : nullptr;
+}
 }  // namespace
 
 // A band round the first tank platoon selects its four tanks with the pick
@@ -416,11 +425,9 @@ TEST(ViewUnitInteraction, ATankWhosePathIsEditedLeavesItsPlatoonsFormationClockS
     START_DEMO(map, true);
     CKDRView& view = map.View();
     map.ShowVehiclesOnly();
+    CHierarchyPlatoon* pPlatoon = WedgePlatoon(map);
+    ASSERT_NE(pPlatoon, nullptr) << "the demo's platoon moves in formation";
     CHierarchyArray* pOwn = map.Doc().GetUnits()->m_pHierarchy[kOwnSide];
-    ASSERT_NE(pOwn, nullptr);
-    CHierarchyPlatoon* pPlatoon = pOwn->FindContainerByName("1st Tank");
-    ASSERT_NE(pPlatoon, nullptr);
-    ASSERT_NE(pPlatoon->m_pOrders->GetFormationOrder(), nullptr) << "the demo's platoon moves in formation";
 
     struct Edit
     {
@@ -948,11 +955,9 @@ TEST(ViewUnitInteraction, APathEditThatChangesNothingLeavesTheTankInItsFormation
     START_DEMO(map, true);
     CKDRView& view = map.View();
     map.ShowVehiclesOnly();
+    CHierarchyPlatoon* pPlatoon = WedgePlatoon(map);
+    ASSERT_NE(pPlatoon, nullptr) << "the demo's platoon moves in formation";
     CHierarchyArray* pOwn = map.Doc().GetUnits()->m_pHierarchy[kOwnSide];
-    ASSERT_NE(pOwn, nullptr);
-    CHierarchyPlatoon* pPlatoon = pOwn->FindContainerByName("1st Tank");
-    ASSERT_NE(pPlatoon, nullptr);
-    ASSERT_NE(pPlatoon->m_pOrders->GetFormationOrder(), nullptr) << "the demo's platoon moves in formation";
     CUnit* pTank = map.Unit("Tank 12");
     CUnit* pOther = map.Unit("Tank 13");
     CHierarchyElement* pElement = pOwn->FindElementByName("Tank 12", FALSE);
