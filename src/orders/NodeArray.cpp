@@ -383,6 +383,24 @@ BOOL CNodeArray::FollowPath(const CNodeArray& lead)
     return bChanged;
 }
 
+BOOL CNodeArray::IsSamePath(const CNodeArray& other) const
+{
+    if (GetSize() != other.GetSize())
+        return FALSE;
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        const CNode* pNode = GetAt(i);
+        const CNode* pOther = other.GetAt(i);
+        const bool bSame = pNode == nullptr || pOther == nullptr
+                               ? pNode == pOther
+                               : pNode->m_fX == pOther->m_fX && pNode->m_fY == pOther->m_fY &&
+                                     pNode->m_pOrders->HoldsSameOrders(*pOther->m_pOrders);
+        if (!bSame)
+            return FALSE;
+    }
+    return TRUE;
+}
+
 void CNodeArray::EnableStartTimes(BOOL bEnabled)
 {
     for (int i = 0; i < GetSize(); ++i)

@@ -124,6 +124,9 @@ public:
     // heap while that path stays. TRUE when anything but node 0's point
     // changed.
     BOOL FollowPath(const CNodeArray& lead);
+    // Whether the other path has the same nodes at the same points with the
+    // same orders (as HoldsSameOrders compares them). Allocates nothing.
+    BOOL IsSamePath(const CNodeArray& other) const;
     void EnableStartTimes(BOOL bEnabled);
     // Makes the mover face fHeading when it halts at its first stop.
     BOOL OrientAtStop(double dHeading, CKDRGameMap* pMap, BOOL bWithStartTime);

@@ -737,6 +737,9 @@ public:
     // Kind 1 units are drawn only as contact list 0 holds them and kind 2
     // units only as list 1 does; then, with bDrawOwn, the own units; then,
     // after the deployment phase while the clock runs, every shot line.
+    // First every unit of every array forgets the capability pictures the
+    // last paint drew (CUnit::ForgetDrawnPictures), so that the hit tests
+    // find only what this paint shows.
     // nOrder is the order whose icon own units show (the view's interaction
     // mode), nFlags the drawing flags (0x1 hull arrows, 0x2 turret arrows).
     // TRUE when any array was drawn.

@@ -26,6 +26,10 @@ CString ElementName(const CKDRUnits& units, int nUnit, int nArray, int nKind)
 
 BOOL CKDRUnits::DrawUnits(CKDRGameMap* pMap, CKDRDatabase* pDatabase, int nOrder, int nFlags, BOOL bDrawOwn)
 {
+    // A unit this paint leaves out (hidden, out of contact, riding) keeps
+    // its pictures where it was last drawn: they must not answer a press
+    // at a place where the player sees something else.
+    ForEachArray([](CUnitArray* pArray, int, int) { pArray->ForgetDrawnPictures(); });
     BOOL bDrawn = FALSE;
     if (m_bOpposingUnits)
     {

@@ -364,7 +364,7 @@ void CUCapBreacher::UpdateSprite(int, CKDRDatabase*, CKDRGameMap* pMap, float x,
     PlaceMarker(pMap, x, y, fZoom);
 }
 
-BOOL CUCapBreacher::HitTest(int x, int y) { return m_bBreaching && m_pMarker != nullptr && m_pMarker->HitTest(x, y); }
+BOOL CUCapBreacher::HitTest(int x, int y) { return m_bBreaching && HitTestMarker(x, y); }
 
 void CUCapBreacher::Draw(int nVehicle, CKDRDatabase* pDatabase, CKDRGameMap* pMap, float x, float y, float fScale,
                          BOOL bVisible, BOOL, float fHeading)

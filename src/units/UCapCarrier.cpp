@@ -116,10 +116,7 @@ void CUCapDismount::UpdateSprite(int, CKDRDatabase*, CKDRGameMap* pMap, float x,
     PlaceMarker(pMap, x, y, fZoom);
 }
 
-BOOL CUCapDismount::HitTest(int x, int y)
-{
-    return HasCarrier() && m_bDismounted && m_pMarker != nullptr && m_pMarker->HitTest(x, y);
-}
+BOOL CUCapDismount::HitTest(int x, int y) { return HasCarrier() && m_bDismounted && HitTestMarker(x, y); }
 
 void CUCapDismount::Draw(int nVehicle, CKDRDatabase* pDatabase, CKDRGameMap* pMap, float x, float y, float fScale,
                          BOOL bVisible, BOOL, float fHeading)
@@ -265,10 +262,7 @@ void CUCapPersonnelCarrier::UpdateSprite(int, CKDRDatabase*, CKDRGameMap* pMap, 
     PlaceMarker(pMap, x, y, fZoom);
 }
 
-BOOL CUCapPersonnelCarrier::HitTest(int x, int y)
-{
-    return (m_bMounting || m_bDismounting) && m_pMarker != nullptr && m_pMarker->HitTest(x, y);
-}
+BOOL CUCapPersonnelCarrier::HitTest(int x, int y) { return (m_bMounting || m_bDismounting) && HitTestMarker(x, y); }
 
 void CUCapPersonnelCarrier::Draw(int nVehicle, CKDRDatabase* pDatabase, CKDRGameMap* pMap, float x, float y,
                                  float fScale, BOOL bVisible, BOOL, float fHeading)

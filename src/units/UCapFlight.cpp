@@ -166,7 +166,7 @@ void CUCapSmoker::UpdateSprite(int, CKDRDatabase*, CKDRGameMap* pMap, float x, f
     PlaceMarker(pMap, x, y, fZoom);
 }
 
-BOOL CUCapSmoker::HitTest(int x, int y) { return m_bSmoking && m_pMarker != nullptr && m_pMarker->HitTest(x, y); }
+BOOL CUCapSmoker::HitTest(int x, int y) { return m_bSmoking && HitTestMarker(x, y); }
 
 void CUCapSmoker::Draw(int nVehicle, CKDRDatabase* pDatabase, CKDRGameMap* pMap, float x, float y, float fScale,
                        BOOL bVisible, BOOL, float fHeading)
@@ -311,7 +311,14 @@ void CUCapRotaryWing::UpdateSprite(int, CKDRDatabase*, CKDRGameMap* pMap, float 
     m_pRotor->SetMapPosition(px, py, pMap->GetMapPicture());
 }
 
-BOOL CUCapRotaryWing::HitTest(int x, int y) { return m_bRotorLoaded && m_pRotor != nullptr && m_pRotor->HitTest(x, y); }
+// The rotor is made at the screen's corner whenever the vehicle is bound
+// and is not drawn over a symbol: only the last paint's rotor is hit.
+BOOL CUCapRotaryWing::HitTest(int x, int y)
+{
+    return m_bRotorDrawn && m_bRotorLoaded && m_pRotor != nullptr && m_pRotor->HitTest(x, y);
+}
+
+void CUCapRotaryWing::ForgetDrawnPictures() { m_bRotorDrawn = FALSE; }
 
 void CUCapRotaryWing::Draw(int nVehicle, CKDRDatabase* pDatabase, CKDRGameMap* pMap, float x, float y, float fScale,
                            BOOL, BOOL bSecondPicture, float fHeading)
@@ -321,7 +328,10 @@ void CUCapRotaryWing::Draw(int nVehicle, CKDRDatabase* pDatabase, CKDRGameMap* p
     UpdateSprite(nVehicle, pDatabase, pMap, x, y, fHeading, fScale);
     CDisplay* pDisplay = pMap != nullptr ? pMap->GetDisplay() : nullptr;
     if (pDisplay != nullptr && pDisplay->GetBackSurface() != nullptr)
+    {
         m_pRotor->Draw(pDisplay->GetBackSurface());
+        m_bRotorDrawn = TRUE;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -462,7 +472,7 @@ void CUCapMineLayer::UpdateSprite(int, CKDRDatabase*, CKDRGameMap* pMap, float x
 
 BOOL CUCapMineLayer::HitTest(int x, int y)
 {
-    return m_bDeploying && m_pMarker != nullptr && m_pMarker->HitTest(x, y);
+    return m_bDeploying && HitTestMarker(x, y);
 }
 
 void CUCapMineLayer::Draw(int nVehicle, CKDRDatabase* pDatabase, CKDRGameMap* pMap, float x, float y, float fScale,

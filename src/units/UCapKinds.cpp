@@ -59,12 +59,22 @@ void CUCapMarked::PlaceMarker(CKDRGameMap* pMap, float x, float y, float fZoom)
     m_pMarker->SetMapPosition(px, py, pMap->GetMapPicture());
 }
 
-void CUCapMarked::BlitMarker(CKDRGameMap* pMap) const
+void CUCapMarked::BlitMarker(CKDRGameMap* pMap)
 {
     CDisplay* pDisplay = pMap != nullptr ? pMap->GetDisplay() : nullptr;
     if (m_pMarker != nullptr && pDisplay != nullptr && pDisplay->GetBackSurface() != nullptr)
+    {
         m_pMarker->Draw(pDisplay->GetBackSurface());
+        m_bMarkerDrawn = TRUE;
+    }
 }
+
+BOOL CUCapMarked::HitTestMarker(int x, int y) const
+{
+    return m_bMarkerDrawn && m_pMarker != nullptr && m_pMarker->HitTest(x, y);
+}
+
+void CUCapMarked::ForgetDrawnPictures() { m_bMarkerDrawn = FALSE; }
 
 // ---------------------------------------------------------------------------
 

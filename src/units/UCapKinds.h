@@ -60,6 +60,7 @@ public:
     ~CUCapMarked() override;
     CSprite* GetMarker() const { return m_pMarker; }
     BOOL IsMarkerLoaded() const { return m_bMarkerLoaded; }
+    void ForgetDrawnPictures() override;
 
 protected:
     explicit CUCapMarked(const char* markerName);
@@ -67,10 +68,17 @@ protected:
     // frame width times the zoom, at least 0.5 and, above 1.25, back to
     // 0.25), and its drawing on the back surface.
     void PlaceMarker(CKDRGameMap* pMap, float x, float y, float fZoom);
-    void BlitMarker(CKDRGameMap* pMap) const;
+    void BlitMarker(CKDRGameMap* pMap);
+    // Whether the marker drawn in the last paint covers the screen point:
+    // a marker is placed only while its unit is in view, so outside the
+    // paint that drew it its place is a stale one.
+    BOOL HitTestMarker(int x, int y) const;
 
     CSprite* m_pMarker = nullptr;  // owned
     BOOL m_bMarkerLoaded = FALSE;
+
+private:
+    BOOL m_bMarkerDrawn = FALSE;  // display only: drawn since the paint began
 };
 
 // The events the two kinds' Update answers, which the units component
@@ -508,6 +516,10 @@ public:
     int m_nRotorFrame = 0;
     CSprite* m_pRotor = nullptr;  // owned; made when the vehicle is attached
     BOOL m_bRotorLoaded = FALSE;
+    void ForgetDrawnPictures() override;
+
+private:
+    BOOL m_bRotorDrawn = FALSE;  // display only: drawn since the paint began
 };
 
 // A mine layer: minefields laid at a point within its ranges, on the

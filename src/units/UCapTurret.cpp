@@ -143,9 +143,15 @@ void CUCapTurret::ApplyViewSetting(float fScale)
 
 BOOL CUCapTurret::HitTest(int x, int y)
 {
-    if (m_bSpriteLoaded && m_pSprite != nullptr && m_pSprite->HitTest(x, y))
+    if (m_bSpriteDrawn && m_bSpriteLoaded && m_pSprite != nullptr && m_pSprite->HitTest(x, y))
         return TRUE;
     return m_pSubCaps->HitTest(x, y);
+}
+
+void CUCapTurret::ForgetDrawnPictures()
+{
+    m_bSpriteDrawn = FALSE;
+    m_pSubCaps->ForgetDrawnPictures();
 }
 
 void CUCapTurret::GetWeaponLines(CStringList& lines, CVehicle* pVehicle, CKDRDatabase* pDatabase)
@@ -386,7 +392,10 @@ void CUCapTurret::Draw(int nVehicle, CKDRDatabase* pDatabase, CKDRGameMap* pMap,
         UpdateSprite(nVehicle, pDatabase, pMap, x, y, fHeading, fScale);
         CDisplay* pDisplay = pMap->GetDisplay();
         if (pDisplay != nullptr && pDisplay->GetBackSurface() != nullptr)
+        {
             m_pSprite->Draw(pDisplay->GetBackSurface());
+            m_bSpriteDrawn = TRUE;
+        }
     }
     m_pSubCaps->Draw(nVehicle, pDatabase, pMap, x, y, fScale, bVisible, bSecondPicture, m_fDirection);
 }

@@ -71,7 +71,11 @@ public:
     // At a formation node the turret follows the hull again.
     void OnFormationNode(int nValue) override;
     void ApplyViewSetting(float fScale) override;
+    // The turret picture only where the last paint drew it: it is made at
+    // the screen's corner whenever the vehicle is bound and is not drawn
+    // over a symbol.
     BOOL HitTest(int x, int y) override;
+    void ForgetDrawnPictures() override;
     // The mounted capabilities' lines, then the turret weapons'.
     void GetWeaponLines(CStringList& lines, CVehicle* pVehicle, CKDRDatabase* pDatabase) override;
     // The mounted capabilities' weapons, then the turret's, marked with
@@ -129,6 +133,7 @@ public:
     CSprite* m_pArrow = nullptr;  // owned
 
 private:
+    BOOL m_bSpriteDrawn = FALSE;   // display only: drawn since the paint began
     CUnitWeaponArray* m_pWeapons;  // owned
     CUnitCapArray* m_pSubCaps;     // owned
     CDamageArray* m_pDamage;       // owned

@@ -196,6 +196,8 @@ BOOL CUnit::HitTestDrawn(int x, int y)
     return m_pCapabilities->HitTest(x, y);
 }
 
+void CUnit::ForgetDrawnPictures() { m_pCapabilities->ForgetDrawnPictures(); }
+
 BOOL CUnit::HitTest(int x, int y)
 {
     if (HitTestDrawn(x, y))

@@ -199,6 +199,9 @@ public:
     // Only on a pixel the unit paints (no symbol box): what the player sees
     // there is the unit, not something drawn beneath showing through.
     BOOL HitTestDrawn(int x, int y);
+    // A paint of the map begins: the capabilities' pictures answer hit
+    // tests again only once this paint has drawn them.
+    void ForgetDrawnPictures();
     // Moves the pictures to the unit's screen position and, unless the
     // second picture is shown, turns the first to the heading.
     void PlaceSprite(CKDRGameMap* pMap);

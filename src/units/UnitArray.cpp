@@ -305,6 +305,15 @@ void CUnitArray::DrawUnits(int nArrayIndex, CKDRGameMap* pMap, CKDRDatabase* pDa
     }
 }
 
+void CUnitArray::ForgetDrawnPictures()
+{
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        if (CUnit* pUnit = GetAt(i))
+            pUnit->ForgetDrawnPictures();
+    }
+}
+
 void CUnitArray::DrawTaskOrgMarks(CKDRGameMap* pMap, CKDRDatabase* pDatabase, const CTaskOrgArray* pList, int nGroup)
 {
     if (pList == nullptr)

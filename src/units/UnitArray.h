@@ -101,6 +101,8 @@ public:
     // Every unit drawn, labelled likewise.
     void DrawUnits(int nArrayIndex, CKDRGameMap* pMap, CKDRDatabase* pDatabase, CKDRUnits* pUnits, int nOrder,
                    int nFlags);
+    // Every unit's CUnit::ForgetDrawnPictures, drawn in the paint or not.
+    void ForgetDrawnPictures();
     // The marks of the plain entries of the list whose array word equals
     // nGroup (every entry for -1); stops at the first entry past the array.
     void DrawTaskOrgMarks(CKDRGameMap* pMap, CKDRDatabase* pDatabase, const CTaskOrgArray* pList, int nGroup);

@@ -72,6 +72,7 @@ void CUnitCapability::RebuildWeapons(CVehicle*, CKDRDatabase*) {}
 void CUnitCapability::OnUnitDeleted(int, int, int, int) {}
 BOOL CUnitCapability::Validate(CVehicle*, CVehicleCapability*, CKDRDatabase*, CString&) { return FALSE; }
 CString CUnitCapability::GetName() const { return CString(); }
+void CUnitCapability::ForgetDrawnPictures() {}
 
 // ---------------------------------------------------------------------------
 // Building the members
@@ -444,6 +445,15 @@ BOOL CUnitCapArray::HitTest(int x, int y)
             return TRUE;
     }
     return FALSE;
+}
+
+void CUnitCapArray::ForgetDrawnPictures()
+{
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        if (CUnitCapability* pCap = GetAt(i))
+            pCap->ForgetDrawnPictures();
+    }
 }
 
 void CUnitCapArray::OnHeadingChanged(CVehicle* pVehicle, float fHeading, CKDRDatabase* pDatabase, int nArcFrom,

@@ -159,7 +159,8 @@ public:
     virtual int ContinueBreach(float& x, float& y, float& fPrevX, float& fPrevY, CKDRGameMap* pMap,
                                CVehicleCapability* pVehicleCap, const BreachTarget& target, double dt,
                                float fBearingHint);
-    // Whether the capability's picture covers the screen point. Base: 0.
+    // Whether the capability's picture covers the screen point, as it was
+    // drawn in the last paint of the map. Base: 0.
     virtual BOOL HitTest(int x, int y);
     // The capability's type code. Base: 0.
     virtual DWORD GetType() const;
@@ -197,6 +198,10 @@ public:
                           CString& report);
     // The kind's name ("Turret" ...). Base: empty.
     virtual CString GetName() const;
+    // A paint of the map begins: a picture the capability does not draw in
+    // it answers no hit test, since the player no longer sees it where it
+    // stood. Base: nothing to forget.
+    virtual void ForgetDrawnPictures();
 };
 
 class CUnitCapArray : public TypedObArray<CUnitCapability>
@@ -277,6 +282,7 @@ public:
     void OnSideChanged(int nSide);
     // TRUE at the first member that answers TRUE.
     BOOL HitTest(int x, int y);
+    void ForgetDrawnPictures();
     void OnHeadingChanged(CVehicle* pVehicle, float fHeading, CKDRDatabase* pDatabase, int nArcFrom, int nArcTo);
     void OnStop(CKDRDatabase* pDatabase, int nVehicle);
     // OR of the members' flag words.

@@ -496,8 +496,8 @@ private:
     BOOL IsViewDragging() const;
     // Toggles one pending order or SOP mode (the second choice leaves it).
     void ToggleOrderMode(DWORD dwBit);
-    // The edited path goes to its unit or element; EndPathEdit also ends
-    // the edit.
+    // The edited path goes to its element, and to its unit when it is no
+    // longer the unit's own path; EndPathEdit also ends the edit.
     void HandOverEditedPath();
     void EndPathEdit();
     // CancelInteraction's work without its redraw. For Time/Start

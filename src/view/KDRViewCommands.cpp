@@ -226,7 +226,11 @@ void CKDRView::HandOverEditedPath()
     CKDRDoc* pDoc = GetDocument();
     if (m_pShownPath == nullptr || pDoc == nullptr)
         return;
-    if (m_nSelUnit != kUnset)
+    // Handing a unit its own path unchanged would still take it out of its
+    // platoon's formation or AI order: only a path the player changed goes.
+    const CNodeArray* pOwnPath =
+        m_nSelUnit != kUnset ? pDoc->GetUnitPath(m_nSelUnit, m_nSelArray, m_nSelKind) : nullptr;
+    if (m_nSelUnit != kUnset && (pOwnPath == nullptr || !pOwnPath->IsSamePath(*m_pShownPath)))
         pDoc->CancelPathEdit(m_nSelUnit, m_nSelArray, m_nSelKind, m_pShownPath);
     if (!m_strElementPath.IsEmpty())
         pDoc->ToggleUnitOverlay(m_strElementPath, m_pShownPath);

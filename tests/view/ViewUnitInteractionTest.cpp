@@ -18,6 +18,8 @@
 #include "platform/core/Timer.h"
 #include "platform/ui/Display.h"
 #include "units/KDRUnits.h"
+#include "units/UCapKinds.h"
+#include "units/UCapTurret.h"
 #include "units/Unit.h"
 #include "view/Sound.h"
 
@@ -142,6 +144,15 @@ private:
 };
 
 float Distance(float x1, float y1, float x2, float y2) { return std::hypot(x1 - x2, y1 - y2); }
+
+// The own "1st Tank", which moves in wedge; null unless the demo has it
+// with its formation.
+CHierarchyPlatoon* WedgePlatoon(CUnitMap& map)
+{
+    CHierarchyArray* pOwn = map.Doc().GetUnits()->m_pHierarchy[kOwnSide];
+    CHierarchyPlatoon* pPlatoon = pOwn != nullptr ? pOwn->FindContainerByName("1st Tank") : nullptr;
+    return pPlatoon != nullptr && pPlatoon->m_pOrders->GetFormationOrder() != nullptr ? pPlatoon : nullptr;
+}
 }  // namespace
 
 // A band round the first tank platoon selects its four tanks with the pick
@@ -414,11 +425,9 @@ TEST(ViewUnitInteraction, ATankWhosePathIsEditedLeavesItsPlatoonsFormationClockS
     START_DEMO(map, true);
     CKDRView& view = map.View();
     map.ShowVehiclesOnly();
+    CHierarchyPlatoon* pPlatoon = WedgePlatoon(map);
+    ASSERT_NE(pPlatoon, nullptr) << "the demo's platoon moves in formation";
     CHierarchyArray* pOwn = map.Doc().GetUnits()->m_pHierarchy[kOwnSide];
-    ASSERT_NE(pOwn, nullptr);
-    CHierarchyPlatoon* pPlatoon = pOwn->FindContainerByName("1st Tank");
-    ASSERT_NE(pPlatoon, nullptr);
-    ASSERT_NE(pPlatoon->m_pOrders->GetFormationOrder(), nullptr) << "the demo's platoon moves in formation";
 
     struct Edit
     {
@@ -768,4 +777,252 @@ TEST(ViewUnitInteraction, APlannedFireMissionLetsGoOfABatteryThatIsDestroyed)
     pMortar->Destroy(view.m_nFireUnit, 0, map.Doc().GetUnits(), map.Doc().GetDatabase());
     EXPECT_TRUE(view.m_bFireMissionPlanning);
     EXPECT_EQ(view.m_nFireUnit, kUnset);
+}
+
+namespace
+{
+// Whether the unit's own picture (its symbol's whole box) covers the
+// client point: what the player sees of the unit itself.
+bool PictureCovers(const CUnit* pUnit, QPointF pt)
+{
+    const CSprite* pSprite = pUnit->m_pSprite;
+    if (pSprite == nullptr || !pUnit->m_bAttached || pUnit->IsCarried())
+        return false;
+    const CRect box(pSprite->GetX(), pSprite->GetY(), pSprite->GetX() + pSprite->GetWidth(),
+                    pSprite->GetY() + pSprite->GetHeight());
+    return box.PtInRect(CPoint(static_cast<int>(pt.x()), static_cast<int>(pt.y()))) != FALSE;
+}
+
+// The own units by index, and whether any of their pictures covers the
+// point.
+std::vector<CUnit*> OwnUnits(CUnitMap& map)
+{
+    std::vector<CUnit*> units;
+    while (CUnit* pUnit = map.Doc().GetUnits()->GetUnit(static_cast<int>(units.size()), 0, kOwnSide))
+        units.push_back(pUnit);
+    return units;
+}
+bool AnyPictureCovers(CUnitMap& map, QPointF pt)
+{
+    for (const CUnit* pUnit : OwnUnits(map))
+        if (PictureCovers(pUnit, pt))
+            return true;
+    return false;
+}
+}  // namespace
+
+// At the opening zoom the vehicles are symbols, and their turret pictures,
+// made at the window's top-left corner whenever the symbols are built, are
+// never drawn. A press and drag from a point of that corner where no unit
+// is drawn moves nothing, a Field of Fire click there chooses nothing, and
+// a tank dragged there is the one a click on it takes, though units after
+// it in the list hold a turret picture at that point.
+TEST(ViewUnitInteraction, TurretPicturesThatAreNotDrawnAnswerNoPress)
+{
+    CUnitMap map("view-unit-undrawn-turret");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    map.ShowVehiclesOnly();
+    const std::vector<CUnit*> units = OwnUnits(map);
+
+    // A corner point where the last turret picture holding it belongs to
+    // another unit than "Tank 11", and no unit's own picture lies.
+    const int nTank = map.UnitIndex("Tank 11");
+    ASSERT_NE(nTank, kUnset);
+    QPointF corner(-1.0, -1.0);
+    int nGhost = kUnset;
+    for (int y = 2; y < 40 && corner.x() < 0; ++y)
+        for (int x = 2; x < 40 && corner.x() < 0; ++x)
+        {
+            const QPointF pt(x, y);
+            int nLast = kUnset;
+            for (int i = 0; i < static_cast<int>(units.size()); ++i)
+            {
+                const auto* pTurret = dynamic_cast<const CUCapTurret*>(units[i]->FindCapability(VCAP_TURRET));
+                if (pTurret != nullptr && pTurret->m_pSprite != nullptr && pTurret->m_pSprite->HitTest(x, y))
+                    nLast = i;
+            }
+            if (nLast != kUnset && nLast != nTank && !AnyPictureCovers(map, pt))
+            {
+                corner = pt;
+                nGhost = nLast;
+            }
+        }
+    ASSERT_GE(corner.x(), 0.0) << "no undrawn turret picture in the corner";
+    ASSERT_TRUE(units[nGhost]->m_bSprite2) << "the vehicles are drawn as symbols";
+
+    // A press and drag from there to the middle moves no unit.
+    std::vector<std::pair<float, float>> places;
+    for (const CUnit* pUnit : units)
+        places.emplace_back(pUnit->m_fX, pUnit->m_fY);
+    const QPointF middle(map.Widget()->width() / 2.0, map.Widget()->height() / 2.0);
+    map.Press(corner);
+    EXPECT_FALSE(view.m_bDragUnit);
+    map.MoveTo((corner + middle) / 2);
+    map.Release(middle);
+    for (size_t i = 0; i < units.size(); ++i)
+    {
+        EXPECT_EQ(units[i]->m_fX, places[i].first) << units[i]->m_strName.GetString();
+        EXPECT_EQ(units[i]->m_fY, places[i].second) << units[i]->m_strName.GetString();
+    }
+    map.Click(Qt::Key_Escape);
+
+    // Field of Fire: a click there chooses no unit.
+    map.Command(ID_SOP_FIELD_OF_FIRE);
+    map.ClickAt(corner);
+    EXPECT_EQ(view.m_nModeUnit, kUnset);
+    map.Click(Qt::Key_Escape);
+
+    // "Tank 11" dragged onto the point and drawn there is the unit chosen.
+    CUnit* pTank = units[nTank];
+    map.Press(map.OnPicture(pTank));
+    ASSERT_TRUE(view.m_bDragUnit);
+    map.Release(corner);
+    map.RedrawMap();
+    ASSERT_TRUE(PictureCovers(pTank, corner));
+    map.Command(ID_SOP_FIELD_OF_FIRE);
+    map.ClickAt(corner);
+    EXPECT_EQ(view.m_nModeUnit, nTank) << "not " << units[nGhost]->m_strName.GetString();
+}
+
+// A mine layer at work shows its marker only while it is in view. Scrolled
+// out of view, the layer is not found where its marker stood: a press and
+// drag there moves nothing and a Field of Fire click chooses nothing.
+TEST(ViewUnitInteraction, ALayerScrolledOutOfViewIsNotFoundAtItsMarkersOldPlace)
+{
+    CUnitMap map("view-unit-layer-marker");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    map.ShowVehiclesOnly();
+    CUnit* pLayer = map.Unit("Mine Layer 71");
+    ASSERT_NE(pLayer, nullptr);
+    auto* pMines = dynamic_cast<CUCapMineLayer*>(pLayer->FindCapability(VCAP_MINE_LAYER));
+    ASSERT_NE(pMines, nullptr);
+    map.CentreOn(pLayer->m_fX, pLayer->m_fY);
+    map.Command(ID_ACTIONS_DEPLOY_MINES);
+    map.ClickAt(map.OnPicture(pLayer));
+    ASSERT_EQ(view.m_nMinesLayer, map.UnitIndex("Mine Layer 71"));
+    map.ClickAt(map.ClientOf(pLayer->m_fX + 200.0f, pLayer->m_fY + 20.0f));
+    ASSERT_TRUE(pLayer->IsLayingMines());
+    map.Click(Qt::Key_Escape);
+    map.RedrawMap();
+    ASSERT_TRUE(pLayer->IsLayingMines());
+
+    // A point of the marker as drawn, away from the layer's own picture.
+    const CSprite* pMarker = pMines->GetMarker();
+    ASSERT_NE(pMarker, nullptr);
+    QPointF mark(-1.0, -1.0);
+    for (int y = pMarker->GetY(); y < pMarker->GetY() + pMarker->GetHeight() && mark.x() < 0; ++y)
+        for (int x = pMarker->GetX(); x < pMarker->GetX() + pMarker->GetWidth() && mark.x() < 0; ++x)
+            if (pMarker->HitTest(x, y))
+                mark = QPointF(x, y);
+    ASSERT_GE(mark.x(), 0.0) << "the marker is drawn";
+    ASSERT_TRUE(pLayer->HitTest(static_cast<int>(mark.x()), static_cast<int>(mark.y())));
+
+    // Scrolled away until no unit is drawn at that point.
+    bool bEmpty = false;
+    for (float fEast = 1500.0f; fEast < 4000.0f && !bEmpty; fEast += 500.0f)
+    {
+        map.CentreOn(pLayer->m_fX + fEast, pLayer->m_fY);
+        bEmpty = !AnyPictureCovers(map, mark);
+    }
+    ASSERT_TRUE(bEmpty) << "no empty ground east of the layer";
+    ASSERT_TRUE(pLayer->IsLayingMines());
+    ASSERT_TRUE(pMarker->HitTest(static_cast<int>(mark.x()), static_cast<int>(mark.y())))
+        << "the marker keeps its last place";
+
+    const float fX = pLayer->m_fX;
+    const float fY = pLayer->m_fY;
+    map.Press(mark);
+    EXPECT_FALSE(view.m_bDragUnit);
+    map.MoveTo(mark + QPointF(30.0, 30.0));
+    map.Release(mark + QPointF(60.0, 60.0));
+    EXPECT_EQ(pLayer->m_fX, fX);
+    EXPECT_EQ(pLayer->m_fY, fY);
+    map.Click(Qt::Key_Escape);
+    map.Command(ID_SOP_FIELD_OF_FIRE);
+    map.ClickAt(mark);
+    EXPECT_EQ(view.m_nModeUnit, kUnset);
+}
+
+// Looking at a tank's path ends without a change however the edit ends
+// (Escape, a double click away, a double click on another unit, Time/Start):
+// the tank stays in its platoon's wedge. A node moved, the double click
+// that ends the edit takes it out.
+TEST(ViewUnitInteraction, APathEditThatChangesNothingLeavesTheTankInItsFormation)
+{
+    CUnitMap map("view-unit-path-unchanged");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    map.ShowVehiclesOnly();
+    CHierarchyPlatoon* pPlatoon = WedgePlatoon(map);
+    ASSERT_NE(pPlatoon, nullptr) << "the demo's platoon moves in formation";
+    CHierarchyArray* pOwn = map.Doc().GetUnits()->m_pHierarchy[kOwnSide];
+    CUnit* pTank = map.Unit("Tank 12");
+    CUnit* pOther = map.Unit("Tank 13");
+    CHierarchyElement* pElement = pOwn->FindElementByName("Tank 12", FALSE);
+    ASSERT_NE(pTank, nullptr);
+    ASSERT_NE(pOther, nullptr);
+    ASSERT_NE(pElement, nullptr);
+    ASSERT_FALSE(pElement->m_bDetached);
+    map.CentreOn(pTank->m_fX, pTank->m_fY);
+
+    auto showPath = [&]
+    {
+        if (!view.m_bPathEdit)
+            map.Command(ID_EDIT_SHOW_PATH);
+        map.DoubleClickAt(map.OnPicture(pTank));
+        return view.m_nSelUnit == map.UnitIndex("Tank 12") && view.m_pShownPath != nullptr;
+    };
+    const struct
+    {
+        const char* pszEnd;
+        std::function<void()> end;
+    } ends[] = {
+        {"Escape", [&] { map.Click(Qt::Key_Escape); }},
+        {"a double click away", [&] { map.DoubleClickAt(map.ClientOf(pTank->m_fX + 150.0f, pTank->m_fY + 150.0f)); }},
+        {"a double click on another tank", [&] { map.DoubleClickAt(map.OnPicture(pOther)); }},
+    };
+    for (const auto& e : ends)
+    {
+        ASSERT_TRUE(showPath()) << e.pszEnd;
+        e.end();
+        EXPECT_NE(view.m_nSelUnit, map.UnitIndex("Tank 12")) << e.pszEnd << ": the edit ended";
+        EXPECT_FALSE(pElement->m_bDetached) << e.pszEnd;
+        map.Click(Qt::Key_Escape);
+    }
+    EXPECT_FALSE(pOwn->FindElementByName("Tank 13", FALSE)->m_bDetached);
+
+    // Time/Start with the path shown and unchanged.
+    ASSERT_TRUE(showPath());
+    bool bDetachedInPlay = true;
+    bool bRunning = false;
+    std::vector<std::function<void()>> steps = CUnitMap::Seconds(1);
+    steps.front() = [&]
+    {
+        bRunning = map.App().IsClockRunning() != FALSE;
+        bDetachedInPlay = pElement->m_bDetached != FALSE;
+    };
+    map.RunClock(steps);
+    EXPECT_TRUE(bRunning);
+    EXPECT_FALSE(bDetachedInPlay) << "Time/Start";
+    EXPECT_FALSE(pElement->m_bDetached) << "Time/Start";
+    map.Click(Qt::Key_Escape);
+
+    // A node moved: the edit's end takes the tank out of the formation.
+    map.CentreOn(pTank->m_fX, pTank->m_fY);
+    ASSERT_TRUE(showPath());
+    const int nNodes = view.m_pShownPath->GetSize();
+    ASSERT_GE(nNodes, 3) << "the platoon's route gives the tank a node between its first and last";
+    const float fNodeX = view.m_pShownPath->GetAt(1)->m_fX;
+    const float fNodeY = view.m_pShownPath->GetAt(1)->m_fY;
+    map.DragFromTo(map.ClientOf(fNodeX, fNodeY), map.ClientOf(fNodeX - 60.0f, fNodeY + 20.0f));
+    ASSERT_EQ(view.m_pShownPath->GetSize(), nNodes);
+    ASSERT_NEAR(view.m_pShownPath->GetAt(1)->m_fX, fNodeX - 60.0f, 1.0f) << "the node moved";
+    EXPECT_FALSE(pElement->m_bDetached) << "the edit waits for its end while the clock stands";
+    map.DoubleClickAt(map.ClientOf(pTank->m_fX + 150.0f, pTank->m_fY + 150.0f));
+    EXPECT_TRUE(pElement->m_bDetached);
+    ASSERT_EQ(pTank->m_pPath->GetSize(), nNodes);
+    EXPECT_NEAR(pTank->m_pPath->GetAt(1)->m_fX, fNodeX - 60.0f, 1.0f) << "the edited path is the tank's";
+    EXPECT_NE(pPlatoon->m_pOrders->GetFormationOrder(), nullptr) << "the platoon keeps its formation";
 }
