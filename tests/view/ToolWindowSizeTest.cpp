@@ -342,7 +342,7 @@ TEST(ToolWindowSize, EveryModelessWindowOpensShowingItsLinesWhole)
                  const CString line = list.GetText(i);
                  const int nField = FieldStarts(*pLog, list, line)[2];
                  const CString field = line.Mid(line.Find('\t', line.Find('\t') + 1) + 1);
-                 if (field.GetLength() < 3 || field[2] != ' ')
+                 if (field.GetLength() < 3 || field[1] < '0' || field[1] > '9' || field[2] != ' ')
                      continue;  // a round in flight: no count before its munition
                  ++nQueued;
                  // The count's digits may be a pixel or two apart in width.
