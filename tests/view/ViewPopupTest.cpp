@@ -1150,6 +1150,33 @@ int RingPixelsChanged(CPopupMap& map, const QImage& before, const QImage& after,
 }
 }  // namespace
 
+namespace
+{
+// Mortar 41, able to fire, chosen on the map after Actions/Fire Mission as
+// the firing unit; null, with a failure, when it cannot be.
+CUnit* ChooseMortar41ToFire(CPopupMap& map)
+{
+    map.ShowLevels(TRUE, FALSE);
+    CUnit* pMortar = map.Unit("Mortar 41");
+    if (pMortar == nullptr || !pMortar->CanFireMission(map.Doc().GetDatabase()))
+    {
+        ADD_FAILURE() << "Mortar 41 cannot fire";
+        return nullptr;
+    }
+    map.CentreOn(pMortar->m_fX, pMortar->m_fY);
+    map.Command(ID_ACTIONS_FIRE_MISSION);
+    map.Press(map.OnPicture(pMortar));
+    map.Release(map.OnPicture(pMortar));
+    CViewShell::Spin();
+    if (map.View().m_nFireUnit != map.UnitIndex("Mortar 41"))
+    {
+        ADD_FAILURE() << "Mortar 41 is not the firing unit";
+        return nullptr;
+    }
+    return pMortar;
+}
+}  // namespace
+
 // The log of the side lists a round in the air and the mission queued for
 // Mortar 41. A double click on the mission takes up the mortar's fire
 // planning where the mission aims, so that the next click adds a target;
@@ -1160,19 +1187,11 @@ TEST(ViewMapCommands, ADoubleClickOnAQueuedLogLinePlansFromItsMortarAtTheTarget)
     START_DEMO(map, true);
     CKDRView& view = map.View();
     CKDRDoc& doc = map.Doc();
-    map.ShowLevels(TRUE, FALSE);
-    CUnit* pMortar = map.Unit("Mortar 41");
+    CUnit* pMortar = ChooseMortar41ToFire(map);
     ASSERT_NE(pMortar, nullptr);
-    ASSERT_TRUE(pMortar->CanFireMission(doc.GetDatabase()));
     // The target lies far enough from the mortar that the window centred on
     // the one is not centred on the other.
     const float fTargetX = 1300.0f, fTargetY = 1640.0f;
-    map.CentreOn(pMortar->m_fX, pMortar->m_fY);
-    map.Command(ID_ACTIONS_FIRE_MISSION);
-    map.Press(map.OnPicture(pMortar));
-    map.Release(map.OnPicture(pMortar));
-    CViewShell::Spin();
-    ASSERT_EQ(view.m_nFireUnit, map.UnitIndex("Mortar 41"));
     map.CentreOn(fTargetX, fTargetY);
     ClickAt(map, fTargetX, fTargetY);
     ASSERT_EQ(Queued(pMortar), 1);
@@ -1238,19 +1257,11 @@ TEST(ViewMapCommands, ARightClickOnAMissionsMarkCallsItOffAndItIsNeverFired)
     START_DEMO(map, true);
     CKDRView& view = map.View();
     CKDRDoc& doc = map.Doc();
-    map.ShowLevels(TRUE, FALSE);
-    CUnit* pMortar = map.Unit("Mortar 41");
-    ASSERT_NE(pMortar, nullptr);
-    ASSERT_TRUE(pMortar->CanFireMission(doc.GetDatabase()));
     map.Command(ID_ACTIONS_FM_LOG);
     const CFireMissionLogWindow* pLog = doc.GetUnits()->GetFireMissionLog();
     ASSERT_TRUE(pLog != nullptr && pLog->IsOpen());
-    map.CentreOn(pMortar->m_fX, pMortar->m_fY);
-    map.Command(ID_ACTIONS_FIRE_MISSION);
-    map.Press(map.OnPicture(pMortar));
-    map.Release(map.OnPicture(pMortar));
-    CViewShell::Spin();
-    ASSERT_EQ(view.m_nFireUnit, map.UnitIndex("Mortar 41"));
+    CUnit* pMortar = ChooseMortar41ToFire(map);
+    ASSERT_NE(pMortar, nullptr);
     const float fOffX = 1300.0f, fOffY = 1640.0f;    // called off
     const float fKeptX = 1300.0f, fKeptY = 1480.0f;  // fired on
     map.CentreOn(fOffX, (fOffY + fKeptY) / 2);
