@@ -7,8 +7,8 @@
 // the ammunition carrier's loads, the engineer's breaching kit, the smoke
 // generator, the mine layer and the helicopter's flight. Munition ranges are in metres;
 // the distances of the older capabilities in tens of metres, as the pages
-// show them times ten; the engineer's lane, the smoke radius and the mine
-// layer's ranges and fields in metres, as the battle reads them. Included at the end of demo_equipment.h.
+// show them times ten, the mine layer's ranges and field among them; the
+// engineer's lane and the smoke radius in metres, as the battle reads them. Included at the end of demo_equipment.h.
 
 #include "database/IFAmmo.h"
 #include "database/IFAmmoCapability.h"
@@ -215,15 +215,15 @@ inline void AddCapabilitiesOf(CVehicle& vehicle, int type)
     }
     case kMineLayer:
     {
-        // Two fields of 200 x 40 m, 100 to 500 m away (the ranges in tens
-        // of metres), each laid in a minute and a half.
+        // Two fields of 200 x 40 m, 100 to 500 m away (the ranges and the
+        // field in tens of metres), each laid in a minute and a half.
         auto* pLayer = new CVCapMineLayer;
         pLayer->m_nTimeToDeploy = 90;
         pLayer->m_bUseMinRange = TRUE;
         pLayer->m_nSpare = 10;  // the minimum range
         pLayer->m_nMaxRange = 50;
-        pLayer->m_nLength = 200;
-        pLayer->m_nWidth = 40;
+        pLayer->m_nLength = 20;
+        pLayer->m_nWidth = 4;
         pLayer->m_nDensity = 60;
         pLayer->m_nNumberOfMines = 2;
         pCaps->Add(pLayer);

@@ -10,9 +10,16 @@
 namespace
 {
 const char* const kSideLabels[] = {"Friendly", "Enemy", "Neutral"};
-// The column headings, in the order of a line's tab-separated fields.
+// The column headings, in the order of a line's fields. A queued
+// mission's round count and munition share one tab-separated field, the
+// count in two places and a space before the munition: "##" heads the
+// count and "Ammo" the munition after it; a round in flight has no count.
 const char* const kHeadings[] = {"Unit", "Grid", "##", "Ammo", "Time to Splash"};
 constexpr int kHeadingCount = 5;
+constexpr int kCountHeading = 2;
+constexpr int kAmmoHeading = 3;
+// The room of a one-place count and its space, where "Ammo" begins.
+const char* const kCountRoom = " 0 ";
 // The window's size as it opens; it widens to its lines.
 constexpr int LOG_WIDTH = 460;
 constexpr int LOG_HEIGHT = 200;
@@ -51,17 +58,32 @@ void CFireMissionLogDlg::FitColumns()
 {
     // Columns widen as wider fields arrive and never narrow while the
     // window is open, so the table does not jump about as missions go.
-    std::vector<UINT> headings;
+    std::vector<UINT> columns;
     for (int i = 0; i < kHeadingCount; ++i)
-        headings.push_back(IDC_FIRE_LOG_HEADING + static_cast<UINT>(i));
-    const std::vector<int> stops =
-        m_list.ColumnStops(std::vector<CString>(m_lines.begin(), m_lines.end()), headings, m_columnStops);
+        if (i != kAmmoHeading)
+            columns.push_back(IDC_FIRE_LOG_HEADING + static_cast<UINT>(i));
+    std::vector<CString> measured(m_lines.begin(), m_lines.end());
+    // The shared field is at least wide enough for a count and "Ammo".
+    measured.push_back(CString("\t\t") + kCountRoom + kHeadings[kAmmoHeading] + "\t");
+    const std::vector<int> stops = m_list.ColumnStops(measured, columns, m_columnStops);
     if (stops != m_columnStops || m_list.GetTabStopPixels().empty())
     {
         m_columnStops = stops;
         m_list.SetTabStops(static_cast<int>(stops.size()), stops.data());
     }
-    m_nHeadingsWidth = m_list.PlaceColumnHeadings(headings);
+    m_nHeadingsWidth = m_list.PlaceColumnHeadings(columns);
+    // "##" keeps the count's room of its field, "Ammo" takes the rest.
+    CWnd* pCount = GetDlgItem(IDC_FIRE_LOG_HEADING + kCountHeading);
+    CWnd* pAmmo = GetDlgItem(IDC_FIRE_LOG_HEADING + kAmmoHeading);
+    if (pCount == nullptr || pAmmo == nullptr)
+        return;
+    CRect rc;
+    pCount->GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    const CString strToField = "\t\t";
+    const int nRoom = m_list.MeasureText(strToField + kCountRoom) - m_list.MeasureText(strToField);
+    pCount->MoveWindow(rc.left, rc.top, nRoom, rc.Height());
+    pAmmo->MoveWindow(rc.left + nRoom, rc.top, std::max(0, rc.Width() - nRoom), rc.Height());
 }
 
 void CFireMissionLogDlg::FitToLines()
@@ -122,14 +144,14 @@ void CFireMissionLogDlg::OnDoubleClick()
 {
     if (!m_bOpen)
         return;
+    // The list holds the lines in their records' order. Two batteries
+    // given the same target under the same label show the same text, so
+    // the clicked line is taken by its place, never looked up by its text.
     const int nSelected = m_list.GetCurSel();
-    if (nSelected < 0)
-        return;
-    const int nLine = m_lines.Find(m_list.GetText(nSelected));
-    if (nLine < 0 || static_cast<size_t>(nLine) >= m_records.size())
+    if (nSelected < 0 || static_cast<size_t>(nSelected) >= m_records.size())
         return;
     if (CKDRApp* pApp = GetKDRApp())
-        pApp->SelectUnitInView(m_records[static_cast<size_t>(nLine)], m_nSide);
+        pApp->SelectUnitInView(m_records[static_cast<size_t>(nSelected)], m_nSide);
 }
 
 BOOL CFireMissionLogDlg::OnCommand(UINT id, UINT code)

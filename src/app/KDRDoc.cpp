@@ -684,6 +684,24 @@ void CKDRDoc::OnUpdateFireMissionLog(CCmdUI* pCmdUI)
 
 int CKDRDoc::ShowMessageBoxDlg(const CString& strTitle, const CString& strText, float fX, float fY)
 {
+    if (GetGameMap() == nullptr)
+        return 0;
+    // A placement's box that any other message replaces goes as its Cancel
+    // does, taking the placement with it: left asking, the map would go on
+    // drawing a figure that no box is there to hand on.
+    if (m_pMessageBox != nullptr && m_pMessageBox->m_bReportBack)
+        m_pMessageBox->OnCancel();
+    return OpenMessageBox(strTitle, strText, fX, fY);
+}
+
+void CKDRDoc::ClosePlacementBox()
+{
+    if (m_pMessageBox != nullptr && m_pMessageBox->m_bReportBack)
+        CloseMessageBox();
+}
+
+int CKDRDoc::OpenMessageBox(const CString& strTitle, const CString& strText, float fX, float fY)
+{
     CKDRGameMap* pMap = GetGameMap();
     if (pMap == nullptr)
         return 0;

@@ -242,8 +242,12 @@ public:
 
     // Opens the modeless message box at a map point (centred without a map
     // picture or for a point off the view's upper left), replacing one
-    // still open; 0 without a map.
+    // still open; 0 without a map. An AI order placement's box replaced so
+    // ends the placement, as its Cancel would.
     int ShowMessageBoxDlg(const CString& strTitle, const CString& strText, float fX, float fY);
+    // The AI order placement's box goes, if one is open, ending nothing:
+    // the edit it asked for ends by other means (its order given).
+    void ClosePlacementBox();
 
     // ---- Mission end ----
     // Offers the results page of the main mission (the game loop at the end
@@ -356,8 +360,9 @@ public:
     CUnit* GetUnitForPopup(int nUnit, int nArray, int nKind);
     // The right click of fire-mission planning: the point goes to the
     // indirect-fire capability of the firing unit (of each unit of the
-    // selection that can fire a mission now) and the open fire-mission log
-    // shows it; nonzero when a unit took it.
+    // selection), which calls off its queued mission whose marker lies
+    // under it; the open fire-mission log then shows the queues as they
+    // are. Nonzero when a mission was called off.
     BOOL CanUnitFireMission(int nUnit, int nArray, int nKind, float fX, float fY);
     BOOL CanSelectionFireMission(const CTaskOrgArray* pSelection, float fX, float fY);
     CNodeArray* GetUnitPath(int nUnit, int nArray, int nKind);
@@ -657,6 +662,8 @@ private:
     void EndAIOrderEdit(CKDRApp* pApp);
     // The message box goes, if one is open.
     void CloseMessageBox();
+    // Opens the message box, replacing one still open without a word to it.
+    int OpenMessageBox(const CString& strTitle, const CString& strText, float fX, float fY);
     // The count blocks of a saved game made to hold one count per vehicle
     // type of the database it plays with: a type the file lacks counts 0,
     // counts beyond the database's types go. The results page and the

@@ -151,7 +151,9 @@ BOOL CKDRDoc::IsOrderWindowOpen()
 
 int CKDRDoc::ShowAIOrderMessageBox(const CString& strTitle, const CString& strText, float fX, float fY)
 {
-    if (GetGameMap() == nullptr || !ShowMessageBoxDlg(strTitle, strText, fX, fY))
+    // The next item's prompt takes the placement over from the box it
+    // replaces, which therefore ends nothing as it goes.
+    if (GetGameMap() == nullptr || !OpenMessageBox(strTitle, strText, fX, fY))
         return 0;
     // The box's OK hands the item's placement back to the application.
     if (m_pMessageBox != nullptr)

@@ -224,41 +224,37 @@ int ForSelectionUnits(CKDRDoc& doc, const CTaskOrgArray* pSelection, Fn fn)
     return nDone;
 }
 
-// Missions were queued: the document changed, and an open fire-mission log
-// lists them.
-int FireMissionsGiven(CKDRDoc& doc, int nGiven)
+// Missions were queued or called off: the document changed, and an open
+// fire-mission log lists the queues as they now are.
+int FireMissionsChanged(CKDRDoc& doc, int nChanged)
 {
-    if (nGiven != 0)
+    if (nChanged != 0)
         doc.RefreshFireMissionLog();
-    return Modified(doc, nGiven);
+    return Modified(doc, nChanged);
 }
 }  // namespace
 
 int CKDRDoc::AssignFireMissionTarget(int nUnit, int nArray, int nKind, float fX, float fY)
 {
     CUnit* pUnit = FireControlUnit(*this, nUnit, nArray, nKind);
-    return pUnit != nullptr ? FireMissionsGiven(*this, pUnit->AssignFireMissionTarget(fX, fY, GetDatabase())) : 0;
+    return pUnit != nullptr ? FireMissionsChanged(*this, pUnit->AssignFireMissionTarget(fX, fY, GetDatabase())) : 0;
 }
 
+// A mission is called off wherever its battery stands and whatever it
+// holds: only its marker under the point counts.
 BOOL CKDRDoc::CanUnitFireMission(int nUnit, int nArray, int nKind, float fX, float fY)
 {
     CUnit* pUnit = FireControlUnit(*this, nUnit, nArray, nKind);
-    CKDRDatabase* pDatabase = GetDatabase();
-    return FireMissionsGiven(*this, pUnit != nullptr && pUnit->CanFireMission(pDatabase) &&
-                                            pUnit->AssignFireMissionTarget(fX, fY, pDatabase)
-                                        ? 1
-                                        : 0);
+    return FireMissionsChanged(
+        *this, pUnit != nullptr && pUnit->CancelFireMission(fX, fY, GetGameMap(), GetDatabase()) ? 1 : 0);
 }
 
 BOOL CKDRDoc::CanSelectionFireMission(const CTaskOrgArray* pSelection, float fX, float fY)
 {
+    CKDRGameMap* pMap = GetGameMap();
     CKDRDatabase* pDatabase = GetDatabase();
-    return FireMissionsGiven(*this, ForSelectionUnits(*this, pSelection,
-                                                      [&](CUnit* pUnit)
-                                                      {
-                                                          return pUnit->CanFireMission(pDatabase) &&
-                                                                 pUnit->AssignFireMissionTarget(fX, fY, pDatabase);
-                                                      }));
+    return FireMissionsChanged(*this, ForSelectionUnits(*this, pSelection, [&](CUnit* pUnit)
+                                                        { return pUnit->CancelFireMission(fX, fY, pMap, pDatabase); }));
 }
 
 int CKDRDoc::DeleteFireControl(int nUnit, int nArray, int nKind)

@@ -505,9 +505,10 @@ void CFireMission::FormatLogLine(int nSide, CKDRGameMap* pMap, CStringList& line
     line += '\t';
     if (const CElevationMap* pElevation = pMap != nullptr ? pMap->GetElevationMap() : nullptr)
         line += pElevation->GetGridReference(m_fX, m_fY);
-    // A round in flight has no count: its count column stays empty, so the
-    // munition and the time stand in the columns of the queued missions.
-    line += "\t\t";
+    // A round in flight has no count: its munition opens the field where a
+    // queued mission's count and munition stand, and its time follows in
+    // the time column.
+    line += '\t';
     line += GetMunitionName(m_nMunitionType);
     line += '\t';
     line += FormatGameTime(m_tImpactTime);

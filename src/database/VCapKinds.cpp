@@ -466,10 +466,11 @@ CString CVCapMineLayer::WriteHTMLPage(CKDRDatabase* pDatabase)
     if (pDatabase == nullptr || !LoadSection(page, "mineLayer.htm", pDatabase))
         return CString();
     page.ReplaceTagInt("*timeToDeploy*", m_nTimeToDeploy);
-    page.ReplaceTagInt("*maxRange*", m_nMaxRange * PAGE_DISTANCE_SCALE);
+    // The page shows the reach and the field as the laying reads them.
+    page.ReplaceTagInt("*maxRange*", RoundHalfUp(GetMaxReach()));
     page.ReplaceTagInt("*numberOfMines*", m_nNumberOfMines);
-    page.ReplaceTagInt("*length*", m_nLength * PAGE_DISTANCE_SCALE);
-    page.ReplaceTagInt("*width*", m_nWidth * PAGE_DISTANCE_SCALE);
+    page.ReplaceTagInt("*length*", RoundHalfUp(GetFieldLength()));
+    page.ReplaceTagInt("*width*", RoundHalfUp(GetFieldWidth()));
     page.ReplaceTagInt("*density*", m_nDensity);
     page.ReplaceTag("*useMinRange*", YesNo(m_bUseMinRange));
     return page.GetText();

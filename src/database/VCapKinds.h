@@ -252,12 +252,16 @@ public:
     // shows them. No minimum without the minimum-range flag.
     double GetMaxReach() const { return m_nMaxRange * RANGE_UNIT_METRES; }
     double GetMinReach() const { return m_bUseMinRange ? m_nSpare * RANGE_UNIT_METRES : 0.0; }
+    // The field laid, in metres: stored in tens of metres as the ranges
+    // are, so the page, the field on the map and its laying agree.
+    double GetFieldLength() const { return m_nLength * RANGE_UNIT_METRES; }
+    double GetFieldWidth() const { return m_nWidth * RANGE_UNIT_METRES; }
 
     int m_nTimeToDeploy = 0;
     BOOL m_bUseMinRange = FALSE;
-    int m_nMaxRange = 0;  // x 10
-    int m_nLength = 0;    // x 10
-    int m_nWidth = 0;     // x 10
+    int m_nMaxRange = 0;  // tens of metres
+    int m_nLength = 0;    // tens of metres
+    int m_nWidth = 0;     // tens of metres
     int m_nDensity = 0;
     BOOL m_bSpare = FALSE;  // stored and kept; nothing here reads it
     int m_nSpare = 0;       // the minimum range, x 10

@@ -428,7 +428,8 @@ DWORD CUCapMineLayer::Update(int nVehicle, int nElapsed, CTimeSpan timeNow, CKDR
     while (m_nMinefieldsLeft > 0)
     {
         if (pMission != nullptr)
-            pMission->PlaceObstacleAndSend(static_cast<float>(pKit->m_nWidth), static_cast<float>(pKit->m_nLength),
+            pMission->PlaceObstacleAndSend(static_cast<float>(pKit->GetFieldWidth()),
+                                           static_cast<float>(pKit->GetFieldLength()),
                                            pKit->m_nDensity, m_fTargetX, m_fTargetY, static_cast<float>(nFacing),
                                            pUnit->m_nSide);
         --m_nMinefieldsLeft;

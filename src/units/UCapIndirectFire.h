@@ -109,11 +109,12 @@ public:
     // with rounds, and in fEffect the mean of their blast or smoke radius;
     // -99.0 without a vehicle or database.
     float GetAverageEffect(CKDRDatabase* pDatabase, CVehicle* pVehicle, float& fEffect) const;
-    // One row per queued mission: name (20 columns; a mission without one,
-    // as the computer's are, shows the unit's), grid, rounds, munition, and
-    // time or method, split by tabs into the log's columns. With pTargets,
-    // each row's target point (whole metres, no unit named) goes there too.
-    void GetMissionRows(CStringList& lines, CKDRGameMap* pMap, const CString& strUnitName,
+    // One row per queued mission: its name in 20 columns (blank for the
+    // computer's missions, which have none), grid, rounds and munition
+    // (a space between them), and time or method, split by tabs into the
+    // log's columns. With pTargets, each row's target point (whole metres,
+    // no unit named) goes there too.
+    void GetMissionRows(CStringList& lines, CKDRGameMap* pMap,
                         std::vector<SFireLogRecord>* pTargets = nullptr) const;
     // Ready to fire: halted at a stop node, dug in when it digs in, no
     // passengers, not riding, not dismounted, alive.

@@ -447,7 +447,7 @@ float CUCapIndirectFire::GetAverageEffect(CKDRDatabase* pDatabase, CVehicle* pVe
     return static_cast<float>(dRange / nCounted);
 }
 
-void CUCapIndirectFire::GetMissionRows(CStringList& lines, CKDRGameMap* pMap, const CString& strUnitName,
+void CUCapIndirectFire::GetMissionRows(CStringList& lines, CKDRGameMap* pMap,
                                        std::vector<SFireLogRecord>* pTargets) const
 {
     const CElevationMap* pElevation = pMap != nullptr ? pMap->GetElevationMap() : nullptr;
@@ -456,7 +456,7 @@ void CUCapIndirectFire::GetMissionRows(CStringList& lines, CKDRGameMap* pMap, co
         const CFireMission* pMission = m_pMissions->GetAt(i);
         if (pMission == nullptr)
             continue;
-        CString row = pMission->m_strLabel.IsEmpty() ? strUnitName : pMission->m_strLabel;
+        CString row = pMission->m_strLabel;
         if (row.GetLength() > kNameColumn)
             row = row.Left(kNameCut) + "...";
         while (row.GetLength() < kNameColumn)
@@ -466,7 +466,7 @@ void CUCapIndirectFire::GetMissionRows(CStringList& lines, CKDRGameMap* pMap, co
             row += pElevation->GetGridReference(pMission->m_fX, pMission->m_fY);
         row += '\t';
         CString rounds;
-        rounds.Format("%2d\t", pMission->m_nVolleys);
+        rounds.Format("%2d ", pMission->m_nVolleys);
         row += rounds + CFireMission::GetMunitionName(pMission->m_nMunitionType) + '\t';
         if (pMission->m_tImpactTime == CTime(0))
         {

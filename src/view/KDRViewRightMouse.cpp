@@ -67,8 +67,9 @@ void CKDRView::OnRButtonDown(UINT nFlags, CPoint point)
         consumed();
         return;
     }
-    // Fire mission: each firing unit takes the point, and the
-    // fire-mission log shows it.
+    // Fire mission: the left click queues a target; the right click on a
+    // queued mission's marker calls that mission off for each firing unit,
+    // and the fire-mission log drops its line.
     if (m_bFireMissionPlanning && m_bFireUnitChosen)
     {
         const BOOL bDone = bUnitSelection

@@ -171,7 +171,7 @@ TEST(FireMissionLogWindow, FillsForItsSideAndKeepsTheSelectionOnlyWithTheFocus)
     for (int i = 0; i < 5; ++i)
     {
         CString line;
-        line.Format("In the air...       \t\t\tHE      \t0, 00:00:0%d", i);
+        line.Format("In the air...       \t\tHE      \t0, 00:00:0%d", i);
         lines.AddTail(line);
         records.push_back({100 * i, 200, -1, -1});
     }

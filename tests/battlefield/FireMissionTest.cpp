@@ -357,9 +357,10 @@ TEST_F(FireMissions, LogLinesShowTheStateGridAmmoAndTime)
     rounds.FormatLog(0, nullptr, lines, records);
     ASSERT_EQ(lines.GetCount(), 2);
     ASSERT_EQ(records.size(), 2u);
-    // Every munition in the same column: a round has no count of its own.
-    EXPECT_EQ(lines.GetAt(0), "In the air...       \t\t\tHE      \t11852, 10:30:00");
-    EXPECT_EQ(lines.GetAt(1), "Splash!             \t\t\tSmoke   \t11852, 10:31:00");
+    // A round has no count of its own: its munition opens the field where a
+    // queued mission shows its count and munition.
+    EXPECT_EQ(lines.GetAt(0), "In the air...       \t\tHE      \t11852, 10:30:00");
+    EXPECT_EQ(lines.GetAt(1), "Splash!             \t\tSmoke   \t11852, 10:31:00");
     EXPECT_EQ(CountTabs(lines.GetAt(0)), CountTabs(lines.GetAt(1)));
     EXPECT_EQ(records[0].nX, static_cast<int>(rounds.GetAt(0)->m_fX + 0.5f));
     EXPECT_EQ(records[0].nUnit, -1);

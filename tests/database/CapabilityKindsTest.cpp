@@ -45,6 +45,8 @@ void WriteKindTemplates(CDatabaseTestApp& t)
         {"ifAmmo.htm", "<HTML><BODY>[ammo *name*|*range*|*munitionType*|*blastRadius*|*lethality*]"
                        "*attributeList**attributes*</BODY></HTML>"},
         {"ifChem.htm", "[chem *radius*|*density*|*duration*]"},
+        {"mineLayer.htm", "[mines *timeToDeploy*|*maxRange*|*numberOfMines*|*length*|*width*|*density*|"
+                          "*useMinRange*]"},
         {"ifFASCAM.htm", "[fascam *density*|*length*|*width*|*limitedDuration*|*duration*]"},
         {"ifSmoke.htm", "[smoke *radius*|*duration*|*percentIR*]"},
         {"ifIllum.htm", "[illum *radius*|*duration*|*percentIR*]"},
@@ -206,6 +208,22 @@ TEST(CapabilityKinds, KindSectionsFillTheirTemplates)
               "[breacher 1.50|30|0|" + FONT + "Mines</FONT></FONT><BR>\r\n" + FONT + "Wire</FONT></FONT><BR>\r\n" +
                   FONT + "Tank Ditches</FONT></FONT><BR>\r\n" + FONT + "Road Craters</FONT></FONT><BR>\r\n]");
     EXPECT_EQ(MakeObstacleList(0), "");
+
+    // The mine layer's reach and field in tens of metres: the page shows
+    // the metres the layer reaches and lays its field in.
+    CVCapMineLayer layer;
+    layer.m_nTimeToDeploy = 90;
+    layer.m_bUseMinRange = TRUE;
+    layer.m_nSpare = 10;
+    layer.m_nMaxRange = 50;
+    layer.m_nLength = 20;
+    layer.m_nWidth = 4;
+    layer.m_nDensity = 60;
+    layer.m_nNumberOfMines = 2;
+    EXPECT_EQ(layer.WriteHTMLPage(pDatabase.get()), "[mines 90|500|2|200|40|60|YES]");
+    EXPECT_DOUBLE_EQ(layer.GetMaxReach(), 500.0);
+    EXPECT_DOUBLE_EQ(layer.GetFieldLength(), 200.0);
+    EXPECT_DOUBLE_EQ(layer.GetFieldWidth(), 40.0);
 
     CVCapIndirectFire gun;
     gun.m_nRightLimit = 800;

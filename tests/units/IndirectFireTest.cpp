@@ -297,13 +297,14 @@ TEST(IndirectFire, TheStatusTextCountsPendingMissionsAndTheRowsCutLongNames)
     CStringList rows;
     pUnit->GetFireMissionRows(rows, 0, nullptr);
     ASSERT_EQ(rows.GetCount(), 2);
-    EXPECT_STREQ(rows.GetHead().GetString(), "ABCDEFGHIJKLMNOPQ...\t\t 2\tHE      \tWhen Ready");
-    // The computer's missions have no name: the unit's shows.
+    // The round count and the munition share a field, a space between.
+    EXPECT_STREQ(rows.GetHead().GetString(), "ABCDEFGHIJKLMNOPQ...\t\t 2 HE      \tWhen Ready");
+    // The computer's missions have no name: their name column stays blank.
     gun.m_pMissions->GetAt(1)->m_strLabel.Empty();
     gun.m_pMissions->GetAt(1)->m_nMethod = FIRE_IMMEDIATE;
     rows.RemoveAll();
     pUnit->GetFireMissionRows(rows, 0, nullptr);
-    EXPECT_STREQ(rows.GetTail().GetString(), "Mortar 1            \t\t 2\tHE      \tImmediate");
+    EXPECT_STREQ(rows.GetTail().GetString(), "                    \t\t 2 HE      \tImmediate");
 }
 
 TEST(IndirectFire, AMovingBatteryRefusesAndOneDiggingInFiresOnceDugIn)

@@ -217,6 +217,7 @@ TEST(UCapMineLayer, LaysEveryFieldAtTheTargetWithinItsRanges)
     const CObstacle* pField = pOwn->GetObstacle(0);
     EXPECT_FLOAT_EQ(pField->m_fY, kY + 300.0f);
     EXPECT_EQ(pField->m_nAttitude, 1600);  // across the line to the point
+    // The kit's 20 x 4, in tens of metres as its page shows them.
     EXPECT_EQ(pField->m_nLength, 200);
     EXPECT_EQ(pField->m_nWidth, 40);
     pLayer->GetStatusText(strText);

@@ -119,5 +119,8 @@ TEST(UnitDemoWork, TheWorkingVehiclesDoTheirWorkOnTheDemoGround)
     ASSERT_NE(pLaid, nullptr);
     EXPECT_FLOAT_EQ(pLaid->m_fX, demo_units::kEnemyMinesX);
     EXPECT_FLOAT_EQ(pLaid->m_fY, demo_units::kEnemyMinesY);
+    // The layer's field, 200 x 40 m as its equipment page shows it.
+    EXPECT_EQ(pLaid->m_nLength, 200);
+    EXPECT_EQ(pLaid->m_nWidth, 40);
     UseRealTime();
 }

@@ -37,7 +37,7 @@ enum VehicleType
     kEngineer,  // lanes 80 x 8 m in 60 s, two breaches, mines and wire
     kBurstSmoker,   // three bursts
     kStreamSmoker,  // a release every 30 s, ten smokes
-    kMineLayer,     // 90 s; 100 (flag set) to 500 m; fields 200 x 40 m, density 60; two fields
+    kMineLayer,     // 90 s; 100 (flag set) to 500 m; fields 200 x 40 m (stored 20 x 4), density 60; two fields
     kHelicopter,    // 60 m, sprint 90 m, lands when stopped
     kTypeCount
 };
@@ -120,8 +120,8 @@ inline CVehicle* MakeType(VehicleType type)
         pLayer->m_bUseMinRange = TRUE;
         pLayer->m_nSpare = 10;     // 100 m
         pLayer->m_nMaxRange = 50;  // 500 m
-        pLayer->m_nLength = 200;
-        pLayer->m_nWidth = 40;
+        pLayer->m_nLength = 20;  // 200 m
+        pLayer->m_nWidth = 4;    // 40 m
         pLayer->m_nDensity = 60;
         pLayer->m_nNumberOfMines = 2;
         pVehicle = MakeVehicleWith({pLayer});

@@ -86,6 +86,25 @@ public:
         ASSERT_TRUE(View().ShowUnitPopup(pElement, CPoint(px, py)));
         CViewShell::Spin();
     }
+    // A press on the map is the map's own: a rubber band over the own
+    // carriers, which it selects, with no figure placed for an order.
+    void ExpectPressIsTheMapsOwn()
+    {
+        CKDRView& view = View();
+        ShowVehiclesAndPlatoons();
+        CentreOn(700.0f, 1800.0f);
+        Paint();
+        const QPointF corner1 = ClientOf(700.0f, 1910.0f);
+        const QPointF corner2 = ClientOf(800.0f, 1700.0f);
+        Press(corner1);
+        EXPECT_TRUE(view.m_bRubberBand);
+        EXPECT_EQ(App().m_aiPlacement.m_fAIPoint1X, kUnsetFloat);
+        MoveTo(corner2);
+        Release(corner2);
+        EXPECT_FALSE(view.m_bRubberBand);
+        ASSERT_NE(view.m_pSelection, nullptr);
+        EXPECT_GT(view.m_pSelection->GetSize(), 0);
+    }
     void ExpectDemoChosen()
     {
         m_ui.ExpectDialog(IDD_MISSION_SELECT, IDOK,
@@ -193,23 +212,55 @@ TEST(AIOrderEditView, LeavingTheMissionEndsTheOrdersEditItsSheetAndItsPlacement)
         EXPECT_FALSE(map.Doc().GetUnits()->IsEditingAIOrder());
         EXPECT_EQ(map.Doc().m_pMessageBox, nullptr);
 
-        // The next mission's first press is the map's: a rubber band over
-        // the own carriers, which it selects.
-        CKDRView& view = map.View();
-        map.ShowVehiclesAndPlatoons();
-        map.CentreOn(700.0f, 1800.0f);
-        map.Paint();
-        const QPointF corner1 = map.ClientOf(700.0f, 1910.0f);
-        const QPointF corner2 = map.ClientOf(800.0f, 1700.0f);
-        map.Press(corner1);
-        EXPECT_TRUE(view.m_bRubberBand);
-        EXPECT_EQ(app.m_aiPlacement.m_fAIPoint1X, kUnsetFloat);
-        map.MoveTo(corner2);
-        map.Release(corner2);
-        EXPECT_FALSE(view.m_bRubberBand);
-        ASSERT_NE(view.m_pSelection, nullptr);
-        EXPECT_GT(view.m_pSelection->GetSize(), 0);
+        // The next mission's first press is the map's.
+        map.ExpectPressIsTheMapsOwn();
     }
+}
+
+// While the player draws the crossing's objective for "1st Tank", "2nd
+// Tank" reports its own mission complete: the report takes the place of
+// the objective's box, and the placement ends with the box it replaced, as
+// the box's Cancel ends it. The next press on the map is the map's own: a
+// rubber band, with no figure drawn for an order.
+TEST(AIOrderEditView, AnOrdersReportThatReplacesThePlacementsBoxEndsThePlacement)
+{
+    CEditMap map("ai-edit-report");
+    START_DEMO(map, true);
+    CKDRApp& app = map.App();
+    CKDRUnits* pUnits = map.Doc().GetUnits();
+    map.ChooseMission("1st Tank", kOrder);
+    ASSERT_TRUE(map.ScriptDone());
+    ASSERT_TRUE(app.IsAIOrderPlacing());
+    ASSERT_NE(map.Doc().m_pMessageBox, nullptr);
+    ASSERT_TRUE(map.Doc().m_pMessageBox->m_bReportBack);
+    const QPointer<QWidget> sheetWidget(pUnits->GetEditSheet()->GetWidget());
+
+    // The objective under way: pressed and dragged, not yet let go.
+    map.CentreOn(2900.0f, 1800.0f);
+    map.Press(map.ClientOf(2800.0f, 1700.0f));
+    map.MoveTo(map.ClientOf(2900.0f, 1800.0f));
+    ASSERT_TRUE(app.m_aiPlacement.m_bAIPlacing);
+
+    // "2nd Tank" has run out of phases: its order's step reports.
+    CHierarchyPlatoon* pOther = pUnits->FindElementByName("2nd Tank");
+    ASSERT_NE(pOther, nullptr);
+    CUOrdAIOrder done;
+    done.m_strName = "Hold the Line";
+    EXPECT_EQ(done.Update(pOther, pUnits, map.Doc().GetGameMap(), map.Doc().GetDatabase(), nullptr, nullptr), 0);
+    CMessageBoxDlg* pReport = map.Doc().m_pMessageBox;
+    ASSERT_NE(pReport, nullptr);
+    EXPECT_EQ(pReport->m_strCaption, CUOrdAIOrder::COMPLETE_HEADING);
+    EXPECT_FALSE(pReport->m_bReportBack);
+    EXPECT_FALSE(app.IsAIOrderPlacing());
+    EXPECT_FALSE(pUnits->IsEditingAIOrder());
+    CWnd::FlushDeferredDeletes();
+    EXPECT_TRUE(sheetWidget.isNull()) << "the order's sheet goes with its placement";
+
+    // The drag's release and the next press are the map's own.
+    map.Release(map.ClientOf(3000.0f, 1900.0f));
+    EXPECT_FALSE(app.m_aiPlacement.m_bAIPlaced);
+    map.ExpectPressIsTheMapsOwn();
+    EXPECT_EQ(map.Doc().m_pMessageBox, pReport) << "the report stays up";
 }
 
 // A single game with the enemy side chosen: the player commands the

@@ -326,10 +326,31 @@ TEST(ToolWindowSize, EveryModelessWindowOpensShowingItsLinesWhole)
              ASSERT_GE(pLog->GetList().GetCount(), 4);
              ExpectLinesWhole(pLog->GetList(), "Fire Mission Log");
              ExpectWithinScreen(*pLog, "Fire Mission Log");
-             std::vector<UINT> headings;
-             for (UINT i = 0; i < 5; ++i)
-                 headings.push_back(IDC_FIRE_LOG_HEADING + i);
+             // A queued mission's count and munition share a field: "##"
+             // heads it, "Ammo" stands where the munition after the count
+             // and its space begins, right of the count's heading.
+             const UINT nCount = IDC_FIRE_LOG_HEADING + 2;
+             const UINT nAmmo = IDC_FIRE_LOG_HEADING + 3;
+             const std::vector<UINT> headings = {IDC_FIRE_LOG_HEADING, IDC_FIRE_LOG_HEADING + 1, nCount,
+                                                 IDC_FIRE_LOG_HEADING + 4};
              ExpectColumnsLinedUp(*pLog, IDC_FIRE_MISSION_LIST, headings, "Fire Mission Log");
+             EXPECT_EQ(pLog->GetDlgItem(nAmmo)->GetWindowText(), "Ammo");
+             CListBox& list = pLog->GetList();
+             int nQueued = 0;
+             for (int i = 0; i < list.GetCount(); ++i)
+             {
+                 const CString line = list.GetText(i);
+                 const int nField = FieldStarts(*pLog, list, line)[2];
+                 const CString field = line.Mid(line.Find('\t', line.Find('\t') + 1) + 1);
+                 if (field.GetLength() < 3 || field[1] < '0' || field[1] > '9' || field[2] != ' ')
+                     continue;  // a round in flight: no count before its munition
+                 ++nQueued;
+                 // The count's digits may be a pixel or two apart in width.
+                 const int nMunition = nField + list.CListBox::MeasureText(field.Left(3));
+                 EXPECT_NEAR(HeadingLeft(*pLog, nAmmo), nMunition, 2) << line.GetString();
+                 EXPECT_GT(HeadingLeft(*pLog, nAmmo), HeadingLeft(*pLog, nCount)) << line.GetString();
+             }
+             EXPECT_EQ(nQueued, 2);
              CWnd* pLast = pLog->GetDlgItem(IDC_FIRE_LOG_HEADING + 4);
              ASSERT_NE(pLast, nullptr);
              EXPECT_EQ(pLast->GetWindowText(), "Time to Splash");

@@ -925,6 +925,14 @@ void ClickAt(CPopupMap& map, float fX, float fY)
     CViewShell::Spin();
 }
 
+void RightClickAt(CPopupMap& map, float fX, float fY)
+{
+    const QPointF pt = map.ClientOf(fX, fY);
+    map.Mouse(QEvent::MouseButtonPress, pt, Qt::RightButton);
+    map.Mouse(QEvent::MouseButtonRelease, pt, Qt::RightButton);
+    CViewShell::Spin();
+}
+
 void DoubleClick(CPopupMap& map, QPointF pt)
 {
     map.Mouse(QEvent::MouseButtonPress, pt);
@@ -959,18 +967,17 @@ bool LogsLastMission(CPopupMap& map, CUnit* pMortar)
 
 // The band round both mortars (and the ammunition carrier between them).
 constexpr float kBandLeft = 320.0f, kBandTop = 1700.0f, kBandRight = 420.0f, kBandBottom = 1520.0f;
-}  // namespace
 
-TEST(ViewMapCommands, ABandedGroupFiresMissionsWhicheverComesFirst)
+// The demo's two mortars both able to fire, the log open and the map on
+// them: Mortar 42's route is taken off, so that halted where it stands it
+// can fire as Mortar 41 can.
+void SetUpBothMortars(CPopupMap& map, CUnit* (&pMortars)[2])
 {
-    CPopupMap map("view-fire-group");
-    START_DEMO(map, true);
-    CKDRView& view = map.View();
     map.ShowLevels(TRUE, FALSE);
-    CUnit* pMortars[2] = {map.Unit("Mortar 41"), map.Unit("Mortar 42")};
+    pMortars[0] = map.Unit("Mortar 41");
+    pMortars[1] = map.Unit("Mortar 42");
     ASSERT_NE(pMortars[0], nullptr);
     ASSERT_NE(pMortars[1], nullptr);
-    // Mortar 42's route is taken off: halted where it stands it can fire.
     CNodeArray halt;
     halt.AddNode(pMortars[1]->m_fX, pMortars[1]->m_fY);
     halt.GetAt(0)->AddOrder(NORD_STOP);
@@ -980,6 +987,18 @@ TEST(ViewMapCommands, ABandedGroupFiresMissionsWhicheverComesFirst)
     map.Command(ID_ACTIONS_FM_LOG);
     ASSERT_TRUE(map.Doc().IsFireMissionLogOpen());
     map.CentreOn(470.0f, 1610.0f);
+}
+}  // namespace
+
+TEST(ViewMapCommands, ABandedGroupFiresMissionsWhicheverComesFirst)
+{
+    CPopupMap map("view-fire-group");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    CUnit* pMortars[2] = {};
+    SetUpBothMortars(map, pMortars);
+    if (HasFatalFailure())
+        return;
 
     struct Order
     {
@@ -1008,19 +1027,66 @@ TEST(ViewMapCommands, ABandedGroupFiresMissionsWhicheverComesFirst)
             EXPECT_TRUE(LogsLastMission(map, pMortar)) << o.what << ": " << pMortar->m_strName.GetString();
     }
 
-    // A right click with the mode on gives the point to each mortar.
+    // A right click with the mode on, on open ground, calls nothing off;
+    // on the marks of the last targets it calls off each mortar's mission
+    // there, and the log lists what is left.
     const int nBefore[2] = {Queued(pMortars[0]), Queued(pMortars[1])};
-    const QPointF pt = map.ClientOf(690.0f, 1720.0f);
-    map.Mouse(QEvent::MouseButtonPress, pt, Qt::RightButton);
-    map.Mouse(QEvent::MouseButtonRelease, pt, Qt::RightButton);
-    CViewShell::Spin();
+    map.Paint();
+    RightClickAt(map, 690.0f, 1720.0f);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(Queued(pMortars[i]), nBefore[i]) << pMortars[i]->m_strName.GetString();
+    RightClickAt(map, 580.0f, 1580.0f);
     EXPECT_TRUE(map.ScriptDone()) << "the consumed click opens no menu";
+    const CFireMissionLogWindow* pLog = map.Doc().GetUnits()->GetFireMissionLog();
     for (int i = 0; i < 2; ++i)
     {
-        EXPECT_EQ(Queued(pMortars[i]), nBefore[i] + 1) << pMortars[i]->m_strName.GetString();
-        EXPECT_TRUE(LogsLastMission(map, pMortars[i])) << pMortars[i]->m_strName.GetString();
+        EXPECT_EQ(Queued(pMortars[i]), nBefore[i] - 1) << pMortars[i]->m_strName.GetString();
+        ASSERT_EQ(Queued(pMortars[i]), 1);
+        EXPECT_NEAR(Battery(pMortars[i])->m_pMissions->GetAt(0)->m_fX, 560.0f, 3.0f) << "the first target stays";
     }
+    EXPECT_EQ(pLog->GetLines().GetCount(), 2);
     EXPECT_TRUE(view.m_bFireMissionPlanning);
+}
+
+// Two mortars banded and given one target under the fire order's label
+// log two lines that read alike; a double click on either takes up the
+// fire planning of the mortar whose line it is.
+TEST(ViewMapCommands, OfTwoLogLinesThatReadAlikeADoubleClickPlansForTheOneClicked)
+{
+    CPopupMap map("view-fire-log-alike");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    CUnit* pMortars[2] = {};
+    SetUpBothMortars(map, pMortars);
+    if (HasFatalFailure())
+        return;
+    auto* pLog = dynamic_cast<CFireMissionLogDlg*>(map.Doc().GetUnits()->GetFireMissionLog());
+    ASSERT_TRUE(pLog != nullptr && pLog->IsOpen());
+    Band(map, kBandLeft, kBandTop, kBandRight, kBandBottom);
+    map.Command(ID_ACTIONS_FIRE_MISSION);
+    ClickAt(map, 560.0f, 1640.0f);
+    ASSERT_EQ(Queued(pMortars[0]), 1);
+    ASSERT_EQ(Queued(pMortars[1]), 1);
+    ASSERT_EQ(pLog->GetList().GetCount(), 2);
+    ASSERT_EQ(pLog->GetList().GetText(0), pLog->GetList().GetText(1)) << "the lines read alike";
+    ASSERT_EQ(pLog->GetRecords().size(), 2u);
+    for (int nLine : {1, 0})
+    {
+        SCOPED_TRACE(nLine);
+        map.Click(Qt::Key_Escape);
+        ASSERT_FALSE(view.m_bFireMissionPlanning);
+        pLog->GetList().DoubleClickItem(nLine);
+        CViewShell::Spin();
+        ASSERT_TRUE(view.m_bFireMissionPlanning);
+        const CUnit* pPlanned = map.Doc().GetUnits()->GetUnit(view.m_nFireUnit, view.m_nFireArray, view.m_nFireKind);
+        const CUnit* pLined = map.Doc().GetUnits()->GetUnit(pLog->GetRecords()[static_cast<size_t>(nLine)].nUnit,
+                                                            pLog->GetRecords()[static_cast<size_t>(nLine)].nArray,
+                                                            kOwnSide);
+        ASSERT_NE(pLined, nullptr);
+        EXPECT_EQ(pPlanned, pLined);
+        EXPECT_TRUE(pPlanned == pMortars[0] || pPlanned == pMortars[1]);
+    }
+    EXPECT_NE(pLog->GetRecords()[0].nUnit, pLog->GetRecords()[1].nUnit) << "one line for each mortar";
 }
 
 TEST(ViewMapCommands, UploadTopsUpABandedGroupFromTheChosenCarrier)
@@ -1084,6 +1150,33 @@ int RingPixelsChanged(CPopupMap& map, const QImage& before, const QImage& after,
 }
 }  // namespace
 
+namespace
+{
+// Mortar 41, able to fire, chosen on the map after Actions/Fire Mission as
+// the firing unit; null, with a failure, when it cannot be.
+CUnit* ChooseMortar41ToFire(CPopupMap& map)
+{
+    map.ShowLevels(TRUE, FALSE);
+    CUnit* pMortar = map.Unit("Mortar 41");
+    if (pMortar == nullptr || !pMortar->CanFireMission(map.Doc().GetDatabase()))
+    {
+        ADD_FAILURE() << "Mortar 41 cannot fire";
+        return nullptr;
+    }
+    map.CentreOn(pMortar->m_fX, pMortar->m_fY);
+    map.Command(ID_ACTIONS_FIRE_MISSION);
+    map.Press(map.OnPicture(pMortar));
+    map.Release(map.OnPicture(pMortar));
+    CViewShell::Spin();
+    if (map.View().m_nFireUnit != map.UnitIndex("Mortar 41"))
+    {
+        ADD_FAILURE() << "Mortar 41 is not the firing unit";
+        return nullptr;
+    }
+    return pMortar;
+}
+}  // namespace
+
 // The log of the side lists a round in the air and the mission queued for
 // Mortar 41. A double click on the mission takes up the mortar's fire
 // planning where the mission aims, so that the next click adds a target;
@@ -1094,19 +1187,11 @@ TEST(ViewMapCommands, ADoubleClickOnAQueuedLogLinePlansFromItsMortarAtTheTarget)
     START_DEMO(map, true);
     CKDRView& view = map.View();
     CKDRDoc& doc = map.Doc();
-    map.ShowLevels(TRUE, FALSE);
-    CUnit* pMortar = map.Unit("Mortar 41");
+    CUnit* pMortar = ChooseMortar41ToFire(map);
     ASSERT_NE(pMortar, nullptr);
-    ASSERT_TRUE(pMortar->CanFireMission(doc.GetDatabase()));
     // The target lies far enough from the mortar that the window centred on
     // the one is not centred on the other.
     const float fTargetX = 1300.0f, fTargetY = 1640.0f;
-    map.CentreOn(pMortar->m_fX, pMortar->m_fY);
-    map.Command(ID_ACTIONS_FIRE_MISSION);
-    map.Press(map.OnPicture(pMortar));
-    map.Release(map.OnPicture(pMortar));
-    CViewShell::Spin();
-    ASSERT_EQ(view.m_nFireUnit, map.UnitIndex("Mortar 41"));
     map.CentreOn(fTargetX, fTargetY);
     ClickAt(map, fTargetX, fTargetY);
     ASSERT_EQ(Queued(pMortar), 1);
@@ -1160,6 +1245,65 @@ TEST(ViewMapCommands, ADoubleClickOnAQueuedLogLinePlansFromItsMortarAtTheTarget)
     CViewShell::Spin();
     EXPECT_FALSE(view.m_bFireMissionPlanning);
     pMortar->m_bDestroyed = FALSE;
+}
+
+// Mortar 41 given two targets while planning: a right click on the first
+// one's mark calls that mission off. It leaves the mortar's queue and the
+// log at once, and with the clock running the mortar fires on the second
+// target only: no round of its ever flies at the first.
+TEST(ViewMapCommands, ARightClickOnAMissionsMarkCallsItOffAndItIsNeverFired)
+{
+    CPopupMap map("view-fire-cancel");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    CKDRDoc& doc = map.Doc();
+    map.Command(ID_ACTIONS_FM_LOG);
+    const CFireMissionLogWindow* pLog = doc.GetUnits()->GetFireMissionLog();
+    ASSERT_TRUE(pLog != nullptr && pLog->IsOpen());
+    CUnit* pMortar = ChooseMortar41ToFire(map);
+    ASSERT_NE(pMortar, nullptr);
+    const float fOffX = 1300.0f, fOffY = 1640.0f;    // called off
+    const float fKeptX = 1300.0f, fKeptY = 1480.0f;  // fired on
+    map.CentreOn(fOffX, (fOffY + fKeptY) / 2);
+    ClickAt(map, fOffX, fOffY);
+    ClickAt(map, fKeptX, fKeptY);
+    ASSERT_EQ(Queued(pMortar), 2);
+    ASSERT_EQ(pLog->GetLines().GetCount(), 2);
+
+    map.Paint();  // the marks as the player sees them
+    RightClickAt(map, fOffX, fOffY);
+    EXPECT_TRUE(map.ScriptDone()) << "the consumed click opens no menu";
+    EXPECT_TRUE(view.m_bFireMissionPlanning) << "the planning goes on";
+    ASSERT_EQ(Queued(pMortar), 1);
+    const CFireMission* pLeft = Battery(pMortar)->m_pMissions->GetAt(0);
+    EXPECT_LT(std::hypot(pLeft->m_fX - fKeptX, pLeft->m_fY - fKeptY), 6.0f);
+    ASSERT_EQ(pLog->GetLines().GetCount(), 1);
+    const auto* pLogDlg = dynamic_cast<const CFireMissionLogDlg*>(pLog);
+    ASSERT_TRUE(pLogDlg != nullptr && pLogDlg->GetRecords().size() == 1u);
+    EXPECT_LT(std::hypot(pLogDlg->GetRecords()[0].nX - fKeptX, pLogDlg->GetRecords()[0].nY - fKeptY), 6.0f)
+        << "the line left is the kept mission's";
+    map.Click(Qt::Key_Escape);
+
+    // Played on: the own rounds in the air, looked at every step.
+    bool bFiredOnKept = false;
+    bool bFiredOnOff = false;
+    auto look = [&]
+    {
+        const CFireMissionArray* pRounds = doc.GetFireMissions();
+        for (int i = 0; pRounds != nullptr && i < pRounds->GetSize(); ++i)
+        {
+            const CFireMission* pRound = pRounds->GetAt(i);
+            if (pRound == nullptr || pRound->GetSide() != kOwnSide)
+                continue;
+            bFiredOnKept |= std::hypot(pRound->m_fX - fKeptX, pRound->m_fY - fKeptY) < 20.0f;
+            bFiredOnOff |= std::hypot(pRound->m_fX - fOffX, pRound->m_fY - fOffY) < 20.0f;
+        }
+    };
+    map.RunClock(std::vector<std::function<void()>>(CPopupMap::Seconds(60).size(), look));
+    EXPECT_FALSE(map.App().IsClockRunning());
+    EXPECT_TRUE(bFiredOnKept) << "the kept mission is fired";
+    EXPECT_FALSE(bFiredOnOff) << "the mission called off is never fired";
+    EXPECT_EQ(Queued(pMortar), 0);
 }
 
 // A band that holds no unit fit for the step is refused and the step still
