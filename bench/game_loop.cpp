@@ -18,8 +18,11 @@
 // on the real millisecond counter. Reported: the process's processor time
 // per game second, beside the processor time per game second of the same
 // battle run headless (a document on the headless services, no window)
-// in as many passes over the same game seconds, in the same run; and
-// their ratio (goal: at most 1.5).
+// in the same run: as many passes, each over the real milliseconds its
+// windowed counterpart took (a pass that found none finds none there
+// either), so both make the same game seconds; and their ratio (goal: at
+// most 1.5). Also the headless passes' heap allocations from the second
+// pass on, per pass.
 //
 // empty_mission_overview_and_tips_5_game_s: the first case again with the
 // overview map open and the data tips on; the same budget of 5 %.
@@ -29,6 +32,7 @@
 // once with the overview map closed and once with it open, in the same
 // run: the processor time per game second of each and their ratio (goal:
 // at most 1.1).
+#include "AllocationCount.h"
 #include "DemoSession.h"
 
 #include "app/GameClock.h"
@@ -46,6 +50,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <vector>
 
 namespace
 {
@@ -117,10 +122,12 @@ constexpr double kBattleGoal = 1.5;
 // The loop redraws at most this often; its first pass may.
 constexpr DWORD kLoopFrameMs = 40;
 
-// The same battle on a document of its own on the headless services, in
-// nPasses passes of dwPassMs hand-driven milliseconds: the processor time
-// of the passes, seconds, and the game seconds they made.
-void RunHeadless(const CString& strDataDir, int nPasses, DWORD dwPassMs, double& cpuSeconds, LONG& gameSeconds)
+// The same battle on a document of its own on the headless services, one
+// pass for each of passMs, over that many hand-driven milliseconds: the
+// processor time of the passes, seconds, the game seconds they made and
+// the heap allocations of the passes after the first.
+void RunHeadless(const CString& strDataDir, const std::vector<DWORD>& passMs, double& cpuSeconds, LONG& gameSeconds,
+                 long long& allocations)
 {
     CHeadlessShell shell;
     CKDRDoc doc;
@@ -140,12 +147,16 @@ void RunHeadless(const CString& strDataDir, int nPasses, DWORD dwPassMs, double&
     int nCountdown = 0;
     BOOL bMissionOver = FALSE;
     const double cpu0 = ThreadCpuSeconds();
-    for (int i = 0; i < nPasses; ++i)
+    long long allocationsBefore = g_allocations.load();
+    for (size_t i = 0; i < passMs.size(); ++i)
     {
-        AdvanceManualTime(dwPassMs);
+        if (i == 1)
+            allocationsBefore = g_allocations.load();
+        AdvanceManualTime(passMs[i]);
         if (!pass.Run(dwTick, nRemainder, nCountdown, bMissionOver))
             break;
     }
+    allocations = g_allocations.load() - allocationsBefore;
     cpuSeconds = ThreadCpuSeconds() - cpu0;
     gameSeconds = shell.GetGameClock()->m_tsElapsed.GetTotalSeconds();
     shell.StopClock();
@@ -154,9 +165,9 @@ void RunHeadless(const CString& strDataDir, int nPasses, DWORD dwPassMs, double&
 
 // Time/Start's loop on the application for a number of game seconds at
 // 8/1, from what it does before its loop: the process's processor time,
-// the game seconds made and the passes run.
-void RunAppBattle(CDemoSession& session, LONG lSeconds, double& cpuSeconds, LONG& gameSeconds, int& nPasses,
-                  double& wallSeconds)
+// the game seconds made and the real milliseconds each pass took.
+void RunAppBattle(CDemoSession& session, LONG lSeconds, double& cpuSeconds, LONG& gameSeconds,
+                  std::vector<DWORD>& passMs, double& wallSeconds)
 {
     CKDRApp& app = session.App();
     CKDRView& view = session.View();
@@ -174,13 +185,19 @@ void RunAppBattle(CDemoSession& session, LONG lSeconds, double& cpuSeconds, LONG
     view.m_bMissionOver = FALSE;
     view.m_dwLoopLastRedraw = dwTick - kLoopFrameMs;
     view.m_bLoopRedrawDue = TRUE;
-    nPasses = 0;
+    passMs.clear();
+    // Room for more passes than a run makes: the list grows not while timed.
+    passMs.reserve(static_cast<size_t>(lSeconds) * 1000);
     const double cpu0 = ProcessCpuSeconds();
     const auto wall0 = std::chrono::steady_clock::now();
     while (app.IsClockRunning() && pClock->m_tsElapsed.GetTotalSeconds() - lStart < lSeconds)
     {
-        ++nPasses;
-        if (!view.RunGamePass())
+        const DWORD dwBefore = view.m_dwLoopTick;
+        const BOOL bGoOn = view.RunGamePass();
+        // The pass moves the loop's stamp to the counter it read, unless no
+        // millisecond had passed.
+        passMs.push_back(view.m_dwLoopTick - dwBefore);
+        if (!bGoOn)
             break;
     }
     cpuSeconds = ProcessCpuSeconds() - cpu0;
@@ -195,20 +212,25 @@ void RunDemoBattle(benchmark::State& state, CDemoSession& session)
     double appPerGameSecond = 0.0;
     double headlessPerGameSecond = 0.0;
     double passesPerGameSecond = 0.0;
+    long long headlessAllocations = 0;
+    LONG headlessGameSeconds = 0;
+    double allocationsPerPass = 0.0;
     for (auto _ : state)
     {
         double appCpu = 0.0;
         LONG lGameSeconds = 0;
-        int nPasses = 0;
+        std::vector<DWORD> passMs;
         double wallSeconds = 0.0;
-        RunAppBattle(session, kBattleGameSeconds, appCpu, lGameSeconds, nPasses, wallSeconds);
+        RunAppBattle(session, kBattleGameSeconds, appCpu, lGameSeconds, passMs, wallSeconds);
         state.SetIterationTime(wallSeconds);
+        const auto nPasses = static_cast<int>(passMs.size());
 
         double headlessCpu = 0.0;
         LONG lHeadlessSeconds = 0;
-        const DWORD dwPassMs =
-            nPasses > 0 ? static_cast<DWORD>(wallSeconds * 1000.0 / static_cast<double>(nPasses) + 0.5) : 0;
-        RunHeadless(app.m_strDataDir, nPasses, dwPassMs > 0 ? dwPassMs : 1, headlessCpu, lHeadlessSeconds);
+        RunHeadless(app.m_strDataDir, passMs, headlessCpu, lHeadlessSeconds, headlessAllocations);
+        headlessGameSeconds = lHeadlessSeconds;
+        allocationsPerPass =
+            nPasses > 1 ? static_cast<double>(headlessAllocations) / static_cast<double>(nPasses - 1) : 0.0;
         appPerGameSecond = lGameSeconds > 0 ? appCpu / static_cast<double>(lGameSeconds) : 0.0;
         headlessPerGameSecond = lHeadlessSeconds > 0 ? headlessCpu / static_cast<double>(lHeadlessSeconds) : 0.0;
         passesPerGameSecond = lGameSeconds > 0 ? static_cast<double>(nPasses) / static_cast<double>(lGameSeconds) : 0.0;
@@ -218,6 +240,8 @@ void RunDemoBattle(benchmark::State& state, CDemoSession& session)
     state.counters["app_over_headless"] = headlessPerGameSecond > 0.0 ? appPerGameSecond / headlessPerGameSecond : 0.0;
     state.counters["goal"] = kBattleGoal;
     state.counters["passes_per_game_s"] = passesPerGameSecond;
+    state.counters["headless_game_s"] = static_cast<double>(headlessGameSeconds);
+    state.counters["headless_allocations_per_pass"] = allocationsPerPass;
     double load[1] = {0.0};
     state.counters["load_average_1min"] = getloadavg(load, 1) == 1 ? load[0] : -1.0;
 }
@@ -268,9 +292,9 @@ void RunDemoOverview(benchmark::State& state, const char* argv0)
             SRand(43);
             double cpu = 0.0;
             LONG lGameSeconds = 0;
-            int nPasses = 0;
+            std::vector<DWORD> passMs;
             double wallSeconds = 0.0;
-            RunAppBattle(session, kOverviewGameSeconds, cpu, lGameSeconds, nPasses, wallSeconds);
+            RunAppBattle(session, kOverviewGameSeconds, cpu, lGameSeconds, passMs, wallSeconds);
             wallTotal += wallSeconds;
             const double perGameSecond = lGameSeconds > 0 ? cpu / static_cast<double>(lGameSeconds) : 0.0;
             (bOpen ? openPerGameSecond : closedPerGameSecond) = perGameSecond;

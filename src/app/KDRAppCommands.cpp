@@ -350,14 +350,20 @@ void CKDRApp::OnUpdateTimeCompression(CCmdUI* pCmdUI)
 
 BOOL CKDRApp::ServeWaitingMessage()
 {
-    if (PumpWaitingMessage())
-        return TRUE;
     // While the clock runs this is called after every unit's step and every
-    // observer's look; the command states and the edge scroll show nothing
-    // new more often than the screen is refreshed. With the clock stopped
-    // the idle step also serves the session, so it runs every time.
+    // observer's look: the window system is asked at most once a
+    // millisecond, and the command states and the edge scroll, which show
+    // nothing new more often than the screen is refreshed, follow at most
+    // once a refresh, on a call that asked. With the clock stopped the idle
+    // step also serves the session, so everything runs every time.
+    const BOOL bRunning = IsClockRunning();
+    BOOL bAsked = TRUE;
+    if (bRunning ? PumpWaitingMessageBetweenSteps(&bAsked) : PumpWaitingMessage())
+        return TRUE;
+    if (!bAsked)
+        return TRUE;
     const DWORD dwNow = timeGetTime();
-    if (IsClockRunning() && m_bIdleRefreshed && dwNow - m_dwIdleRefreshTick < SCREEN_REFRESH_MS)
+    if (bRunning && m_bIdleRefreshed && dwNow - m_dwIdleRefreshTick < SCREEN_REFRESH_MS)
         return TRUE;
     m_bIdleRefreshed = TRUE;
     m_dwIdleRefreshTick = dwNow;

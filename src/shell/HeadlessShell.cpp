@@ -21,8 +21,10 @@ void CHeadlessShell::AdvanceClock(CTimeSpan& tsElapsed, int& nGameMs, int& nRema
 
 BOOL CHeadlessShell::ServeWaitingMessage()
 {
+    // As the application's own: the window system is asked at most once a
+    // millisecond while the clock runs.
     if (CWinApp* pApp = AfxGetApp())
-        pApp->PumpWaitingMessage();
+        IsClockRunning() ? pApp->PumpWaitingMessageBetweenSteps() : pApp->PumpWaitingMessage();
     return TRUE;
 }
 

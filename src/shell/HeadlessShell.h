@@ -60,7 +60,8 @@ public:
     {
         return nSide >= 0 && nSide <= 2 ? m_anDirectionMils[nSide] : 0;
     }
-    // Serves one command posted to the application object, when there is one.
+    // Serves one message waiting for the application object, when there is
+    // one (while the clock runs, as the application does between steps).
     BOOL ServeWaitingMessage() override;
     // No view holds units: the call is counted.
     void CheckCarriedUnits() override { ++m_nCarriedUnitChecks; }

@@ -20,6 +20,9 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <utility>
+#include <vector>
+
 namespace
 {
 constexpr UINT kResource = 128;
@@ -127,6 +130,62 @@ TEST(WinAppTest, LongLoopStopsAtTheStepAfterStopIsPosted)
     EXPECT_FALSE(running);
     EXPECT_EQ(steps, 5);
     EXPECT_EQ(stepsAfterStop, 5);
+}
+
+TEST(WinAppTest, ALoopOfShortStepsServesPostedMessagesAtOnceAndAsksTheWindowSystemOnceAMillisecond)
+{
+    Program p;
+    ASSERT_TRUE(p.app.ProcessShellCommand(*std::make_unique<CCommandLineInfo>()));
+    CView* view = p.View();
+    ASSERT_NE(view, nullptr);
+    std::vector<int> pingSteps;
+    bool running = true;
+    view->MapCommand(ID_PING, [&] { pingSteps.push_back(-1); });
+    view->MapCommand(ID_TIME_STOP, [&] { running = false; });
+
+    // Steps far shorter than a millisecond, as a game pass's units are.
+    // Posted commands go at the step they follow; the player's S key, a
+    // window-system event, is served at the first step that asks for one.
+    QElapsedTimer clock;
+    clock.start();
+    // For each step that asked: the clock before and after it.
+    std::vector<std::pair<qint64, qint64>> asks;
+    int steps = 0;
+    int keyStep = -1;
+    while ((running || steps < 2000) && clock.elapsed() < 10000)
+    {
+        ++steps;
+        if (steps == 3 || steps == 4)
+            view->PostCommand(ID_PING);
+        if (steps == 5)
+            QCoreApplication::postEvent(view->GetWidget(),
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "s"));
+        const size_t pingsBefore = pingSteps.size();
+        BOOL bAsked = FALSE;
+        const qint64 before = clock.nsecsElapsed();
+        const BOOL bServed = p.app.PumpWaitingMessageBetweenSteps(&bAsked);
+        if (pingSteps.size() != pingsBefore)
+        {
+            pingSteps.back() = steps;
+            EXPECT_TRUE(bServed);
+        }
+        if (bAsked)
+            asks.emplace_back(before, clock.nsecsElapsed());
+        if (!running && keyStep < 0)
+        {
+            keyStep = steps;
+            EXPECT_TRUE(bAsked) << "the key was served at a step that asked nothing";
+        }
+    }
+    EXPECT_FALSE(running) << "the S key was not served within 10 s of steps";
+    EXPECT_EQ(pingSteps, std::vector<int>({3, 4}));
+    EXPECT_GE(keyStep, 5);
+    // Two asks lie at least the interval apart: from before the first to
+    // after the second at least that much time passed.
+    ASSERT_GE(asks.size(), 1u);
+    for (size_t i = 1; i < asks.size(); ++i)
+        EXPECT_GE(asks[i].second - asks[i - 1].first, CWinApp::kWindowSystemLookMs * 1000000LL)
+            << "asks " << i - 1 << " and " << i << " came within one interval";
 }
 
 TEST(WinAppTest, PumpServesOnePostedMessageAtATime)

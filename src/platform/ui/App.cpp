@@ -14,6 +14,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
+
 namespace
 {
 CWinApp* g_pApp = nullptr;
@@ -281,6 +283,30 @@ BOOL CWinApp::PumpWaitingMessage()
         return TRUE;
     }
     return InputEventSerial() != before ? TRUE : FALSE;
+}
+
+BOOL CWinApp::PumpWaitingMessageBetweenSteps(BOOL* pbAsked)
+{
+    if (pbAsked != nullptr)
+        *pbAsked = FALSE;
+    if (m_bQuit)
+        return FALSE;
+    if (!m_queue.empty())
+    {
+        ServeOne();
+        return TRUE;
+    }
+    // The real clock, not the game's counter, which a test may hold still.
+    const long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+    constexpr long long kLookNs = static_cast<long long>(kWindowSystemLookMs) * 1000000;
+    if (m_llLastWindowSystemLook != 0 && now - m_llLastWindowSystemLook < kLookNs)
+        return FALSE;
+    m_llLastWindowSystemLook = now;
+    if (pbAsked != nullptr)
+        *pbAsked = TRUE;
+    return PumpWaitingMessage();
 }
 
 // ---------------------------------------------------------------------------

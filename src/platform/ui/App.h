@@ -75,6 +75,15 @@ public:
     // ---- Message pump ----
     BOOL PumpMessage();             // FALSE once the quit message has come
     BOOL PumpWaitingMessage();      // TRUE when something was served
+    // The same for a loop that serves between many short steps of its own
+    // work: a posted message is served at once, while the window system is
+    // asked at most once in kWindowSystemLookMs (an answer from Qt costs a
+    // whole turn of its event loop, a poll of the kernel among it, whether
+    // anything waits or not; a loop that asked after each of hundreds of
+    // steps a millisecond would spend more time asking than working).
+    // pbAsked, when given, tells whether the window system was asked.
+    BOOL PumpWaitingMessageBetweenSteps(BOOL* pbAsked = nullptr);
+    static constexpr int kWindowSystemLookMs = 1;
     BOOL IsMessageWaiting() const;  // a posted message or the quit message waits
     // Sleeps until a window-system event or a posted message comes, at most
     // that long, and delivers the events that came (a posted message waits
@@ -153,6 +162,9 @@ private:
 
     std::vector<Posted> m_queue;
     bool m_bQuit = false;
+    // When PumpWaitingMessageBetweenSteps last asked the window system, in
+    // steady-clock nanoseconds (0: never).
+    long long m_llLastWindowSystemLook = 0;
     int m_nExitCode = 0;
     class CPumpWaker* m_pWaker = nullptr;
 };
