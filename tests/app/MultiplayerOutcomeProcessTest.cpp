@@ -242,9 +242,7 @@ void PlayJoinerToTheEnd(const SEndCase& c)
     ASSERT_TRUE(app.m_bPlayEnemySide);
     // alice leaves once both pages are read: what bob's link and session
     // then say comes in no fixed order, each at most once.
-    bob.Unordered().Tolerate("DirectPlay Error", "Opponent disconnected");
-    bob.Unordered().Tolerate("Disconnected!", "Your connection has been broken!\r\nThe game will be terminated.");
-    bob.Unordered().Tolerate(GetMessageBoxCaption(), "You are not connected!");
+    ToleratePeerLoss(bob);
     bob.Unordered().Tolerate("Connection Ended.", "All opponents have exitted KDR.");
     const SHandDrivenTime handDriven;
 

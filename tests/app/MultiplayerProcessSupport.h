@@ -440,6 +440,19 @@ inline void HostUntilBobStarts(CPlayer& alice, CScriptedUi::DialogAction create 
     ASSERT_EQ(RunStartMenu(alice.App()), 1);
 }
 
+inline constexpr const char* kBroken = "Your connection has been broken!\r\nThe game will be terminated.";
+
+// The boxes a joiner sees when the host goes away mid-game: each at most
+// once, in an order the race between his sends and his link's news decides.
+inline void ToleratePeerLoss(CPlayer& bob)
+{
+    bob.Unordered().Tolerate("DirectPlay Error", "Opponent disconnected");
+    bob.Unordered().Tolerate("Disconnected!", kBroken);
+    // A record bob sends after alice has gone, but before his link has
+    // heard of it, is refused and lost, and the message layer says so.
+    bob.Unordered().Tolerate(GetMessageBoxCaption(), "You are not connected!");
+}
+
 // alice in the test's own process, with the lobby and bob's child beside
 // her: she hosts the game that bob joins and starts. Taken down as the
 // tests declared them: alice, then bob's child, then the lobby.

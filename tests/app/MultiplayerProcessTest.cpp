@@ -331,19 +331,6 @@ TEST(MultiplayerProcesses, TwoPlayersMeetThroughTheLobbyAndRunTheirClocksTogethe
 
 namespace
 {
-constexpr const char* kBroken = "Your connection has been broken!\r\nThe game will be terminated.";
-
-// The boxes a joiner sees when the host goes away mid-game: each at most
-// once, in an order the race between his sends and his link's news decides.
-void ToleratePeerLoss(CPlayer& bob)
-{
-    bob.Unordered().Tolerate("DirectPlay Error", "Opponent disconnected");
-    bob.Unordered().Tolerate("Disconnected!", kBroken);
-    // A record bob sends after alice has gone, but before his link has
-    // heard of it, is refused and lost, and the message layer says so.
-    bob.Unordered().Tolerate(GetMessageBoxCaption(), "You are not connected!");
-}
-
 // alice hosts in a child that the test kills or freezes; bob joins from
 // the test's own process. A killed host cannot remove her install, so
 // this does, after she is gone.
