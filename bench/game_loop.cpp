@@ -15,14 +15,19 @@
 // demo_battle_8x: the demo's battle with the application object, at 8/1,
 // from the end of the deployment phase for 60 game seconds: the loop's
 // own passes (what Time/Start runs, redraws and served messages included)
-// on the real millisecond counter. Reported: the process's processor time
-// per game second, beside the processor time per game second of the same
-// battle run headless (a document on the headless services, no window)
-// in the same run: as many passes, each over the real milliseconds its
-// windowed counterpart took (a pass that found none finds none there
-// either), so both make the same game seconds; and their ratio (goal: at
-// most 1.5). Also the headless passes' heap allocations from the second
-// pass on, per pass.
+// on the real millisecond counter. Its reference is the same battle run
+// headless (a document on the headless services, no window) in the same
+// run: as many passes, each over the real milliseconds its windowed
+// counterpart took (a pass that found none finds none there either), so
+// both make the same game seconds from the same seed. The reference runs
+// twice: paced, each pass started at the moment of the run its windowed
+// counterpart started (a game at 8/1 waits for the real clock, windowed
+// or not, and a pass after a wait finds the processor's caches cold), and
+// back to back, as fast as it goes. Reported: the process's processor time
+// per game second of the windowed run, the thread's of each reference, and
+// the ratios (goal, against the paced reference: at most 1.5); each the
+// median of three rounds, each round on a freshly opened game. Also the
+// headless passes' heap allocations from the second pass on, per pass.
 //
 // empty_mission_overview_and_tips_5_game_s: the first case again with the
 // overview map open and the data tips on; the same budget of 5 %.
@@ -48,8 +53,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 namespace
@@ -119,14 +126,20 @@ double ThreadCpuSeconds()
 constexpr LONG kBattleGameSeconds = 60;
 constexpr float kBattleRate = 8.0f;
 constexpr double kBattleGoal = 1.5;
+constexpr int kBattleRounds = 3;
+// Both runs of a round start the random numbers alike.
+constexpr unsigned kBattleSeed = 43;
 // The loop redraws at most this often; its first pass may.
 constexpr DWORD kLoopFrameMs = 40;
 
 // The same battle on a document of its own on the headless services, one
-// pass for each of passMs, over that many hand-driven milliseconds: the
-// processor time of the passes, seconds, the game seconds they made and
-// the heap allocations of the passes after the first.
-void RunHeadless(const CString& strDataDir, const std::vector<DWORD>& passMs, double& cpuSeconds, LONG& gameSeconds,
+// pass for each of passMs, over that many hand-driven milliseconds; with
+// pPassStartNs, each pass waits for its moment after the start, in
+// nanoseconds, as the windowed pass did. The processor time of the passes
+// (waits included), seconds, the game seconds they made and the heap
+// allocations of the passes after the first.
+void RunHeadless(const CString& strDataDir, const std::vector<DWORD>& passMs,
+                 const std::vector<long long>* pPassStartNs, double& cpuSeconds, LONG& gameSeconds,
                  long long& allocations)
 {
     CHeadlessShell shell;
@@ -135,7 +148,7 @@ void RunHeadless(const CString& strDataDir, const std::vector<DWORD>& passMs, do
     if (!doc.OnOpenDocument(JoinPath(strDataDir, "demo.asc")))
         return;
     shell.m_pDatabase = doc.GetDatabase();
-    SRand(43);
+    SRand(kBattleSeed);
     SetManualTime(1000000);
     shell.GetGameClock()->SetRate(kBattleRate);
     if (doc.GetHoles() != nullptr && doc.GetUnits() != nullptr)
@@ -147,11 +160,14 @@ void RunHeadless(const CString& strDataDir, const std::vector<DWORD>& passMs, do
     int nCountdown = 0;
     BOOL bMissionOver = FALSE;
     const double cpu0 = ThreadCpuSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
     long long allocationsBefore = g_allocations.load();
     for (size_t i = 0; i < passMs.size(); ++i)
     {
         if (i == 1)
             allocationsBefore = g_allocations.load();
+        if (pPassStartNs != nullptr && i < pPassStartNs->size())
+            std::this_thread::sleep_until(wall0 + std::chrono::nanoseconds((*pPassStartNs)[i]));
         AdvanceManualTime(passMs[i]);
         if (!pass.Run(dwTick, nRemainder, nCountdown, bMissionOver))
             break;
@@ -167,7 +183,7 @@ void RunHeadless(const CString& strDataDir, const std::vector<DWORD>& passMs, do
 // 8/1, from what it does before its loop: the process's processor time,
 // the game seconds made and the real milliseconds each pass took.
 void RunAppBattle(CDemoSession& session, LONG lSeconds, double& cpuSeconds, LONG& gameSeconds,
-                  std::vector<DWORD>& passMs, double& wallSeconds)
+                  std::vector<DWORD>& passMs, std::vector<long long>& passStartNs, double& wallSeconds)
 {
     CKDRApp& app = session.App();
     CKDRView& view = session.View();
@@ -186,13 +202,17 @@ void RunAppBattle(CDemoSession& session, LONG lSeconds, double& cpuSeconds, LONG
     view.m_dwLoopLastRedraw = dwTick - kLoopFrameMs;
     view.m_bLoopRedrawDue = TRUE;
     passMs.clear();
-    // Room for more passes than a run makes: the list grows not while timed.
+    passStartNs.clear();
+    // Room for more passes than a run makes: the lists grow not while timed.
     passMs.reserve(static_cast<size_t>(lSeconds) * 1000);
+    passStartNs.reserve(static_cast<size_t>(lSeconds) * 1000);
     const double cpu0 = ProcessCpuSeconds();
     const auto wall0 = std::chrono::steady_clock::now();
     while (app.IsClockRunning() && pClock->m_tsElapsed.GetTotalSeconds() - lStart < lSeconds)
     {
         const DWORD dwBefore = view.m_dwLoopTick;
+        passStartNs.push_back(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - wall0).count());
         const BOOL bGoOn = view.RunGamePass();
         // The pass moves the loop's stamp to the counter it read, unless no
         // millisecond had passed.
@@ -206,44 +226,83 @@ void RunAppBattle(CDemoSession& session, LONG lSeconds, double& cpuSeconds, LONG
     gameSeconds = pClock->m_tsElapsed.GetTotalSeconds() - lStart;
 }
 
-void RunDemoBattle(benchmark::State& state, CDemoSession& session)
+double Median(std::vector<double> values)
 {
-    CKDRApp& app = session.App();
-    double appPerGameSecond = 0.0;
-    double headlessPerGameSecond = 0.0;
-    double passesPerGameSecond = 0.0;
-    long long headlessAllocations = 0;
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+double PerGameSecond(double cpuSeconds, LONG lGameSeconds)
+{
+    return lGameSeconds > 0 ? cpuSeconds / static_cast<double>(lGameSeconds) : 0.0;
+}
+
+void RunDemoBattle(benchmark::State& state, const char* argv0)
+{
+    std::vector<double> app, paced, unpaced, overPaced, overUnpaced, passesPerGameSecond;
     LONG headlessGameSeconds = 0;
     double allocationsPerPass = 0.0;
     for (auto _ : state)
     {
-        double appCpu = 0.0;
-        LONG lGameSeconds = 0;
-        std::vector<DWORD> passMs;
-        double wallSeconds = 0.0;
-        RunAppBattle(session, kBattleGameSeconds, appCpu, lGameSeconds, passMs, wallSeconds);
-        state.SetIterationTime(wallSeconds);
-        const auto nPasses = static_cast<int>(passMs.size());
+        double wallTotal = 0.0;
+        for (int nRound = 0; nRound < kBattleRounds; ++nRound)
+        {
+            CDemoSession session(argv0, CDemoSession::Mission::kDemo);
+            if (!session.IsReady())
+            {
+                state.SkipWithError("the game did not open the demo");
+                return;
+            }
+            SRand(kBattleSeed);
+            double appCpu = 0.0;
+            LONG lGameSeconds = 0;
+            std::vector<DWORD> passMs;
+            std::vector<long long> passStartNs;
+            double wallSeconds = 0.0;
+            RunAppBattle(session, kBattleGameSeconds, appCpu, lGameSeconds, passMs, passStartNs, wallSeconds);
+            wallTotal += wallSeconds;
+            const auto nPasses = static_cast<int>(passMs.size());
 
-        double headlessCpu = 0.0;
-        LONG lHeadlessSeconds = 0;
-        RunHeadless(app.m_strDataDir, passMs, headlessCpu, lHeadlessSeconds, headlessAllocations);
-        headlessGameSeconds = lHeadlessSeconds;
-        allocationsPerPass =
-            nPasses > 1 ? static_cast<double>(headlessAllocations) / static_cast<double>(nPasses - 1) : 0.0;
-        appPerGameSecond = lGameSeconds > 0 ? appCpu / static_cast<double>(lGameSeconds) : 0.0;
-        headlessPerGameSecond = lHeadlessSeconds > 0 ? headlessCpu / static_cast<double>(lHeadlessSeconds) : 0.0;
-        passesPerGameSecond = lGameSeconds > 0 ? static_cast<double>(nPasses) / static_cast<double>(lGameSeconds) : 0.0;
+            const CString strDataDir = session.App().m_strDataDir;
+            double pacedCpu = 0.0;
+            LONG lPacedSeconds = 0;
+            long long allocations = 0;
+            RunHeadless(strDataDir, passMs, &passStartNs, pacedCpu, lPacedSeconds, allocations);
+            double unpacedCpu = 0.0;
+            LONG lUnpacedSeconds = 0;
+            RunHeadless(strDataDir, passMs, nullptr, unpacedCpu, lUnpacedSeconds, allocations);
+            headlessGameSeconds = lUnpacedSeconds;
+            allocationsPerPass =
+                nPasses > 1 ? static_cast<double>(allocations) / static_cast<double>(nPasses - 1) : 0.0;
+
+            app.push_back(PerGameSecond(appCpu, lGameSeconds));
+            paced.push_back(PerGameSecond(pacedCpu, lPacedSeconds));
+            unpaced.push_back(PerGameSecond(unpacedCpu, lUnpacedSeconds));
+            overPaced.push_back(paced.back() > 0.0 ? app.back() / paced.back() : 0.0);
+            overUnpaced.push_back(unpaced.back() > 0.0 ? app.back() / unpaced.back() : 0.0);
+            passesPerGameSecond.push_back(
+                lGameSeconds > 0 ? static_cast<double>(nPasses) / static_cast<double>(lGameSeconds) : 0.0);
+        }
+        state.SetIterationTime(wallTotal);
     }
-    state.counters["app_cpu_ms_per_game_s"] = appPerGameSecond * 1000.0;
-    state.counters["headless_cpu_ms_per_game_s"] = headlessPerGameSecond * 1000.0;
-    state.counters["app_over_headless"] = headlessPerGameSecond > 0.0 ? appPerGameSecond / headlessPerGameSecond : 0.0;
+    state.counters["app_cpu_ms_per_game_s"] = Median(app) * 1000.0;
+    state.counters["headless_paced_cpu_ms_per_game_s"] = Median(paced) * 1000.0;
+    state.counters["headless_cpu_ms_per_game_s"] = Median(unpaced) * 1000.0;
+    state.counters["app_over_headless_paced"] = Median(overPaced);
+    state.counters["app_over_headless"] = Median(overUnpaced);
     state.counters["goal"] = kBattleGoal;
-    state.counters["passes_per_game_s"] = passesPerGameSecond;
+    state.counters["passes_per_game_s"] = Median(passesPerGameSecond);
     state.counters["headless_game_s"] = static_cast<double>(headlessGameSeconds);
     state.counters["headless_allocations_per_pass"] = allocationsPerPass;
     double load[1] = {0.0};
     state.counters["load_average_1min"] = getloadavg(load, 1) == 1 ? load[0] : -1.0;
+    if (Median(overPaced) > kBattleGoal)
+        std::fprintf(stderr,
+                     "game_loop: the windowed battle costs %.2f times its paced headless reference, over %.1f\n",
+                     Median(overPaced), kBattleGoal);
 }
 // The overview map open (or closed) and the tips on, as the demo's levels
 // have them.
@@ -289,12 +348,13 @@ void RunDemoOverview(benchmark::State& state, const char* argv0)
                 return;
             }
             SetOverviewAndTips(session, bOpen);
-            SRand(43);
+            SRand(kBattleSeed);
             double cpu = 0.0;
             LONG lGameSeconds = 0;
             std::vector<DWORD> passMs;
+            std::vector<long long> passStartNs;
             double wallSeconds = 0.0;
-            RunAppBattle(session, kOverviewGameSeconds, cpu, lGameSeconds, passMs, wallSeconds);
+            RunAppBattle(session, kOverviewGameSeconds, cpu, lGameSeconds, passMs, passStartNs, wallSeconds);
             wallTotal += wallSeconds;
             const double perGameSecond = lGameSeconds > 0 ? cpu / static_cast<double>(lGameSeconds) : 0.0;
             (bOpen ? openPerGameSecond : closedPerGameSecond) = perGameSecond;
@@ -329,9 +389,8 @@ int main(int argc, char** argv)
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kSecond);
-    benchmark::RegisterBenchmark(
-        "GameLoop/empty_mission_overview_and_tips_5_game_s",
-        [run](benchmark::State& s) { run(s, CDemoSession::Mission::kEmpty, RunEmptyMissionWithOverview); })
+    benchmark::RegisterBenchmark("GameLoop/empty_mission_overview_and_tips_5_game_s", [run](benchmark::State& s)
+                                 { run(s, CDemoSession::Mission::kEmpty, RunEmptyMissionWithOverview); })
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kSecond);
@@ -341,7 +400,7 @@ int main(int argc, char** argv)
         ->UseManualTime()
         ->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("GameLoop/demo_battle_8x_60_game_s",
-                                 [run](benchmark::State& s) { run(s, CDemoSession::Mission::kDemo, RunDemoBattle); })
+                                 [argv0](benchmark::State& s) { RunDemoBattle(s, argv0); })
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kSecond);
