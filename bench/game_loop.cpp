@@ -22,8 +22,9 @@
 // both make the same game seconds from the same seed. The reference runs
 // twice: paced, each pass started at the moment of the run its windowed
 // counterpart started (a game at 8/1 waits for the real clock, windowed
-// or not, and a pass after a wait finds the processor's caches cold), and
-// back to back, as fast as it goes. Reported: the process's processor time
+// or not, and the waits cost: the sleeps themselves, and passes that start
+// on caches other work has used meanwhile), and back to back, as fast as
+// it goes. Reported: the process's processor time
 // per game second of the windowed run, the thread's of each reference, and
 // the ratios (goal, against the paced reference: at most 1.5); each the
 // median of three rounds, each round on a freshly opened game. Also the
