@@ -108,8 +108,9 @@ public:
     virtual void SetScrollClamped(int x, int y);
     virtual void RedrawMap(BOOL bErase);
     // The next paint draws the map's static layers (picture, terrain,
-    // contour overlay, grid) again instead of copying the kept ones; a
-    // change of zoom, scroll, size, grid lines or of the map's look is seen
+    // contour overlay, grid) and the operations order's graphics again
+    // instead of copying the kept ones; a change of zoom, scroll, size,
+    // grid lines, of the map's look or of the graphics shown is seen
     // without it.
     void DropStaticLayers();
     const CStaticLayers& GetStaticLayers() const { return *m_pStaticLayers; }
