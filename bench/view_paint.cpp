@@ -9,7 +9,8 @@
 // cheapest such copy can be); each case times it before and after its
 // paints and takes the smaller median. Budgets, as multiples of that copy:
 //   repaint    with the static layers (picture, terrain, contour overlay,
-//              grid) kept from the paint before: at most 4 copies;
+//              grid, and the operations order's graphics over them) kept
+//              from the paint before: at most 4 copies;
 //   after_zoom the first paint after a step of zoom to this level from the
 //              next one (the scroll bars stay as they are), which draws the
 //              static layers again: at most 15 copies. Qt's own repaint of

@@ -23,8 +23,10 @@
 #include "shell/MissionService.h"
 
 class CDisplay;
+class CDrawingLook;
 class CFireMission;
 class CFireMissionArray;
+class CGraphicArray;
 class CHierarchyArray;
 class CHierarchyElement;
 class CHierarchyPlatoon;
@@ -591,6 +593,9 @@ public:
     // Vehicle Specs window, while a vehicle list is loaded.
     BOOL ShowVehicleSpecs(int nVehicle = -1);
     BOOL DrawOpordGraphics(int nLayer);
+    // Adds everything DrawOpordGraphics reads for the layer to the look
+    // (a layer not drawn adds only that).
+    void AddOpordGraphicsLook(int nLayer, CDrawingLook& look);
     CString GetMainMissionName();
     BOOL IsOrderWindowOpen();
     int ShowAIOrderMessageBox(const CString& strTitle, const CString& strText, float fX, float fY);
@@ -653,6 +658,9 @@ protected:
     virtual BOOL LoadComponent(int nComponent);
 
 private:
+    // The operations order's graphics of the layer as DrawOpordGraphics
+    // draws them; null when it draws nothing.
+    CGraphicArray* GetDrawnOpordGraphics(int nLayer);
     void CreateRunTimeArrays();
     void DeleteRunTimeArrays();
     void FreeCountBlocks();

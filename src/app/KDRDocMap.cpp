@@ -13,6 +13,7 @@
 #include "database/KDRDatabase.h"
 #include "net/NetUpdate.h"
 #include "orders/Order.h"
+#include "view/DrawingLook.h"
 #include "view/GraphicArray.h"
 
 using namespace doc_facade;
@@ -119,20 +120,34 @@ BOOL CKDRDoc::ShowVehicleSpecs(int nVehicle)
     return TRUE;
 }
 
-BOOL CKDRDoc::DrawOpordGraphics(int nLayer)
+CGraphicArray* CKDRDoc::GetDrawnOpordGraphics(int nLayer)
 {
     CKDROpord* pOpord = GetOpord();
     if (pOpord == nullptr || !HasMapPicture())
-        return FALSE;
-    CGraphicArray* pLayer = nullptr;
+        return nullptr;
     if (nLayer == 0 && pOpord->m_bGraphics0)
-        pLayer = pOpord->m_pGraphics0;
-    else if (nLayer == 1 && pOpord->m_bGraphics1)
-        pLayer = pOpord->m_pGraphics1;
+        return pOpord->m_pGraphics0;
+    if (nLayer == 1 && pOpord->m_bGraphics1)
+        return pOpord->m_pGraphics1;
+    return nullptr;
+}
+
+BOOL CKDRDoc::DrawOpordGraphics(int nLayer)
+{
+    CGraphicArray* pLayer = GetDrawnOpordGraphics(nLayer);
     if (pLayer == nullptr)
         return FALSE;
     pLayer->Draw(GetGameMap(), nLayer);
     return TRUE;
+}
+
+void CKDRDoc::AddOpordGraphicsLook(int nLayer, CDrawingLook& look)
+{
+    const CGraphicArray* pLayer = GetDrawnOpordGraphics(nLayer);
+    look.Add(nLayer);
+    look.Add(pLayer != nullptr ? 1 : 0);
+    if (pLayer != nullptr)
+        pLayer->AddLook(look, nLayer);
 }
 
 CString CKDRDoc::GetMainMissionName()

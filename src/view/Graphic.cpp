@@ -2,6 +2,7 @@
 
 #include "battlefield/KDRGameMap.h"
 #include "platform/ui/DC.h"
+#include "view/DrawingLook.h"
 
 #include <algorithm>
 #include <climits>
@@ -114,6 +115,7 @@ void CGraphic::MoveTo(int, int) {}
 BOOL CGraphic::IsInRect(int, int, int, int) const { return FALSE; }
 BOOL CGraphic::HitTest(int, int) const { return FALSE; }
 void CGraphic::SetPenWidth(int) {}
+void CGraphic::AddLook(CDrawingLook& look) const { look.Add(GetType()); }
 
 CPoint CGraphic::TakeReference(int x, int y)
 {
@@ -197,6 +199,25 @@ void CStrokeArray::Draw(CKDRGameMap* pMap, int nSet)
     }
     pDC->SelectObject(pOldPen);
     pMap->ReturnDC();
+}
+
+void CStrokeArray::AddLook(CDrawingLook& look) const
+{
+    CGraphic::AddLook(look);
+    look.Add(m_nPenWidth);
+    // Draw passes over missing points.
+    int nPoints = 0;
+    for (const CObject* pObject : m_points)
+        nPoints += pObject != nullptr ? 1 : 0;
+    look.Add(nPoints);
+    for (const CObject* pObject : m_points)
+    {
+        if (const auto* pPoint = static_cast<const CStroke*>(pObject))
+        {
+            look.Add(pPoint->m_x);
+            look.Add(pPoint->m_y);
+        }
+    }
 }
 
 void CStrokeArray::Offset(int dx, int dy)
@@ -346,6 +367,17 @@ void CRectangle::Draw(CKDRGameMap* pMap, int nSet)
     pMap->ReturnDC();
 }
 
+// The kind tells the ellipse from the rectangle.
+void CRectangle::AddLook(CDrawingLook& look) const
+{
+    CGraphic::AddLook(look);
+    look.Add(m_rect.left);
+    look.Add(m_rect.top);
+    look.Add(m_rect.right);
+    look.Add(m_rect.bottom);
+    look.Add(m_nPenWidth);
+}
+
 CPoint CRectangle::GetCenter() const
 {
     return CPoint((m_rect.left + m_rect.right) / 2, (m_rect.top + m_rect.bottom) / 2);
@@ -462,6 +494,16 @@ void CText::Draw(CKDRGameMap* pMap, int nSet)
     pDC->SetBkMode(nOldMode);
     pDC->SetTextColor(crOld);
     pMap->ReturnDC();
+}
+
+// The text's box comes from the text in the surface font, which does not
+// change.
+void CText::AddLook(CDrawingLook& look) const
+{
+    CGraphic::AddLook(look);
+    look.Add(m_strText);
+    look.Add(m_x);
+    look.Add(m_y);
 }
 
 void CText::DrawHandles(CKDRGameMap* pMap)

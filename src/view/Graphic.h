@@ -18,6 +18,7 @@
 #include "platform/core/Collections.h"
 #include "platform/core/Geometry.h"
 
+class CDrawingLook;
 class CKDRGameMap;
 
 // Kind codes of GetType.
@@ -44,6 +45,9 @@ public:
     virtual int GetPenWidth() const { return 1; }
     virtual int GetType() const { return 0; }
     virtual void SetPenWidth(int nWidth);
+    // Adds everything Draw reads of the drawing (its kind first) to the
+    // look; the map's zoom, scroll and visible size are the caller's.
+    virtual void AddLook(CDrawingLook& look) const;
 
     // Not stored: set by the editor before it moves a drawing.
     int m_nRefX = 0;
@@ -85,6 +89,7 @@ public:
     int GetPenWidth() const override { return m_nPenWidth; }
     int GetType() const override { return GRAPHIC_STROKES; }
     void SetPenWidth(int nWidth) override { m_nPenWidth = nWidth; }
+    void AddLook(CDrawingLook& look) const override;
 
     TypedObArray<CStroke> m_points;
     int m_nPenWidth = 1;
@@ -111,6 +116,7 @@ public:
     int GetPenWidth() const override { return m_nPenWidth; }
     int GetType() const override { return GRAPHIC_RECTANGLE; }
     void SetPenWidth(int nWidth) override { m_nPenWidth = nWidth; }
+    void AddLook(CDrawingLook& look) const override;
 
     CRect m_rect;
     int m_nPenWidth = 1;
@@ -154,6 +160,7 @@ public:
     BOOL IsInRect(int left, int top, int right, int bottom) const override;
     BOOL HitTest(int x, int y) const override;
     int GetType() const override { return GRAPHIC_TEXT; }
+    void AddLook(CDrawingLook& look) const override;
 
     // The text's extent in the surface font, centred on its position, in
     // picture pixels.

@@ -6,6 +6,7 @@
 #include "platform/ui/UiService.h"
 #include "shell/DrawService.h"
 #include "shell/PlayService.h"
+#include "view/DrawingLook.h"
 
 IMPLEMENT_SERIAL(CGraphicArray, CObArray, 1)
 
@@ -40,14 +41,31 @@ int CGraphicArray::Open(const CString& strFile)
     return 1;
 }
 
+int CGraphicArray::ColourSetOf(int nSide) { return (nSide != 0) != (IsSideSwapShown() != FALSE) ? 1 : 0; }
+
 void CGraphicArray::Draw(CKDRGameMap* pMap, int nSide)
 {
     if (pMap == nullptr)
         return;
-    const int nSet = (nSide != 0) != (IsSideSwapShown() != FALSE) ? 1 : 0;
+    const int nSet = ColourSetOf(nSide);
     for (int i = 0; i < GetSize(); ++i)
     {
         if (CGraphic* pGraphic = GetAt(i))
             pGraphic->Draw(pMap, nSet);
+    }
+}
+
+void CGraphicArray::AddLook(CDrawingLook& look, int nSide) const
+{
+    look.Add(ColourSetOf(nSide));
+    // Draw passes over missing drawings.
+    int nDrawings = 0;
+    for (int i = 0; i < GetSize(); ++i)
+        nDrawings += GetAt(i) != nullptr ? 1 : 0;
+    look.Add(nDrawings);
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        if (const CGraphic* pGraphic = GetAt(i))
+            pGraphic->AddLook(look);
     }
 }

@@ -11,6 +11,7 @@
 #include "platform/core/Collections.h"
 #include "view/Graphic.h"
 
+class CDrawingLook;
 class CKDRGameMap;
 
 class CGraphicArray : public TypedObArray<CGraphic>
@@ -28,6 +29,12 @@ public:
     // and set 0 for the side-0 one, exchanged while the display swaps the
     // sides' colours.
     void Draw(CKDRGameMap* pMap, int nSide);
+    // Adds everything Draw reads for the side's array to the look: the
+    // colour set, then every drawing in order.
+    void AddLook(CDrawingLook& look, int nSide) const;
 
     CString m_strFileName;
+
+private:
+    static int ColourSetOf(int nSide);
 };

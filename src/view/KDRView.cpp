@@ -237,10 +237,49 @@ void CKDRView::OnDraw(CDC* pDC)
     // the last frame.
     if (pPicture == nullptr)
         pBack->ColorFill(CRect(0, 0, pBack->GetWidth(), pBack->GetHeight()), 0);
-    m_pStaticLayers->Draw(pMap, pBack, m_pViewProperties->IsGridShown(GetZoom()));
-    if (pPicture != nullptr && !m_bLoading)
+    const BOOL bLayers = pPicture != nullptr && !m_bLoading;
+    // The operations order's graphics change only with the order and the
+    // view's choice of them, not while the clock runs: kept with the static
+    // layers they lie on.
+    CDrawingLook opordLook;
+    if (bLayers)
+        AddOpordGraphicsLook(pDoc, opordLook);
+    m_pStaticLayers->Draw(pMap, pBack, m_pViewProperties->IsGridShown(GetZoom()), opordLook,
+                          [&]
+                          {
+                              if (bLayers)
+                                  DrawOpordGraphics(pDoc);
+                          });
+    if (bLayers)
         DrawLayers(pDoc, pMap);
     pDisplay->Present();
+}
+
+int CKDRView::GetShownOpordLayers(int* pLayers) const
+{
+    int nLayers = 0;
+    if (m_bEnemySitTemp)
+        pLayers[nLayers++] = 1;
+    if (m_bManeuverGraphics)
+        pLayers[nLayers++] = 0;
+    return nLayers;
+}
+
+void CKDRView::DrawOpordGraphics(CKDRDoc* pDoc)
+{
+    int anLayers[2];
+    const int nLayers = GetShownOpordLayers(anLayers);
+    for (int i = 0; i < nLayers; ++i)
+        pDoc->DrawOpordGraphics(anLayers[i]);
+}
+
+void CKDRView::AddOpordGraphicsLook(CKDRDoc* pDoc, CDrawingLook& look) const
+{
+    int anLayers[2];
+    const int nLayers = GetShownOpordLayers(anLayers);
+    look.Add(nLayers);
+    for (int i = 0; i < nLayers; ++i)
+        pDoc->AddOpordGraphicsLook(anLayers[i], look);
 }
 
 void CKDRView::DrawLayers(CKDRDoc* pDoc, CKDRGameMap* pMap)
@@ -248,13 +287,7 @@ void CKDRView::DrawLayers(CKDRDoc* pDoc, CKDRGameMap* pMap)
     const BOOL bGroup = m_bSelectUnits && m_pSelection != nullptr;
     CKDRUnits* pUnits = pDoc->GetUnits();
 
-    if (pDoc->GetOpord() != nullptr)
-    {
-        if (m_bEnemySitTemp)
-            pDoc->DrawOpordGraphics(1);
-        if (m_bManeuverGraphics)
-            pDoc->DrawOpordGraphics(0);
-    }
+    // The operations order's graphics come with the static layers (OnDraw).
     if (pDoc->GetObstacles() != nullptr)
         pDoc->UpdateOwnSideObstacles();
     if (pDoc->GetHoles() != nullptr)

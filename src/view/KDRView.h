@@ -6,9 +6,10 @@
 // display's back surface and presents it once; each layer is a document
 // operation that draws only when its component is loaded, and a paint reads
 // the mission's state without changing it. The static layers under the rest
-// (picture, terrain, contour overlay, grid) are kept from the paint before
-// and copied while nothing they show has changed (StaticLayers.h); the
-// pixels are those of drawing them again. Redraw requests are coalesced:
+// (picture, terrain, contour overlay, grid), and the operations order's
+// graphics drawn first over them, are kept from the paint before and copied
+// while nothing they show has changed (StaticLayers.h); the pixels are those
+// of drawing them again. Redraw requests are coalesced:
 // several before the next paint cost one paint.
 //
 // The view owns the display state: the zoom level (six scales from 0.25 to
@@ -43,6 +44,7 @@ class CHierarchyPlatoon;
 class CNodeArray;
 class CSpotReport;
 struct SFireLogRecord;
+class CDrawingLook;
 class CStaticLayers;
 class CTaskOrgArray;
 class CMenu;
@@ -106,10 +108,12 @@ public:
     virtual void SetScrollClamped(int x, int y);
     virtual void RedrawMap(BOOL bErase);
     // The next paint draws the map's static layers (picture, terrain,
-    // contour overlay, grid) again instead of copying the kept ones; a
-    // change of zoom, scroll, size, grid lines or of the map's look is seen
+    // contour overlay, grid) and the operations order's graphics again
+    // instead of copying the kept ones; a change of zoom, scroll, size,
+    // grid lines, of the map's look or of the graphics shown is seen
     // without it.
     void DropStaticLayers();
+    const CStaticLayers& GetStaticLayers() const { return *m_pStaticLayers; }
 
     // Per-zoom-level view properties. InitViewProperties reads "view.vpl"
     // at start-up: 1 when read, or when the data directory is missing (the
@@ -467,9 +471,14 @@ private:
     // Client pixels per back-surface pixel, across and down.
     double GetClientFactorX() const;
     double GetClientFactorY() const;
-    // The layers over the map picture (everything between the picture and
-    // the present).
+    // The layers over the kept ones (everything between the operations
+    // order's graphics and the present).
     void DrawLayers(CKDRDoc* pDoc, CKDRGameMap* pMap);
+    // The operations order's graphics shown (the enemy's under the own),
+    // drawn with the static layers; their look is everything they read.
+    int GetShownOpordLayers(int* pLayers) const;
+    void DrawOpordGraphics(CKDRDoc* pDoc);
+    void AddOpordGraphicsLook(CKDRDoc* pDoc, CDrawingLook& look) const;
     void DrawPathBlock(CKDRDoc* pDoc);
     void DrawSelection(CKDRDoc* pDoc);
     void DrawRubberBand(CKDRGameMap* pMap);

@@ -8,7 +8,8 @@ CStaticLayers::CStaticLayers() = default;
 
 CStaticLayers::~CStaticLayers() = default;
 
-CStaticLayers::Key CStaticLayers::KeyOf(const CKDRGameMap* pMap, const CSurface* pBack, BOOL bGrid)
+CStaticLayers::Key CStaticLayers::KeyOf(const CKDRGameMap* pMap, const CSurface* pBack, BOOL bGrid,
+                                        const CDrawingLook& overLook)
 {
     Key key;
     key.pMap = pMap;
@@ -20,6 +21,7 @@ CStaticLayers::Key CStaticLayers::KeyOf(const CKDRGameMap* pMap, const CSurface*
     key.pTiles = pMap->GetTileSurface();
     key.pOverlay = pMap->GetOverlaySurface();
     key.bGrid = bGrid;
+    key.over = overLook;
     if (const CMapPicture* pPicture = pMap->GetMapPicture())
     {
         key.fZoom = pPicture->GetZoom();
@@ -35,7 +37,8 @@ CStaticLayers::Key CStaticLayers::KeyOf(const CKDRGameMap* pMap, const CSurface*
 
 void CStaticLayers::Drop() { m_bKept = FALSE; }
 
-void CStaticLayers::Draw(CKDRGameMap* pMap, CSurface* pBack, BOOL bGrid)
+void CStaticLayers::Draw(CKDRGameMap* pMap, CSurface* pBack, BOOL bGrid, const CDrawingLook& overLook,
+                         const std::function<void()>& drawOver)
 {
     if (pMap == nullptr || pBack == nullptr)
         return;
@@ -44,10 +47,12 @@ void CStaticLayers::Draw(CKDRGameMap* pMap, CSurface* pBack, BOOL bGrid)
     if (pPicture == nullptr)
     {
         pMap->DrawMap(pBack, nFlags);
+        if (drawOver)
+            drawOver();
         return;
     }
     const CRect rcWhole(0, 0, pBack->GetWidth(), pBack->GetHeight());
-    const Key key = KeyOf(pMap, pBack, bGrid);
+    const Key key = KeyOf(pMap, pBack, bGrid, overLook);
     if (m_bKept && key == m_key && !m_pKept->IsLost() && !pBack->IsLost() &&
         m_pKept->Blt(rcWhole, pBack, rcWhole, FALSE) == DD_OK)
         return;
@@ -59,7 +64,10 @@ void CStaticLayers::Draw(CKDRGameMap* pMap, CSurface* pBack, BOOL bGrid)
     const BOOL bWhole =
         !pBack->IsLost() && (pTiles == nullptr || !pTiles->IsLost()) && (pOverlay == nullptr || !pOverlay->IsLost());
     m_bKept = FALSE;
+    ++m_nDrawn;
     pMap->DrawMap(pBack, nFlags);
+    if (drawOver)
+        drawOver();
     if (!bWhole || rcWhole.IsRectEmpty())
         return;
     if (m_pKept == nullptr || m_pKept->GetDisplay() != pBack->GetDisplay() || m_pKept->GetWidth() != rcWhole.right ||

@@ -14,11 +14,18 @@
 // was lost is not kept: the next paint draws again, as it does without the
 // kept copy.
 //
+// What the view draws first over those layers (the operations order's
+// graphics) is drawn and kept with them: the caller hands over its drawing
+// and its look (every value the drawing reads besides the zoom, scroll and
+// size above), and a different look draws everything again.
+//
 // The view owns one; the kept surface belongs to the display it was made
 // on and is made again when the back surface changes.
 
 #include "platform/core/Types.h"
+#include "view/DrawingLook.h"
 
+#include <functional>
 #include <memory>
 
 class CKDRGameMap;
@@ -33,10 +40,14 @@ public:
     CStaticLayers& operator=(const CStaticLayers&) = delete;
 
     // Puts the static layers of the map on the back surface, with the grid
-    // lines when bGrid is set.
-    void Draw(CKDRGameMap* pMap, CSurface* pBack, BOOL bGrid);
+    // lines when bGrid is set, and over them what drawOver draws, whose
+    // look is overLook.
+    void Draw(CKDRGameMap* pMap, CSurface* pBack, BOOL bGrid, const CDrawingLook& overLook = CDrawingLook(),
+              const std::function<void()>& drawOver = nullptr);
     // The next Draw draws the layers again.
     void Drop();
+    // How many times Draw drew the layers instead of copying them.
+    int GetDrawnCount() const { return m_nDrawn; }
 
 private:
     // Everything the drawn layers depend on.
@@ -58,11 +69,13 @@ private:
         const CSurface* pTiles = nullptr;
         const CSurface* pOverlay = nullptr;
         BOOL bGrid = FALSE;
+        CDrawingLook over;
         bool operator==(const Key&) const = default;
     };
-    static Key KeyOf(const CKDRGameMap* pMap, const CSurface* pBack, BOOL bGrid);
+    static Key KeyOf(const CKDRGameMap* pMap, const CSurface* pBack, BOOL bGrid, const CDrawingLook& overLook);
 
     std::unique_ptr<CSurface> m_pKept;
     Key m_key;
     BOOL m_bKept = FALSE;
+    int m_nDrawn = 0;
 };
