@@ -49,7 +49,7 @@ void CStaticLayers::Draw(CKDRGameMap* pMap, CSurface* pBack, BOOL bGrid)
     const CRect rcWhole(0, 0, pBack->GetWidth(), pBack->GetHeight());
     const Key key = KeyOf(pMap, pBack, bGrid);
     if (m_bKept && key == m_key && !m_pKept->IsLost() && !pBack->IsLost() &&
-        m_pKept->Blt(rcWhole, pBack, rcWhole, FALSE) == DD_OK)
+        m_pKept->BltOverDrawn(pBack) == DD_OK)
         return;
 
     // Lost surfaces restore themselves while they are drawn, but what is
