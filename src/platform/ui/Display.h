@@ -298,7 +298,10 @@ public:
     // Restores lost surfaces and shows the back surface stretched over the
     // window's client area. When the client area has the back surface's
     // size the two images change places instead of being copied, so the
-    // back surface then holds an earlier frame: every frame is drawn in full.
+    // back surface then holds an earlier frame: every frame is drawn in full
+    // (over what BltOverDrawn brings back of that earlier frame's ground).
+    // The records of where the two were drawn on change places with them,
+    // and the window learns where its image changed.
     void Present();
     BOOL IsRectOnScreen(int left, int top, int right, int bottom) const;
 
