@@ -54,7 +54,7 @@ void CStaticLayers::Draw(CKDRGameMap* pMap, CSurface* pBack, BOOL bGrid, const C
     const CRect rcWhole(0, 0, pBack->GetWidth(), pBack->GetHeight());
     const Key key = KeyOf(pMap, pBack, bGrid, overLook);
     if (m_bKept && key == m_key && !m_pKept->IsLost() && !pBack->IsLost() &&
-        m_pKept->Blt(rcWhole, pBack, rcWhole, FALSE) == DD_OK)
+        m_pKept->BltOverDrawn(pBack) == DD_OK)
         return;
 
     // Lost surfaces restore themselves while they are drawn, but what is

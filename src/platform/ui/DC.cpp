@@ -1,6 +1,7 @@
 #include "platform/ui/DC.h"
 
 #include "platform/ui/DCPrivate.h"
+#include "platform/ui/DrawnArea.h"
 #include "platform/ui/QtBridge.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/WndPrivate.h"
@@ -10,6 +11,8 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
+
+#include <algorithm>
 
 #include <vector>
 
@@ -95,9 +98,10 @@ struct CDC::State
 CDC::CDC() = default;
 CDC::~CDC() = default;
 
-BOOL CDC::AttachImage(QImage* image)
+BOOL CDC::AttachImage(QImage* image, CDrawnArea* drawn)
 {
     m_pImage = image;
+    m_pDrawn = image ? drawn : nullptr;
     m_bMemoryDC = false;
     return image != nullptr;
 }
@@ -106,6 +110,7 @@ QImage* CDC::DetachImage()
 {
     QImage* image = m_pImage;
     m_pImage = nullptr;
+    m_pDrawn = nullptr;
     return image;
 }
 
@@ -113,13 +118,58 @@ BOOL CDC::CreateCompatibleDC(CDC*)
 {
     m_bMemoryDC = true;
     m_pImage = nullptr;
+    m_pDrawn = nullptr;
     m_pBitmap = nullptr;
     return TRUE;
+}
+
+void CDC::MarkBox(long long left, long long top, long long right, long long bottom, int margin)
+{
+    if (m_pDrawn == nullptr)
+        return;
+    // Far-off coordinates are cut to what an image can hold before they
+    // become a rectangle.
+    static constexpr long long kFar = 1LL << 30;
+    const auto cut = [](long long v) { return static_cast<int>(std::clamp(v, -kFar, kFar)); };
+    const long long x0 = std::min(left, right) + m_viewportOrg.x - margin;
+    const long long y0 = std::min(top, bottom) + m_viewportOrg.y - margin;
+    const long long x1 = std::max(left, right) + m_viewportOrg.x + margin + 1;
+    const long long y1 = std::max(top, bottom) + m_viewportOrg.y + margin + 1;
+    m_pDrawn->Add(CRect(cut(x0), cut(y0), cut(x1), cut(y1)));
+}
+
+void CDC::MarkPoints(const CPoint* points, int count, int margin)
+{
+    if (m_pDrawn == nullptr || points == nullptr || count <= 0)
+        return;
+    long long left = points[0].x, right = points[0].x, top = points[0].y, bottom = points[0].y;
+    for (int i = 1; i < count; ++i)
+    {
+        left = std::min<long long>(left, points[i].x);
+        right = std::max<long long>(right, points[i].x);
+        top = std::min<long long>(top, points[i].y);
+        bottom = std::max<long long>(bottom, points[i].y);
+    }
+    MarkBox(left, top, right, bottom, margin);
+}
+
+void CDC::MarkDrawn(const CRect& rect) { MarkBox(rect.left, rect.top, rect.right, rect.bottom, 1); }
+
+int CDC::PenReach() const
+{
+    int style = PS_SOLID;
+    int width = 0;
+    COLORREF color = 0;
+    PenOf(style, width, color);
+    // Round ends and joins of a wide pen reach half its width; one more
+    // pixel each way covers the rounding of where a pixel's centre lies.
+    return std::max(width, 1) / 2 + 2;
 }
 
 BOOL CDC::DeleteDC()
 {
     m_pImage = nullptr;
+    m_pDrawn = nullptr;
     m_pBitmap = nullptr;
     m_bMemoryDC = false;
     return TRUE;
@@ -153,7 +203,10 @@ CBitmap* CDC::SelectObject(CBitmap* bitmap)
     CBitmap* old = m_pBitmap;
     m_pBitmap = bitmap;
     if (m_bMemoryDC || !m_pImage || old)
+    {
         m_pImage = bitmap ? bitmap->GetImage() : nullptr;
+        m_pDrawn = nullptr;
+    }
     m_bMemoryDC = true;
     return old;
 }
@@ -535,6 +588,7 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSrc, int
     if (!source || !source->m_pImage || width <= 0 || height <= 0)
         return FALSE;
     const QRect from(xSrc + source->m_viewportOrg.x, ySrc + source->m_viewportOrg.y, width, height);
+    MarkBox(x, y, static_cast<long long>(x) + width, static_cast<long long>(y) + height, 1);
     QPainter p;
     Begin(p);
     p.setCompositionMode(ModeForRop(rop));
@@ -564,6 +618,7 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSrc,
     if (mirrorX || mirrorY)
         part = part.mirrored(mirrorX, mirrorY);
     const QRect to = QRect(x, y, width, height).normalized();
+    MarkBox(x, y, static_cast<long long>(x) + width, static_cast<long long>(y) + height, 1);
     QPainter p;
     Begin(p);
     p.setCompositionMode(ModeForRop(rop));
@@ -577,8 +632,8 @@ CPaintDC::CPaintDC(CWnd* wnd) : m_pWnd(wnd)
 {
     if (!wnd)
         return;
-    AttachImage(wnd->GetBackImage());
     auto* plain = dynamic_cast<CPlainWidget*>(wnd->GetWidget());
+    AttachImage(wnd->GetBackImage(), plain ? plain->GetDrawn() : nullptr);
     if (plain && plain->TakeErase() && m_pImage)
         wnd->OnEraseBkgnd(this);
 }
@@ -587,8 +642,10 @@ CPaintDC::~CPaintDC() = default;
 
 CClientDC::CClientDC(CWnd* wnd) : m_pWnd(wnd)
 {
-    if (wnd)
-        AttachImage(wnd->GetBackImage());
+    if (!wnd)
+        return;
+    auto* plain = dynamic_cast<CPlainWidget*>(wnd->GetWidget());
+    AttachImage(wnd->GetBackImage(), plain ? plain->GetDrawn() : nullptr);
 }
 
 CClientDC::~CClientDC()

@@ -34,6 +34,7 @@
 class QImage;
 class QPainter;
 class CWnd;
+class CDrawnArea;
 
 // Background modes.
 constexpr int TRANSPARENT = 1;
@@ -115,14 +116,18 @@ public:
     CDC(const CDC&) = delete;
     CDC& operator=(const CDC&) = delete;
 
-    // Draws on an image the caller owns (null detaches).
-    BOOL AttachImage(QImage* image);
+    // Draws on an image the caller owns (null detaches), marking what it
+    // draws on the image's record when one is given.
+    BOOL AttachImage(QImage* image, CDrawnArea* drawn = nullptr);
     QImage* DetachImage();
     // A memory DC: draws on the bitmap selected into it.
     BOOL CreateCompatibleDC(CDC* pDC);
     BOOL DeleteDC();
     QImage* GetImage() const { return m_pImage; }
     BOOL IsValid() const { return m_pImage != nullptr; }
+    // Drawing on GetImage() directly, a caller marks the rectangle (in
+    // logical units) it drew in: every drawing operation of the DC does.
+    void MarkDrawn(const CRect& rect);
 
     // Selection: each answers the object it replaced (the DC's default
     // objects answer null, and selecting null puts the default back).
@@ -236,8 +241,16 @@ protected:
     static constexpr int kPie = 1;
     static constexpr int kChord = 2;
     BOOL ArcShape(int kind, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
+    // The drawn area of a figure through points from left..right and
+    // top..bottom (logical, both ends drawn), widened by margin pixels.
+    void MarkBox(long long left, long long top, long long right, long long bottom, int margin);
+    void MarkPoints(const CPoint* points, int count, int margin);
+    void MarkRegion(const class QRegion& region);
+    // How far a line of the current pen reaches beyond its points.
+    int PenReach() const;
 
     QImage* m_pImage = nullptr;
+    CDrawnArea* m_pDrawn = nullptr;  // the record of m_pImage, when it has one
     CPen* m_pPen = nullptr;
     CBrush* m_pBrush = nullptr;
     CFont* m_pFont = nullptr;

@@ -126,6 +126,14 @@ double AngleOf(const QRectF& box, int x, int y)
 }
 }  // namespace
 
+void CDC::MarkRegion(const QRegion& region)
+{
+    if (region.isEmpty())
+        return;
+    const QRect box = region.boundingRect();
+    MarkBox(box.left(), box.top(), box.right() + 1, box.bottom() + 1, 1);
+}
+
 CPoint CDC::MoveTo(int x, int y)
 {
     const CPoint old = m_current;
@@ -140,6 +148,7 @@ void CDC::CosmeticLine(CPoint from, CPoint to, int& stylePos)
     COLORREF color = 0;
     PenOf(style, width, color);
     CosmeticPattern pattern(DashesOf(style));
+    MarkBox(from.x, from.y, to.x, to.y, 1);
     const QRgb pen = ToQColor(color).rgb();
     const QRgb back = ToQColor(m_bkColor).rgb();
     const bool opaque = m_nBkMode == OPAQUE;
@@ -257,6 +266,7 @@ BOOL CDC::LineTo(int x, int y)
         }
         else
         {
+            MarkBox(m_current.x, m_current.y, x, y, PenReach());
             QPainter p;
             Begin(p);
             ApplyPen(p);
@@ -283,6 +293,7 @@ BOOL CDC::Polyline(const CPoint* points, int count)
     QPolygon polygon;
     for (int i = 0; i < count; ++i)
         polygon << ToQPoint(points[i]);
+    MarkPoints(points, count, PenReach());
     QPainter p;
     Begin(p);
     ApplyPen(p);
@@ -297,6 +308,7 @@ BOOL CDC::Polygon(const CPoint* points, int count)
     QPolygon polygon;
     for (int i = 0; i < count; ++i)
         polygon << ToQPoint(points[i]);
+    MarkPoints(points, count, PenReach());
     QPainter p;
     Begin(p);
     if (HasBrush())
@@ -339,6 +351,8 @@ BOOL CDC::PolyBezier(const CPoint* points, int count)
             Polyline(line.data(), static_cast<int>(line.size()));
         return TRUE;
     }
+    // A cubic curve stays inside the hull of its points.
+    MarkPoints(points, count, PenReach());
     QPainter p;
     Begin(p);
     ApplyPen(p);
@@ -366,6 +380,7 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom)
     const std::optional<QRect> box = ShapeBox(left, top, right, bottom);
     if (!box)
         return TRUE;
+    MarkBox(box->left(), box->top(), box->right() + 1, box->bottom() + 1, PenReach());
     QPainter p;
     Begin(p);
     const QRect& inner = *box;
@@ -391,6 +406,7 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom)
     const std::optional<QRect> box = ShapeBox(left, top, right, bottom);
     if (!box)
         return TRUE;
+    MarkBox(box->left(), box->top(), box->right() + 1, box->bottom() + 1, PenReach());
     QPainter p;
     Begin(p);
     ApplyPenAndBrush(p, true);
@@ -405,6 +421,7 @@ BOOL CDC::RoundRect(int left, int top, int right, int bottom, int ellipseWidth, 
     const std::optional<QRect> box = ShapeBox(left, top, right, bottom);
     if (!box)
         return TRUE;
+    MarkBox(box->left(), box->top(), box->right() + 1, box->bottom() + 1, PenReach());
     QPainter p;
     Begin(p);
     ApplyPenAndBrush(p, true);
@@ -428,6 +445,7 @@ BOOL CDC::ArcShape(int kind, int left, int top, int right, int bottom, int xStar
         span = 360.0;
     const int start16 = static_cast<int>(std::lround(a0 * 16.0));
     const int span16 = static_cast<int>(std::lround(span * 16.0));
+    MarkBox(box->left(), box->top(), box->right() + 1, box->bottom() + 1, PenReach());
     QPainter p;
     Begin(p);
     ApplyPenAndBrush(p, kind != kArc);
@@ -470,6 +488,7 @@ void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color)
     m_bkColor = color & 0x00FFFFFF;
     if (!m_pImage || cx <= 0 || cy <= 0)
         return;
+    MarkBox(x, y, static_cast<long long>(x) + cx, static_cast<long long>(y) + cy, 1);
     QPainter p;
     Begin(p);
     p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -486,6 +505,7 @@ void CDC::FillRect(const CRect* rect, CBrush* brush)
     CBrush* old = m_pBrush;
     const int oldStock = m_nStockBrush;
     m_pBrush = brush;
+    MarkDrawn(r);
     QPainter p;
     Begin(p);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -527,6 +547,7 @@ void CDC::InvertRect(const CRect* rect)
 {
     if (!m_pImage || !rect || rect->IsRectEmpty())
         return;
+    MarkDrawn(*rect);
     QPainter p;
     Begin(p);
     p.setCompositionMode(QPainter::RasterOp_NotDestination);
@@ -537,6 +558,7 @@ void CDC::DrawFocusRect(const CRect* rect)
 {
     if (!m_pImage || !rect || rect->IsRectEmpty())
         return;
+    MarkDrawn(*rect);
     QPainter p;
     Begin(p);
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -557,6 +579,7 @@ BOOL CDC::FillRgn(CRgn* region, CBrush* brush)
     CBrush* old = m_pBrush;
     const int oldStock = m_nStockBrush;
     m_pBrush = brush;
+    MarkRegion(*region->GetRegion());
     QPainter p;
     Begin(p);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -579,6 +602,7 @@ BOOL CDC::PaintRgn(CRgn* region)
     int hatch = 0;
     COLORREF color = 0;
     BrushOf(style, hatch, color);
+    MarkRegion(*region->GetRegion());
     // A solid brush, or a hatch over a transparent background: the
     // region's rows filled as the painter fills them, without the painter's
     // cost for each of a polygon's many rectangles.
@@ -632,6 +656,7 @@ BOOL CDC::FrameRgn(CRgn* region, CBrush* brush, int width, int height)
     CBrush* old = m_pBrush;
     const int oldStock = m_nStockBrush;
     m_pBrush = brush;
+    MarkRegion(ring);
     QPainter p;
     Begin(p);
     ApplyBrush(p);
@@ -650,6 +675,7 @@ BOOL CDC::PatBlt(int x, int y, int width, int height, DWORD rop)
     r = r.normalized();
     if (r.isEmpty())
         return TRUE;
+    MarkBox(r.left(), r.top(), r.right() + 1, r.bottom() + 1, 1);
     QPainter p;
     Begin(p);
     switch (rop)
@@ -689,6 +715,7 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color)
         return CLR_INVALID;
     if (m_pClip && !m_pClip->contains(QPoint(dx, dy)))
         return CLR_INVALID;
+    MarkBox(x, y, x, y, 1);
     m_pImage->setPixel(dx, dy, ToQColor(color).rgb());
     return color & 0x00FFFFFF;
 }

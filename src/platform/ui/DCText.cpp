@@ -2,6 +2,7 @@
 
 #include "platform/ui/DC.h"
 
+#include "platform/ui/DrawnArea.h"
 #include "platform/ui/QtBridge.h"
 
 #include <QFontMetrics>
@@ -62,10 +63,17 @@ BOOL CDC::TextOut(int x, int y, const char* text, int length)
         top = y - fm.ascent();
     else if (m_nTextAlign & TA_BOTTOM)
         top = y - fm.height();
+    const LONG escapement = m_pFont && m_pFont->IsCreated() ? m_pFont->GetLogFont().lfEscapement : 0;
+    // Glyphs may reach past their advance (slanted faces, overhangs): a
+    // line height each way covers them. Turned text reaches anywhere.
+    if (escapement && m_pDrawn != nullptr)
+        m_pDrawn->AddWhole();
+    else
+        MarkBox(static_cast<long long>(left) - fm.height(), top, static_cast<long long>(left) + width + fm.height(),
+                static_cast<long long>(top) + fm.height(), fm.height() / 2 + 1);
     QPainter p;
     Begin(p);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    const LONG escapement = m_pFont && m_pFont->IsCreated() ? m_pFont->GetLogFont().lfEscapement : 0;
     if (escapement)
     {
         p.translate(x, y);
@@ -119,6 +127,12 @@ int CDC::DrawText(const CString& text, CRect* rect, UINT format)
     }
     if (!m_pImage)
         return 0;
+    {
+        const QRect reach = box.united(bound);
+        MarkBox(static_cast<long long>(reach.left()) - fm.height(), reach.top(),
+                static_cast<long long>(reach.right()) + 1 + fm.height(), static_cast<long long>(reach.bottom()) + 1,
+                fm.height() / 2 + 1);
+    }
     QPainter p;
     Begin(p);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -429,12 +429,15 @@ void CSurface::Attach(CDisplay* display, QImage image)
     m_source = CRect(0, 0, m_width, m_height);
     m_dest = m_source;
     m_lost = FALSE;
+    m_pDrawn = &m_ownDrawn;
+    m_ownDrawn.Reset(m_width, m_height);
 }
 
-void CSurface::AttachExternal(CDisplay* display, QImage* image)
+void CSurface::AttachExternal(CDisplay* display, QImage* image, CDrawnArea* drawn)
 {
     Attach(display, QImage());
     m_pImage = image ? image : m_pOwnImage.get();
+    m_pDrawn = image && drawn ? drawn : &m_ownDrawn;
     SyncExternalSize();
 }
 
@@ -447,6 +450,9 @@ void CSurface::SyncExternalSize()
         m_source = CRect(0, 0, m_width, m_height);
         m_dest = m_source;
     }
+    // A record of another size belongs to an earlier image.
+    if (m_pDrawn->GetWidth() != m_width || m_pDrawn->GetHeight() != m_height)
+        m_pDrawn->Reset(m_width, m_height);
 }
 
 void CSurface::Detach()
@@ -458,6 +464,8 @@ void CSurface::Detach()
     *m_pOwnImage = QImage();
     m_pImage = m_pOwnImage.get();
     m_width = m_height = 0;
+    m_pDrawn = &m_ownDrawn;
+    m_ownDrawn.Reset(0, 0);
     m_bitmapName.Empty();
 }
 
@@ -525,6 +533,7 @@ DDRESULT CSurface::Blt(const CRect& dest, CSurface* target, const CRect& source,
     const int y1 = std::min<int>(dest.bottom, target->m_height);
     if (x0 >= x1 || y0 >= y1)
         return DD_OK;
+    target->m_pDrawn->Add(CRect(x0, y0, x1, y1));
 
     QImage copy;
     const QImage* src = m_pImage;
@@ -713,11 +722,15 @@ DDRESULT CSurface::BltBand(const std::vector<BandPiece>& pieces, int nDestTop, i
                 static_cast<long long>(last.destLeft) + static_cast<long long>(last.count) == xa)
             {
                 last.count += static_cast<size_t>(xb - xa);
+                target->m_pDrawn->Add(
+                    CRect(static_cast<int>(xa), static_cast<int>(ya), static_cast<int>(xb), static_cast<int>(yb)));
                 continue;
             }
         }
         spans.push_back(
             {static_cast<int>(xa), static_cast<size_t>(xb - xa), dx, dy, static_cast<int>(ya), static_cast<int>(yb)});
+        target->m_pDrawn->Add(
+            CRect(static_cast<int>(xa), static_cast<int>(ya), static_cast<int>(xb), static_cast<int>(yb)));
         bandFirst = std::min(bandFirst, static_cast<int>(ya));
         bandEnd = std::max(bandEnd, static_cast<int>(yb));
     }
@@ -770,6 +783,7 @@ DDRESULT CSurface::ColorFill(const CRect& rect, DWORD physicalColor)
     const QRgb pixel = 0xFF000000u | (physicalColor & kColorMask);
     if (x0 >= x1 || y0 >= y1)
         return DD_OK;
+    m_pDrawn->Add(CRect(x0, y0, x1, y1));
     uchar* const bits = m_pImage->bits();
     const qsizetype stride = m_pImage->bytesPerLine();
     for (int y = y0; y < y1; ++y)
@@ -777,6 +791,31 @@ DDRESULT CSurface::ColorFill(const CRect& rect, DWORD physicalColor)
         QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
         std::fill(row + x0, row + std::max(x0, x1), pixel);
     }
+    return DD_OK;
+}
+
+DDRESULT CSurface::BltOverDrawn(CSurface* target)
+{
+    if (!target || target == this || target->m_width != m_width || target->m_height != m_height)
+        return DDERR_INVALIDPARAMS;
+    const CRect whole(0, 0, m_width, m_height);
+    // Every change of this surface's pixels moves its image's cache key on:
+    // a target made a copy of an earlier content is copied whole.
+    const std::uint64_t content = static_cast<std::uint64_t>(m_pImage->cacheKey());
+    CDrawnArea& drawn = *target->m_pDrawn;
+    static thread_local std::vector<CRect> parts;
+    if (m_lost || target->m_lost || drawn.GetBase() != content || drawn.GetWidth() != m_width ||
+        drawn.GetHeight() != m_height)
+        parts.assign(1, whole);
+    else
+        drawn.GetRects(parts);
+    for (const CRect& part : parts)
+    {
+        const DDRESULT result = Blt(part, target, part, FALSE);
+        if (result != DD_OK)
+            return result;
+    }
+    drawn.SetCopyOf(content);
     return DD_OK;
 }
 
@@ -852,6 +891,7 @@ DDRESULT CSurface::Mirror(bool horizontally, bool vertically)
     }
     if (!IsUsable())
         return DDERR_INVALIDOBJECT;
+    m_pDrawn->AddWhole();
     *m_pImage = m_pImage->mirrored(horizontally, vertically);
     return DD_OK;
 }
@@ -887,6 +927,7 @@ DDRESULT CSurface::Restore()
 void CSurface::MarkLost()
 {
     m_lost = TRUE;
+    m_pDrawn->AddWhole();
     if (!m_pImage->isNull())
         m_pImage->fill(Qt::black);
 }
@@ -911,7 +952,7 @@ CDC* CSurface::GetDC()
         return nullptr;
     }
     m_pDC = std::make_unique<CDC>();
-    m_pDC->AttachImage(m_pImage);
+    m_pDC->AttachImage(m_pImage, m_pDrawn);
     return m_pDC.get();
 }
 
@@ -966,7 +1007,7 @@ BOOL CDisplay::Init(CWnd* window, int width, int height)
     QImage* windowImage = window ? window->GetBackImage() : nullptr;
     if (windowImage)
     {
-        m_pPrimary->AttachExternal(this, windowImage);
+        m_pPrimary->AttachExternal(this, windowImage, window->GetBackImageDrawn());
     }
     else if (!m_pPrimary->Create(this, width, height))
     {
@@ -1002,8 +1043,8 @@ void CDisplay::Present()
         // The window may have been resized or have made a new image.
         if (QImage* image = window->GetBackImage())
         {
-            if (&m_pPrimary->GetImage() != image)
-                m_pPrimary->AttachExternal(this, image);
+            if (m_pPrimary->m_pImage != image)
+                m_pPrimary->AttachExternal(this, image, window->GetBackImageDrawn());
             else
                 m_pPrimary->SyncExternalSize();
         }
@@ -1017,12 +1058,15 @@ void CDisplay::Present()
     // the two images change places, as the pixels are the same either way
     // and every frame is drawn in full. The back surface is then left with
     // an earlier frame. The plain form copies.
-    QImage& back = m_pBack->GetImage();
-    QImage& shown = m_pPrimary->GetImage();
+    QImage& back = *m_pBack->m_pImage;
+    QImage& shown = *m_pPrimary->m_pImage;
     if (window && !IsPlainDrawing() && &back != &shown && back.size() == shown.size() &&
         back.format() == kSurfaceFormat && shown.format() == kSurfaceFormat)
     {
         back.swap(shown);
+        // Where each image was drawn on goes with its pixels: the back
+        // surface's next frame then knows what the frame before last drew.
+        m_pBack->m_pDrawn->SwapWith(*m_pPrimary->m_pDrawn);
     }
     else
     {

@@ -24,6 +24,7 @@
 #include "platform/core/Geometry.h"
 #include "platform/core/Types.h"
 #include "platform/ui/DC.h"
+#include "platform/ui/DrawnArea.h"
 
 #include <memory>
 #include <vector>
@@ -107,6 +108,11 @@ public:
     DDRESULT Blt(const CRect& dest, CSurface* target, const CRect& source, BOOL keyed);
     // Fills a rectangle of this surface with a physical colour.
     DDRESULT ColorFill(const CRect& rect, DWORD physicalColor);
+    // Makes the target, of this surface's size, a copy of this surface,
+    // copying only what was drawn on the target since it last became a copy
+    // of this surface's present pixels; the whole surface whenever that is
+    // not known (see GetDrawnArea). Answers as Blt.
+    DDRESULT BltOverDrawn(CSurface* target);
 
     void SetColorKey(DWORD physicalColor);
     DWORD GetColorKey() const { return m_colorKey; }
@@ -135,17 +141,29 @@ public:
     const CRect& GetSourceRect() const { return m_source; }
     const CRect& GetDestRect() const { return m_dest; }
 
-    // The pixels, for drawing code that works on the image directly.
-    QImage& GetImage() { return *m_pImage; }
+    // The pixels, for drawing code that works on the image directly: what
+    // is done with them cannot be bounded, so asking for them to write
+    // marks the whole surface drawn.
+    QImage& GetImage()
+    {
+        m_pDrawn->AddWhole();
+        return *m_pImage;
+    }
     const QImage& GetImage() const { return *m_pImage; }
+    // Where the surface was drawn on: every copy, fill, device context
+    // drawing and loss marks it; it goes with the pixels when the display
+    // flips. A surface drawing on a window's image shares the window's
+    // record.
+    const CDrawnArea& GetDrawnArea() const { return *m_pDrawn; }
     // Pixel as a COLORREF; CLR_INVALID outside the surface.
     COLORREF GetPixel(int x, int y) const;
 
 protected:
     // Takes an image as the surface's content (size, rectangles, owner).
     void Attach(CDisplay* display, QImage image);
-    // Draws on an image that someone else owns (the window's client image).
-    void AttachExternal(CDisplay* display, QImage* image);
+    // Draws on an image that someone else owns (the window's client image),
+    // with the owner's record of where it was drawn on (null: one of its own).
+    void AttachExternal(CDisplay* display, QImage* image, CDrawnArea* drawn);
     // Takes the size of an external image again (the window was resized).
     void SyncExternalSize();
     void Detach();
@@ -164,6 +182,8 @@ protected:
     CRect m_dest;
     std::unique_ptr<QImage> m_pOwnImage;  // never null
     QImage* m_pImage;                     // the own image, or the window's
+    CDrawnArea m_ownDrawn;
+    CDrawnArea* m_pDrawn = &m_ownDrawn;   // the own record, or the window's
     BOOL m_lost = FALSE;
     CDisplay* m_pDisplay = nullptr;
 
@@ -278,7 +298,10 @@ public:
     // Restores lost surfaces and shows the back surface stretched over the
     // window's client area. When the client area has the back surface's
     // size the two images change places instead of being copied, so the
-    // back surface then holds an earlier frame: every frame is drawn in full.
+    // back surface then holds an earlier frame: every frame is drawn in full
+    // (over what BltOverDrawn brings back of that earlier frame's ground).
+    // The records of where the two were drawn on change places with them,
+    // and the window learns where its image changed.
     void Present();
     BOOL IsRectOnScreen(int left, int top, int right, int bottom) const;
 

@@ -137,9 +137,11 @@ BOOL CImageList::Draw(CDC* pDC, int index, CPoint point, UINT)
 {
     if (!pDC || !pDC->GetImage() || index < 0 || index >= GetImageCount())
         return FALSE;
+    const QImage& image = *m_images[static_cast<size_t>(index)];
+    pDC->MarkDrawn(CRect(point.x, point.y, point.x + image.width(), point.y + image.height()));
     QPainter p(pDC->GetImage());
     const CPoint org = pDC->GetViewportOrg();
-    p.drawImage(QPoint(point.x + org.x, point.y + org.y), *m_images[static_cast<size_t>(index)]);
+    p.drawImage(QPoint(point.x + org.x, point.y + org.y), image);
     return TRUE;
 }
 

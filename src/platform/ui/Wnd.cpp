@@ -5,6 +5,8 @@
 #include "platform/ui/WndPrivate.h"
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -58,6 +60,7 @@ CPlainWidget::CPlainWidget(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    m_drawn.SetFollower(&m_unshown);
 }
 
 QImage* CPlainWidget::EnsureImage()
@@ -73,8 +76,88 @@ QImage* CPlainWidget::EnsureImage()
             p.drawImage(0, 0, m_image);
         }
         m_image = std::move(next);
+        m_unshown.Reset(want.width(), want.height());
+        m_drawn.Reset(want.width(), want.height());
     }
     return &m_image;
+}
+
+void CPlainWidget::showEvent(QShowEvent* event)
+{
+    m_bStoreHeld = false;
+    QWidget::showEvent(event);
+}
+
+void CPlainWidget::hideEvent(QHideEvent* event)
+{
+    m_bStoreHeld = false;
+    QWidget::hideEvent(event);
+}
+
+void CPlainWidget::TrackDrawing()
+{
+    if (m_bTracked)
+        return;
+    m_bTracked = true;
+    // Widgets of the window shown, hidden, moved or resized may uncover
+    // part of this one, which Qt then paints again: the application's
+    // events tell of them.
+    qApp->installEventFilter(this);
+}
+
+bool CPlainWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type())
+    {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ZOrderChange:
+    case QEvent::ParentChange:
+        if (auto* other = qobject_cast<QWidget*>(watched); other != nullptr && other != this && !other->isWindow() &&
+                                                            other->window() == window())
+            m_bStoreHeld = false;
+        break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QRegion CPlainWidget::OverlappedPart() const
+{
+    const QWidget* top = window();
+    const QPoint origin = mapTo(top, QPoint(0, 0));
+    const QRect place(origin, size());
+    QRegion part;
+    const QList<QWidget*> all = top->findChildren<QWidget*>();
+    for (const QWidget* other : all)
+    {
+        if (other == this || other->isWindow() || !other->isVisible() || other->isAncestorOf(this))
+            continue;
+        const QRect over = QRect(other->mapTo(top, QPoint(0, 0)), other->size()).intersected(place);
+        if (!over.isEmpty())
+            part += over.translated(-origin);
+    }
+    return part;
+}
+
+bool CPlainWidget::PaintsToStore() const
+{
+    // Qt paints a widget into its window's backing store through a
+    // redirection to the store's device; a grab or render paints elsewhere.
+    QBackingStore* store = window()->backingStore();
+    return store != nullptr && redirected(nullptr) == store->paintDevice() && sharedPainter() == nullptr;
+}
+
+bool CPlainWidget::CanPutChangesOnly()
+{
+    const QWidget* top = window();
+    const QRect place(mapTo(top, QPoint(0, 0)), size());
+    const bool held = m_bStoreHeld && place == m_lastPlace && top->size() == m_lastWindowSize;
+    m_lastPlace = place;
+    m_lastWindowSize = top->size();
+    return held && !m_unshown.IsWhole();
 }
 
 void CPlainWidget::RequestFullPaint(bool erase)
@@ -92,13 +175,14 @@ void CPlainWidget::RequestPresent()
     update();
 }
 
-void CPlainWidget::paintEvent(QPaintEvent*)
+void CPlainWidget::paintEvent(QPaintEvent* event)
 {
     EnsureImage();
     // Only a paint asked for by nothing but a present shows the image as it
     // is; any other (a full paint asked for, or the window system's own)
     // draws it again.
     const bool blitOnly = m_bPresentPending && !m_bFullPaintPending;
+    const bool asked = m_bPresentPending || m_bFullPaintPending;
     m_bPresentPending = false;
     m_bFullPaintPending = false;
     if (!blitOnly)
@@ -110,7 +194,35 @@ void CPlainWidget::paintEvent(QPaintEvent*)
         }
     }
     QPainter p(this);
-    p.drawImage(0, 0, *EnsureImage());
+    const bool toStore = PaintsToStore();
+    const bool wholePaint = event->region() == QRegion(rect());
+    // Asked whether the backing store holds the last frame at every paint
+    // into it, so that what it remembers of the paint before stays true.
+    const bool held = toStore && wholePaint && CanPutChangesOnly();
+    if (m_bTracked && asked && held)
+    {
+        // Under the window's other widgets that lie over this one the image
+        // goes in whole: Qt paints them again over it, and one that does
+        // not cover all its pixels must find this frame under it.
+        QRegion parts = OverlappedPart();
+        m_unshown.GetRects(m_parts);
+        for (const CRect& part : m_parts)
+            parts += ToQRect(part);
+        for (const QRect& part : parts)
+            p.drawImage(part.topLeft(), m_image, part);
+    }
+    else
+    {
+        p.drawImage(0, 0, m_image);
+    }
+    if (toStore)
+    {
+        // After a paint of part of the widget the rest of the store holds
+        // an older image.
+        m_bStoreHeld = wholePaint;
+        if (wholePaint)
+            m_unshown.Clear();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -689,6 +801,16 @@ QImage* CWnd::GetBackImage()
 {
     if (auto* plain = dynamic_cast<CPlainWidget*>(m_pWidget))
         return plain->EnsureImage();
+    return nullptr;
+}
+
+CDrawnArea* CWnd::GetBackImageDrawn()
+{
+    if (auto* plain = dynamic_cast<CPlainWidget*>(m_pWidget))
+    {
+        plain->TrackDrawing();
+        return plain->GetDrawn();
+    }
     return nullptr;
 }
 

@@ -339,6 +339,10 @@ public:
     QWidget* CreatePlainWidget(CWnd* parent, DWORD style, const CRect& rect);
     // The back image of the client area (null for Qt controls).
     class QImage* GetBackImage();
+    // The record of where the back image was drawn on (null for Qt
+    // controls). Whoever asks for it draws through the record, so the
+    // window's paints may from then on put only the changed part on screen.
+    class CDrawnArea* GetBackImageDrawn();
     // Puts the back image on screen at the next paint without OnPaint.
     void PresentBackImage();
     // Adds a child to this window's list (done by Attach with a parent).

@@ -3,15 +3,18 @@
 // that carries a widget's events to its CWnd, and the plain widget with a
 // back image that every program-made window uses.
 
+#include "platform/ui/DrawnArea.h"
 #include "platform/ui/Wnd.h"
 
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 // The window each bound widget belongs to.
 std::unordered_map<const QWidget*, CWnd*>& Registry();
@@ -70,12 +73,28 @@ private:
 };
 
 // The widget of a plain window: paints its back image; OnPaint fills it.
+//
+// Every drawing on the back image marks its record (GetDrawn); the record's
+// follower gathers what changed since the image last went into Qt's backing
+// store. Once a display draws into the window (TrackDrawing), a paint of the
+// whole widget that the program asked for puts only that part, and the part
+// that other widgets lie over, into the backing store while the store is
+// known to hold the last frame: the last paint went there whole, the widget
+// kept its size and place in its window, the window its size, and no other
+// widget of the window was shown, hidden, moved or resized since. A paint
+// elsewhere (a grab) and any other paint put the whole image.
 class CPlainWidget : public QWidget
 {
 public:
     explicit CPlainWidget(QWidget* parent);
 
     QImage* EnsureImage();
+    CDrawnArea* GetDrawn()
+    {
+        EnsureImage();
+        return &m_drawn;
+    }
+    void TrackDrawing();
     void RequestFullPaint(bool erase);
     void RequestPresent();
     bool TakeErase()
@@ -87,9 +106,27 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    bool PaintsToStore() const;
+    // Whether a paint of the whole widget into the backing store can put
+    // only what changed: see above. Notes the widget's place for the next.
+    bool CanPutChangesOnly();
+    // The part of this widget that other widgets of its window (its
+    // children among them, its ancestors not) lie over.
+    QRegion OverlappedPart() const;
+
     QImage m_image;
+    CDrawnArea m_drawn;
+    CDrawnArea m_unshown;  // follower of m_drawn
+    bool m_bTracked = false;
+    bool m_bStoreHeld = false;  // the backing store holds the image as last put
+    QRect m_lastPlace;          // in the window, at the last paint
+    QSize m_lastWindowSize;
+    std::vector<CRect> m_parts;
     bool m_bFullPaintPending = false;
     bool m_bPresentPending = false;
     bool m_bErasePending = true;
