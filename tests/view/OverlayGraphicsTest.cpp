@@ -1,6 +1,7 @@
 // The overlay drawings of the operations order: the "*.gra" layout byte by
-// byte, the loader's failures, drawing with the two colour sets, and the
-// editing operations (hit tests, containment, centre, moves).
+// byte, the loader's failures, drawing with the two colour sets, the look
+// that tells drawn overlays apart, and the editing operations (hit tests,
+// containment, centre, moves).
 
 #include "support/ScriptedUi.h"
 #include "app/ScenarioBytes.h"
@@ -8,7 +9,13 @@
 
 #include "platform/ui/DC.h"
 #include "shell/HeadlessShell.h"
+#include "platform/ui/Display.h"
+#include "view/DrawingLook.h"
 #include "view/GraphicArray.h"
+
+#include <QImage>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +187,75 @@ TEST(OverlayGraphics, RectanglesEllipsesAndTextsDrawWhereTheyLie)
             nTextPixels += scene.At(x, y) == kSet1 ? 1 : 0;
     EXPECT_GT(nTextPixels, 5);
     EXPECT_EQ(scene.At(box.left - 2, box.top), obstest::kWhite);
+}
+
+// The map view keeps drawn overlays while their look stays the same: every
+// change that draws other pixels must give another look, and drawings
+// built alike give the same one.
+TEST(OverlayGraphics, EveryChangeThatDrawsOtherPixelsGivesAnotherLook)
+{
+    CHeadlessShell shell;
+    obstest::Scene scene;
+    auto build = [](CGraphicArray& graphics)
+    {
+        auto* pLine = new CStrokeArray;
+        pLine->AddPoint(10, 100);
+        pLine->AddPoint(120, 90);
+        graphics.Add(pLine);
+        graphics.Add(new CRectangle(20, 20, 60, 50));
+        graphics.Add(new CText("Obj", 100, 150));
+    };
+    CGraphicArray graphics;
+    build(graphics);
+    int nSide = 0;
+    auto lookNow = [&]
+    {
+        CDrawingLook look;
+        graphics.AddLook(look, nSide);
+        return look;
+    };
+    auto drawNow = [&]
+    {
+        scene.Clear();
+        graphics.Draw(&scene.map, nSide);
+        return scene.display.GetBackSurface()->GetImage().copy();
+    };
+    CGraphicArray alike;
+    build(alike);
+    CDrawingLook alikeLook;
+    alike.AddLook(alikeLook, 0);
+    EXPECT_EQ(lookNow(), alikeLook);
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"a point moved", [&] { graphics.GetAt(0)->CenterOn(70, 120); }},
+        {"a point added", [&] { static_cast<CStrokeArray*>(graphics.GetAt(0))->AddPoint(150, 20); }},
+        {"a pen width", [&] { graphics.GetAt(0)->SetPenWidth(3); }},
+        {"a rectangle moved", [&] { graphics.GetAt(1)->CenterOn(50, 50); }},
+        {"a rectangle's pen", [&] { graphics.GetAt(1)->SetPenWidth(2); }},
+        {"the rectangle an ellipse",
+         [&]
+         {
+             const CRect rc = static_cast<CRectangle*>(graphics.GetAt(1))->m_rect;
+             graphics.SetAt(1, new CCircle(rc.left, rc.top, rc.right, rc.bottom));
+         }},
+        {"a label moved", [&] { graphics.GetAt(2)->CenterOn(110, 140); }},
+        {"a label's text", [&] { static_cast<CText*>(graphics.GetAt(2))->m_strText = "OBJ"; }},
+        {"a drawing added", [&] { graphics.Add(new CRectangle(150, 150, 190, 190)); }},
+        {"the other side", [&] { nSide = 1; }},
+        {"the sides' colours swapped", [&] { shell.SetSideSwapDisplay(TRUE); }},
+    };
+    for (const auto& c : changes)
+    {
+        const CDrawingLook before = lookNow();
+        const QImage drawn = drawNow();
+        c.change();
+        EXPECT_NE(drawNow(), drawn) << c.what << " draws the same pixels";
+        EXPECT_NE(lookNow(), before) << c.what;
+    }
 }
 
 TEST(OverlayGraphics, HitTestsFollowOutlinesRingsAndTextBoxes)
