@@ -57,6 +57,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -241,6 +242,35 @@ double PerGameSecond(double cpuSeconds, LONG lGameSeconds)
     return lGameSeconds > 0 ? cpuSeconds / static_cast<double>(lGameSeconds) : 0.0;
 }
 
+// One windowed battle on a freshly opened demo, prepared as the case
+// wants and started from the battle's seed.
+struct SAppBattle
+{
+    double cpuSeconds = 0.0;
+    LONG lGameSeconds = 0;
+    std::vector<DWORD> passMs;
+    std::vector<long long> passStartNs;
+    double wallSeconds = 0.0;
+    CString strDataDir;
+};
+
+bool RunFreshAppBattle(benchmark::State& state, const char* argv0, LONG lSeconds,
+                       const std::function<void(CDemoSession&)>& prepare, SAppBattle& run)
+{
+    CDemoSession session(argv0, CDemoSession::Mission::kDemo);
+    if (!session.IsReady())
+    {
+        state.SkipWithError("the game did not open the demo");
+        return false;
+    }
+    if (prepare)
+        prepare(session);
+    SRand(kBattleSeed);
+    RunAppBattle(session, lSeconds, run.cpuSeconds, run.lGameSeconds, run.passMs, run.passStartNs, run.wallSeconds);
+    run.strDataDir = session.App().m_strDataDir;
+    return true;
+}
+
 void RunDemoBattle(benchmark::State& state, const char* argv0)
 {
     std::vector<double> app, paced, unpaced, overPaced, overUnpaced, passesPerGameSecond;
@@ -251,27 +281,19 @@ void RunDemoBattle(benchmark::State& state, const char* argv0)
         double wallTotal = 0.0;
         for (int nRound = 0; nRound < kBattleRounds; ++nRound)
         {
-            CDemoSession session(argv0, CDemoSession::Mission::kDemo);
-            if (!session.IsReady())
-            {
-                state.SkipWithError("the game did not open the demo");
+            SAppBattle run;
+            if (!RunFreshAppBattle(state, argv0, kBattleGameSeconds, nullptr, run))
                 return;
-            }
-            SRand(kBattleSeed);
-            double appCpu = 0.0;
-            LONG lGameSeconds = 0;
-            std::vector<DWORD> passMs;
-            std::vector<long long> passStartNs;
-            double wallSeconds = 0.0;
-            RunAppBattle(session, kBattleGameSeconds, appCpu, lGameSeconds, passMs, passStartNs, wallSeconds);
-            wallTotal += wallSeconds;
-            const auto nPasses = static_cast<int>(passMs.size());
-
-            const CString strDataDir = session.App().m_strDataDir;
+            wallTotal += run.wallSeconds;
+            const auto nPasses = static_cast<int>(run.passMs.size());
+            const double appCpu = run.cpuSeconds;
+            const LONG lGameSeconds = run.lGameSeconds;
+            const CString& strDataDir = run.strDataDir;
+            const std::vector<DWORD>& passMs = run.passMs;
             double pacedCpu = 0.0;
             LONG lPacedSeconds = 0;
             long long allocations = 0;
-            RunHeadless(strDataDir, passMs, &passStartNs, pacedCpu, lPacedSeconds, allocations);
+            RunHeadless(strDataDir, passMs, &run.passStartNs, pacedCpu, lPacedSeconds, allocations);
             double unpacedCpu = 0.0;
             LONG lUnpacedSeconds = 0;
             RunHeadless(strDataDir, passMs, nullptr, unpacedCpu, lUnpacedSeconds, allocations);
@@ -342,23 +364,13 @@ void RunDemoOverview(benchmark::State& state, const char* argv0)
         double wallTotal = 0.0;
         for (BOOL bOpen : {FALSE, TRUE})
         {
-            CDemoSession session(argv0, CDemoSession::Mission::kDemo);
-            if (!session.IsReady())
-            {
-                state.SkipWithError("the game did not open the demo");
+            SAppBattle run;
+            if (!RunFreshAppBattle(
+                    state, argv0, kOverviewGameSeconds,
+                    [bOpen](CDemoSession& session) { SetOverviewAndTips(session, bOpen); }, run))
                 return;
-            }
-            SetOverviewAndTips(session, bOpen);
-            SRand(kBattleSeed);
-            double cpu = 0.0;
-            LONG lGameSeconds = 0;
-            std::vector<DWORD> passMs;
-            std::vector<long long> passStartNs;
-            double wallSeconds = 0.0;
-            RunAppBattle(session, kOverviewGameSeconds, cpu, lGameSeconds, passMs, passStartNs, wallSeconds);
-            wallTotal += wallSeconds;
-            const double perGameSecond = lGameSeconds > 0 ? cpu / static_cast<double>(lGameSeconds) : 0.0;
-            (bOpen ? openPerGameSecond : closedPerGameSecond) = perGameSecond;
+            wallTotal += run.wallSeconds;
+            (bOpen ? openPerGameSecond : closedPerGameSecond) = PerGameSecond(run.cpuSeconds, run.lGameSeconds);
         }
         state.SetIterationTime(wallTotal);
     }
