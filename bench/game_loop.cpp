@@ -58,6 +58,7 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -243,9 +244,11 @@ double PerGameSecond(double cpuSeconds, LONG lGameSeconds)
 }
 
 // One windowed battle on a freshly opened demo, prepared as the case
-// wants and started from the battle's seed.
+// wants and started from the battle's seed. The game stays open with it:
+// its run directory holds the mission the headless references open.
 struct SAppBattle
 {
+    std::unique_ptr<CDemoSession> pSession;
     double cpuSeconds = 0.0;
     LONG lGameSeconds = 0;
     std::vector<DWORD> passMs;
@@ -257,7 +260,8 @@ struct SAppBattle
 bool RunFreshAppBattle(benchmark::State& state, const char* argv0, LONG lSeconds,
                        const std::function<void(CDemoSession&)>& prepare, SAppBattle& run)
 {
-    CDemoSession session(argv0, CDemoSession::Mission::kDemo);
+    run.pSession = std::make_unique<CDemoSession>(argv0, CDemoSession::Mission::kDemo);
+    CDemoSession& session = *run.pSession;
     if (!session.IsReady())
     {
         state.SkipWithError("the game did not open the demo");

@@ -203,8 +203,15 @@ void CPlainWidget::paintEvent(QPaintEvent* event)
     {
         // Under the window's other widgets that lie over this one the image
         // goes in whole: Qt paints them again over it, and one that does
-        // not cover all its pixels must find this frame under it.
-        QRegion parts = OverlappedPart();
+        // not cover all its pixels must find this frame under it. They
+        // stay where they are while the store is held (any change of them
+        // makes the next paint whole), so the part is found once a streak.
+        if (!m_bOverlapKnown)
+        {
+            m_overlap = OverlappedPart();
+            m_bOverlapKnown = true;
+        }
+        QRegion parts = m_overlap;
         m_unshown.GetRects(m_parts);
         for (const CRect& part : m_parts)
             parts += ToQRect(part);
@@ -214,6 +221,7 @@ void CPlainWidget::paintEvent(QPaintEvent* event)
     else
     {
         p.drawImage(0, 0, m_image);
+        m_bOverlapKnown = false;
     }
     if (toStore)
     {

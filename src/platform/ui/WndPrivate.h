@@ -127,6 +127,8 @@ private:
     QRect m_lastPlace;          // in the window, at the last paint
     QSize m_lastWindowSize;
     std::vector<CRect> m_parts;
+    QRegion m_overlap;  // OverlappedPart, while m_bOverlapKnown
+    bool m_bOverlapKnown = false;
     bool m_bFullPaintPending = false;
     bool m_bPresentPending = false;
     bool m_bErasePending = true;
