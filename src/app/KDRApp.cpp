@@ -309,6 +309,9 @@ int CKDRApp::Run()
             if (!IdleStep())
                 break;
         }
+        // An end noted while a command's wait or game loop ran is taken
+        // once that has returned, before the loop waits again.
+        EndScheduledMission();
         if (!PumpMessage())
             return ExitInstance();
     }
@@ -346,15 +349,22 @@ BOOL CKDRApp::IdleStep()
     // A stopped network game reads its session on every idle step: the
     // cursor resting on the toolbar, or no mouse event since the mission
     // opened, must not keep a start request, a chat line or a stop from the
-    // other players off the screen.
+    // other players off the screen. Every message that arrives wakes the
+    // loop for this (NetWakeMainLoop); what a pass leaves for the next is
+    // worth another turn at once. An end of the mission that a message
+    // brought is taken here, the pass having returned.
     if (m_bMultiplayer && m_pSession != nullptr && !IsClockRunning())
     {
         if (!m_pSession->ProcessMessages())
         {
-            EndMissionOfLostLink();
+            ScheduleMissionEnd(MISSION_END_LOST_LINK);
+            EndScheduledMission();
             return FALSE;
         }
+        if (m_pSession->HasWaitingMessages())
+            WakeFromAnyThread();
     }
+    EndScheduledMission();
     return TRUE;
 }
 
@@ -431,11 +441,56 @@ void CKDRApp::AutoScrollStep()
     }
 }
 
+void CKDRApp::ScheduleMissionEnd(int nKind)
+{
+    // An outcome outranks the link's loss that follows it: the results
+    // say how the game ended.
+    if (m_nMissionEnd == MISSION_END_NONE || nKind == MISSION_END_OUTCOME)
+        m_nMissionEnd = nKind;
+}
+
+BOOL CKDRApp::MayEndMissionNow() const
+{
+    if (IsClockRunning() || m_bSurrenderWaiting || CModalLoopScope::Depth() > 0)
+        return FALSE;
+    if (m_pSession != nullptr && m_pSession->IsDispatching())
+        return FALSE;
+    const CKDRView* pView = GetActiveView();
+    return pView == nullptr || !pView->m_bInTimeStart;
+}
+
+void CKDRApp::EndScheduledMission()
+{
+    if (m_nMissionEnd == MISSION_END_NONE || !MayEndMissionNow())
+        return;
+    const int nKind = m_nMissionEnd;
+    m_nMissionEnd = MISSION_END_NONE;
+    switch (nKind)
+    {
+    case MISSION_END_OUTCOME: EndMissionOfOutcome(); break;
+    case MISSION_END_LOST_LINK: EndMissionOfLostLink(); break;
+    default: OnQuitMission(); break;
+    }
+}
+
+void CKDRApp::EndMissionOfOutcome()
+{
+    CKDRDoc* pDoc = GetActiveDocument();
+    CKDRView* pView = GetActiveView();
+    if (pDoc != nullptr)
+    {
+        pDoc->SetModifiedFlag(FALSE);
+        pDoc->OfferResults(m_pGameClock->m_tsElapsed, pView != nullptr && pView->m_bMissionOver ? 1 : 0);
+    }
+    OnQuitMission();
+}
+
 void CKDRApp::EndMissionOfLostLink()
 {
     CKDRView* pView = GetActiveView();
     CKDRDoc* pDoc = GetActiveDocument();
-    if (pView == nullptr || pDoc == nullptr || pView->m_bMissionOver || !m_pSession->m_bConnectionBroken)
+    if (pView == nullptr || pDoc == nullptr || m_pSession == nullptr || pView->m_bMissionOver ||
+        !m_pSession->m_bConnectionBroken)
         return;
     pView->m_bMissionOver = TRUE;
     pDoc->SetModifiedFlag(FALSE);

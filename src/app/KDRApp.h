@@ -262,6 +262,31 @@ public:
     // mission ends as one whose link went during a pass does, with its
     // results, and the start menu follows. Once per mission.
     void EndMissionOfLostLink();
+    // A received surrender or result ended the game while the clock stood:
+    // its results, then the start menu.
+    void EndMissionOfOutcome();
+
+    // ---- Ends of a mission left to the program's loop ----
+    // A message, or the loss of the link, may end the mission while a
+    // dispatch pass of the session, a wait for the other players or a
+    // game pass is on the stack. The start menu that follows the end may
+    // delete the session and open another mission, which would pull both
+    // from under them; so the end is noted and taken as soon as none of
+    // them is there any more: the loop's next idle step, or its next turn.
+    enum EMissionEnd
+    {
+        MISSION_END_NONE,
+        MISSION_END_OUTCOME,    // EndMissionOfOutcome
+        MISSION_END_LOST_LINK,  // EndMissionOfLostLink
+        MISSION_END_QUIT        // OnQuitMission
+    };
+    void ScheduleMissionEnd(int nKind);
+    BOOL IsMissionEndScheduled() const { return m_nMissionEnd != MISSION_END_NONE; }
+    // Whether nothing the end would pull away is on the stack: no game loop
+    // or start wait, no surrender wait, no dispatch pass, no modal loop.
+    BOOL MayEndMissionNow() const;
+    // Takes the noted end when it may; otherwise leaves it noted.
+    void EndScheduledMission();
     // The map view takes the keyboard, so its keys work without a click.
     void FocusMapView();
     // Time/Compression: 1/1, 2/1, 4/1 and 8/1, not in a multiplayer game.
@@ -305,6 +330,11 @@ public:
     // the file name when it cannot be read.
     CString GetScenarioMissionName(const CString& strFile) const override;
     BOOL m_bOpponentsExited = FALSE;
+    // An EMissionEnd noted for the loop; Quit Mission clears it, whichever
+    // road ends the mission first.
+    int m_nMissionEnd = MISSION_END_NONE;
+    // Multiplayer/Surrender... waits for its team's answer.
+    BOOL m_bSurrenderWaiting = FALSE;
     // Serves one waiting message; when none waits, runs the idle handler
     // until it wants no more, then the idle step. Long steps of the game
     // loop call it so that menus, dialogs and Time/Stop keep working.

@@ -36,8 +36,9 @@ constexpr DWORD MESSAGE_SURRENDER_RESET = 14;
 constexpr DWORD MESSAGE_SURRENDER_AGREED = 13;
 
 // While the surrender waits for the answer, the longest sleep between two
-// idle rounds: the answer comes over the link, which wakes nothing.
-constexpr DWORD SURRENDER_IDLE_WAIT_MS = 10;
+// idle rounds: the answer and the link's loss wake the wait as they come,
+// so this only bounds a wait on something no event announces.
+constexpr DWORD SURRENDER_IDLE_WAIT_MS = 100;
 
 // The units' kind argument that asks for any kind.
 constexpr int ANY_KIND = -1;
@@ -83,6 +84,14 @@ void CKDRApp::OnQuitMission()
     CKDRView* pView = GetActiveView();
     if (RefuseWhileClockRuns(pView))
         return;
+    // A command served in the loop of a box that a message's handling
+    // shows: the start menu would delete the session under its pass.
+    if (m_pSession != nullptr && m_pSession->IsDispatching())
+    {
+        ScheduleMissionEnd(MISSION_END_QUIT);
+        return;
+    }
+    m_nMissionEnd = MISSION_END_NONE;
 
     CKDRDoc* pDoc = GetActiveDocument();
     if (pDoc != nullptr && pDoc->IsModified() && !m_bMultiplayer && !pDoc->SaveModified())
@@ -287,7 +296,9 @@ void CKDRApp::OnSurrender()
     pSession->RequestSurrender();
 
     // The session clears the wait flag when the answer has come; the agreed
-    // answer sets the reply flag, which must not keep the wait going.
+    // answer sets the reply flag, which must not keep the wait going. An
+    // end that a message brings meanwhile waits for the wait to finish.
+    m_bSurrenderWaiting = TRUE;
     while (m_pSession == pSession && pSession->m_bSurrenderWait && !IsQuitPosted())
     {
         if (PumpWaitingMessage())
@@ -304,6 +315,7 @@ void CKDRApp::OnSurrender()
         if (pSession->m_bSurrenderWait)
             WaitForEvents(SURRENDER_IDLE_WAIT_MS);
     }
+    m_bSurrenderWaiting = FALSE;
     if (m_pSession != pSession)
         return;
 

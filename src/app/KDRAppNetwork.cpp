@@ -85,20 +85,30 @@ void CKDRApp::OnOpponentsExited()
 
 void CKDRApp::OnSurrenderAccepted()
 {
-    CKDRDoc* pDoc = GetActiveDocument();
-    CKDRView* pView = GetActiveView();
-    if (pDoc != nullptr)
+    if (CKDRView* pView = GetActiveView())
+        pView->m_bMissionOver = TRUE;
+    // A running game loop sees the stopped clock at the end of its pass and
+    // ends the mission itself, with its results, as at its own end test.
+    // No message goes out: the game is over for everyone.
+    if (IsClockRunning())
     {
-        pDoc->SetModifiedFlag(FALSE);
-        pDoc->OfferResults(m_pGameClock->m_tsElapsed, pView != nullptr && pView->m_bMissionOver ? 1 : 0);
+        StopClock();
+        return;
     }
-    OnQuitMission();
+    ScheduleMissionEnd(MISSION_END_OUTCOME);
 }
 
 void CKDRApp::StartClockFromNetwork()
 {
-    if (CKDRView* pView = GetActiveView())
-        pView->OnTimeStart();
+    // The game loop runs from the program's loop, not inside the dispatch
+    // pass that brought the start: the end of the mission it leads to must
+    // find no pass of the session beneath it.
+    PostWork(this,
+             [this]
+             {
+                 if (CKDRView* pView = GetActiveView())
+                     pView->OnTimeStart();
+             });
 }
 
 void CKDRApp::StopClockFromNetwork(const CString& strText)

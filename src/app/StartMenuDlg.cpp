@@ -82,6 +82,8 @@ BOOL StartMultiplayer(CKDRApp& app)
     session.m_links.commandersList = app.m_strArenaCommandersListLink;
     session.m_links.postResults = app.m_strArenaPostResultsLink;
     app.m_bOpponentsExited = FALSE;
+    // A new game: no end of it has decided its outcome yet.
+    app.m_bMultiplayerWon = FALSE;
     session.RunSetup(app.m_strDataDir);
     const int nState = session.GetState();
     if (nState == CMultiplayerSession::STATE_SINGLE_ENEMY_SIDE)

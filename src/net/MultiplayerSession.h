@@ -179,6 +179,12 @@ public:
     void DeleteArenaTalk();
     // FALSE when the link is lost.
     virtual BOOL ProcessMessages();
+    // A dispatch pass of this session is on the stack: whatever would end
+    // the mission or delete the session waits until it has returned.
+    BOOL IsDispatching() const { return m_nDispatchDepth > 0; }
+    // Messages wait that the last pass left for the next (it serves a
+    // bounded number).
+    BOOL HasWaitingMessages() const;
     // The link to the other players is gone, found by the dispatch pass or
     // by the game loop's count of the players: "Disconnected!" is shown
     // once, whichever road finds it first, and the layer goes. Without a
@@ -303,6 +309,7 @@ protected:
     int m_nState;
     CString m_strVersionText;
     std::vector<BYTE> m_buffer;
+    int m_nDispatchDepth = 0;
     std::unique_ptr<CDialog> m_pWaitDlg;
     std::unique_ptr<CChatLogDlg> m_pChatLog;
 

@@ -76,6 +76,7 @@ void CNetLink::WaitForPlayers()
         {
             m_bConnected = TRUE;
             m_receiveThread = std::thread([this] { ReceiveMessages(); });
+            NetWakeMainLoop();
             return;
         }
         std::this_thread::sleep_for(kCountEvery);
@@ -92,8 +93,13 @@ void CNetLink::ReceiveMessages()
                               m_pSession->GetReceivedSender());
         if (!m_ring.Write(m_pSession->GetReceivedData(), m_pSession->GetReceivedSize()))
             break;
+        // Nothing else tells the user-interface thread: a game whose clock
+        // stands waits for events, and the player may give it none.
+        NetWakeMainLoop();
     }
     m_bReceiveEnded = true;
+    // The loss is read as soon as everything before it has been.
+    NetWakeMainLoop();
 }
 
 int CNetLink::Hangup()

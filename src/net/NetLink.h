@@ -8,7 +8,7 @@
 // counts the players; once two are there it sets the connected flag and
 // starts the receive thread, which writes every message received into the
 // link's ring (ByteRing.h), its sender stamped into its frame (Message.h),
-// and ends when the session is lost or the link hangs up. The
+// wakes the user-interface thread's loop for it (NetShell.h), and ends when the session is lost or the link hangs up. The
 // user-interface thread reads the ring; a lost session reads as connected
 // until everything received before the loss has been read from it. Hangup
 // stops both threads and waits for them.

@@ -48,3 +48,5 @@ void NetHoldModeless(int nDelta)
     if (CDrawService* pDraw = GetDrawService())
         pDraw->HoldAutoScroll(nDelta);
 }
+
+void NetWakeMainLoop() { CWinApp::WakeFromAnyThread(); }

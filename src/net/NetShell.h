@@ -1,7 +1,8 @@
 #pragma once
 // Everything the multiplayer layer asks of the program around it, in one
 // place: showing a message, showing one from a thread that is not the
-// user-interface thread, and reading the profile's multiplayer settings.
+// user-interface thread, waking that thread's loop when something has
+// arrived, and reading the profile's multiplayer settings.
 // Nothing else under net/ reaches outside the simulation.
 
 #include "platform/core/CString.h"
@@ -29,3 +30,7 @@ CString NetProfileString(const char* section, const char* entry, const char* def
 // among the program's open modeless windows, which hold the map's edge
 // scrolling off.
 void NetHoldModeless(int nDelta);
+// Something arrived that the user-interface thread reads (a message in a
+// link's ring, the end of a link): the program's loop, which may be
+// waiting for an event, comes round and reads it. Safe from any thread.
+void NetWakeMainLoop();

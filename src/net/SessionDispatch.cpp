@@ -58,6 +58,15 @@ BOOL CMultiplayerSession::ProcessMessages()
         ReportLinkLost();
         return FALSE;
     }
+    // A handler may show a box whose loop serves the player's commands; the
+    // count keeps any of them from ending the mission or deleting this
+    // session under the pass.
+    struct SDispatchScope
+    {
+        int& nDepth;
+        explicit SDispatchScope(int& n) : nDepth(n) { ++nDepth; }
+        ~SDispatchScope() { --nDepth; }
+    } scope(m_nDispatchDepth);
     for (int nServed = 0; MayServeMore(nServed) && m_pLink != nullptr && m_pLink->CountMessages(FALSE) > 0; ++nServed)
     {
         int nLength = 0;
@@ -68,6 +77,11 @@ BOOL CMultiplayerSession::ProcessMessages()
             break;
     }
     return TRUE;
+}
+
+BOOL CMultiplayerSession::HasWaitingMessages() const
+{
+    return m_pLink != nullptr && m_pLink->CountMessages(FALSE) > 0;
 }
 
 void CMultiplayerSession::ReportLinkLost()
@@ -377,8 +391,7 @@ void CMultiplayerSession::OnSurrenderAgreed()
         return;
     m_pHost->ShowMissionOverMessage(bWon);
     m_pHost->PostArenaResults(bWon);
-    if (!m_pHost->IsClockRunning())
-        m_pHost->OnSurrenderAccepted();
+    m_pHost->OnSurrenderAccepted();
 }
 
 void CMultiplayerSession::OnGameOver(const BYTE* pData, int nLength)
@@ -395,8 +408,7 @@ void CMultiplayerSession::OnGameOver(const BYTE* pData, int nLength)
     {
         m_pHost->ShowMissionOverMessage(bWon);
         m_pHost->PostArenaResults(bWon);
-        if (!m_pHost->IsClockRunning())
-            m_pHost->OnSurrenderAccepted();
+        m_pHost->OnSurrenderAccepted();
     }
     m_bOpponentLost = TRUE;
 }

@@ -4,7 +4,10 @@
 // end-of-game messages, the player record's folder and a save. The
 // application implements it; the session never reaches for the
 // application, the document or the view itself. Every operation is called
-// on the user-interface thread, from inside the session's dispatch pass.
+// on the user-interface thread, from inside the session's dispatch pass:
+// none may run the start menu or another mission there, nor delete the
+// session, so what ends or begins a run of the game is left to the
+// program's loop, after the pass has returned.
 //
 // Records are handed over as received (data and length) and may be of any
 // content: each hook checks its record before use.
@@ -28,7 +31,8 @@ public:
 
     // ---- The clock ----
     virtual BOOL IsClockRunning() const = 0;
-    // The start is agreed: the view's Time/Start, which runs the game loop.
+    // The start is agreed: the view's Time/Start, which runs the game loop,
+    // as soon as the pass has returned.
     virtual void StartClockFromNetwork() = 0;
     // Another player stopped the clock: stop it and show the text.
     virtual void StopClockFromNetwork(const CString& strText) = 0;
@@ -56,7 +60,8 @@ public:
     // ---- The end of the game ----
     virtual void ShowMissionOverMessage(BOOL bWon) = 0;
     virtual void PostArenaResults(BOOL bWon) = 0;
-    // The game has ended while the clock stands: results, then quit.
+    // The game has ended by a message received: a running clock stops, and
+    // the results and the start menu follow once the pass has returned.
     virtual void OnSurrenderAccepted() = 0;
     virtual void OnOpponentsExited() = 0;
     // Writes the network saved game under the session's game file name,

@@ -48,11 +48,16 @@ constexpr DWORD GAME_MESSAGE_CLOCK_STOPPED = 16;
 constexpr std::chrono::milliseconds IDLE_PASS_PAUSE(1);
 
 // A pass that changed nothing on the map, with no redraw waiting and no
-// message to serve, gives the processor away this long: the clock counts
-// the real milliseconds all the same, and the first pass that changes the
-// map brings the loop back to its full pace. Window messages wait at most
-// this long.
-constexpr std::chrono::milliseconds QUIET_PASS_PAUSE(10);
+// message to serve, gives the processor away at most this long: the clock
+// counts the real milliseconds all the same, and the first pass that
+// changes the map brings the loop back to its full pace. A window event or
+// a message from the other players ends the pause as it comes.
+constexpr DWORD QUIET_PASS_PAUSE_MS = 10;
+
+// The start wait sleeps between its rounds until a window event, a message
+// from the other players or the link's loss wakes it, and at most this
+// long (the count of the players, which it also checks, has no event).
+constexpr DWORD START_WAIT_PAUSE_MS = 100;
 
 // The loop redraws the map at most this often (25 frames a second): passes
 // come far faster than a screen can show them.
@@ -185,7 +190,9 @@ BOOL CKDRView::WaitForStartAnswers()
         pSession->BeginWaitForPlayers();
         while (!pSession->m_bAllAnswered)
         {
-            if (pApp->IsQuitPosted())
+            // A surrender or a result came instead of the answer: the
+            // mission ends from the program's loop once this has returned.
+            if (pApp->IsQuitPosted() || pApp->IsMissionEndScheduled())
                 return FALSE;
             if (pApp->PumpWaitingMessage())
                 continue;
@@ -201,8 +208,8 @@ BOOL CKDRView::WaitForStartAnswers()
                 pApp->OnQuitMission();
                 return FALSE;
             }
-            if (!pSession->m_bAllAnswered)
-                std::this_thread::sleep_for(IDLE_PASS_PAUSE);
+            if (!pSession->m_bAllAnswered && !pApp->IsMissionEndScheduled())
+                pApp->WaitForEvents(START_WAIT_PAUSE_MS);
         }
         if (!pSession->m_bAnswerAgreed)
             return FALSE;
@@ -247,7 +254,7 @@ BOOL CKDRView::RunGamePass()
     if (!pApp->IsClockRunning())
         return TRUE;
     if (!bChanged && !m_bLoopRedrawDue && !pApp->IsMessageWaiting())
-        std::this_thread::sleep_for(QUIET_PASS_PAUSE);
+        pApp->WaitForEvents(QUIET_PASS_PAUSE_MS);
     else if (pass.GetGameMs() == kUnset)
         std::this_thread::sleep_for(IDLE_PASS_PAUSE);
     return TRUE;

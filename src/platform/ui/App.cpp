@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
 #include <chrono>
 
 namespace
@@ -26,6 +27,13 @@ int g_foreignLoopDepth = 0;   // CForeignLoopScope objects alive
 bool g_wakeDeferred = false;  // a wake-up came while one was
 
 const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::User + 0x4B44);
+// Ends the wait of whatever loop runs on the user-interface thread and does
+// nothing else: what came is read by the program's own loop as it comes round.
+const QEvent::Type kArrivalEvent = static_cast<QEvent::Type>(QEvent::User + 0x4B45);
+// An arrival wake-up is on its way and has not been delivered yet.
+std::atomic<bool> g_arrivalPending{false};
+// The application object as other threads may read it.
+std::atomic<CWinApp*> g_pAppForThreads{nullptr};
 }  // namespace
 
 // Receives the wake-up posted with every queued message. Inside the pump it
@@ -40,6 +48,11 @@ public:
 protected:
     bool event(QEvent* event) override
     {
+        if (event->type() == kArrivalEvent)
+        {
+            g_arrivalPending = false;
+            return true;
+        }
         if (event->type() != kWakeEvent)
             return QObject::event(event);
         if (g_foreignLoopDepth > 0)
@@ -96,6 +109,9 @@ CWinApp::CWinApp(const char* appName) : m_strAppName(appName ? appName : "")
 {
     g_pApp = this;
     m_pWaker = new CPumpWaker(this);
+    // A wake-up lost with an earlier application's waker is not on its way.
+    g_arrivalPending = false;
+    g_pAppForThreads = this;
     // Counts what the pumps serve (ServedEvents.h) from the first message on.
     EnsureAppFilter();
     if (QCoreApplication::instance())
@@ -109,6 +125,8 @@ CWinApp::CWinApp(const char* appName) : m_strAppName(appName ? appName : "")
 
 CWinApp::~CWinApp()
 {
+    CWinApp* pSelf = this;
+    g_pAppForThreads.compare_exchange_strong(pSelf, nullptr);
     m_pDocTemplate.reset();
     m_pRecentFileList.reset();
     m_pProfile.reset();
@@ -177,6 +195,22 @@ void CWinApp::Wake()
 {
     if (m_pWaker)
         QCoreApplication::postEvent(m_pWaker, new QEvent(kWakeEvent));
+}
+
+void CWinApp::WakeFromAnyThread()
+{
+    if (g_arrivalPending.exchange(true))
+        return;
+    // Posting is safe from any thread; the waker lives as long as the
+    // application object, and the threads that call this (a link's receive
+    // thread) are joined before it goes.
+    CWinApp* pApp = g_pAppForThreads.load();
+    if (pApp == nullptr || pApp->m_pWaker == nullptr)
+    {
+        g_arrivalPending = false;
+        return;
+    }
+    QCoreApplication::postEvent(pApp->m_pWaker, new QEvent(kArrivalEvent));
 }
 
 void CWinApp::PostQuitMessage(int exitCode)

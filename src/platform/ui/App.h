@@ -90,6 +90,13 @@ public:
     // for the next pump). A loop that polls something no event announces
     // (a link, a flag) calls it between two rounds instead of spinning.
     void WaitForEvents(DWORD dwMilliseconds);
+    // Something the user-interface thread must read has come from another
+    // thread (a message a link received, the end of a link): whatever loop
+    // waits for an event there comes round now, and the program's loop
+    // goes through its idle work. Safe from any thread; the calls made
+    // before the loop comes round cost one turn of it. Nothing happens
+    // while no application object exists.
+    static void WakeFromAnyThread();
     void PostQuitMessage(int exitCode);
     BOOL IsQuitPosted() const { return m_bQuit; }
     void ResetQuit() { m_bQuit = false; }
