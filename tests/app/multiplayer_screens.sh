@@ -1,0 +1,600 @@
+#!/usr/bin/env bash
+# Two players meet through the arena lobby and play two network games on the
+# built program, each on a screen of his own, driven only through the window
+# system as the players drive it: the keys they press, the buttons they click.
+# Nothing of this test runs inside the game: what a copy shows is read from
+# outside, from the windows it puts on its screen.
+#
+# The lobby and the two copies start as "make lobby", "make run" and
+# "make run2" start them: each copy in a run folder of its own written by the
+# demo writer, with settings of its own (KDR_SETTINGS_DIR, so the user's own
+# settings are never touched), the lobby on a free port that both link files
+# name. Each copy has its own virtual X screen (Xvfb) and so its own mouse
+# cursor, which rests on that player's toolbar while he waits.
+#
+# The point of the test: a message one player sends shows on the other's
+# screen within two seconds of the sending action, while the receiving
+# player's cursor rests on his toolbar and nothing touches his copy, with his
+# clock standing or running. The time is taken from the moment the sending
+# key or click has been made to the moment the receiving screen maps the
+# window that shows the message.
+#
+# The games: alice creates a game, bob joins it and asks to start, alice
+# concurs; alice starts the clock (bob is asked), bob stops it (alice is
+# told), alice starts it again (bob is asked), alice sends a chat line (bob's
+# chat log opens), bob surrenders with the clock running (alice is told and
+# her results page follows her OK alone). A second game: alice surrenders
+# with the clock standing (bob is told, his results page follows his OK),
+# and bob goes on through Multiplayer... and Scenario Setup... into a single
+# game. Then each record holds one win and one loss, and every copy ends
+# through its own Exit with no sanitizer report.
+#
+# A step that misses its limit is reported and the test goes on where the
+# player could go on (the mouse moved, the clock stopped by hand, as a
+# player who waits too long does), so that one run tells every step; the test
+# fails if any step failed.
+#
+# Usage: multiplayer_screens.sh BUILD_DIR
+# Exit 77 (skipped) when Xvfb or xdotool is missing ("make deps" installs them).
+set -uo pipefail
+
+build=$(cd "${1:?build directory}" && pwd)
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "skipped: $tool is not installed (make deps installs it)"
+    exit 77
+  fi
+done
+for program in kedravin kdrdemo kdrlobby; do
+  if [ ! -x "$build/$program" ]; then
+    echo "skipped: $build/$program is not built"
+    exit 77
+  fi
+done
+
+# How long a message may take to show on the other screen.
+readonly SHOW_MS=2000
+# How long anything else may take on a machine held busy by other work: a
+# copy opening a mission, the lobby listing a game, a results page.
+readonly WAIT_MS=90000
+# How long the receiving cursor rests before the sender acts, so that the
+# wake of its own last move is spent.
+readonly REST_S=1
+readonly SCREEN=1280x1024x24
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kdr-screens.XXXXXX")
+pids=()
+status=0
+# The failed steps, one a line: a file, so that a step run in a command
+# substitution can add its own.
+failures="$work/failures"
+: >"$failures"
+# What the test says goes to the first standard output even from a command
+# substitution, whose own output is the value it gives.
+exec 3>&1
+
+log() { printf '%s %s\n' "$(date +%H:%M:%S.%3N)" "$*" >&3; }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" 2>/dev/null
+  done
+  if [ "$status" = 0 ]; then rm -rf "$work"; else echo "kept for reading: $work" >&3; fi
+}
+trap cleanup EXIT
+
+fail() {
+  echo "$*" >>"$failures"
+  status=1
+  log "FAILED: $*"
+}
+
+report() {
+  local name id
+  for name in alice bob; do
+    [ -n "${display[$name]:-}" ] || continue
+    echo "---- the windows on $name's screen"
+    for id in $(on "$name" xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+      echo "  $(on "$name" xdotool getwindowname "$id") ($(on "$name" xdotool getwindowgeometry "$id" |
+        sed -n 's/.*Geometry: //p'))"
+    done
+  done >&3
+  for name in alice bob; do
+    if [ -s "$work/$name.err" ]; then
+      echo "---- $name's standard error (last 60 lines)"
+      tail -n 60 "$work/$name.err"
+    fi
+  done >&3
+  if [ -s "$failures" ]; then
+    status=1
+    echo "---- $(wc -l <"$failures") step(s) failed:" >&3
+    sed 's/^/  /' "$failures" >&3
+  fi
+}
+
+# Ends the test at once: nothing after this step can be reached. From a
+# command substitution the test itself is told to end.
+main_shell=$$
+declare -A display pid_of
+abort() {
+  fail "$*"
+  if [ "$BASH_SUBSHELL" -gt 0 ]; then
+    kill -USR1 "$main_shell"
+    exit 1
+  fi
+  report
+  exit 1
+}
+trap 'status=1; report; exit 1' USR1
+
+# ---------------------------------------------------------------------------
+# The players' screens and programs
+
+
+start_screen() {
+  local name=$1 fifo="$work/$1.displayfd"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 "$SCREEN" -nolisten tcp 3>"$fifo" >"$work/$name.xvfb.log" 2>&1 &
+  pids+=($!)
+  local number
+  if ! read -r -t $((WAIT_MS / 1000)) number <"$fifo"; then
+    abort "$name's virtual screen never started: $(cat "$work/$name.xvfb.log")"
+  fi
+  display[$name]=":$number"
+}
+
+# A run folder as "make run" writes it, its link file naming our lobby.
+write_run_folder() {
+  local name=$1 folder="$work/$1"
+  mkdir -p "$folder/config"
+  "$build/kdrdemo" "$folder" >"$work/$name.demo.log" 2>&1 || abort "the demo writer failed for $name"
+  sed -i "s|http://127.0.0.1:28780|$lobby|g" "$folder/link.txt"
+  grep -q "$lobby" "$folder/link.txt" || abort "$name's link file names no lobby"
+}
+
+start_player() {
+  local name=$1
+  (
+    cd "$work/$name" || exit 1
+    exec env DISPLAY="${display[$name]}" QT_QPA_PLATFORM=xcb KDR_SETTINGS_DIR="$work/$name/config" \
+      "$build/kedravin"
+  ) >"$work/$name.out" 2>"$work/$name.err" &
+  pid_of[$name]=$!
+  pids+=($!)
+}
+
+alive() { kill -0 "${pid_of[$1]}" 2>/dev/null; }
+
+# What the window system does on a player's screen.
+on() {
+  local name=$1
+  shift
+  DISPLAY="${display[$name]}" "$@"
+}
+
+# The visible windows of the player's screen whose name matches.
+windows_named() { on "$1" xdotool search --onlyvisible --name "$2" 2>/dev/null; }
+
+# Waits until a window of the name shows on the player's screen; prints its
+# id. Fails at the limit, or at once when the player's program has ended.
+wait_window() {
+  local name=$1 pattern=$2 limit_ms=${3:-$WAIT_MS}
+  local deadline=$(($(now_ms) + limit_ms)) id
+  while :; do
+    id=$(windows_named "$name" "$pattern" | tail -n 1)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    alive "$name" || return 2
+    [ "$(now_ms)" -ge "$deadline" ] && return 1
+    sleep 0.02
+  done
+}
+
+wait_gone() {
+  local name=$1 pattern=$2 id=$3 deadline=$(($(now_ms) + WAIT_MS))
+  while windows_named "$name" "$pattern" | grep -q -x "$id"; do
+    alive "$name" || return 2
+    [ "$(now_ms)" -ge "$deadline" ] && return 1
+    sleep 0.05
+  done
+  return 0
+}
+
+# The window of the name on the player's screen, waited for; the test ends
+# when it never comes.
+need_window() {
+  local name=$1 pattern=$2 what=$3 id rc
+  id=$(wait_window "$name" "$pattern")
+  rc=$?
+  if [ $rc = 2 ]; then
+    abort "$name's program ended while waiting for $what"
+  elif [ $rc != 0 ]; then
+    abort "$what never showed on $name's screen"
+  fi
+  echo "$id"
+}
+
+# The start menu has no caption: the window system names it after the
+# program, as it does no other window of the game; its size tells it too.
+start_menu() {
+  local name=$1 deadline=$(($(now_ms) + WAIT_MS)) id
+  while :; do
+    for id in $(windows_named "$name" '.*'); do
+      if [ "$(on "$name" xdotool getwindowname "$id" 2>/dev/null)" = kedravin ] &&
+        on "$name" xdotool getwindowgeometry "$id" 2>/dev/null | grep -q 'Geometry: 240x236'; then
+        echo "$id"
+        return 0
+      fi
+    done
+    alive "$name" || abort "$name's program ended while waiting for the start menu"
+    [ "$(now_ms)" -ge "$deadline" ] && abort "the start menu never showed on $name's screen"
+    sleep 0.05
+  done
+}
+
+click() {
+  local name=$1 id=$2 x=$3 y=$4
+  on "$name" xdotool mousemove --window "$id" "$x" "$y" click 1
+}
+
+# Keys to the window, which is given the keyboard first.
+keys() {
+  local name=$1 id=$2
+  shift 2
+  on "$name" xdotool windowfocus --sync "$id" key --clearmodifiers "$@"
+}
+
+type_text() {
+  local name=$1 id=$2 text=$3
+  on "$name" xdotool windowfocus --sync "$id" type --delay 20 "$text"
+}
+
+# A message box answered with its default button (OK, Yes). Boxes named by
+# the optional last pattern that come first are answered the same way.
+answer_box() {
+  local name=$1 pattern=$2 what=$3 before=${4:-} id
+  if [ -n "$before" ]; then
+    while id=$(need_window "$name" "^($before|${pattern#^})" "$what"); do
+      on "$name" xdotool getwindowname "$id" | grep -q -E "$pattern" && break
+      keys "$name" "$id" Return
+      wait_gone "$name" "^$before$" "$id" || abort "a box before $what on $name's screen never closed"
+    done
+  else
+    id=$(need_window "$name" "$pattern" "$what")
+  fi
+  keys "$name" "$id" Return
+  wait_gone "$name" "$pattern" "$id" || abort "$what on $name's screen never closed"
+}
+
+main_window() { need_window "$1" ' - Kedravin$' "$1's main window"; }
+
+# The receiving player's cursor goes to rest on an empty stretch of his
+# toolbar, right of its buttons; from then on nothing touches his copy.
+rest_on_toolbar() {
+  local name=$1 id
+  id=$(main_window "$name")
+  on "$name" xdotool mousemove --window "$id" "$toolbar_rest_x" "$toolbar_rest_y"
+  sleep "$REST_S"
+}
+
+# The time the message took from the sending action (its time given) to the
+# window that shows it on the other screen. Past the limit the step fails;
+# the receiving player then moves his mouse, as the players who waited did,
+# and the window is waited for again so that the later steps still run.
+expect_shown() {
+  local name=$1 pattern=$2 what=$3 sent=$4 id rc
+  id=$(wait_window "$name" "$pattern" $((SHOW_MS - ($(now_ms) - sent))))
+  rc=$?
+  local took=$(($(now_ms) - sent))
+  if [ $rc = 0 ]; then
+    log "$what showed on $name's screen after $took ms"
+    echo "$id" >"$work/shown"
+    return 0
+  fi
+  [ $rc = 2 ] && abort "$name's program ended while waiting for $what"
+  fail "$what did not show on $name's screen within $SHOW_MS ms of the sending action"
+  local main
+  main=$(main_window "$name")
+  on "$name" xdotool mousemove --window "$main" $((toolbar_rest_x - 40)) "$toolbar_rest_y" \
+    mousemove --window "$main" "$toolbar_rest_x" "$toolbar_rest_y"
+  id=$(need_window "$name" "$pattern" "$what")
+  log "$what showed on $name's screen once he moved his mouse, $(($(now_ms) - sent)) ms after it was sent"
+  echo "$id" >"$work/shown"
+}
+
+# ---------------------------------------------------------------------------
+# What the windows hold: each dialog lays its controls out in pixels from its
+# top left corner (the screens have no window manager, so no frame).
+
+# The start menu.
+readonly MENU_MULTIPLAYER=(120 158) MENU_EXIT=(120 200)
+# The multiplayer menu.
+readonly MP_JOIN=(110 29) MP_CREATE=(110 67) MP_SCENARIO_SETUP=(110 219)
+# The persona dialog: its name box and OK.
+readonly PERSONA_NAME=(200 22) PERSONA_OK=(155 304)
+# Create Multiplayer Game: OK.
+readonly CREATE_OK=(110 184)
+# The server list: its first line and OK.
+readonly SELECT_FIRST=(100 20) SELECT_OK=(130 228)
+# The set-up dialog: Start Game.
+readonly SETUP_START=(170 369)
+# Friend or Foe?: Friendly.
+readonly FOE_FRIENDLY=(60 78)
+# The chat log: the line to send.
+readonly CHAT_LINE=(155 253)
+# The mission results page: OK.
+readonly RESULTS_OK=(320 496)
+# Where the resting cursor lies on the main window: on the toolbar, right of
+# its buttons.
+toolbar_rest_x=1100
+toolbar_rest_y=40
+
+press() {
+  local name=$1 id=$2
+  shift 2
+  click "$name" "$id" "$@"
+}
+
+# From the start menu through Multiplayer... to the multiplayer menu's button.
+multiplayer_menu() {
+  local name=$1 x=$2 y=$3 menu mp
+  menu=$(start_menu "$name")
+  press "$name" "$menu" "${MENU_MULTIPLAYER[@]}"
+  mp=$(need_window "$name" '^Multiplayer$' "the multiplayer menu")
+  press "$name" "$mp" "$x" "$y"
+}
+
+# A new player has the default screen name: he is asked for his own.
+name_player() {
+  local name=$1 id
+  answer_box "$name" '^Error$' "the box asking for a screen name"
+  id=$(need_window "$name" '^Edit Multiplayer Persona$' "the persona dialog")
+  press "$name" "$id" "${PERSONA_NAME[@]}"
+  keys "$name" "$id" ctrl+a BackSpace
+  type_text "$name" "$id" "$name"
+  press "$name" "$id" "${PERSONA_OK[@]}"
+  answer_box "$name" '^Warning$' "the box saying the record will change"
+}
+
+create_game() {
+  local id
+  multiplayer_menu alice "${MP_CREATE[@]}"
+  [ "${1:-}" = new ] && name_player alice
+  id=$(need_window alice '^Create Multiplayer Game$' "the Create Multiplayer Game dialog")
+  press alice "$id" "${CREATE_OK[@]}"
+  need_window alice '^Please Wait\.\.\.$' "alice's wait for a player" >/dev/null
+}
+
+join_game() {
+  local id
+  multiplayer_menu bob "${MP_JOIN[@]}"
+  [ "${1:-}" = new ] && name_player bob
+  id=$(need_window bob '^Select a server$' "the list of games")
+  press bob "$id" "${SELECT_FIRST[@]}"
+  press bob "$id" "${SELECT_OK[@]}"
+}
+
+# Both set-up dialogs; bob asks to start, alice concurs, and the mission
+# opens on both screens.
+set_up_and_open() {
+  local game=$1 bob_setup
+  need_window alice '^Multiplayer Setup$' "alice's set-up dialog" >/dev/null
+  bob_setup=$(need_window bob '^Multiplayer Setup$' "bob's set-up dialog")
+  # Each set-up dialog shows the other player once it has heard him; the
+  # start is asked once bob's dialog is up.
+  press bob "$bob_setup" "${SETUP_START[@]}"
+  local sent
+  sent=$(now_ms)
+  expect_shown alice '^Kedravin$' "$game: bob's request to start the game" "$sent"
+  keys alice "$(cat "$work/shown")" Return
+  main_window alice >/dev/null
+  main_window bob >/dev/null
+  close_briefing alice
+  close_briefing bob
+}
+
+# The mission's briefing opens with it; the player reads it and closes it.
+close_briefing() {
+  local name=$1 id
+  for id in $(windows_named "$name" '^(Operations Order|OPORD|Order)'); do
+    keys "$name" "$id" Escape
+  done
+}
+
+# A command of the main window's menu bar: Alt and the menu's letter, then
+# the item's letter.
+menu_command() {
+  local name=$1 menu=$2 item=$3 id
+  id=$(main_window "$name")
+  keys "$name" "$id" "alt+$menu"
+  sleep 0.3
+  keys "$name" "$id" "$item"
+}
+
+# The results page is shown; its OK leads to the start menu.
+leave_results() {
+  local name=$1 id=$2
+  press "$name" "$id" "${RESULTS_OK[@]}"
+  start_menu "$name" >/dev/null
+}
+
+# ---------------------------------------------------------------------------
+# The play
+
+lobby_port_file="$work/lobby.out"
+"$build/kdrlobby" --port 0 >"$lobby_port_file" 2>"$work/lobby.err" &
+pids+=($!)
+lobby=""
+for _ in $(seq $((WAIT_MS / 100))); do
+  port=$(sed -n 's/^port \([0-9]*\)$/\1/p' "$lobby_port_file")
+  if [ -n "$port" ]; then
+    lobby="http://127.0.0.1:$port"
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$lobby" ] || abort "the lobby never told its port"
+log "lobby at $lobby"
+
+write_run_folder alice
+write_run_folder bob
+start_screen alice
+start_screen bob
+log "alice on ${display[alice]}, bob on ${display[bob]}"
+start_player alice
+start_player bob
+# The program starts with its About box, after any box that tells what it
+# could not set up (a screen with no sound server), and then the start menu.
+for name in alice bob; do
+  answer_box "$name" '^About Kedravin$' "$name's About box" 'Kedravin'
+  start_menu "$name" >/dev/null
+done
+
+# ---- The first game
+log "first game: set-up"
+create_game new
+join_game new
+set_up_and_open "the first game"
+
+log "first game: the first Time/Start"
+rest_on_toolbar bob
+keys alice "$(main_window alice)" g
+answer_box alice '^Warning!$' "alice's warning that the deployment phase ends"
+sent=$(now_ms)
+expect_shown bob '^KDR Start$' "alice's first Time/Start" "$sent"
+keys bob "$(cat "$work/shown")" Return
+
+log "first game: a Time/Stop"
+sleep 2
+rest_on_toolbar alice
+keys bob "$(main_window bob)" s
+sent=$(now_ms)
+expect_shown alice '^Clock Stopped$' "bob's Time/Stop" "$sent"
+keys alice "$(cat "$work/shown")" Return
+
+log "first game: a Time/Start after the stop"
+rest_on_toolbar bob
+keys alice "$(main_window alice)" g
+sent=$(now_ms)
+expect_shown bob '^KDR Start$' "alice's Time/Start after the stop" "$sent"
+keys bob "$(cat "$work/shown")" Return
+
+log "first game: a chat line"
+rest_on_toolbar bob
+menu_command alice m c
+chat=$(need_window alice '^Chat Log$' "alice's chat log")
+press alice "$chat" "${CHAT_LINE[@]}"
+type_text alice "$chat" "good luck"
+keys alice "$chat" Return
+sent=$(now_ms)
+expect_shown bob '^Chat Log$' "alice's chat line" "$sent"
+keys alice "$chat" Escape
+
+log "first game: bob surrenders with the clock running"
+rest_on_toolbar alice
+menu_command bob m s
+answer_box bob '^Warning!$' "bob's question whether he surrenders"
+sent=$(now_ms)
+expect_shown alice '^Attention$' "bob's surrender" "$sent"
+keys alice "$(cat "$work/shown")" Return
+# alice has pressed the box's OK and nothing more: her results page follows.
+if results=$(wait_window alice '^(Mission Results|results)$' "$WAIT_MS"); then
+  log "alice's results page showed after her OK alone"
+else
+  fail "alice's results page did not follow her OK of the surrender box (her clock ran on)"
+  keys alice "$(main_window alice)" s
+  results=$(need_window alice '^(Mission Results|results)$' "alice's results page")
+fi
+leave_results alice "$results"
+answer_box bob '^Attention$' "bob's box saying his team surrendered"
+results=$(need_window bob '^(Mission Results|results)$' "bob's results page")
+leave_results bob "$results"
+
+# ---- The second game
+log "second game: set-up"
+create_game
+join_game
+set_up_and_open "the second game"
+
+log "second game: alice surrenders with the clock standing"
+rest_on_toolbar bob
+menu_command alice m s
+answer_box alice '^Warning!$' "alice's question whether she surrenders"
+sent=$(now_ms)
+expect_shown bob '^Attention$' "alice's surrender" "$sent"
+keys bob "$(cat "$work/shown")" Return
+if results=$(wait_window bob '^(Mission Results|results)$' "$WAIT_MS"); then
+  log "bob's results page showed after his OK alone"
+else
+  abort "bob's results page did not follow his OK of the surrender box"
+fi
+leave_results bob "$results"
+answer_box alice '^Attention$' "alice's box saying her team surrendered"
+results=$(need_window alice '^(Mission Results|results)$' "alice's results page")
+leave_results alice "$results"
+
+log "bob goes on into a single game through Multiplayer... and Scenario Setup..."
+multiplayer_menu bob "${MP_SCENARIO_SETUP[@]}"
+foe=$(need_window bob '^Friend or Foe\?$' "the Friend or Foe? question")
+press bob "$foe" "${FOE_FRIENDLY[@]}"
+select=$(need_window bob '^Select a Mission$' "the mission list")
+keys bob "$select" Return
+main_window bob >/dev/null
+close_briefing bob
+sleep 2
+alive bob || abort "bob's program ended in his single game"
+log "bob plays a single game"
+
+# ---- The records
+record_lines() {
+  grep -a -o -E "(Win|Loss) in mission '[^']*' playing as (friendly|enemy)\." "$work/$1/Savegame/$1.rec" 2>/dev/null
+}
+check_record() {
+  local name=$1 expected=$2 lines
+  lines=$(record_lines "$name" | cut -d' ' -f1 | tr '\n' ' ')
+  if [ "$lines" = "$expected" ]; then
+    log "$name's record: $lines"
+  else
+    fail "$name's record reads '$lines', not '$expected'"
+  fi
+}
+check_record alice "Win Loss "
+check_record bob "Loss Win "
+
+# ---- Both leave through their own Exit
+menu=$(start_menu alice)
+press alice "$menu" "${MENU_EXIT[@]}"
+menu_command bob f q
+for _ in 1 2 3; do
+  id=$(wait_window bob '^(Question|Warning!|Kedravin)$' 3000) || break
+  keys bob "$id" Return
+done
+menu=$(start_menu bob)
+press bob "$menu" "${MENU_EXIT[@]}"
+for name in alice bob; do
+  deadline=$(($(now_ms) + WAIT_MS))
+  while alive "$name" && [ "$(now_ms)" -lt "$deadline" ]; do sleep 0.1; done
+  if alive "$name"; then
+    fail "$name's program did not end through Exit"
+  else
+    wait "${pid_of[$name]}"
+    code=$?
+    [ "$code" = 0 ] || fail "$name's program ended with exit code $code"
+  fi
+done
+
+for name in alice bob; do
+  if grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: (Address|Leak|Undefined)' "$work/$name.err"; then
+    fail "$name's program reported a fault to the sanitizers"
+  fi
+done
+
+report
+exit $status
