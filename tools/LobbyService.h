@@ -16,6 +16,17 @@
 // can withdraw it, post its chat or post the host's results with it; the
 // list shows the bare identifier. Every kind of record is bounded, games
 // and talks expire after a day, and past a bound the oldest goes.
+//
+// A posted game is listed only while its host runs: the host's relay,
+// whose address the post gives, is asked every kAskMs what session it
+// holds (our session protocol's Query, SessionRecord.h), and a game whose
+// relay has not answered for kSilentSeconds is left out of the list and of
+// the commanders page. A post counts as an answer, as the host posts only
+// once its relay listens; so a game is listed at once, and leaves the list
+// at most kSilentSeconds plus a second after its host ended, froze or lost
+// its network. The game stays stored and is listed again when its relay
+// answers again. Asking is the server's part (kdrlobby); these rules only
+// name the games to ask and take the answers.
 
 #include <chrono>
 #include <cstdint>
@@ -24,6 +35,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lobby
@@ -91,6 +103,79 @@ inline bool DecodeQuery(const std::string& raw, std::map<std::string, std::strin
     return true;
 }
 
+// The default port of a host's relay, where a posted address names none.
+constexpr unsigned short kDefaultRelayPort = 28740;
+
+// "a.b.c.d:port" (or without the port) into its two parts; false when the
+// port is no number of 1 to 65535 or the host part is empty.
+inline bool SplitAddress(const std::string& address, std::string& host, unsigned short& port)
+{
+    const size_t colon = address.rfind(':');
+    host = address.substr(0, colon);
+    port = kDefaultRelayPort;
+    if (colon != std::string::npos)
+    {
+        const std::string digits = address.substr(colon + 1);
+        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        const int value = std::stoi(digits);
+        if (value < 1 || value > 65535)
+            return false;
+        port = static_cast<unsigned short>(value);
+    }
+    return !host.empty();
+}
+
+// What a relay is asked: a record of our session protocol, its 32-bit
+// little-endian size, then the kind Query and an application id. Any id
+// does: a relay answers every Query with an Info record, naming its
+// session only to its own application, so an answer shows that the host
+// runs without the lobby knowing the game's id.
+inline std::string RelayQuery()
+{
+    constexpr unsigned char kQuery = 2;
+    constexpr int kAppIdSize = 16;
+    std::string record(4, '\0');
+    record[0] = static_cast<char>(1 + kAppIdSize);
+    record += static_cast<char>(kQuery);
+    record += std::string(kAppIdSize, '\0');
+    return record;
+}
+
+// What the bytes a relay sent so far say: not yet whole, its Info record
+// (the host runs), or something else (no relay of ours answers there). A
+// beat (the kind Alive, with no body) before the answer is passed over.
+enum class RelayAnswer
+{
+    Incomplete,
+    Info,
+    Other
+};
+
+inline RelayAnswer ReadRelayAnswer(const std::string& bytes)
+{
+    constexpr unsigned char kInfo = 3;
+    constexpr unsigned char kAlive = 13;
+    constexpr size_t kMaxRecord = 65536;
+    size_t at = 0;
+    while (bytes.size() - at >= 5)
+    {
+        size_t size = 0;
+        for (int i = 3; i >= 0; --i)
+            size = (size << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+        const unsigned char kind = static_cast<unsigned char>(bytes[at + 4]);
+        if (size == 0 || size > kMaxRecord || (kind != kInfo && kind != kAlive) || (kind == kAlive && size != 1))
+            return RelayAnswer::Other;
+        if (kind == kInfo)
+            return bytes.size() - at - 4 >= size ? RelayAnswer::Info : RelayAnswer::Incomplete;
+        at += 4 + size;
+        // A relay answers at once: a stream of beats is no answer.
+        if (at > kMaxRecord)
+            return RelayAnswer::Other;
+    }
+    return RelayAnswer::Incomplete;
+}
+
 struct Reply
 {
     int status = 200;
@@ -109,7 +194,8 @@ public:
         std::string mission;
         std::string address;
         bool password = false;
-        long long posted = 0;  // seconds of the lobby's clock
+        long long posted = 0;    // seconds of the lobby's clock
+        long long answered = 0;  // when its host last answered, or posted
         bool resultsPosted = false;
     };
     struct Talk
@@ -134,6 +220,11 @@ public:
     // Posted keys kept for results, after their game has left the list.
     static constexpr size_t kMaxKeys = 1000;
     static constexpr long long kLifeSeconds = 24 * 60 * 60;
+    // How often each game's relay is asked, how long an answer may take,
+    // and how long a host may be silent before its game is not listed.
+    static constexpr int kAskMs = 1000;
+    static constexpr int kAnswerMs = 1000;
+    static constexpr long long kSilentSeconds = 4;
 
     // The clock answers seconds; the seed makes the tokens (0: from the
     // system's random source).
@@ -179,6 +270,23 @@ public:
     }
 
     const std::vector<Game>& Games() const { return m_games; }
+
+    // The identifier and address of every stored game, to ask its relay.
+    std::vector<std::pair<std::string, std::string>> GamesToAsk() const
+    {
+        std::vector<std::pair<std::string, std::string>> games;
+        for (const Game& game : m_games)
+            games.emplace_back(game.id, game.address);
+        return games;
+    }
+    // The relay of that game answered; nothing when the game is gone.
+    void HostAnswered(const std::string& id)
+    {
+        for (Game& game : m_games)
+            if (game.id == id)
+                game.answered = m_clock();
+    }
+    bool IsListed(const Game& game) const { return m_clock() - game.answered <= kSilentSeconds; }
     const std::vector<Talk>& Talks() const { return m_talks; }
     const std::map<std::string, Player>& Players() const { return m_players; }
 
@@ -257,6 +365,7 @@ private:
         game.address = q.at("ip");
         game.password = q.at("pass") == "yes";
         game.posted = m_clock();
+        game.answered = game.posted;
         if (m_games.size() >= kMaxGames)
             m_games.erase(m_games.begin());
         m_games.push_back(game);
@@ -335,8 +444,9 @@ private:
     {
         Reply reply;
         for (const Game& game : m_games)
-            reply.body += "|" + game.id + "|" + game.host + "|" + game.mission + "|" + game.address + "|" +
-                          (game.password ? "yes" : "no") + "|\n";
+            if (IsListed(game))
+                reply.body += "|" + game.id + "|" + game.host + "|" + game.mission + "|" + game.address + "|" +
+                              (game.password ? "yes" : "no") + "|\n";
         return reply;
     }
 
@@ -386,8 +496,9 @@ private:
                  std::to_string(player.losses) + "</td></tr>\n";
         b += "</table>\n<h2>Games waiting</h2>\n<ul>\n";
         for (const Game& game : m_games)
-            b += "<li>" + Html(game.host) + ": " + Html(game.mission) + (game.password ? " (password)" : "") +
-                 "</li>\n";
+            if (IsListed(game))
+                b += "<li>" + Html(game.host) + ": " + Html(game.mission) + (game.password ? " (password)" : "") +
+                     "</li>\n";
         b += "</ul>\n<h2>Games in progress</h2>\n<ul>\n";
         for (const Talk& talk : m_talks)
         {

@@ -8,6 +8,9 @@
 // The defaults are 127.0.0.1 and 28780, where the demo's link file looks;
 // port 0 takes a free port (the tests do). A player who hosts a lobby for
 // others gives the machine's address.
+//
+// Every Lobby::kAskMs each posted game's relay is asked whether it runs
+// (LobbyService.h); the list shows only the games whose host answered.
 
 #include "LobbyService.h"
 
@@ -16,12 +19,63 @@
 #include <QHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <set>
 #include <string>
+
+namespace
+{
+// Asks the relay at the address once; the game's identifier goes into
+// `asking` until the answer, a refusal or Lobby::kAnswerMs is over, so a
+// silent host is never asked twice at once.
+void AskRelay(QObject* owner, lobby::Lobby& state, std::set<std::string>& asking, const std::string& id,
+              const std::string& address)
+{
+    std::string host;
+    unsigned short port = 0;
+    if (asking.count(id) != 0 || !lobby::SplitAddress(address, host, port))
+        return;
+    asking.insert(id);
+    auto* socket = new QTcpSocket(owner);
+    auto bytes = std::make_shared<std::string>();
+    auto done = std::make_shared<bool>(false);
+    auto finish = [socket, done, id, &asking]
+    {
+        if (*done)
+            return;
+        *done = true;
+        asking.erase(id);
+        socket->abort();
+        socket->deleteLater();
+    };
+    QObject::connect(socket, &QTcpSocket::connected, socket,
+                     [socket]
+                     {
+                         const std::string query = lobby::RelayQuery();
+                         socket->write(query.data(), static_cast<qint64>(query.size()));
+                     });
+    QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                     [socket, bytes, id, &state, finish]
+                     {
+                         *bytes += socket->readAll().toStdString();
+                         const lobby::RelayAnswer answer = lobby::ReadRelayAnswer(*bytes);
+                         if (answer == lobby::RelayAnswer::Info)
+                             state.HostAnswered(id);
+                         if (answer != lobby::RelayAnswer::Incomplete)
+                             finish();
+                     });
+    QObject::connect(socket, &QTcpSocket::errorOccurred, socket, [finish](QAbstractSocket::SocketError) { finish(); });
+    QTimer::singleShot(lobby::Lobby::kAnswerMs, socket, finish);
+    socket->connectToHost(QString::fromStdString(host), port);
+}
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -62,6 +116,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kdrlobby: cannot listen on %s:%d\n", address.toUtf8().constData(), port);
         return 1;
     }
+    // The sockets of the asks in flight go before the set and the lobby.
+    std::set<std::string> asking;
+    QObject asks;
+    QTimer ask;
+    QObject::connect(&ask, &QTimer::timeout, &asks,
+                     [&]
+                     {
+                         for (const auto& [id, where] : state.GamesToAsk())
+                             AskRelay(&asks, state, asking, id, where);
+                     });
+    ask.start(lobby::Lobby::kAskMs);
+
     const std::string base = "http://" + address.toStdString() + ":" + std::to_string(bound);
     std::printf("%s", lobby::LinkLines(base).c_str());
     std::printf("port %u\n", bound);

@@ -229,8 +229,17 @@ TEST(MultiplayerProcesses, TwoPlayersMeetThroughTheLobbyAndRunTheirClocksTogethe
     }
     CLobbyProcess lobby;
     ASSERT_TRUE(lobby.Start());
-    // A game on a mission that only its host has.
-    ASSERT_NE(lobby.Get("/post_game?name=carol&file=coast.asc&pass=no&ip=127.0.0.1:9").find('|'), std::string::npos);
+    // A game on a mission that only its host has; its host runs (the lobby
+    // lists only games whose host answers).
+    CPlaySession carol;
+    carol.PlayerName() = "carol";
+    carol.HostAddress() = ":0";
+    carol.SetHost(TRUE);
+    ASSERT_TRUE(carol.ConnectByAddress());
+    ASSERT_NE(lobby.Get("/post_game?name=carol&file=coast.asc&pass=no&ip=127.0.0.1:" +
+                        std::to_string(carol.GetHostPort()))
+                  .find('|'),
+              std::string::npos);
 
     CChildProcess bob;
     ASSERT_TRUE(bob.Start({{kLobbyVariable, QString::fromStdString(lobby.Base())}}));

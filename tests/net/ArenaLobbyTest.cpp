@@ -3,14 +3,24 @@
 
 #include "net/MultiplayerDialogs.h"
 #include "net/MultiplayerSession.h"
+#include "net/PlaySession.h"
 #include "platform/net/HttpGet.h"
+
+#include "../../tools/LobbyService.h"
 
 #include <QProcess>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -131,6 +141,125 @@ TEST_F(Lobby, WhatAPostAnsweredIsNeededToChangeIt)
     EXPECT_NE(std::string::npos, Get(Link("commanders")).find("<li>alice: demo.asc<ul>"));
     EXPECT_TRUE(HttpGet(Link(("delete_post?file=" + std::string(id.GetString()) + ".gam").c_str()), body));
     EXPECT_EQ("", Get(Link("get_list")));
+}
+
+namespace
+{
+// A host that froze: its port takes connections (the system's backlog
+// does) and never answers.
+class CSilentPort
+{
+public:
+    CSilentPort()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(m_fd, 64) != 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_nPort = ntohs(address.sin_port);
+    }
+    ~CSilentPort()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CSilentPort(const CSilentPort&) = delete;
+    CSilentPort& operator=(const CSilentPort&) = delete;
+    int Port() const { return m_nPort; }
+
+private:
+    int m_fd = -1;
+    int m_nPort = 0;
+};
+}  // namespace
+
+// A game is listed while its host runs: the lobby asks the relay at the
+// posted address, and a game whose host ended, froze or never listened
+// leaves the list within the lobby's stated time, measured from the end
+// (or, for a host that never answered, from the post); one whose host
+// answers stays listed however long it waits.
+TEST_F(Lobby, AGameIsListedOnlyWhileItsHostAnswers)
+{
+    using Clock = std::chrono::steady_clock;
+    // The host's own road: its relay listening, its player in it.
+    CPlaySession host;
+    host.PlayerName() = "alice";
+    host.HostAddress() = ":0";
+    host.SetHost(TRUE);
+    ASSERT_TRUE(host.ConnectByAddress());
+    CSilentPort frozen;
+    ASSERT_NE(frozen.Port(), 0);
+    // A port where nothing listens: taken and let go again.
+    int nGonePort = 0;
+    {
+        CSilentPort gone;
+        nGonePort = gone.Port();
+    }
+    const auto post = [&](const char* name, int nPort)
+    {
+        CString id;
+        EXPECT_TRUE(CMultiplayerSession::ReplyValue(
+            Get(CMultiplayerSession::ArenaUrl(Link("post_game"),
+                                              {{"name", name},
+                                               {"file", "demo.asc"},
+                                               {"pass", "no"},
+                                               {"ip", CString(("127.0.0.1:" + std::to_string(nPort)).c_str())}}))
+                .c_str(),
+            id));
+    };
+    const Clock::time_point posted = Clock::now();
+    post("alice", host.GetHostPort());
+    post("frozen", frozen.Port());
+    post("gone", nGonePort);
+    // The three at once: each post counts as its host's answer.
+    std::string list = Get(Link("get_list"));
+    for (const char* name : {"|alice|", "|frozen|", "|gone|"})
+        EXPECT_NE(list.find(name), std::string::npos) << name << " in " << list;
+
+    // The lobby's stated time, and what its own loop may take on a loaded
+    // machine to read an answer that came just before the end.
+    const auto stated = std::chrono::seconds(lobby::Lobby::kSilentSeconds + 1);
+    const auto slack = std::chrono::seconds(2);
+    // Asked until the name leaves the list; when it was last listed (the
+    // time its request went) comes back.
+    const auto lastListed = [&](const char* name, Clock::time_point since)
+    {
+        Clock::time_point last = since;
+        while (Clock::now() - since < stated + slack + std::chrono::seconds(30))
+        {
+            const Clock::time_point asked = Clock::now();
+            if (Get(Link("get_list")).find(name) == std::string::npos)
+                break;
+            last = asked;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return last;
+    };
+    EXPECT_LT(lastListed("|frozen|", posted) - posted, stated + slack);
+    EXPECT_LT(lastListed("|gone|", posted) - posted, stated + slack);
+    EXPECT_EQ(Get(Link("get_list")).find("|frozen|"), std::string::npos);
+    EXPECT_EQ(Get(Link("get_list")).find("|gone|"), std::string::npos);
+
+    // alice's host answers: listed still, twice the silent time after her
+    // post, and on the commanders page.
+    while (Clock::now() - posted < 2 * stated)
+    {
+        ASSERT_NE(Get(Link("get_list")).find("|alice|"), std::string::npos);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_NE(Get(Link("commanders")).find("<li>alice: demo.asc</li>"), std::string::npos);
+
+    // Her program ends without withdrawing the post: the game leaves the
+    // list and the page.
+    host.Close();
+    const Clock::time_point ended = Clock::now();
+    EXPECT_LT(lastListed("|alice|", ended) - ended, stated + slack);
+    EXPECT_EQ(Get(Link("get_list")), "");
+    EXPECT_EQ(Get(Link("commanders")).find("<li>alice: demo.asc</li>"), std::string::npos);
 }
 
 TEST_F(Lobby, ValuesThatWouldBreakTheListAreRefused)
