@@ -113,6 +113,12 @@ int RunStartMenu(CKDRApp& app)
 {
     CStartMenuDlg dialog(app.m_pMainWnd);
     app.m_bMultiplayer = FALSE;
+    // The side chosen in Scenario Setup was for the one scenario opened
+    // under it: the next game is the scenario's own side again, with its
+    // saved games, Restart Mission and force variants, unless the set-up
+    // chooses the side once more.
+    app.m_bEnemySideChosen = FALSE;
+    app.m_bEnemySideInSession = FALSE;
 
     for (;;)
     {
