@@ -163,6 +163,19 @@ void CMission::PickRandomVariant(int nSide, CString& strUnitFile, CString& strHo
     }
 }
 
+CString CMission::Debriefing(EOutcome outcome) const
+{
+    // The texts are the author's, written in the first person of the
+    // scenario's friendly side. A player of the enemy side who won reads
+    // the author's loss text; none is written for his loss.
+    if (outcome == EOutcome::Open)
+        return CString();
+    const BOOL bWon = outcome == EOutcome::Won;
+    if (IsScenarioTurnedRound())
+        return bWon ? m_strLossText : CString();
+    return bWon ? m_strVictoryText : m_strLossText;
+}
+
 int CMission::EvaluateEvents(int& bVictory, CKDRUnits* pUnits, const int anDocValues[6], CTimeSpan tsElapsed)
 {
     if (m_pEvents == nullptr)
@@ -188,10 +201,17 @@ void CMission::WriteResultsPage(CKDRUnits* pUnits, CKDRDatabase* pDatabase, cons
     }
 
     int bVictory = 0;
-    const BOOL bEnded = EvaluateEvents(bVictory, pUnits, anDocValues, tsElapsed) != 0;
+    BOOL bEnded = EvaluateEvents(bVictory, pUnits, anDocValues, tsElapsed) != 0;
     CMultiplayerSession* pSession = pPlay != nullptr && pPlay->IsMultiplayer() ? pPlay->GetSession() : nullptr;
-    if (pPlay != nullptr && pPlay->IsMultiplayer())
+    // A network game the copies decided shows the outcome recorded for it,
+    // also where this copy's own test has not yet found the end (the other
+    // copy's result received); until then the recorded outcome means
+    // nothing and this copy's test speaks.
+    if (pSession != nullptr && pSession->HasGameEnded())
+    {
+        bEnded = TRUE;
         bVictory = pPlay->IsMultiplayerWon() ? 1 : 0;
+    }
 
     CHTMLPage page;
     SetCurrentDir(strDataDir);
@@ -200,27 +220,25 @@ void CMission::WriteResultsPage(CKDRUnits* pUnits, CKDRDatabase* pDatabase, cons
     page.ReplaceTag("*picture*", JoinPath(strDataDir, LOGO_PICTURE));
     page.ReplaceTag("*name*", m_strName);
 
+    // The page speaks for this copy's own outcome, whichever road decided it.
     const Completion* pCompletion = &MISSION_NOT_COMPLETE;
-    CString strDebriefing;
+    EOutcome outcome = EOutcome::Open;
     if (pSession != nullptr && pSession->HasOpponentSurrendered())
     {
         pCompletion = &OPPONENT_SURRENDERED;
-        strDebriefing = m_strVictoryText;
+        outcome = EOutcome::Won;
     }
     else if (pSession != nullptr && pSession->m_bSurrendered)
     {
         pCompletion = &PLAYER_SURRENDERED;
-        strDebriefing = m_strVictoryText;
+        outcome = EOutcome::Lost;
     }
     else if (bEnded)
     {
         pCompletion = bVictory ? &MISSION_COMPLETE : &MISSION_FAILED;
-        // The debriefing texts are the author's, written for the scenario's
-        // friendly side: a player of the enemy side who won reads the
-        // author's loss text.
-        const BOOL bAuthorsVictory = (bVictory != 0) != (IsScenarioTurnedRound() != 0);
-        strDebriefing = bAuthorsVictory ? m_strVictoryText : m_strLossText;
+        outcome = bVictory ? EOutcome::Won : EOutcome::Lost;
     }
+    const CString strDebriefing = Debriefing(outcome);
     page.ReplaceTag("*completeStatus*", pCompletion->pszStatus);
     page.ReplaceTag("*completeMessage*", pCompletion->pszMessage);
     page.ReplaceTag("*victoryLoss*", strDebriefing);

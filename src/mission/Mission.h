@@ -52,6 +52,16 @@ public:
     void WriteResultsPage(CKDRUnits* pUnits, CKDRDatabase* pDatabase, const int anDocValues[6], const int* apCounts[3],
                           CTimeSpan tsElapsed, CTime tStart);
 
+    // This copy's outcome as its results page tells it.
+    enum class EOutcome
+    {
+        Open,  // not decided
+        Won,
+        Lost,
+    };
+    // The debriefing text the local player reads for his outcome.
+    CString Debriefing(EOutcome outcome) const;
+
     // The "*.msn" file: eight file-name lists (unit, dug-position,
     // obstacle and hierarchy files of sides 1 and 2), the events, five
     // texts, three flag words, the direction word and three pair lists.

@@ -88,28 +88,31 @@ int CConditionObjectiveEllipse::IsMet(CKDRUnits* pUnits, const int*, CTimeSpan)
 
 void CConditionObjectiveEllipse::GetObjectiveSentence(CString& text, BOOL, CTime)
 {
+    // Each wording states the test: the author's side must bring the enemy
+    // inside down to B or fewer and hold it with more than A; a player of
+    // the enemy side escapes that by keeping more than B inside or by
+    // keeping the author's side to A or fewer.
     const BOOL bPlayed = IsScenarioTurnedRound();
     const int nEnemy = m_nEnemyThreshold;
     const int nFriendly = m_nFriendlyThreshold;
     if (!bPlayed)
         text = nEnemy == 0 ? CString("Eliminate all") : "Eliminate all but " + Number(nEnemy) + " of the";
     else
-        text = nEnemy == 0 ? CString("Maintain at least one") : "Maintain at least " + Number(nEnemy);
+        text = nEnemy == 0 ? CString("Maintain at least one") : "Maintain more than " + Number(nEnemy);
     if (m_bEnemyManeuver)
         text += " maneuver";
     text += nEnemy == 0 && bPlayed ? " vehicle or team in " : " vehicles or teams in ";
     text += m_strName.IsEmpty() ? CString("the objective") : m_strName;
-    if (nFriendly == 0)
-    {
-        text += ".\r\n";
-        return;
-    }
-    text += bPlayed ? " and prevent it from being occupied with " : " and occupy it with at least ";
-    text += Number(nFriendly);
-    text += bPlayed ? " or more " : " friendly ";
+    if (!bPlayed)
+        text += nFriendly == 0 ? CString(" and occupy it with at least one friendly ")
+                               : " and occupy it with more than " + Number(nFriendly) + " friendly ";
+    else
+        text += nFriendly == 0 ? CString(", or prevent it from being occupied by any of your opponent's ")
+                               : ", or prevent it from being occupied by more than " + Number(nFriendly) +
+                                     " of your opponent's ";
     if (m_bFriendlyManeuver)
         text += "maneuver ";
-    text += nFriendly <= 1 && !bPlayed ? "vehicle or team.\r\n" : "vehicles or teams.\r\n";
+    text += nFriendly == 0 && !bPlayed ? "vehicle or team.\r\n" : "vehicles or teams.\r\n";
 }
 
 void CConditionObjectiveEllipse::GetStatusSentence(CString& text, CKDRUnits* pUnits, const int*, CTimeSpan, CTime,
@@ -143,15 +146,17 @@ int CConditionEnemyNumbers::IsMet(CKDRUnits* pUnits, const int*, CTimeSpan)
 
 void CConditionEnemyNumbers::GetObjectiveSentence(CString& text, BOOL, CTime)
 {
+    // Met at N or fewer: the author's side attrits the enemy to N, a player
+    // of the enemy side must keep more than N.
     const BOOL bPlayed = IsScenarioTurnedRound();
     const int n = m_nThreshold;
     if (!bPlayed)
         text = n == 0 ? CString("Destroy all enemy ") : "Attrit the enemy to " + Number(n) + " enemy ";
     else
-        text = n == 0 ? CString("Maintain at least one ") : "Maintain at least " + Number(n) + " ";
+        text = n == 0 ? CString("Maintain at least one ") : "Maintain more than " + Number(n) + " ";
     if (m_bManeuver)
         text += "maneuver ";
-    text += n == 1 || (bPlayed && n <= 1) ? "vehicle or team.\r\n" : "vehicles or teams.\r\n";
+    text += (!bPlayed && n == 1) || (bPlayed && n == 0) ? "vehicle or team.\r\n" : "vehicles or teams.\r\n";
 }
 
 void CConditionEnemyNumbers::GetStatusSentence(CString& text, CKDRUnits* pUnits, const int*, CTimeSpan, CTime, BOOL)
@@ -170,15 +175,17 @@ int CConditionFriendlyNumbers::IsMet(CKDRUnits* pUnits, const int*, CTimeSpan)
 
 void CConditionFriendlyNumbers::GetObjectiveSentence(CString& text, BOOL, CTime)
 {
+    // Met below N: the author's side keeps at least N, a player of the enemy
+    // side must bring it below N (below 1 is every one of them).
     const BOOL bPlayed = IsScenarioTurnedRound();
     const int n = m_nThreshold;
     if (!bPlayed)
         text = "Maintain at least " + Number(n) + " friendly ";
     else
-        text = n == 0 ? CString("Destroy all opponent ") : "Attrit your opponent to " + Number(n) + " ";
+        text = n == 1 ? CString("Destroy all opponent ") : "Attrit your opponent to fewer than " + Number(n) + " ";
     if (m_bManeuver)
         text += "maneuver ";
-    text += n == 1 ? "vehicle or team" : "vehicles or teams";
+    text += n == 1 && !bPlayed ? "vehicle or team" : "vehicles or teams";
     text += bPlayed ? ".\r\n" : " in tact.\r\n";
 }
 
@@ -199,17 +206,19 @@ int CConditionPreventPenetrationBox::IsMet(CKDRUnits* pUnits, const int*, CTimeS
 
 void CConditionPreventPenetrationBox::GetObjectiveSentence(CString& text, BOOL, CTime)
 {
+    // Met by more than N inside: the author's side keeps the enemy to N or
+    // fewer, a player of the enemy side must bring more than N in.
     const BOOL bPlayed = IsScenarioTurnedRound();
     const int n = m_nThreshold;
     if (!bPlayed)
-        text = "Prevent penetration of " + BoxName(m_strName, "the 'No Penetration' line") + " by " + Number(n) +
-               " or more enemy ";
+        text = "Prevent penetration of " + BoxName(m_strName, "the 'No Penetration' line") +
+               (n == 0 ? CString(" by any enemy ") : " by more than " + Number(n) + " enemy ");
     else
-        text = "Penetrate " + BoxName(m_strName, "your opponent's 'No Penetration' line") + " with at least " +
-               Number(n) + " ";
+        text = "Penetrate " + BoxName(m_strName, "your opponent's 'No Penetration' line") +
+               (n == 0 ? CString(" with at least one ") : " with more than " + Number(n) + " ");
     if (m_bManeuver)
         text += "maneuver ";
-    text += bPlayed && n <= 1 ? "vehicle or team.\r\n" : "vehicles or teams.\r\n";
+    text += n == 0 ? "vehicle or team.\r\n" : "vehicles or teams.\r\n";
 }
 
 void CConditionPreventPenetrationBox::GetStatusSentence(CString& text, CKDRUnits* pUnits, const int*, CTimeSpan,
@@ -245,9 +254,11 @@ void CConditionTimeLimit::GetStatusSentence(CString& text, CKDRUnits*, const int
 {
     const CString deadline = Deadline(tStart, m_tsLimit);
     const BOOL bPassed = tsElapsed > m_tsLimit;
+    // Before the deadline nothing is decided by it either way: the page of
+    // a mission that ended early by other means says only that.
     if (!IsAchieveWording(bLossEvent))
         text = bPassed ? "Mission objectives were maintained beyond " + deadline + ".\r\n"
-                       : "Mission objectives were not maintained beyond " + deadline + ".\r\n";
+                       : "The 'Maintain Until' time of " + deadline + " has not yet elapsed.\r\n";
     else
         text = bPassed ? "The 'No Later Than' time of " + deadline +
                              " elapsed without mission objectives having been achieved.\r\n"

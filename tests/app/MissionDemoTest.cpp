@@ -200,7 +200,7 @@ TEST(MissionDemo, WearingTheEnemyDownToTwoWinsTheMission)
                                     CKDRUnits* pUnits = doc.GetUnits();
                                     ASSERT_NE(pUnits, nullptr);
                                     for (int i = 2; CUnit* pUnit = pUnits->GetUnit(i, 0, 1); ++i)
-                                        pUnit->m_bDestroyed = TRUE;
+                                        pUnit->Destroy(i, 0, pUnits, doc.GetDatabase());
                                     AdvanceManualTime(1000);
                                 }});
     // The mission went on until the enemy was worn down.
@@ -279,9 +279,9 @@ TEST(MissionDemo, TheEnemySideHoldingTheSaddleForTheHourWinsASingleGame)
     // The author's debriefing that agrees with the outcome.
     Contains(played.page, kLossText);
     EXPECT_EQ(played.page.find(kVictoryText), std::string::npos);
-    Contains(played.page, "1.  Maintain at least 2 vehicles or teams.\r\n");
-    Contains(played.page, "2.  Attrit your opponent to " + std::to_string(demo_mission::kFriendlyLeftForLoss) +
-                              " vehicles or teams.\r\n");
+    Contains(played.page, "1.  Maintain more than 2 vehicles or teams.\r\n");
+    Contains(played.page, "2.  Attrit your opponent to fewer than " +
+                              std::to_string(demo_mission::kFriendlyLeftForLoss) + " vehicles or teams.\r\n");
     Contains(played.page, "3.  Maintain mission objectives until 140630JUN02.\r\n");
     Contains(played.page, "1.  You have 13 vehicles or teams remaining.\r\n");
     Contains(played.page, "3.  Mission objectives were maintained beyond 140630JUN02.\r\n");
@@ -320,5 +320,39 @@ TEST(MissionDemo, TheEnemySideLosingFiveGoesOnAndWearingTheCompanyTeamBelowHalfW
     Contains(played.page, kLossText);
     Contains(played.page, "1.  You have 8 vehicles or teams remaining.\r\n");
     Contains(played.page, "2.  Your opponent has " + std::to_string(nBelow) + " vehicles or teams remaining.\r\n");
-    Contains(played.page, "3.  Mission objectives were not maintained beyond 140630JUN02.\r\n");
+    // Won before the hour: the hour has decided nothing yet.
+    Contains(played.page, "3.  The 'Maintain Until' time of 140630JUN02 has not yet elapsed.\r\n");
+    EXPECT_EQ(played.page.find("were not maintained"), std::string::npos);
+}
+
+TEST(MissionDemo, TheEnemySideWornDownToTwoLosesASingleGameWithNoDebriefingOfTheAuthors)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    const CDemoInstall demo("mission-enemy-lost");
+    ASSERT_TRUE(WriteDemoWithEvents(demo));
+    ASSERT_TRUE(DemoUnitsLoad(demo)) << "the demo's units did not load";
+
+    const int nLeft = demo_mission::kEnemyLeftForVictory;
+    const Played played = Play(demo, OVER_LOST,
+                               {[nLeft](CKDRDoc& doc)
+                                {
+                                    // Both sides hold their fire; his own detachment (kind 0 on
+                                    // his copy) is worn down to the author's count.
+                                    HoldFireOfKind(doc, 0);
+                                    HoldFireOfKind(doc, 1);
+                                    DestroyUntilStanding(doc, 0, nLeft);
+                                    AdvanceManualTime(1000);
+                                }},
+                               true);
+    EXPECT_EQ(played.nPromptsBeforeEnd, 1u);
+    Contains(played.page, "<FONT COLOR=\"RED\">MISSION FAILED</FONT>");
+    Contains(played.page, "All mission objectives were not completed.");
+    // The author wrote no text for the enemy side's defeat: the victory
+    // text is the author's own side's, in its first person.
+    EXPECT_EQ(played.page.find(kVictoryText), std::string::npos);
+    EXPECT_EQ(played.page.find(kLossText), std::string::npos);
+    Contains(played.page, "1.  Maintain more than " + std::to_string(nLeft) + " vehicles or teams.\r\n");
+    Contains(played.page, "1.  You have " + std::to_string(nLeft) + " vehicles or teams remaining.\r\n");
+    Contains(played.page, "3.  The 'Maintain Until' time of 140630JUN02 has not yet elapsed.\r\n");
 }

@@ -12,9 +12,17 @@
 #include "platform/ui/PageView.h"
 #include "units/HeldUnits.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -49,6 +57,18 @@ std::unique_ptr<CMission> Ridge()
     pMission->m_strName = "Ridge";
     pMission->m_strVictoryText = "The ridge is ours.";
     pMission->m_strLossText = "The ridge was lost.";
+    return pMission;
+}
+
+// The ridge mission with one condition alone in one of its events. A
+// victory event with no conditions is won at once: a mission judged by its
+// loss event alone has none.
+std::unique_ptr<CMission> RidgeWith(CCondition* pCondition, bool bLossEvent)
+{
+    std::unique_ptr<CMission> pMission = Ridge();
+    pMission->m_pEvents->GetAt(bLossEvent ? 1 : 0)->GetConditions()->Add(pCondition);
+    if (bLossEvent)
+        pMission->m_pEvents->RemoveAt(0);
     return pMission;
 }
 
@@ -93,9 +113,6 @@ TEST(MissionResults, OutcomeDebriefingObjectivesAndResultsOfTheEvents)
 {
     CDocShell shell;
     WriteText(shell.DataDir() / "results.htm", kTemplate);
-    CHeldUnits units;
-    units.Place(1, 0, 0.0f, 0.0f);
-
     const std::string enemyObjective = std::string(kLine) + "1.  Destroy all enemy vehicles or teams.\r\n" + kLineEnd;
     const std::string timeObjective =
         std::string(kLine) + "2.  Achieve mission objectives no later than 140630JUN02.\r\n" + kLineEnd;
@@ -131,7 +148,10 @@ TEST(MissionResults, OutcomeDebriefingObjectivesAndResultsOfTheEvents)
         auto* pTime = new CConditionTimeLimit;
         pTime->m_tsLimit = CTimeSpan(3600);
         pMission->m_pEvents->GetAt(1)->GetConditions()->Add(pTime);
-        units.GetUnit(0, 0, 1)->m_bDestroyed = !c.bEnemyLeft;
+        CHeldUnits units;
+        CUnit* pEnemy = units.Place(1, 0, 0.0f, 0.0f);
+        if (!c.bEnemyLeft)
+            pEnemy->Destroy(0, 0, &units, nullptr);
 
         const Shown shown = WriteAndShow(shell, *pMission, &units, c.nElapsed);
         ASSERT_TRUE(shown.bShown);
@@ -140,6 +160,376 @@ TEST(MissionResults, OutcomeDebriefingObjectivesAndResultsOfTheEvents)
         EXPECT_EQ(shown.page, Expected(shell, c.status, c.message, c.debriefing, objectives, results));
         EXPECT_EQ(shown.location, "results.htm");
     }
+}
+
+namespace
+{
+// The outcome a page tells its reader.
+enum class EOutcome
+{
+    Open,
+    Won,
+    Lost,
+};
+
+const char* const kStatusOf[] = {"<FONT COLOR=\"GREEN\">MISSION NOT COMPLETE</FONT>",
+                                 "<FONT COLOR=\"BLUE\">MISSION COMPLETE</FONT>",
+                                 "<FONT COLOR=\"RED\">MISSION FAILED</FONT>"};
+
+// The bracketed fields of a page written from kTemplate.
+std::vector<std::string> Fields(const std::string& page)
+{
+    std::vector<std::string> fields;
+    size_t at = page.find('[');
+    while (at != std::string::npos)
+    {
+        const size_t end = page.find(']', at);
+        if (end == std::string::npos)
+            break;
+        fields.push_back(page.substr(at + 1, end - at - 1));
+        at = page.find('[', end);
+    }
+    return fields;
+}
+
+// The sentence of a page's only numbered line.
+std::string OnlyLine(const std::string& field)
+{
+    const std::string head = std::string(kLine) + "1.  ";
+    if (field.rfind(head, 0) != 0 || field.size() < head.size() + std::strlen(kLineEnd))
+        return "(not one line: " + field + ")";
+    return field.substr(head.size(), field.size() - head.size() - std::strlen(kLineEnd));
+}
+
+// A number written in a sentence at `at`: digits, or "no", "No", "None".
+int CountAt(const std::string& text, size_t at)
+{
+    if (text.compare(at, 2, "no") == 0 || text.compare(at, 2, "No") == 0)
+        return 0;
+    return std::atoi(text.c_str() + at);
+}
+
+// The counts a status sentence gives: the one of a numbers or box
+// sentence, or the two of an ellipse's (inside, then occupying).
+std::vector<int> StatusCounts(const std::string& status)
+{
+    for (const char* opening : {"The enemy has penetrated ", "Your forces have penetrated "})
+        if (status.rfind(opening, 0) == 0)
+            return {CountAt(status, status.find(" with ") + 6)};
+    for (const char* opening : {"The enemy has ", "You have ", "Friendly forces have ", "Your opponent has "})
+        if (status.rfind(opening, 0) == 0)
+            return {CountAt(status, std::strlen(opening))};
+    const size_t occupied = status.find("The objective is ");
+    const std::string rest = status.substr(occupied + std::strlen("The objective is "));
+    const int nOccupying = rest.rfind("not occupied", 0) == 0 ? 0 : std::atoi(rest.c_str() + std::strlen("occupied by "));
+    return {CountAt(status, 0), nOccupying};
+}
+
+// Whether a count satisfies the quantity one clause of an objective names,
+// read as a player reads it: "more than K", "fewer than K", "at least K",
+// "all but K", "to K", "any", "all"; a clause that asks to prevent it is
+// satisfied when the quantity is not reached.
+bool ClauseHolds(const std::string& clause, int nCount)
+{
+    const bool bPrevent = clause.find("revent") != std::string::npos;
+    auto after = [&](const char* phrase, int& k)
+    {
+        const size_t at = clause.find(phrase);
+        if (at == std::string::npos)
+            return false;
+        const std::string rest = clause.substr(at + std::strlen(phrase));
+        k = rest.rfind("one ", 0) == 0 ? 1 : std::atoi(rest.c_str());
+        return true;
+    };
+    bool bHolds = false;
+    int k = 0;
+    if (after("more than ", k))
+        bHolds = nCount > k;
+    else if (after("fewer than ", k))
+        bHolds = nCount < k;
+    else if (after("at least ", k))
+        bHolds = nCount >= k;
+    else if (after("all but ", k))
+        bHolds = nCount <= k;
+    else if (after(" to ", k))
+        bHolds = nCount <= k;
+    else if (clause.find(" any ") != std::string::npos)
+        bHolds = nCount >= 1;
+    else if (clause.find(" all ") != std::string::npos)
+        bHolds = nCount == 0;
+    else
+        ADD_FAILURE() << "no quantity in: " << clause;
+    return bPrevent ? !bHolds : bHolds;
+}
+
+// Whether the objective is achieved by the counts of the status sentence.
+bool ObjectiveAchieved(const std::string& objective, const std::vector<int>& counts)
+{
+    for (const auto& [joint, bBoth] : {std::pair<const char*, bool>{" and occupy it ", true}, {", or prevent ", false}})
+        if (const size_t at = objective.find(joint); at != std::string::npos)
+        {
+            EXPECT_EQ(counts.size(), 2u);
+            const bool bFirst = ClauseHolds(objective.substr(0, at), counts[0]);
+            const bool bSecond = ClauseHolds(objective.substr(at + 2), counts.back());
+            return bBoth ? bFirst && bSecond : bFirst || bSecond;
+        }
+    return ClauseHolds(objective, counts[0]);
+}
+
+// A goal ("Attrit", "Destroy", "Eliminate", "Penetrate") achieved is the
+// condition that wins; a charge ("Maintain", "Prevent") kept is one that
+// has not lost.
+bool IsGoal(const std::string& objective)
+{
+    return objective.rfind("Maintain", 0) != 0 && objective.rfind("Prevent", 0) != 0;
+}
+
+// The author's debriefing each player reads for his outcome.
+const char* DebriefingFor(EOutcome outcome, bool bEnemySide)
+{
+    if (outcome == EOutcome::Open)
+        return "";
+    if (bEnemySide)
+        return outcome == EOutcome::Won ? "The ridge was lost." : "";
+    return outcome == EOutcome::Won ? "The ridge is ours." : "The ridge was lost.";
+}
+
+// Inside the ellipse (100, 50), inside the box (1500, 500), elsewhere (5000, 5000).
+CConditionObjectiveEllipse* Ellipse(int nFriendly, int nEnemy)
+{
+    auto* p = new CConditionObjectiveEllipse;
+    p->m_nX1 = 0;
+    p->m_nY1 = 100;
+    p->m_nX2 = 200;
+    p->m_nY2 = 0;
+    p->m_nFriendlyThreshold = nFriendly;
+    p->m_nEnemyThreshold = nEnemy;
+    return p;
+}
+
+template <class T>
+T* Numbers(int nThreshold)
+{
+    auto* p = new T;
+    p->m_nThreshold = nThreshold;
+    return p;
+}
+
+CConditionPreventPenetrationBox* Box(int nThreshold)
+{
+    auto* p = new CConditionPreventPenetrationBox;
+    p->m_nX1 = 1000;
+    p->m_nY1 = 1000;
+    p->m_nX2 = 2000;
+    p->m_nY2 = 0;
+    p->m_nThreshold = nThreshold;
+    return p;
+}
+
+struct SPlace
+{
+    float x, y;
+};
+constexpr SPlace kInEllipse{100.0f, 50.0f};
+constexpr SPlace kInBox{1500.0f, 500.0f};
+constexpr SPlace kElsewhere{5000.0f, 5000.0f};
+}  // namespace
+
+TEST(MissionResults, EverySentenceAgreesWithItsTestAndTheOutcomeOnBothSidesAroundEachThreshold)
+{
+    CDocShell shell;
+    WriteText(shell.DataDir() / "results.htm", kTemplate);
+    // Each kind alone in the event its author would put it in, the
+    // scenario's sides counted below (enemy, friendly) at its threshold and
+    // one either side of it.
+    const struct
+    {
+        const char* what;
+        std::function<CCondition*()> make;
+        bool bLossEvent;
+        SPlace enemyAt, friendlyAt;
+        int nEnemy, nFriendly;
+        int nMet;
+        const char* objectiveAuthor;
+        const char* objectiveEnemy;
+    } cases[] = {
+        {"enemy numbers 2, one below", [] { return Numbers<CConditionEnemyNumbers>(2); }, false, kElsewhere,
+         kElsewhere, 1, 5, 1, "Attrit the enemy to 2 enemy vehicles or teams.\r\n",
+         "Maintain more than 2 vehicles or teams.\r\n"},
+        {"enemy numbers 2, at", [] { return Numbers<CConditionEnemyNumbers>(2); }, false, kElsewhere, kElsewhere, 2,
+         5, 1, "Attrit the enemy to 2 enemy vehicles or teams.\r\n", "Maintain more than 2 vehicles or teams.\r\n"},
+        {"enemy numbers 2, one above", [] { return Numbers<CConditionEnemyNumbers>(2); }, false, kElsewhere,
+         kElsewhere, 3, 5, 0, "Attrit the enemy to 2 enemy vehicles or teams.\r\n",
+         "Maintain more than 2 vehicles or teams.\r\n"},
+        {"enemy numbers 0, at", [] { return Numbers<CConditionEnemyNumbers>(0); }, false, kElsewhere, kElsewhere, 0,
+         5, 1, "Destroy all enemy vehicles or teams.\r\n", "Maintain at least one vehicle or team.\r\n"},
+        {"enemy numbers 0, one above", [] { return Numbers<CConditionEnemyNumbers>(0); }, false, kElsewhere,
+         kElsewhere, 1, 5, 0, "Destroy all enemy vehicles or teams.\r\n", "Maintain at least one vehicle or team.\r\n"},
+        {"friendly numbers 2, one below", [] { return Numbers<CConditionFriendlyNumbers>(2); }, true, kElsewhere,
+         kElsewhere, 5, 1, 1, "Maintain at least 2 friendly vehicles or teams in tact.\r\n",
+         "Attrit your opponent to fewer than 2 vehicles or teams.\r\n"},
+        {"friendly numbers 2, at", [] { return Numbers<CConditionFriendlyNumbers>(2); }, true, kElsewhere, kElsewhere,
+         5, 2, 0, "Maintain at least 2 friendly vehicles or teams in tact.\r\n",
+         "Attrit your opponent to fewer than 2 vehicles or teams.\r\n"},
+        {"friendly numbers 2, one above", [] { return Numbers<CConditionFriendlyNumbers>(2); }, true, kElsewhere,
+         kElsewhere, 5, 3, 0, "Maintain at least 2 friendly vehicles or teams in tact.\r\n",
+         "Attrit your opponent to fewer than 2 vehicles or teams.\r\n"},
+        {"friendly numbers 1, one below", [] { return Numbers<CConditionFriendlyNumbers>(1); }, true, kElsewhere,
+         kElsewhere, 5, 0, 1, "Maintain at least 1 friendly vehicle or team in tact.\r\n",
+         "Destroy all opponent vehicles or teams.\r\n"},
+        {"friendly numbers 1, at", [] { return Numbers<CConditionFriendlyNumbers>(1); }, true, kElsewhere, kElsewhere,
+         5, 1, 0, "Maintain at least 1 friendly vehicle or team in tact.\r\n",
+         "Destroy all opponent vehicles or teams.\r\n"},
+        {"friendly numbers 0, at", [] { return Numbers<CConditionFriendlyNumbers>(0); }, true, kElsewhere, kElsewhere,
+         5, 0, 0, "Maintain at least 0 friendly vehicles or teams in tact.\r\n",
+         "Attrit your opponent to fewer than 0 vehicles or teams.\r\n"},
+        {"box 1, one below", [] { return Box(1); }, true, kInBox, kInBox, 0, 3, 0,
+         "Prevent penetration of the 'No Penetration' line by more than 1 enemy vehicles or teams.\r\n",
+         "Penetrate your opponent's 'No Penetration' line with more than 1 vehicles or teams.\r\n"},
+        {"box 1, at", [] { return Box(1); }, true, kInBox, kInBox, 1, 3, 0,
+         "Prevent penetration of the 'No Penetration' line by more than 1 enemy vehicles or teams.\r\n",
+         "Penetrate your opponent's 'No Penetration' line with more than 1 vehicles or teams.\r\n"},
+        {"box 1, one above", [] { return Box(1); }, true, kInBox, kInBox, 2, 3, 1,
+         "Prevent penetration of the 'No Penetration' line by more than 1 enemy vehicles or teams.\r\n",
+         "Penetrate your opponent's 'No Penetration' line with more than 1 vehicles or teams.\r\n"},
+        {"box 0, at", [] { return Box(0); }, true, kInBox, kInBox, 0, 3, 0,
+         "Prevent penetration of the 'No Penetration' line by any enemy vehicle or team.\r\n",
+         "Penetrate your opponent's 'No Penetration' line with at least one vehicle or team.\r\n"},
+        {"box 0, one above", [] { return Box(0); }, true, kInBox, kInBox, 1, 3, 1,
+         "Prevent penetration of the 'No Penetration' line by any enemy vehicle or team.\r\n",
+         "Penetrate your opponent's 'No Penetration' line with at least one vehicle or team.\r\n"},
+        {"ellipse 1/1, enemy one below", [] { return Ellipse(1, 1); }, false, kInEllipse, kInEllipse, 0, 2, 1,
+         "Eliminate all but 1 of the vehicles or teams in the objective and occupy it with more than 1 friendly "
+         "vehicles or teams.\r\n",
+         "Maintain more than 1 vehicles or teams in the objective, or prevent it from being occupied by more than 1 "
+         "of your opponent's vehicles or teams.\r\n"},
+        {"ellipse 1/1, enemy at", [] { return Ellipse(1, 1); }, false, kInEllipse, kInEllipse, 1, 2, 1,
+         "Eliminate all but 1 of the vehicles or teams in the objective and occupy it with more than 1 friendly "
+         "vehicles or teams.\r\n",
+         "Maintain more than 1 vehicles or teams in the objective, or prevent it from being occupied by more than 1 "
+         "of your opponent's vehicles or teams.\r\n"},
+        {"ellipse 1/1, enemy one above", [] { return Ellipse(1, 1); }, false, kInEllipse, kInEllipse, 2, 2, 0,
+         "Eliminate all but 1 of the vehicles or teams in the objective and occupy it with more than 1 friendly "
+         "vehicles or teams.\r\n",
+         "Maintain more than 1 vehicles or teams in the objective, or prevent it from being occupied by more than 1 "
+         "of your opponent's vehicles or teams.\r\n"},
+        {"ellipse 1/1, friendly one below", [] { return Ellipse(1, 1); }, false, kInEllipse, kInEllipse, 0, 0, 0,
+         "Eliminate all but 1 of the vehicles or teams in the objective and occupy it with more than 1 friendly "
+         "vehicles or teams.\r\n",
+         "Maintain more than 1 vehicles or teams in the objective, or prevent it from being occupied by more than 1 "
+         "of your opponent's vehicles or teams.\r\n"},
+        {"ellipse 1/1, friendly at", [] { return Ellipse(1, 1); }, false, kInEllipse, kInEllipse, 0, 1, 0,
+         "Eliminate all but 1 of the vehicles or teams in the objective and occupy it with more than 1 friendly "
+         "vehicles or teams.\r\n",
+         "Maintain more than 1 vehicles or teams in the objective, or prevent it from being occupied by more than 1 "
+         "of your opponent's vehicles or teams.\r\n"},
+        {"ellipse 0/0, empty", [] { return Ellipse(0, 0); }, false, kInEllipse, kInEllipse, 0, 0, 0,
+         "Eliminate all vehicles or teams in the objective and occupy it with at least one friendly vehicle or "
+         "team.\r\n",
+         "Maintain at least one vehicle or team in the objective, or prevent it from being occupied by any of your "
+         "opponent's vehicles or teams.\r\n"},
+        {"ellipse 0/0, held by one", [] { return Ellipse(0, 0); }, false, kInEllipse, kInEllipse, 0, 1, 1,
+         "Eliminate all vehicles or teams in the objective and occupy it with at least one friendly vehicle or "
+         "team.\r\n",
+         "Maintain at least one vehicle or team in the objective, or prevent it from being occupied by any of your "
+         "opponent's vehicles or teams.\r\n"},
+        {"ellipse 0/0, contested", [] { return Ellipse(0, 0); }, false, kInEllipse, kInEllipse, 1, 1, 0,
+         "Eliminate all vehicles or teams in the objective and occupy it with at least one friendly vehicle or "
+         "team.\r\n",
+         "Maintain at least one vehicle or team in the objective, or prevent it from being occupied by any of your "
+         "opponent's vehicles or teams.\r\n"},
+    };
+    for (const auto& c : cases)
+        for (const bool bEnemySide : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.what) + (bEnemySide ? ", the enemy side played" : ", the author's side played"));
+            shell.App().m_bEnemySideChosen = bEnemySide ? TRUE : FALSE;
+            shell.App().m_bEnemySideInSession = bEnemySide ? TRUE : FALSE;
+            ASSERT_EQ(IsScenarioTurnedRound() != FALSE, bEnemySide);
+            // On the enemy side's copy the scenario's friendly side is kind 1.
+            const int nFriendlyKind = bEnemySide ? 1 : 0;
+            CHeldUnits units;
+            for (int i = 0; i < c.nEnemy; ++i)
+                units.Place(1 - nFriendlyKind, 0, c.enemyAt.x, c.enemyAt.y);
+            for (int i = 0; i < c.nFriendly; ++i)
+                units.Place(nFriendlyKind, 0, c.friendlyAt.x, c.friendlyAt.y);
+            std::unique_ptr<CMission> pMission = RidgeWith(c.make(), c.bLossEvent);
+
+            const std::vector<std::string> fields = Fields(WriteAndShow(shell, *pMission, &units, 60).page);
+            ASSERT_EQ(fields.size(), 8u);
+            // The author's event met: his victory or loss, the other player's
+            // the other way round.
+            EOutcome outcome = EOutcome::Open;
+            if (c.nMet != 0)
+                outcome = c.bLossEvent != bEnemySide ? EOutcome::Lost : EOutcome::Won;
+            EXPECT_EQ(fields[2], kStatusOf[static_cast<int>(outcome)]);
+            EXPECT_EQ(fields[4], DebriefingFor(outcome, bEnemySide));
+            const std::string objective = OnlyLine(fields[5]);
+            EXPECT_EQ(objective, bEnemySide ? c.objectiveEnemy : c.objectiveAuthor);
+            const std::string status = OnlyLine(fields[6]);
+            const std::vector<int> counts = StatusCounts(status);
+            // The status gives the counts the test took, and the objective
+            // read against them says what the page's outcome says.
+            const bool bFriendlyCounted = std::string(c.what).rfind("friendly numbers", 0) == 0;
+            if (counts.size() == 2)
+                EXPECT_EQ(counts, (std::vector<int>{c.nEnemy, c.nFriendly})) << status;
+            else
+                EXPECT_EQ(counts, std::vector<int>{bFriendlyCounted ? c.nFriendly : c.nEnemy}) << status;
+            const bool bAchieved = ObjectiveAchieved(objective, counts);
+            if (IsGoal(objective))
+                EXPECT_EQ(bAchieved, outcome == EOutcome::Won) << objective << status;
+            else
+                EXPECT_EQ(bAchieved, outcome != EOutcome::Lost) << objective << status;
+        }
+    shell.App().m_bEnemySideChosen = FALSE;
+    shell.App().m_bEnemySideInSession = FALSE;
+}
+
+TEST(MissionResults, TheTimeLimitsSentencesAgreeWithTheOutcomeInEitherEventOnBothSides)
+{
+    CDocShell shell;
+    WriteText(shell.DataDir() / "results.htm", kTemplate);
+    const char* const kMaintain = "Maintain mission objectives until 140630JUN02.\r\n";
+    const char* const kAchieve = "Achieve mission objectives no later than 140630JUN02.\r\n";
+    // Each status sentence tells one outcome of a limit alone in its event.
+    const std::pair<const char*, EOutcome> kTold[] = {
+        {"Mission objectives were maintained beyond 140630JUN02.\r\n", EOutcome::Won},
+        {"The 'Maintain Until' time of 140630JUN02 has not yet elapsed.\r\n", EOutcome::Open},
+        {"The 'No Later Than' time of 140630JUN02 elapsed without mission objectives having been achieved.\r\n",
+         EOutcome::Lost},
+        {"The 'No Later Than' time of 140630JUN02 has not yet elapsed.\r\n", EOutcome::Open},
+    };
+    for (const bool bLossEvent : {false, true})
+        for (const bool bEnemySide : {false, true})
+            for (const LONG nElapsed : std::initializer_list<LONG>{3599, 3600, 3601})
+            {
+                SCOPED_TRACE(std::string(bLossEvent ? "loss event" : "victory event") +
+                             (bEnemySide ? ", the enemy side played, " : ", the author's side played, ") +
+                             std::to_string(nElapsed) + " s");
+                shell.App().m_bEnemySideChosen = bEnemySide ? TRUE : FALSE;
+                shell.App().m_bEnemySideInSession = bEnemySide ? TRUE : FALSE;
+                auto* pTime = new CConditionTimeLimit;
+                pTime->m_tsLimit = CTimeSpan(3600);
+                std::unique_ptr<CMission> pMission = RidgeWith(pTime, bLossEvent);
+                CHeldUnits units;
+                const std::vector<std::string> fields = Fields(WriteAndShow(shell, *pMission, &units, nElapsed).page);
+                ASSERT_EQ(fields.size(), 8u);
+                EOutcome outcome = EOutcome::Open;
+                if (nElapsed > 3600)
+                    outcome = bLossEvent != bEnemySide ? EOutcome::Lost : EOutcome::Won;
+                EXPECT_EQ(fields[2], kStatusOf[static_cast<int>(outcome)]);
+                EXPECT_EQ(fields[4], DebriefingFor(outcome, bEnemySide));
+                // The player whose side the passing hour decides against must
+                // achieve his objectives before it; the other maintains his.
+                EXPECT_EQ(OnlyLine(fields[5]), bLossEvent != bEnemySide ? kAchieve : kMaintain);
+                const std::string status = OnlyLine(fields[6]);
+                const auto told = std::find_if(std::begin(kTold), std::end(kTold),
+                                               [&](const auto& t) { return status == t.first; });
+                ASSERT_NE(told, std::end(kTold)) << status;
+                EXPECT_EQ(told->second, outcome) << status;
+            }
+    shell.App().m_bEnemySideChosen = FALSE;
+    shell.App().m_bEnemySideInSession = FALSE;
 }
 
 TEST(MissionResults, WithoutEventsTheMissionIsNotCompleteAndItsPlaceholdersStay)
@@ -177,7 +567,7 @@ TEST(MissionResults, SurrenderInAMultiplayerGameComesBeforeTheEvents)
     shell.App().m_pSession = nullptr;
     shell.App().m_bMultiplayer = FALSE;
     EXPECT_NE(shown.page.find("[<FONT COLOR=\"RED\">You Surrendered!</FONT>][You surrendered to your opponent prior to "
-                              "mission completion.][The ridge is ours.]"),
+                              "mission completion.][The ridge was lost.]"),
               std::string::npos)
         << shown.page;
 }

@@ -8,7 +8,8 @@
 // while that happens, is told by the result message and then finds the
 // same end itself. In every case exactly one player has won, and on each
 // copy the message box, the result message, the player record's new line
-// and the results page (its completion and every sentence) say the same.
+// and the results page (its completion, its debriefing and every sentence)
+// say the same.
 
 #include "MultiplayerProcessSupport.h"
 #include "StandingUnits.h"
@@ -117,16 +118,19 @@ void CheckPage(const SEndCase& c, CKDRApp& app, const std::string& page, bool bW
         Contains(page, "<FONT COLOR=\"RED\">MISSION FAILED</FONT>");
         Contains(page, "All mission objectives were not completed.");
     }
-    const bool bAuthorsVictory = bWon != bEnemySide;
-    Contains(page, bAuthorsVictory ? kVictoryText : kLossText);
-    EXPECT_EQ(page.find(bAuthorsVictory ? kLossText : kVictoryText), std::string::npos);
+    // The debriefing speaks for this copy's outcome: the author's texts
+    // are his own side's; a player of the enemy side reads the author's
+    // loss text when he won and none when he lost.
+    const char* debriefing = bEnemySide ? (bWon ? kLossText : nullptr) : (bWon ? kVictoryText : kLossText);
+    for (const char* text : {kVictoryText, kLossText})
+        EXPECT_EQ(page.find(text) != std::string::npos, debriefing == text) << text;
 
     const std::string threshold = std::to_string(demo_mission::kFriendlyLeftForLoss);
     const std::string enemyCount = std::to_string(demo_mission::kEnemyLeftForVictory);
     if (bEnemySide)
     {
-        Contains(page, "1.  Maintain at least " + enemyCount + " vehicles or teams.\r\n");
-        Contains(page, "2.  Attrit your opponent to " + threshold + " vehicles or teams.\r\n");
+        Contains(page, "1.  Maintain more than " + enemyCount + " vehicles or teams.\r\n");
+        Contains(page, "2.  Attrit your opponent to fewer than " + threshold + " vehicles or teams.\r\n");
         Contains(page, "3.  Maintain mission objectives until 140630JUN02.\r\n");
     }
     else
@@ -150,7 +154,7 @@ void CheckPage(const SEndCase& c, CKDRApp& app, const std::string& page, bool bW
     const bool bHourPassed = c.end == EEnd::HourPassed;
     if (bEnemySide)
         Contains(page, bHourPassed ? "3.  Mission objectives were maintained beyond 140630JUN02.\r\n"
-                                   : "3.  Mission objectives were not maintained beyond 140630JUN02.\r\n");
+                                   : "3.  The 'Maintain Until' time of 140630JUN02 has not yet elapsed.\r\n");
     else
         Contains(page, bHourPassed ? "3.  The 'No Later Than' time of 140630JUN02 elapsed without mission objectives "
                                      "having been achieved.\r\n"

@@ -167,14 +167,14 @@ TEST(MissionConditions, SentencesOfThePlayersSide)
          "Maintain at least 12 friendly maneuver vehicles or teams in tact.\r\n",
          "Friendly forces have no maneuver vehicles or teams remaining.\r\n"},
         {"unnamed box", [] { return Box(1); }, {}, FALSE, 0,
-         "Prevent penetration of the 'No Penetration' line by 1 or more enemy vehicles or teams.\r\n",
+         "Prevent penetration of the 'No Penetration' line by more than 1 enemy vehicles or teams.\r\n",
          "The enemy has penetrated the 'No Penetration' line with no vehicles or teams.\r\n"},
         {"named box", [] { return Box(3, "Phase Line Gold"); },
          [](CHeldUnits& u) { u.Place(ENEMY, 0, 1500.0f, 500.0f); }, FALSE, 0,
-         "Prevent penetration of Phase Line Gold by 3 or more enemy vehicles or teams.\r\n",
+         "Prevent penetration of Phase Line Gold by more than 3 enemy vehicles or teams.\r\n",
          "The enemy has penetrated Phase Line Gold with 1 vehicle or team.\r\n"},
         {"named ellipse", [] { return Ellipse(1, 0, "Hill 112"); }, oneEnemyInside, FALSE, 0,
-         "Eliminate all vehicles or teams in Hill 112 and occupy it with at least 1 friendly vehicle or team.\r\n",
+         "Eliminate all vehicles or teams in Hill 112 and occupy it with more than 1 friendly vehicles or teams.\r\n",
          "1 enemy vehicle or team remains in the objective, Hill 112.  The objective is not occupied by any friendly "
          "vehicles or teams.\r\n"},
         {"ellipse, maneuver both sides",
@@ -186,17 +186,18 @@ TEST(MissionConditions, SentencesOfThePlayersSide)
              return p;
          },
          [](CHeldUnits& u) { u.Place(FRIENDLY, 0, 100.0f, 50.0f); }, FALSE, 0,
-         "Eliminate all but 2 of the maneuver vehicles or teams in the objective and occupy it with at least 3 "
+         "Eliminate all but 2 of the maneuver vehicles or teams in the objective and occupy it with more than 3 "
          "friendly maneuver vehicles or teams.\r\n",
          "No enemy maneuver vehicles or teams remain in the objective.  The objective is occupied by 1 friendly "
          "vehicle or team.\r\n"},
         {"ellipse, no friendly threshold", [] { return Ellipse(0, 0); }, {}, FALSE, 0,
-         "Eliminate all vehicles or teams in the objective.\r\n",
+         "Eliminate all vehicles or teams in the objective and occupy it with at least one friendly vehicle or "
+         "team.\r\n",
          "No enemy vehicles or teams remain in the objective.  The objective is not occupied by any friendly "
          "vehicles or teams.\r\n"},
         {"time limit, victory, at the limit", [] { return TimeLimit(3600); }, {}, FALSE, 3600,
          "Maintain mission objectives until 140630JUN02.\r\n",
-         "Mission objectives were not maintained beyond 140630JUN02.\r\n"},
+         "The 'Maintain Until' time of 140630JUN02 has not yet elapsed.\r\n"},
         {"time limit, victory, passed", [] { return TimeLimit(3600); }, {}, FALSE, 3601,
          "Maintain mission objectives until 140630JUN02.\r\n",
          "Mission objectives were maintained beyond 140630JUN02.\r\n"},
@@ -226,22 +227,22 @@ TEST(MissionConditions, SentencesOfTheEnemySideInAMultiplayerGameWithTheSameTest
         {"enemy numbers 0", [] { return Numbers<CConditionEnemyNumbers>(0); }, twoOwn, FALSE, 0,
          "Maintain at least one vehicle or team.\r\n", "You have 2 vehicles or teams remaining.\r\n"},
         {"enemy numbers 3", [] { return Numbers<CConditionEnemyNumbers>(3, TRUE); }, {}, FALSE, 0,
-         "Maintain at least 3 maneuver vehicles or teams.\r\n", "You have no maneuver vehicles or teams remaining.\r\n"},
+         "Maintain more than 3 maneuver vehicles or teams.\r\n", "You have no maneuver vehicles or teams remaining.\r\n"},
         {"friendly numbers 0", [] { return Numbers<CConditionFriendlyNumbers>(0); }, twoOwn, FALSE, 0,
-         "Destroy all opponent vehicles or teams.\r\n", "Your opponent has no vehicles or teams remaining.\r\n"},
+         "Attrit your opponent to fewer than 0 vehicles or teams.\r\n", "Your opponent has no vehicles or teams remaining.\r\n"},
         {"friendly numbers 1", [] { return Numbers<CConditionFriendlyNumbers>(1); }, {}, FALSE, 0,
-         "Attrit your opponent to 1 vehicle or team.\r\n", "Your opponent has no vehicles or teams remaining.\r\n"},
+         "Destroy all opponent vehicles or teams.\r\n", "Your opponent has no vehicles or teams remaining.\r\n"},
         {"unnamed box", [] { return Box(1); }, twoOwn, FALSE, 0,
-         "Penetrate your opponent's 'No Penetration' line with at least 1 vehicle or team.\r\n",
+         "Penetrate your opponent's 'No Penetration' line with more than 1 vehicles or teams.\r\n",
          "Your forces have penetrated the 'No Penetration' line with 1 vehicle or team.\r\n"},
         {"ellipse", [] { return Ellipse(1, 0); }, twoOwn, FALSE, 0,
-         "Maintain at least one vehicle or team in the objective and prevent it from being occupied with 1 or more "
-         "vehicles or teams.\r\n",
+         "Maintain at least one vehicle or team in the objective, or prevent it from being occupied by more than 1 "
+         "of your opponent's vehicles or teams.\r\n",
          "1 of your vehicles or teams remain in the objective.  The objective is not occupied by any of your "
          "opponent's vehicles or teams.\r\n"},
         {"ellipse, none left", [] { return Ellipse(2, 3, "Hill 112"); }, {}, FALSE, 0,
-         "Maintain at least 3 vehicles or teams in Hill 112 and prevent it from being occupied with 2 or more "
-         "vehicles or teams.\r\n",
+         "Maintain more than 3 vehicles or teams in Hill 112, or prevent it from being occupied by more than 2 of "
+         "your opponent's vehicles or teams.\r\n",
          "None of your vehicles or teams remain in the objective, Hill 112.  The objective is not occupied by any of "
          "your opponent's vehicles or teams.\r\n"},
         {"time limit, victory event", [] { return TimeLimit(3600); }, {}, FALSE, 0,
@@ -249,7 +250,7 @@ TEST(MissionConditions, SentencesOfTheEnemySideInAMultiplayerGameWithTheSameTest
          "The 'No Later Than' time of 140630JUN02 has not yet elapsed.\r\n"},
         {"time limit, loss event", [] { return TimeLimit(3600); }, {}, TRUE, 0,
          "Maintain mission objectives until 140630JUN02.\r\n",
-         "Mission objectives were not maintained beyond 140630JUN02.\r\n"},
+         "The 'Maintain Until' time of 140630JUN02 has not yet elapsed.\r\n"},
     };
     for (const SentenceCase& c : cases)
         CheckSentences(c);
@@ -443,7 +444,7 @@ TEST(MissionConditions, EveryKindCountsTheScenariosSidesOnTheCopiesOfBothPlayedS
          3600,
          0,
          "The 'No Later Than' time of 140630JUN02 has not yet elapsed.\r\n",
-         "Mission objectives were not maintained beyond 140630JUN02.\r\n"},
+         "The 'Maintain Until' time of 140630JUN02 has not yet elapsed.\r\n"},
     };
     for (const auto& c : cases)
         for (const SCopy& copy : kCopies)
