@@ -21,6 +21,7 @@
 #include "app/KDRDoc.h"
 #include "app/MessageBoxDlg.h"
 #include "app/MissionResultsDlg.h"
+#include "app/MissionSelectDlg.h"
 #include "app/StartMenuDlg.h"
 #include "battlefield/Breach.h"
 #include "battlefield/KDRObstacles.h"
@@ -185,22 +186,42 @@ void PlayBob()
     app.m_pSession->SendChatLine("a&b=c+d?");
     Say("bob: chatted");
 
-    // alice surrenders: the mission ends here as won, back to the start
-    // menu. While it is up, alice's reset and her leaving arrive; they are
-    // served once the menu is left, and her leaving is told once.
+    // alice surrenders with the clock standing: the mission ends here as
+    // won, back to the start menu. Her leaving comes once she is back at
+    // hers: before bob's menu is up (told once), or while it is, waiting in
+    // the session's layer. bob goes on as a player does: Multiplayer...
+    // (which makes a new session) to Create Game and Join Game, both left,
+    // then Scenario Setup... into a mission of his own. The surrender's
+    // pass must have returned before the first of them.
     CMultiplayerSession& session = *app.m_pSession;
+    bob.Unordered().Tolerate("Connection Ended.", "All opponents have exitted KDR.");
     ui.ExpectMessage("Attention", "The mission is over.\r\nOpponent surrendered prior to mission completion.\r\n\r\n",
                      IDOK);
     ui.ExpectDialog(IDD_MISSION_RESULTS, IDOK,
                     [&app](CDialog&)
                     { EXPECT_NE(ResultsPage(app).find("Opponent Surrendered!"), std::string::npos); });
     ui.ExpectDialog(IDD_START_MENU, IDCANCEL,
-                    [&session](CDialog& menu)
+                    [&session, &app](CDialog& menu)
                     {
-                        EXPECT_TRUE(PumpUntil([&] { return session.GetMessageLayer()->CountMessages(FALSE) >= 2; }));
-                        menu.PressButton(IDC_START_EXIT);
+                        EXPECT_TRUE(PumpUntil(
+                            [&] { return app.m_bOpponentsExited || session.GetMessageLayer()->CountMessages(FALSE) > 0; }));
+                        EXPECT_TRUE(app.IsMultiplayerWon()) << "the surrender is bob's win";
+                        menu.PressButton(IDC_START_MULTIPLAYER);
                     });
-    ui.ExpectMessage("Connection Ended.", "All opponents have exitted KDR.", IDOK);
+    // The game that begins has no outcome yet.
+    ui.ExpectDialog(IDD_MULTIPLAYER_MENU, IDCANCEL,
+                    [&app](CDialog& menu)
+                    {
+                        EXPECT_FALSE(app.IsMultiplayerWon()) << "the last game's win outlived it";
+                        menu.PressButton(IDC_MENU_CREATE);
+                    });
+    ui.ExpectDialog(IDD_CREATE_GAME, IDCANCEL);
+    ExpectMultiplayerMenu(ui, IDC_MENU_JOIN);
+    ui.ExpectDialog(IDD_SELECT, IDCANCEL);
+    ExpectMultiplayerMenu(ui, IDC_MENU_SCENARIO_SETUP);
+    ui.ExpectDialog(IDD_FRIEND_FOE, IDCANCEL, [](CDialog& side) { side.PressButton(IDC_FRIEND_FOE_FRIENDLY); });
+    ui.ExpectDialog(IDD_MISSION_SELECT, IDOK,
+                    [](CDialog& select) { select.GetDlgControl<CListBox>(IDC_MISSION_LIST)->ClickItem(0); });
     const bool bEnded = PumpUntil(
         [&]
         {
@@ -209,7 +230,9 @@ void PlayBob()
             return ui.IsScriptDone();
         });
     ASSERT_TRUE(bEnded) << "alice's surrender never came";
-    EXPECT_TRUE(app.m_bOpponentsExited);
+    EXPECT_FALSE(app.m_bMultiplayer);
+    EXPECT_TRUE(app.m_bEnemySideChosen);
+    EXPECT_EQ(app.GetActiveDocument()->GetTitle(), "Crossing at Kedravin");
     CPlayerRecord after;
     ASSERT_TRUE(after.Load(app.m_strSavegameDir, "bob"));
     ASSERT_EQ(after.m_astrLines.GetSize(), 2);

@@ -1,18 +1,27 @@
-// Two game processes on loopback whose clocks stand while each player's
+// Two game processes on loopback whose clocks stand while the joiner's
 // cursor rests where the map does not scroll: on his toolbar, or nowhere
-// known, no mouse event having come since the mission opened. What one
-// player does still reaches the other's screen: a chat line either way,
-// alice's Time/Start (bob is asked) and her Time/Stop (bob is told), before
-// the first start and after it. The second run goes at 8/1 with a tank of
-// each side driving; once alice stops it, each copy's picture of the other
-// side is what the other holds, with no pass after the stop.
+// known, no mouse event having come since his program started. What the
+// host does reaches the joiner's screen as it comes: a chat line before
+// the first start and after it, her Time/Start (he is asked) and her
+// Time/Stop (he is told), three times over. After the second stop each
+// copy's picture of the other side is what the other holds, with no pass
+// after the stop. With the third run going, she surrenders: his box says
+// so, his clock stops and his results page follows, with nothing but the
+// box's OK pressed.
 //
-// The test's own process is the referee: it runs the lobby and reads what
-// the players say; alice and bob each play in a child of their own, and
-// nothing in either moves the mouse once the cursor rests.
+// The joiner is the copy waited on: his program runs its own loop
+// (CKDRApp::Run) from its start to its end, with no timer, pump, posted
+// event or input of the test inside it. What he sees is read from what his
+// program shows: the prompts it puts to his script, and what it paints
+// (a passive watch on the paint events, which wakes nothing). The host's
+// copy is driven by the test's timer and pumps, as a player's hands.
+//
+// The test's own process is the referee: it runs the lobby, tells the host
+// when to go on and reads what both players say.
 
 #include "MultiplayerProcessSupport.h"
 
+#include "app/AboutDlg.h"
 #include "app/GameClock.h"
 #include "app/KDROpord.h"
 #include "battlefield/KDRGameMap.h"
@@ -35,18 +44,41 @@ constexpr int kChildWaitMs = 90000;
 // The referee's budget for the whole game, set-up included: the test ends
 // well inside the suite's five minutes whatever a child does.
 constexpr int kRefereeMs = 240000;
-constexpr float kSecondRunRate = 8.0f;
-// How long each run lasts, in game seconds: the first at the forced 1/1,
-// the second at 8/1 (three real seconds).
+// How long the referee waits for one thing the host did to show on the
+// joiner's screen. A game that reads what arrives only when something else
+// wakes it never shows it; one that is woken shows it in milliseconds.
+constexpr int kShownWithinMs = 20000;
+// What a player calls at once: the most a message may take from the
+// host's word to the joiner's screen, on a loaded machine.
+constexpr long long kServedMs = 2000;
+// How long each of the first two runs lasts, in game seconds, and how
+// long the third has run when the host surrenders. The host's second run
+// goes at 8/1 (three real seconds), so that her tank is under way when it
+// stops; a network game's start sets 1/1 again.
 constexpr long long kFirstRunSeconds = 2;
 constexpr long long kSecondRunSeconds = 24;
+constexpr float kSecondRunRate = 8.0f;
+constexpr long long kSurrenderAfterSeconds = 1;
 
-constexpr const char* kReadyChat = "ready";
+// The first line, which the referee waits for before it times anything:
+// by then bob's mission has finished opening.
+constexpr const char* kHelloChat = "hello";
 constexpr const char* kBeforeChat = "before the start";
-constexpr const char* kBackChat = "back after the stop";
-constexpr const char* kAfterChat = "after the start";
+constexpr const char* kAfterChat = "after the stop";
 constexpr const char* kStartQuestion = "alice requested to start the game.\nDo you concur?";
 constexpr const char* kStopText = "Clock Stopped by alice.";
+constexpr const char* kOpponentSurrendered =
+    "The mission is over.\r\nOpponent surrendered prior to mission completion.\r\n\r\n";
+constexpr const char* kColorWarning =
+    "Kedravin is designed for use with displays set to 24-bit color\r\nor below.  Your display is currently set to "
+    "32-bit color.  For best\r\ngame play, reduce your color depth before playing Kedravin.\r\nTo do so, exit "
+    "Kedravin, right-clicking on the Desktop, select\r\n'Properties' and the 'Settings' tab, and change the setting "
+    "in 'Color\r\nQuality' to 24-bit or less.";
+// The referee's words to the host.
+constexpr const char* kGoHello = "go hello";
+constexpr const char* kGoFirst = "go 1";
+constexpr const char* kGoSecond = "go 2";
+constexpr const char* kGoThird = "go 3";
 
 std::string StoppedTag(long nTestPid, const char* name) { return KilledHostTag(nTestPid) + "-stopped-" + name; }
 
@@ -55,59 +87,47 @@ long long NowMs()
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
 }
 
-// Where a copy's cursor rests once its mission is open, and whether the
-// copy's idle step then takes its edge-scroll road, which ends at once at
-// the toolbar or with no cursor known: the road that kept the session
-// unread.
+bool RestsOnToolbar() { return qEnvironmentVariable(kRestVariable) == kRestToolbar; }
+
+// Where the joiner's cursor rests: moved onto the middle of his toolbar
+// before his program's loop starts (the one mouse event of his game), or
+// left off every window of his copy since it started (PutCursorAside).
 class CRest
 {
 public:
     CRest(CKDRApp& app, bool bToolbar) : m_app(app), m_bToolbar(bToolbar) {}
 
     // The copy's main window active, as the window system makes the one
-    // program a player looks at, and the mouse moved onto the middle of
-    // the toolbar (the one mouse event of the mission) or left off every
-    // window of the copy since it started (PutCursorAside). Empty when the
-    // cursor rests so, else why not.
+    // program a player looks at, and the cursor put to rest. Empty when it
+    // rests so, else why not.
     std::string Place()
     {
         if (m_app.GetMainFrame() == nullptr)
             return "no main frame";
         Activate();
         QCoreApplication::processEvents();
-        if (m_bToolbar)
-        {
-            CControlBar* pBar = FirstBar();
-            if (pBar == nullptr)
-                return "no toolbar shown";
-            QWidget* pWidget = pBar->GetWidget();
-            // The platform's own cursor moves, so that a window shown under
-            // it later finds it where the player left it.
-            const QPoint target = pWidget->mapToGlobal(QPoint(pWidget->width() / 2, pWidget->height() / 2));
-            QCursor::setPos(target);
-            const bool bMoved =
-                PumpUntil([&] { return GetLastCursorPos(&m_ptRest) && m_ptRest == CPoint(target.x(), target.y()); },
-                          kChildWaitMs);
-            if (!bMoved)
-                return "the mouse never came to the toolbar's middle, " + std::to_string(target.x()) + "," +
-                       std::to_string(target.y()) + ", but rests at " + std::to_string(m_ptRest.x) + "," +
-                       std::to_string(m_ptRest.y);
-        }
+        if (!m_bToolbar)
+            return Check();
+        CControlBar* pBar = FirstBar();
+        if (pBar == nullptr)
+            return "no toolbar shown";
+        QWidget* pWidget = pBar->GetWidget();
+        // The platform's own cursor moves, so that a window shown under it
+        // later finds it where the player left it.
+        const QPoint target = pWidget->mapToGlobal(QPoint(pWidget->width() / 2, pWidget->height() / 2));
+        QCursor::setPos(target);
+        const bool bMoved = PumpUntil(
+            [&] { return GetLastCursorPos(&m_ptRest) && m_ptRest == CPoint(target.x(), target.y()); }, kChildWaitMs);
+        if (!bMoved)
+            return "the mouse never came to the toolbar's middle, " + std::to_string(target.x()) + "," +
+                   std::to_string(target.y()) + ", but rests at " + std::to_string(m_ptRest.x) + "," +
+                   std::to_string(m_ptRest.y);
         return Check();
     }
 
-    // Empty while the cursor rests as placed and the idle step's edge
-    // scroll would look at it; else what changed.
+    // Empty while the cursor rests as placed; else what changed.
     std::string Check() const
     {
-        if (CWnd::GetActiveWindow() == nullptr)
-            return "no window of the copy is active";
-        if (!m_app.m_bAutoScroll)
-            return "the edge scroll is off";
-        if (m_app.GetGameMap() == nullptr || !m_app.GetGameMap()->HasMapFiles())
-            return "the map names no files";
-        if (m_app.m_nAutoScrollHold != 0)
-            return std::to_string(m_app.m_nAutoScrollHold) + " windows hold the edge scroll:" + OpenWindows();
         CPoint pt;
         const bool bKnown = GetLastCursorPos(&pt);
         if (!m_bToolbar)
@@ -123,21 +143,9 @@ public:
 
     // A window of the copy closed: the window system makes the main
     // window active again.
-    void Activate() const
-    {
-        QApplication::setActiveWindow(m_app.GetMainFrame()->GetWidget());
-    }
+    void Activate() const { QApplication::setActiveWindow(m_app.GetMainFrame()->GetWidget()); }
 
 private:
-    static std::string OpenWindows()
-    {
-        std::string titles;
-        for (QWidget* pWidget : QApplication::topLevelWidgets())
-            if (pWidget->isVisible())
-                titles += " \"" + pWidget->windowTitle().toStdString() + "\"";
-        return titles;
-    }
-
     CControlBar* FirstBar() const
     {
         const std::vector<CControlBar*>& bars = m_app.GetMainFrame()->GetControlBars();
@@ -207,53 +215,31 @@ void HoldOwnFire(CKDRApp& app)
     }
 }
 
-// One copy's watch, run from a timer that the idle loop and the game loop
-// both serve. It tells the referee, each with the time it came and whether
-// the cursor still rests: every chat line of the other player's
-// ("<name>: chat seen <line> at <ms> <rest>") and every "Clock Stopped" box
-// ("<name>: stop seen <n> at <ms> <rest>"); it drives each run (alice stops
-// it after its game seconds; the second goes at 8/1 on both copies) and
-// tells each stop ("<name>: stopped <n> <moving|standing>"); and after the
-// second stop it tells its own units and its picture of the other side
-// whenever either changes, reading only what the game holds.
-class CStoppedCopy
+// The host's copy, driven from a timer that her idle loop and her game loop
+// both serve, as her hands: it stops each of the first two runs after its
+// game seconds ("alice: stop sent <n> at <ms>", "alice: stopped <n>
+// <moving|standing>"), tells her own units and her picture of bob's side
+// while the second stop stands, and surrenders once the third run has gone
+// its second ("alice: surrender sent at <ms>").
+class CHostHands
 {
 public:
-    CStoppedCopy(CKDRApp& app, const char* name, const CRest& rest, const char* other)
-        : m_app(app), m_name(name), m_rest(rest), m_other(other), m_pictures(name)
+    explicit CHostHands(CKDRApp& app) : m_app(app), m_pictures("alice")
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
         m_timer.start(5);
     }
 
-    // What the other player wrote in the chat log so far.
-    bool ChatSeen(const char* text) const { return m_seenChat.count(m_other + "->" + text) != 0; }
-    int Stops() const { return m_nStopsSeen; }
     int Runs() const { return m_nRuns; }
     bool IsStopped() const { return !m_app.IsClockRunning() && !m_app.IsDeploymentPhase(); }
-    // How the cursor rested at the copy's last look, before whatever
-    // arrived since: the windows a message opens (the chat log, the
-    // operations order at a start, the "Clock Stopped" box) hold the edge
-    // scroll only once it has been read.
-    const std::string& RestBefore() const { return m_restBefore; }
     void SetTank(const STank& tank) { m_tank = tank; }
 
 private:
     void Tick()
     {
-        TellChat();
-        TellStopBox();
-        Drive();
-        // A window of the copy's closed: the window system makes the main
-        // window active again.
-        if (CWnd::GetActiveWindow() == nullptr)
-            m_rest.Activate();
-        const std::string why = m_rest.Check();
-        m_restBefore = why.empty() ? "resting" : "moved (" + why + ")";
-    }
-
-    void Drive()
-    {
+        // Once she has surrendered the mission goes; nothing here reads it.
+        if (m_bSurrendered)
+            return;
         CGameClock* pClock = m_app.GetGameClock();
         const long long nSeconds = pClock->m_tsElapsed.GetTotalSeconds();
         if (m_app.IsClockRunning())
@@ -266,10 +252,17 @@ private:
                 if (m_tank.pUnit != nullptr)
                     m_fTankFromX = m_tank.pUnit->m_fX;
             }
+            if (m_nRuns == 3 && nSeconds >= m_nRunFrom + kSurrenderAfterSeconds)
+            {
+                m_bSurrendered = true;
+                Say("alice: surrender sent at " + std::to_string(NowMs()));
+                m_app.GetMainFrame()->ExecuteCommand(ID_MULTIPLAYER_SURRENDER);
+                return;
+            }
             if (m_nRuns == 2 && pClock->m_fRate != kSecondRunRate)
                 pClock->SetRate(kSecondRunRate);
             const long long nRun = m_nRuns == 1 ? kFirstRunSeconds : kSecondRunSeconds;
-            if (m_name == "alice" && !m_bStopAsked && nSeconds >= m_nRunFrom + nRun)
+            if (m_nRuns < 3 && !m_bStopAsked && nSeconds >= m_nRunFrom + nRun)
             {
                 m_bStopAsked = true;
                 Say("alice: stop sent " + std::to_string(m_nRuns) + " at " + std::to_string(NowMs()));
@@ -283,66 +276,114 @@ private:
             m_bStopAsked = false;
             const bool bMoving = m_tank.pUnit != nullptr && m_tank.pUnit->m_fX != m_fTankFromX &&
                                  m_tank.pUnit->m_fSpeed != 0.0f && !m_tank.pUnit->m_bDestroyed;
-            Say(m_name + ": stopped " + std::to_string(m_nRuns) + " " + (bMoving ? "moving" : "standing"));
+            Say("alice: stopped " + std::to_string(m_nRuns) + " " + (bMoving ? "moving" : "standing"));
         }
         if (m_nRuns == 2)
             m_pictures.Tell(m_app);
     }
 
-    void TellChat()
-    {
-        CMultiplayerSession* pSession = m_app.m_pSession;
-        if (pSession == nullptr)
-            return;
-        std::istringstream log(pSession->GetChatLog().GetLog().GetString());
-        bool bRead = false;
-        for (std::string line; std::getline(log, line);)
-        {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (line.rfind(m_other + "->", 0) != 0 || !m_seenChat.insert(line).second)
-                continue;
-            Say(m_name + ": chat seen " + line + " at " + std::to_string(NowMs()) + " " + m_restBefore);
-            bRead = true;
-        }
-        // The player reads the line and closes the log, which leaves the
-        // edge scroll to the idle step again.
-        if (bRead)
-            pSession->ShowChatWindow(FALSE);
-    }
-
-    void TellStopBox()
-    {
-        CKDRDoc* pDoc = m_app.GetActiveDocument();
-        CMessageBoxDlg* pBox = pDoc != nullptr ? pDoc->m_pMessageBox : nullptr;
-        // A box closed may leave its place to the next one.
-        if (pBox == nullptr)
-            m_pLastBox = nullptr;
-        if (pBox == nullptr || pBox == m_pLastBox || pBox->m_strCaption != "Clock Stopped")
-            return;
-        m_pLastBox = pBox;
-        const std::string rest = m_restBefore;
-        ++m_nStopsSeen;
-        Say(m_name + ": stop seen " + std::to_string(m_nStopsSeen) + " at " + std::to_string(NowMs()) + " " + rest +
-            " " + pBox->m_strText.GetString());
-    }
-
     CKDRApp& m_app;
-    std::string m_name;
-    const CRest& m_rest;
-    std::string m_other;
     QTimer m_timer;
-    std::set<std::string> m_seenChat;
-    const CMessageBoxDlg* m_pLastBox = nullptr;
-    int m_nStopsSeen = 0;
     int m_nRuns = 0;
     bool m_bRunning = false;
     bool m_bStopAsked = false;
+    bool m_bSurrendered = false;
     long long m_nRunFrom = 0;
     STank m_tank;
     float m_fTankFromX = 0.0f;
     CPicturesTold m_pictures;
-    std::string m_restBefore;
+};
+
+// What the joiner's program shows, read as it paints: nothing here runs
+// unless the program itself delivers a paint event, so the watch neither
+// wakes the program nor serves anything for it. It tells the referee, each
+// with the time it showed and how the cursor rested: when his mission is
+// open ("bob: resting"), every chat line of alice's ("bob: chat seen <line>
+// at <ms> <rest>"), every "Clock Stopped" box as it comes up ("bob: stop
+// seen <n> at <ms> <rest> <text>"), and, while his clock stands after the
+// second stop, his own units and his picture of alice's side.
+class CPaintWatch : public QObject
+{
+public:
+    CPaintWatch(CKDRApp& app, const CRest& rest) : m_app(app), m_rest(rest), m_pictures("bob")
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~CPaintWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    CPaintWatch(const CPaintWatch&) = delete;
+    CPaintWatch& operator=(const CPaintWatch&) = delete;
+
+    int Stops() const { return m_nStopsSeen; }
+    std::string Rest() const
+    {
+        const std::string why = m_rest.Check();
+        return why.empty() ? "resting" : "moved (" + why + ")";
+    }
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::Show)
+            TellStopBox(pObject);
+        if (pEvent->type() == QEvent::Paint && !m_bLooking)
+        {
+            m_bLooking = true;
+            Look();
+            m_bLooking = false;
+        }
+        return QObject::eventFilter(pObject, pEvent);
+    }
+
+private:
+    void Look()
+    {
+        CKDRDoc* pDoc = m_app.GetActiveDocument();
+        CMultiplayerSession* pSession = m_app.m_pSession;
+        if (pDoc == nullptr || pSession == nullptr || !m_app.m_bMultiplayer || pDoc->GetUnits() == nullptr)
+            return;
+        if (!m_bResting)
+        {
+            m_bResting = true;
+            Say("bob: resting");
+        }
+        TellChat(*pSession);
+        if (m_nStopsSeen == 2 && !m_app.IsClockRunning())
+            m_pictures.Tell(m_app);
+    }
+
+    void TellChat(CMultiplayerSession& session)
+    {
+        std::istringstream log(session.GetChatLog().GetLog().GetString());
+        for (std::string line; std::getline(log, line);)
+        {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.rfind("alice->", 0) != 0 || !m_seenChat.insert(line).second)
+                continue;
+            Say("bob: chat seen " + line + " at " + std::to_string(NowMs()) + " " + Rest());
+        }
+    }
+
+    // A "Clock Stopped" box coming up: each stop replaces the box of the
+    // last, which bob leaves open, by a new one.
+    void TellStopBox(QObject* pObject)
+    {
+        CKDRDoc* pDoc = m_app.GetActiveDocument();
+        CMessageBoxDlg* pBox = pDoc != nullptr ? pDoc->m_pMessageBox : nullptr;
+        if (pBox == nullptr || pObject != pBox->GetWidget() || pBox->m_strCaption != "Clock Stopped")
+            return;
+        ++m_nStopsSeen;
+        Say("bob: stop seen " + std::to_string(m_nStopsSeen) + " at " + std::to_string(NowMs()) + " " + Rest() + " " +
+            pBox->m_strText.GetString());
+    }
+
+    CKDRApp& m_app;
+    const CRest& m_rest;
+    CPicturesTold m_pictures;
+    std::set<std::string> m_seenChat;
+    int m_nStopsSeen = 0;
+    bool m_bResting = false;
+    bool m_bLooking = false;
 };
 
 // Serves the copy as its idle loop does until `done`, at most the child's
@@ -377,20 +418,16 @@ void CloseReadWindows(CKDRApp& app, const CRest& rest)
 
 // The copy's cursor put to rest and its tank found: the state every step
 // starts from.
-void Settle(CPlayer& player, CRest& rest, CStoppedCopy& copy, const char* name)
+void Settle(CPlayer& player, CRest& rest, CHostHands& hands)
 {
     CKDRApp& app = player.App();
     CloseReadWindows(app, rest);
     HoldOwnFire(app);
     const STank tank = OwnTank(app);
-    ASSERT_NE(tank.pUnit, nullptr) << name << " has no tank";
-    copy.SetTank(tank);
-    const std::string why = rest.Place();
-    ASSERT_TRUE(why.empty()) << name << "'s cursor does not rest: " << why;
-    Say(std::string(name) + ": resting");
+    ASSERT_NE(tank.pUnit, nullptr) << "alice has no tank";
+    hands.SetTank(tank);
+    Say("alice: resting");
 }
-
-bool RestsOnToolbar() { return qEnvironmentVariable(kRestVariable) == kRestToolbar; }
 
 // Where the mouse rests off every window of the copy, from its start on:
 // no window it shows comes under the cursor.
@@ -400,9 +437,9 @@ void PutCursorAside()
         QCursor::setPos(-10000, -10000);
 }
 
-// alice, in her child: hosts; once both rest, writes, starts and stops the
-// clock, writes again after the stop, and starts and stops it again at 8/1
-// with her tank driving.
+// alice, in her child: hosts; at the referee's word writes, starts and
+// stops the clock; at the next writes again and starts and stops it with
+// her tank driving; at the third starts it and surrenders while it runs.
 void PlayStoppedHost()
 {
     PutCursorAside();
@@ -410,34 +447,52 @@ void PlayStoppedHost()
                   StoppedTag(static_cast<long>(::getppid()), "alice"));
     ASSERT_NO_FATAL_FAILURE(HostUntilBobStarts(alice));
     CKDRApp& app = alice.App();
-    CRest rest(app, RestsOnToolbar());
-    CStoppedCopy copy(app, "alice", rest, "bob");
-    ASSERT_NO_FATAL_FAILURE(Settle(alice, rest, copy, "alice"));
+    CRest rest(app, false);
+    CHostHands hands(app);
+    CRefereeInbox inbox;
+    ASSERT_NO_FATAL_FAILURE(Settle(alice, rest, hands));
     CMultiplayerSession& session = *app.m_pSession;
-    IdleUntil(app, [&] { return copy.ChatSeen(kReadyChat); }, "bob's chat line that he rests");
+    IdleUntil(app, [&] { return inbox.Take(kGoHello); }, "the referee's word that bob rests");
+    session.SendChatLine(kHelloChat);
+    IdleUntil(app, [&] { return inbox.Take(kGoFirst); }, "the referee's word that bob read the first line");
 
     Say("alice: chat sent " + std::string(kBeforeChat) + " at " + std::to_string(NowMs()));
     session.SendChatLine(kBeforeChat);
     alice.Ui().ExpectMessage("Warning!", kDeploymentWarning, IDYES);
     Say("alice: start sent 1 at " + std::to_string(NowMs()));
     alice.View()->OnTimeStart();
-    ASSERT_TRUE(copy.IsStopped()) << "alice's first run never ran";
+    ASSERT_TRUE(hands.IsStopped()) << "alice's first run never ran";
     CloseReadWindows(app, rest);
 
-    IdleUntil(app, [&] { return copy.ChatSeen(kBackChat); }, "bob's chat line after the first stop");
+    IdleUntil(app, [&] { return inbox.Take(kGoSecond); }, "the referee's word that bob saw the first stop");
     const STank tank = OwnTank(app);
     ASSERT_TRUE(SendTank(app, tank)) << "alice's tank took no path";
     Say("alice: chat sent " + std::string(kAfterChat) + " at " + std::to_string(NowMs()));
     session.SendChatLine(kAfterChat);
     Say("alice: start sent 2 at " + std::to_string(NowMs()));
     alice.View()->OnTimeStart();
-    ASSERT_EQ(copy.Runs(), 2) << "alice's second run never ran";
-    // The referee ends the game once it has read both pictures.
+    ASSERT_EQ(hands.Runs(), 2) << "alice's second run never ran";
+    CloseReadWindows(app, rest);
+
+    IdleUntil(app, [&] { return inbox.Take(kGoThird); }, "the referee's word that both pictures agree");
+    CScriptedUi& ui = alice.Ui();
+    ui.ExpectMessage("Warning!", "Are you sure you want to surrender?\r\nThis mission will be recorded as a loss.",
+                     IDYES);
+    ui.ExpectMessage("Attention", "The mission is over.\r\nYour team has surrendered.\r\n", IDOK);
+    ui.ExpectDialog(IDD_MISSION_RESULTS, IDOK);
+    ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
+    ToleratePeerLoss(alice);
+    Say("alice: start sent 3 at " + std::to_string(NowMs()));
+    alice.View()->OnTimeStart();
+    EXPECT_TRUE(ui.IsScriptDone()) << ui.DescribeRemaining().GetString();
+    Say("alice: surrendered");
+    // The referee ends the game once it has read bob's end.
     IdleUntil(app, [] { return false; }, "the referee's end");
 }
 
-// bob, in his child: joins; once resting, is asked and told by alice's
-// words while his cursor stays where it rests.
+// bob, in his child: his whole program, from the splash to the Exit of the
+// start menu after his results page, in its own loop. His script joins
+// alice's game and answers what he is asked; his watch reads what he sees.
 void PlayStoppedJoiner()
 {
     const std::string lobbyBase = qEnvironmentVariable(kLobbyVariable).toStdString();
@@ -445,37 +500,55 @@ void PlayStoppedJoiner()
     CPlayer bob("bob", lobbyBase, StoppedTag(static_cast<long>(::getppid()), "bob"));
     ASSERT_TRUE(bob.Start());
     ASSERT_TRUE(WaitForListedGame(lobbyBase, "alice")) << "alice's game was never listed";
-    ASSERT_NO_FATAL_FAILURE(JoinAlicesGame(bob));
     CKDRApp& app = bob.App();
     CRest rest(app, RestsOnToolbar());
-    CStoppedCopy copy(app, "bob", rest, "alice");
-    ASSERT_NO_FATAL_FAILURE(Settle(bob, rest, copy, "bob"));
-    CMultiplayerSession& session = *app.m_pSession;
-    const auto expectStart = [&](int nRun)
+    // The player puts his mouse on the toolbar before he starts; the
+    // program's start menu and his mission come up under it.
+    const std::string why = rest.Place();
+    ASSERT_TRUE(why.empty()) << "bob's cursor does not rest: " << why;
+    CPaintWatch watch(app, rest);
+
+    CScriptedUi& ui = bob.Ui();
+    ui.ExpectMessage("Warning!", kColorWarning, IDOK);
+    ui.ExpectDialog(IDD_ABOUTBOX, IDOK);
+    ExpectJoiningAlice(ui);
+    // Each start question, when it is put to him.
+    std::function<void(int)> holdStart = [&](int nRun)
     {
         bob.Unordered().HoldNext("KDR Start", kStartQuestion,
-                                 [&copy, nRun]
+                                 [&, nRun]
                                  {
                                      Say("bob: start seen " + std::to_string(nRun) + " at " +
-                                         std::to_string(NowMs()) + " " + copy.RestBefore());
+                                         std::to_string(NowMs()) + " " + watch.Rest());
+                                     if (nRun < 3)
+                                         holdStart(nRun + 1);
                                  });
-        bob.Ui().ExpectMessage("KDR Start", kStartQuestion, IDYES);
     };
-    session.SendChatLine(kReadyChat);
+    holdStart(1);
+    for (int i = 0; i < 3; ++i)
+        ui.ExpectMessage("KDR Start", kStartQuestion, IDYES);
+    bob.Unordered().HoldNext("Attention", kOpponentSurrendered,
+                             [&]
+                             {
+                                 Say("bob: surrender seen at " + std::to_string(NowMs()) + " " + watch.Rest());
+                             });
+    ui.ExpectMessage("Attention", kOpponentSurrendered, IDOK);
+    ui.ExpectDialog(IDD_MISSION_RESULTS, IDOK,
+                    [&app, &watch](CDialog&)
+                    {
+                        const long long nSeconds = app.GetGameClock()->m_tsElapsed.GetTotalSeconds();
+                        Say("bob: results at " + std::to_string(NowMs()) + " " +
+                            (app.IsClockRunning() ? "running" : "stopped") + " " + std::to_string(nSeconds) + " s " +
+                            watch.Rest());
+                        EXPECT_NE(ResultsPage(app).find("Opponent Surrendered!"), std::string::npos);
+                    });
+    ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
+    ToleratePeerLoss(bob);
+    bob.Unordered().Tolerate("Connection Ended.", "All opponents have exitted KDR.");
 
-    expectStart(1);
-    IdleUntil(app, [&] { return copy.Stops() == 1 && copy.IsStopped(); },
-              "alice's first start and stop to reach bob's screen");
-    CloseReadWindows(app, rest);
-    const STank tank = OwnTank(app);
-    ASSERT_TRUE(SendTank(app, tank)) << "bob's tank took no path";
-    session.SendChatLine(kBackChat);
-
-    expectStart(2);
-    IdleUntil(app, [&] { return copy.Stops() == 2 && copy.IsStopped() && copy.Runs() == 2; },
-              "alice's second start and stop to reach bob's screen");
-    CloseReadWindows(app, rest);
-    IdleUntil(app, [] { return false; }, "the referee's end");
+    const int nExit = app.Run();
+    EXPECT_TRUE(ui.IsScriptDone()) << ui.DescribeRemaining().GetString();
+    Say("bob: ended " + std::to_string(nExit));
 }
 
 // What the referee read of one copy: the last lines of its own units and of
@@ -521,7 +594,7 @@ class MultiplayerStopped : public ::testing::TestWithParam<const char*>
 {
 };
 
-TEST_P(MultiplayerStopped, WhatOnePlayerDoesReachesTheOthersScreenWhereverHisCursorRests)
+TEST_P(MultiplayerStopped, WhatOnePlayerDoesReachesTheOthersScreenAtOnceWhereverHisCursorRests)
 {
     if (!CDemoInstall::WriterBuilt() || !LobbyBuilt())
         GTEST_SKIP() << "the demo writer or the lobby is not built";
@@ -548,77 +621,41 @@ TEST_P(MultiplayerStopped, WhatOnePlayerDoesReachesTheOthersScreenWhereverHisCur
         return "alice:\n" + OtherLines(alice.Output(), "alice") + "bob:\n" + OtherLines(bob.Output(), "bob");
     };
 
-    // Each step as the copy that sees it tells it, in order, within the
-    // referee's budget.
+    // Each step as the copy that sees it tells it, in order; what bob sees
+    // within the time a woken game takes many times over, the rest within
+    // the referee's budget. After some, the referee lets alice go on.
     struct SStep
     {
         CChildProcess* pChild;
         std::string line;
         const char* what;
+        const char* go;  // the word to alice once it is seen
     };
     const SStep steps[] = {
-        {&alice, "alice: resting", "alice's cursor to rest in her mission"},
-        {&bob, "bob: resting", "bob's cursor to rest in his mission"},
-        {&alice, "alice: chat seen bob->ready at ", "bob's chat line to reach alice before the first start"},
-        {&bob, "bob: chat seen alice->before the start at ", "alice's chat line to reach bob before the first start"},
-        {&bob, "bob: start seen 1 at ", "alice's first Time/Start to ask bob"},
-        {&bob, "bob: stop seen 1 at ", "alice's first Time/Stop to reach bob"},
-        {&alice, "alice: chat seen bob->back after the stop at ", "bob's chat line to reach alice after the stop"},
-        {&bob, "bob: chat seen alice->after the start at ", "alice's chat line to reach bob after the first start"},
-        {&bob, "bob: start seen 2 at ", "alice's second Time/Start to ask bob"},
-        {&alice, "alice: stopped 2 ", "alice's second run at 8/1 to stop"},
-        {&bob, "bob: stop seen 2 at ", "alice's second Time/Stop to reach bob"},
-        {&bob, "bob: stopped 2 ", "bob's second run to stop"},
+        {&alice, "alice: resting", "alice's mission to open", nullptr},
+        {&bob, "bob: resting", "bob's mission to open", kGoHello},
+        {&bob, "bob: chat seen alice->hello at ", "alice's first chat line to reach bob", kGoFirst},
+        {&bob, "bob: chat seen alice->before the start at ", "alice's chat line to reach bob before the start", nullptr},
+        {&bob, "bob: start seen 1 at ", "alice's first Time/Start to ask bob", nullptr},
+        {&bob, "bob: stop seen 1 at ", "alice's first Time/Stop to reach bob", kGoSecond},
+        {&bob, "bob: chat seen alice->after the stop at ", "alice's chat line after the stop to reach bob", nullptr},
+        {&bob, "bob: start seen 2 at ", "alice's second Time/Start to ask bob", nullptr},
+        {&alice, "alice: stopped 2 ", "alice's second run to stop", nullptr},
+        {&bob, "bob: stop seen 2 at ", "alice's second Time/Stop to reach bob", nullptr},
     };
     for (const SStep& step : steps)
     {
-        ASSERT_TRUE(step.pChild->WaitForOutput(step.line, left()))
+        const int nWait = step.pChild == &bob && step.line != "bob: resting" ? std::min(left(), kShownWithinMs) : left();
+        ASSERT_TRUE(step.pChild->WaitForOutput(step.line, nWait))
             << "waited " << budget.elapsed() / 1000 << " s in all for " << step.what << "\n"
             << both();
+        if (step.go != nullptr)
+            alice.WriteLine(step.go);
     }
 
-    // Every message came while the cursor rested as it was put; how long
-    // each took from the sender's word to the other screen.
-    alice.TakeOutput();
-    bob.TakeOutput();
-    const std::string aliceSays = alice.Output();
-    const std::string bobSays = bob.Output();
-    struct SDelay
-    {
-        const std::string* pSent;
-        std::string sent;
-        const std::string* pSeen;
-        std::string seen;
-        const char* what;
-    };
-    const SDelay delays[] = {
-        {&aliceSays, "alice: chat sent before the start at ", &bobSays, "bob: chat seen alice->before the start at ",
-         "chat before the first start"},
-        {&aliceSays, "alice: start sent 1 at ", &bobSays, "bob: start seen 1 at ", "first Time/Start"},
-        {&aliceSays, "alice: stop sent 1 at ", &bobSays, "bob: stop seen 1 at ", "first Time/Stop"},
-        {&aliceSays, "alice: chat sent after the start at ", &bobSays, "bob: chat seen alice->after the start at ",
-         "chat after the first start"},
-        {&aliceSays, "alice: start sent 2 at ", &bobSays, "bob: start seen 2 at ", "second Time/Start"},
-        {&aliceSays, "alice: stop sent 2 at ", &bobSays, "bob: stop seen 2 at ", "second Time/Stop"},
-    };
-    for (const SDelay& delay : delays)
-    {
-        const std::string seen = LineAfter(*delay.pSeen, delay.seen);
-        EXPECT_NE(seen.find(" resting"), std::string::npos) << delay.what << ": " << seen;
-        const long long nMs = NumberAfter(*delay.pSeen, delay.seen) - NumberAfter(*delay.pSent, delay.sent);
-        std::printf("%s reached bob's screen in %lld ms\n", delay.what, nMs);
-    }
-    for (const char* line : {"alice: chat seen bob->ready at ", "alice: chat seen bob->back after the stop at "})
-    {
-        const std::string seen = LineAfter(aliceSays, line);
-        EXPECT_NE(seen.find(" resting"), std::string::npos) << line << seen;
-    }
-    EXPECT_NE(LineAfter(bobSays, "bob: stop seen 2 at ").find(kStopText), std::string::npos) << both();
-
-    // Stopped at 8/1 with both tanks driving: each copy's picture of the
-    // other side comes to what the other holds, with no pass after the stop.
-    EXPECT_EQ(LineAfter(aliceSays, "alice: stopped 2 "), "moving") << both();
-    EXPECT_EQ(LineAfter(bobSays, "bob: stopped 2 "), "moving") << both();
+    // Stopped with alice's tank driving: each copy's picture of the other
+    // side comes to what the other holds, with no pass after the stop.
+    EXPECT_EQ(LineAfter(alice.Output(), "alice: stopped 2 "), "moving") << both();
     SPictures alicePictures;
     SPictures bobPictures;
     QElapsedTimer settling;
@@ -631,17 +668,71 @@ TEST_P(MultiplayerStopped, WhatOnePlayerDoesReachesTheOthersScreenWhereverHisCur
         bAlike = !alicePictures.own.empty() && !bobPictures.own.empty() &&
                  alicePictures.own == bobPictures.picture && bobPictures.own == alicePictures.picture;
     }
-    EXPECT_TRUE(bAlike) << "waited " << settling.elapsed() / 1000 << " s for each picture to come to the other's own"
+    ASSERT_TRUE(bAlike) << "waited " << settling.elapsed() / 1000 << " s for each picture to come to the other's own"
                         << "\nalice: " << alicePictures.own << "\nbob sees: " << bobPictures.picture
                         << "\nbob: " << bobPictures.own << "\nalice sees: " << alicePictures.picture << "\n"
                         << both();
+
+    // The third run, and alice's surrender while it goes: bob's box, his
+    // clock stopped and his results page, his program then left by Exit.
+    alice.WriteLine(kGoThird);
+    const SStep ends[] = {
+        {&bob, "bob: start seen 3 at ", "alice's third Time/Start to ask bob", nullptr},
+        {&bob, "bob: surrender seen at ", "alice's surrender to reach bob while his clock runs", nullptr},
+        {&bob, "bob: results at ", "bob's results page after the surrender", nullptr},
+    };
+    for (const SStep& step : ends)
+        ASSERT_TRUE(step.pChild->WaitForOutput(step.line, std::min(left(), kShownWithinMs)))
+            << "waited " << budget.elapsed() / 1000 << " s in all for " << step.what << "\n"
+            << both();
+    ASSERT_TRUE(bob.WaitForOutput("bob: ended ", left())) << both();
+    EXPECT_TRUE(alice.WaitForOutput("alice: surrendered", left())) << both();
+
+    // Every message came while bob's cursor rested as it was put, and
+    // reached his screen at once.
+    alice.TakeOutput();
+    bob.TakeOutput();
+    const std::string aliceSays = alice.Output();
+    const std::string bobSays = bob.Output();
+    struct SDelay
+    {
+        std::string sent;
+        std::string seen;
+        const char* what;
+    };
+    const SDelay delays[] = {
+        {"alice: chat sent before the start at ", "bob: chat seen alice->before the start at ", "chat before the start"},
+        {"alice: start sent 1 at ", "bob: start seen 1 at ", "first Time/Start"},
+        {"alice: stop sent 1 at ", "bob: stop seen 1 at ", "first Time/Stop"},
+        {"alice: chat sent after the stop at ", "bob: chat seen alice->after the stop at ", "chat after the stop"},
+        {"alice: start sent 2 at ", "bob: start seen 2 at ", "second Time/Start"},
+        {"alice: stop sent 2 at ", "bob: stop seen 2 at ", "second Time/Stop"},
+        {"alice: start sent 3 at ", "bob: start seen 3 at ", "third Time/Start"},
+        {"alice: surrender sent at ", "bob: surrender seen at ", "surrender with the clock running"},
+    };
+    for (const SDelay& delay : delays)
+    {
+        const std::string seen = LineAfter(bobSays, delay.seen);
+        EXPECT_NE(seen.find(" resting"), std::string::npos) << delay.what << ": " << seen;
+        const long long nMs = NumberAfter(bobSays, delay.seen) - NumberAfter(aliceSays, delay.sent);
+        EXPECT_GE(nMs, 0) << delay.what;
+        EXPECT_LE(nMs, kServedMs) << delay.what << " took " << nMs << " ms to reach bob's screen";
+        std::printf("%s reached bob's screen in %lld ms\n", delay.what, nMs);
+    }
+    EXPECT_NE(LineAfter(bobSays, "bob: stop seen 2 at ").find(kStopText), std::string::npos) << both();
+    // The results page followed the box's OK, his clock stopped by the
+    // surrender, not by anything he did.
+    const std::string results = LineAfter(bobSays, "bob: results at ");
+    EXPECT_NE(results.find(" stopped "), std::string::npos) << results;
+    EXPECT_EQ(LineAfter(bobSays, "bob: ended "), "0") << both();
+    const CChildRun bobRun = bob.Finish(left());
+    EXPECT_TRUE(bobRun.Passed()) << "bob's program ended with " << bobRun.exitCode << "\n" << both();
     alice.Kill();
-    bob.Kill();
 }
 
 INSTANTIATE_TEST_SUITE_P(Rests, MultiplayerStopped, ::testing::Values(kRestToolbar, kRestUnknown),
                          [](const ::testing::TestParamInfo<const char*>& info)
                          {
                              return std::string(info.param) == kRestToolbar ? "CursorOnTheToolbar"
-                                                                             : "NoMouseEventSinceTheMissionOpened";
+                                                                             : "NoMouseEventSinceTheProgramStarted";
                          });
