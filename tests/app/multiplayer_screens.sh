@@ -23,8 +23,10 @@
 # concurs; alice starts the clock (bob is asked), bob stops it (alice is
 # told), alice starts it again (bob is asked), alice sends a chat line (bob's
 # chat log opens), bob surrenders with the clock running (alice is told and
-# her results page follows her OK alone). A second game: alice surrenders
-# with the clock standing (bob is told, his results page follows his OK),
+# her results page follows her OK alone). A second game: the clock runs and
+# alice stops it (a mission whose clock never ran has no results), then she
+# surrenders with the clock standing (bob is told, his results page follows
+# his OK),
 # and bob goes on through Multiplayer... and Scenario Setup... into a single
 # game. Then each record holds one win and one loss, and every copy ends
 # through its own Exit with no sanitizer report.
