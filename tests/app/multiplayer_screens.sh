@@ -23,8 +23,10 @@
 # concurs; alice starts the clock (bob is asked), bob stops it (alice is
 # told), alice starts it again (bob is asked), alice sends a chat line (bob's
 # chat log opens), bob surrenders with the clock running (alice is told and
-# her results page follows her OK alone). A second game: alice surrenders
-# with the clock standing (bob is told, his results page follows his OK),
+# her results page follows her OK alone). A second game: the clock runs and
+# alice stops it (a mission whose clock never ran has no results), then she
+# surrenders with the clock standing (bob is told, his results page follows
+# his OK),
 # and bob goes on through Multiplayer... and Scenario Setup... into a single
 # game. Then each record holds one win and one loss, and every copy ends
 # through its own Exit with no sanitizer report.
@@ -98,6 +100,9 @@ report() {
   local name id
   for name in alice bob; do
     [ -n "${display[$name]:-}" ] || continue
+    # A picture of the screen for whoever reads the kept folder, where the
+    # window system's own dump tool is installed.
+    command -v xwd >/dev/null 2>&1 && on "$name" xwd -root -silent >"$work/$name.xwd" 2>/dev/null
     echo "---- the windows on $name's screen"
     for id in $(on "$name" xdotool search --onlyvisible --name '.*' 2>/dev/null); do
       echo "  $(on "$name" xdotool getwindowname "$id") ($(on "$name" xdotool getwindowgeometry "$id" |
@@ -327,10 +332,15 @@ readonly SELECT_FIRST=(100 20) SELECT_OK=(130 228)
 readonly SETUP_START=(170 369)
 # Friend or Foe?: Friendly.
 readonly FOE_FRIENDLY=(60 78)
+# The mission list (its width that of the demo's list): its first mission
+# and OK.
+readonly MISSION_FIRST=(100 40) MISSION_OK=(373 275)
 # The chat log: the line to send.
 readonly CHAT_LINE=(155 253)
 # The mission results page: OK.
 readonly RESULTS_OK=(320 496)
+# The menu bar: the height of its titles, and where the titles lie.
+readonly MENU_BAR_Y=9 MENU_FILE_X=20 MENU_MULTIPLAYER_X=355
 # Where the resting cursor lies on the main window: on the toolbar, right of
 # its buttons.
 toolbar_rest_x=1100
@@ -342,12 +352,27 @@ press() {
   click "$name" "$id" "$@"
 }
 
+# The boxes that tell a player his opponent has left a game he left first:
+# they come whenever the other copy leaves, and are answered as they come.
+readonly PEER_GONE='^(DirectPlay Error|Connection Ended\.)$'
+clear_peer_gone() {
+  local name=$1 id
+  for id in $(windows_named "$name" "$PEER_GONE"); do
+    keys "$name" "$id" Return
+  done
+}
+
 # From the start menu through Multiplayer... to the multiplayer menu's button.
 multiplayer_menu() {
-  local name=$1 x=$2 y=$3 menu mp
-  menu=$(start_menu "$name")
-  press "$name" "$menu" "${MENU_MULTIPLAYER[@]}"
-  mp=$(need_window "$name" '^Multiplayer$' "the multiplayer menu")
+  local name=$1 x=$2 y=$3 menu mp deadline=$(($(now_ms) + WAIT_MS))
+  while :; do
+    clear_peer_gone "$name"
+    menu=$(start_menu "$name")
+    press "$name" "$menu" "${MENU_MULTIPLAYER[@]}"
+    # A box of the opponent's leaving that came meanwhile holds the menu.
+    mp=$(wait_window "$name" '^Multiplayer$' 3000) && break
+    [ "$(now_ms)" -ge "$deadline" ] && abort "the multiplayer menu never showed on $name's screen"
+  done
   press "$name" "$mp" "$x" "$y"
 }
 
@@ -408,14 +433,19 @@ close_briefing() {
   done
 }
 
-# A command of the main window's menu bar: Alt and the menu's letter, then
-# the item's letter.
+# A command of the main window's menu bar: the menu's title clicked, then
+# the item's letter pressed in the menu that opened.
 menu_command() {
-  local name=$1 menu=$2 item=$3 id
+  local name=$1 x=$2 item=$3 id before deadline
   id=$(main_window "$name")
-  keys "$name" "$id" "alt+$menu"
-  sleep 0.3
-  keys "$name" "$id" "$item"
+  before=$(windows_named "$name" '.*' | wc -l)
+  click "$name" "$id" "$x" "$MENU_BAR_Y"
+  deadline=$(($(now_ms) + WAIT_MS))
+  while [ "$(windows_named "$name" '.*' | wc -l)" -le "$before" ]; do
+    [ "$(now_ms)" -ge "$deadline" ] && abort "a menu of $name's menu bar never opened"
+    sleep 0.05
+  done
+  on "$name" xdotool key "$item"
 }
 
 # The results page is shown; its OK leads to the start menu.
@@ -488,10 +518,12 @@ keys bob "$(cat "$work/shown")" Return
 
 log "first game: a chat line"
 rest_on_toolbar bob
-menu_command alice m c
+menu_command alice "$MENU_MULTIPLAYER_X" c
 chat=$(need_window alice '^Chat Log$' "alice's chat log")
 press alice "$chat" "${CHAT_LINE[@]}"
-type_text alice "$chat" "good luck"
+# The line holds none of the letters the main window takes as commands
+# (G, S, R, H, L, M): the chat line's edit passes those on to them.
+type_text alice "$chat" "attack now"
 keys alice "$chat" Return
 sent=$(now_ms)
 expect_shown bob '^Chat Log$' "alice's chat line" "$sent"
@@ -499,23 +531,29 @@ keys alice "$chat" Escape
 
 log "first game: bob surrenders with the clock running"
 rest_on_toolbar alice
-menu_command bob m s
+menu_command bob "$MENU_MULTIPLAYER_X" s
 answer_box bob '^Warning!$' "bob's question whether he surrenders"
 sent=$(now_ms)
 expect_shown alice '^Attention$' "bob's surrender" "$sent"
-keys alice "$(cat "$work/shown")" Return
-# alice has pressed the box's OK and nothing more: her results page follows.
-if results=$(wait_window alice '^(Mission Results|results)$' "$WAIT_MS"); then
-  log "alice's results page showed after her OK alone"
-else
-  fail "alice's results page did not follow her OK of the surrender box (her clock ran on)"
-  keys alice "$(main_window alice)" s
-  results=$(need_window alice '^(Mission Results|results)$' "alice's results page")
-fi
-leave_results alice "$results"
+# bob has surrendered: his own box, then his results page.
 answer_box bob '^Attention$' "bob's box saying his team surrendered"
 results=$(need_window bob '^(Mission Results|results)$' "bob's results page")
 leave_results bob "$results"
+# alice presses the box's OK and nothing more: her results page follows.
+keys alice "$(cat "$work/shown")" Return
+if results=$(wait_window alice '^(Mission Results|results)$' "$WAIT_MS"); then
+  log "alice's results page showed after her OK alone"
+  leave_results alice "$results"
+else
+  fail "alice's results page did not follow her OK of the surrender box (her clock ran on)"
+  # She stops the clock herself, as the player did who found it running.
+  id=$(wait_window alice '^Connection Ended\.$' 1000) && keys alice "$id" Return
+  keys alice "$(main_window alice)" s
+  results=$(need_window alice '^(Mission Results|results|Connection Ended\.)$' "alice's results page")
+  [ "$(on alice xdotool getwindowname "$results")" = "Connection Ended." ] && keys alice "$results" Return &&
+    results=$(need_window alice '^(Mission Results|results)$' "alice's results page")
+  leave_results alice "$results"
+fi
 
 # ---- The second game
 log "second game: set-up"
@@ -523,9 +561,23 @@ create_game
 join_game
 set_up_and_open "the second game"
 
+log "second game: the clock runs, and alice stops it"
+rest_on_toolbar bob
+keys alice "$(main_window alice)" g
+answer_box alice '^Warning!$' "alice's warning that the deployment phase ends"
+sent=$(now_ms)
+expect_shown bob '^KDR Start$' "the second game's first Time/Start" "$sent"
+keys bob "$(cat "$work/shown")" Return
+sleep 2
+rest_on_toolbar bob
+keys alice "$(main_window alice)" s
+sent=$(now_ms)
+expect_shown bob '^Clock Stopped$' "alice's Time/Stop" "$sent"
+keys bob "$(cat "$work/shown")" Return
+
 log "second game: alice surrenders with the clock standing"
 rest_on_toolbar bob
-menu_command alice m s
+menu_command alice "$MENU_MULTIPLAYER_X" s
 answer_box alice '^Warning!$' "alice's question whether she surrenders"
 sent=$(now_ms)
 expect_shown bob '^Attention$' "alice's surrender" "$sent"
@@ -545,9 +597,10 @@ multiplayer_menu bob "${MP_SCENARIO_SETUP[@]}"
 foe=$(need_window bob '^Friend or Foe\?$' "the Friend or Foe? question")
 press bob "$foe" "${FOE_FRIENDLY[@]}"
 select=$(need_window bob '^Select a Mission$' "the mission list")
-keys bob "$select" Return
-main_window bob >/dev/null
-close_briefing bob
+press bob "$select" "${MISSION_FIRST[@]}"
+press bob "$select" "${MISSION_OK[@]}"
+wait_gone bob '^Select a Mission$' "$select" || abort "bob's mission list never closed"
+need_window bob '^Crossing at Kedravin - Kedravin$' "bob's single game" >/dev/null
 sleep 2
 alive bob || abort "bob's program ended in his single game"
 log "bob plays a single game"
@@ -569,9 +622,10 @@ check_record alice "Win Loss "
 check_record bob "Loss Win "
 
 # ---- Both leave through their own Exit
+clear_peer_gone alice
 menu=$(start_menu alice)
 press alice "$menu" "${MENU_EXIT[@]}"
-menu_command bob f q
+menu_command bob "$MENU_FILE_X" q
 for _ in 1 2 3; do
   id=$(wait_window bob '^(Question|Warning!|Kedravin)$' 3000) || break
   keys bob "$id" Return
