@@ -883,7 +883,9 @@ public:
     // own array first, then the opposing, then the neutral arrays.
     void ForEachUnitMineAction(int nObstacleSide, int nObstacleIndex);
     // After units load: a team whose carrier is missing, has no
-    // capabilities or no personnel-carrier capability stands free.
+    // capabilities or no personnel-carrier capability stands free; but a
+    // team of the other player's that names its carrier by the stand-in of
+    // the network records rides on while a carrier of its kind lists it.
     void ValidateCarrierLinks();
 
     // ---- Fields, in declaration order ----
