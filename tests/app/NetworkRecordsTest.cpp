@@ -184,3 +184,85 @@ TEST(NetworkRecords, ACarriedTeamsRecordThatOverfillsACarrierOrSeatsATeamTwiceIs
     }
     LeaveNetworkGame(app);
 }
+
+// The team-mate who passes units sends his units record just before the
+// hand-over; while the clock runs that record waits for the next pass. The
+// units taken over come with the state it gave them, not the older one,
+// whether the clock runs or stands.
+TEST(NetworkRecords, UnitsHandedOverTakeTheStateOfTheUnitsRecordSentBeforeThem)
+{
+    for (const BOOL bClockRuns : {TRUE, FALSE})
+    {
+        CDocShell shell;
+        if (!WriteDemoInto(shell))
+            GTEST_SKIP() << "the demo writer is not built";
+        CKDRApp& app = shell.App();
+        // A team-mate's copy: the captain's units are its neutral ones.
+        EnterNetworkGame(app, FALSE);
+        ASSERT_TRUE(shell.Open("demo.asc"));
+        app.m_pSession->m_bStarted = TRUE;
+        CKDRDoc& doc = shell.Doc();
+        CKDRUnits* pUnits = doc.GetUnits();
+        ASSERT_NE(pUnits, nullptr);
+        int nArray = 0;
+        CUnitArray* pHeld = pUnits->GetArrayOfKind(UNIT_KIND_NEUTRAL, nArray);
+        ASSERT_NE(pHeld, nullptr) << "the captain's units are held as neutral ones";
+        ASSERT_GT(pHeld->GetSize(), 0);
+        CGlobalMap* pMap = pUnits->GetGlobalMap();
+        // A unit on its own wheels: a team aboard moves with its carrier.
+        int nPassed = 0;
+        while (nPassed < pHeld->GetSize() && pHeld->GetAt(nPassed)->IsCarried())
+            ++nPassed;
+        ASSERT_LT(nPassed, pHeld->GetSize());
+        CUnit* pPassed = pHeld->GetAt(nPassed);
+        const std::string name = pPassed->m_strName.GetString();
+        const float fOldX = pPassed->m_fX;
+        const float fOldY = pPassed->m_fY;
+
+        // The captain's record: his units as this copy holds them, that
+        // one since driven 150 m east; then the hand-over of it.
+        const CGlobalIndex* pEntry = pMap->FindByCurrent(nPassed, nArray, UNIT_KIND_NEUTRAL);
+        ASSERT_NE(pEntry, nullptr);
+        CNetUpdateUnits record;
+        record.Capture(pHeld, 0, 0, UNIT_KIND_NEUTRAL, pMap);
+        bool bMoved = false;
+        for (int i = 0; i < record.m_nCount; ++i)
+        {
+            CNetUpdateUnit& e = record.m_elements[static_cast<size_t>(i)];
+            if (e.m_nFirstIndex == pEntry->m_nFirstIndex && e.m_nFirstKind == pEntry->m_nFirstKind)
+            {
+                e.m_fX += 150.0f;
+                bMoved = true;
+            }
+        }
+        ASSERT_TRUE(bMoved);
+        int nSize = 0;
+        const BYTE* pBytes = record.Pack(nSize);
+        const std::vector<BYTE> unitsRecord(pBytes, pBytes + nSize);
+        CNetUpdateHandOver handOver(nullptr, 0);
+        handOver.m_wKind = HANDOVER_KIND_UNITS;
+        handOver.m_strGiver = "alice";
+        handOver.m_pEntries->Add(new CGlobalIndex(pEntry->m_nFirstIndex, pEntry->m_nFirstGroup, pEntry->m_nFirstKind,
+                                                  pEntry->m_nFirstIndex, 0, UNIT_KIND_OWN));
+        pBytes = handOver.Pack(nSize);
+        const std::vector<BYTE> handOverRecord(pBytes, pBytes + nSize);
+
+        if (bClockRuns)
+            app.StartClock();
+        app.m_pSession->DispatchMessage(MSG_UNITS_RECORD, unitsRecord.data(), static_cast<int>(unitsRecord.size()));
+        app.m_pSession->DispatchMessage(MSG_HAND_OVER_UNITS, handOverRecord.data(),
+                                        static_cast<int>(handOverRecord.size()));
+        if (bClockRuns)
+            app.StopClock();
+
+        // Now this player's own, where the captain's record put it.
+        CUnit* pOwn = nullptr;
+        for (int i = 0; pUnits->GetUnit(i, 0, UNIT_KIND_OWN) != nullptr; ++i)
+            if (pUnits->GetUnit(i, 0, UNIT_KIND_OWN)->m_strName == name.c_str())
+                pOwn = pUnits->GetUnit(i, 0, UNIT_KIND_OWN);
+        ASSERT_NE(pOwn, nullptr) << name << (bClockRuns ? ", the clock running" : ", the clock standing");
+        EXPECT_FLOAT_EQ(pOwn->m_fX, fOldX + 150.0f) << (bClockRuns ? "the clock running" : "the clock standing");
+        EXPECT_FLOAT_EQ(pOwn->m_fY, fOldY) << (bClockRuns ? "the clock running" : "the clock standing");
+        LeaveNetworkGame(app);
+    }
+}
