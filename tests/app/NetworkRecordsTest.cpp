@@ -160,7 +160,7 @@ TEST(NetworkRecords, ACarriedTeamsRecordThatOverfillsACarrierOrSeatsATeamTwiceIs
         {"one team aboard two carriers", CarriedRecord({{first, {teams[0]}}, {second, {teams[0]}}}), "malformed"},
         {"one team twice aboard a carrier", CarriedRecord({{first, {teams[0], teams[0]}}}), "malformed"},
         {"a team more than the carrier's places", CarriedRecord({{first, overfull}, {second, {}}}),
-         "more teams than places"},
+         "a carrier with more teams than places"},
         {"every place taken", CarriedRecord({{first, full}, {second, {}}}), ""},
     };
     CNetLogCapture log;
@@ -173,9 +173,13 @@ TEST(NetworkRecords, ACarriedTeamsRecordThatOverfillsACarrierOrSeatsATeamTwiceIs
         if (*c.logged != '\0')
         {
             EXPECT_EQ(after, before) << c.what;
+            std::string lines;
+            for (const std::string& line : log.Lines())
+                lines += line + "\n";
             EXPECT_TRUE(log.Has(std::string("carried-teams record of ") + std::to_string(c.record.size()) +
                                 " bytes dropped: " + c.logged))
-                << c.what;
+                << c.what << "; logged:\n"
+                << lines;
             continue;
         }
         EXPECT_FALSE(log.Has("carried-teams record")) << c.what;
