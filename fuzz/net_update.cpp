@@ -12,6 +12,11 @@
 #include "battlefield/KDRHoles.h"
 #include "battlefield/KDRObstacles.h"
 #include "battlefield/SmokeArray.h"
+#include "database/KDRDatabase.h"
+#include "database/VCapKinds.h"
+#include "database/Vehicle.h"
+#include "database/VehicleArray.h"
+#include "database/Weapon.h"
 #include "net/MultiplayerSession.h"
 #include "net/NetUpdate.h"
 #include "shell/HeadlessShell.h"
@@ -19,6 +24,8 @@
 #include "units/UCapKinds.h"
 #include "units/Unit.h"
 #include "units/UnitArray.h"
+
+#include <cstdlib>
 
 #ifndef NETUPDATE_FUZZ_KIND
 #define NETUPDATE_FUZZ_KIND 0
@@ -46,6 +53,51 @@ class CQuietSession : public CMultiplayerSession
 public:
     int SendGameMessage(const void*, int, DWORD, DWORD, const CString&) override { return 1; }
 };
+
+// The types of the carried-teams record's units, loaded once from lists
+// the game's own writers put in the scratch folder: a carrier with a
+// single place (type 0) and a team (type 1).
+constexpr int kCarrierType = 0;
+constexpr int kTeamType = 1;
+CKDRDatabase* CarrierDatabase()
+{
+    static CKDRDatabase* pDatabase = []
+    {
+        const CString dir = fuzz::Setup();
+        const auto store = [&](CObject& list, const char* name)
+        {
+            CFile file;
+            if (!file.Open(JoinPath(dir, name), CFile::modeCreate | CFile::modeWrite))
+                std::abort();
+            CArchive ar(&file, CArchive::store);
+            list.Serialize(ar);
+            ar.Close();
+            file.Close();
+        };
+        CWeaponArray weapons;
+        weapons.m_strFileName = "carried.wep";
+        store(weapons, "carried.wep");
+        CVehicleArray vehicles;
+        vehicles.m_strWeaponListName = "carried.wep";
+        vehicles.m_strVehicleListName = "carried.veh";
+        auto* pCarrier = new CVehicle;
+        pCarrier->m_strName = "carrier";
+        auto* pPlaces = new CVCapPersonnelCarrier;
+        pPlaces->m_nNumberOfDismounts = 1;
+        pCarrier->GetCapabilities()->Add(pPlaces);
+        vehicles.Add(pCarrier);
+        auto* pTeam = new CVehicle;
+        pTeam->m_strName = "team";
+        vehicles.Add(pTeam);
+        store(vehicles, "carried.veh");
+        auto* pLoaded = new CKDRDatabase;
+        pLoaded->SetDirectories(dir, dir);
+        if (!pLoaded->LoadVehicleList("carried.veh"))
+            std::abort();
+        return pLoaded;
+    }();
+    return pDatabase;
+}
 
 CUnitArray* NewArray(int nKind, int nUnits)
 {
@@ -88,8 +140,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                    units.m_pOwnUnits})
         {
             pArray->GetAt(0)->m_pCapabilities->Add(new CUCapPersonnelCarrier);
+            pArray->GetAt(0)->m_nVehicle = kCarrierType;
             for (int i = 1; i < pArray->GetSize(); ++i)
+            {
                 pArray->GetAt(i)->m_pCapabilities->Add(new CUCapDismount);
+                pArray->GetAt(i)->m_nVehicle = kTeamType;
+            }
         }
     }
     units.RebuildGlobalMap();
@@ -132,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         obstacles.UnpackPassedObstacles(p, n, pMap);
         holes.UnpackPassedHoles(p, n, pMap);
         break;
-    case KIND_CARRIED: units.ReceiveCarriedTeams(p, n); break;
+    case KIND_CARRIED: units.ReceiveCarriedTeams(p, n, CarrierDatabase()); break;
     default: break;
     }
     // The own units are never the peer's to change (a hand-over may add
@@ -149,6 +205,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                        : nullptr);
     if (pOwnCarrier != nullptr && pOwnCarrier->m_pPassengers->GetSize() != 0)
         __builtin_trap();
+    // No carrier of the peer's takes more teams than its type has places.
+    if (NETUPDATE_FUZZ_KIND == KIND_CARRIED)
+    {
+        for (CUnitArray* pArray : {units.m_pOpposingArrays->GetAt(0), units.m_pNeutralArrays->GetAt(0)})
+        {
+            const auto* pCarrier =
+                dynamic_cast<const CUCapPersonnelCarrier*>(pArray->GetAt(0)->m_pCapabilities->GetAt(0));
+            if (pCarrier == nullptr || pCarrier->m_pPassengers->GetSize() > 1)
+                __builtin_trap();
+        }
+    }
     shell.m_pSession = nullptr;
     return 0;
 }

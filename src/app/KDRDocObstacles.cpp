@@ -396,7 +396,14 @@ int CKDRDoc::ReceivePassedObjects(const BYTE* pData, int nLength, int nType)
     if (nType == static_cast<int>(NETUPDATE_HANDOVER))
     {
         CKDRUnits* pUnits = GetUnits();
-        if (pUnits == nullptr || pUnits->ReceivePassedUnitsMessage(pData, nLength, GetDatabase()) == 0)
+        if (pUnits == nullptr)
+            return 0;
+        // The giver sent his units record just before: while the clock
+        // runs it waits for the next pass, and once the units are this
+        // player's own no record of the giver's moves them. They come over
+        // as the giver's copy last held them.
+        pUnits->ApplyNetUpdates(GetGameMap(), GetDatabase());
+        if (pUnits->ReceivePassedUnitsMessage(pData, nLength, GetDatabase()) == 0)
             return 0;
         ReassignOccupants();
         SetModifiedFlag(TRUE);

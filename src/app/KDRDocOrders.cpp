@@ -505,7 +505,7 @@ int CKDRDoc::CaptureUnitsUpdate(const BYTE* pData, int nLength)
 int CKDRDoc::ReceiveCarriedTeams(const BYTE* pData, int nLength)
 {
     CKDRUnits* pUnits = GetUnits();
-    return pUnits != nullptr ? pUnits->ReceiveCarriedTeams(pData, nLength) : 0;
+    return pUnits != nullptr ? pUnits->ReceiveCarriedTeams(pData, nLength, GetDatabase()) : 0;
 }
 
 int CKDRDoc::ReceiveShotsFired(const BYTE* pData, int nLength)

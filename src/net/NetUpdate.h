@@ -534,7 +534,13 @@ public:
     // which the carrier's list resolves). A carrier or team this copy
     // commands, or does not know, is left alone.
     int Apply(CObject* pTarget, CGlobalMap* pMap) override;
+    // FALSE when a carrier of this copy that the record names would take
+    // more teams than its vehicle type has places (none when the database
+    // has no carrier of its type).
+    BOOL FitsPlaces(CKDRUnits& units, const CGlobalMap* pMap, CKDRDatabase* pDatabase) const;
     const BYTE* Pack(int& nSize) override;
+    // FALSE, too, when the record names one team twice: aboard two
+    // carriers, or twice aboard one.
     BOOL Unpack(const BYTE* pData, int nSize) override;
     // Captures the side and sends it (as several records when one frame
     // cannot hold it, each naming whole carriers) when it differs from

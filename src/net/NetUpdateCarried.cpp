@@ -3,6 +3,9 @@
 
 #include "net/NetUpdate.h"
 
+#include "database/KDRDatabase.h"
+#include "database/VCapKinds.h"
+#include "database/Vehicle.h"
 #include "hierarchy/GlobalMap.h"
 #include "net/Message.h"
 #include "net/RecordBytes.h"
@@ -16,6 +19,8 @@
 #include "units/UnitCapsRead.h"
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 
 using namespace record_bytes;
 
@@ -48,6 +53,20 @@ SNetFirstIdentity GetIdentity(const BYTE* p, int nAt)
     return SNetFirstIdentity{static_cast<short>(GetWord(p, nAt)), static_cast<short>(GetWord(p, nAt + 2)),
                              static_cast<short>(GetWord(p, nAt + 4))};
 }
+
+auto Key(const SNetFirstIdentity& id) { return std::make_tuple(id.nIndex, id.nGroup, id.nKind); }
+
+// The teams the unit's vehicle type carries at most; 0 when the database
+// has no carrier of that type.
+int PlacesOf(const CUnit& unit, CKDRDatabase* pDatabase)
+{
+    CVehicle* pVehicle = pDatabase != nullptr ? pDatabase->GetVehicle(unit.m_nVehicle) : nullptr;
+    const auto* pType =
+        pVehicle != nullptr
+            ? dynamic_cast<const CVCapPersonnelCarrier*>(pVehicle->FindCapability(VCAP_PERSONNEL_CARRIER))
+            : nullptr;
+    return pType != nullptr ? std::max(pType->m_nNumberOfDismounts, 0) : 0;
+}
 }  // namespace
 
 void CNetUpdateCarried::Capture(CObject* pSource, int, int, int nKind, CGlobalMap* pMap)
@@ -64,6 +83,7 @@ void CNetUpdateCarried::Capture(CObject* pSource, int, int, int nKind, CGlobalMa
             continue;
         SNetCarried carried;
         carried.carrier = FirstOf(pMap, i, 0, nKind);
+        std::set<int> told;
         // Only a team that rides in this carrier now: a record the list
         // still holds for a team that went is not told.
         for (int k = 0; k < pCarrier->m_pPassengers->GetSize(); ++k)
@@ -73,11 +93,28 @@ void CNetUpdateCarried::Capture(CObject* pSource, int, int, int nKind, CGlobalMa
                                                                                    : nullptr;
             const CUCapDismount* pDismount = pTeam != nullptr ? DismountOf(*pTeam) : nullptr;
             if (pDismount != nullptr && !pTeam->m_bDestroyed && !pDismount->m_bDismounted &&
-                pDismount->m_nCarrierUnit == i && pDismount->m_nCarrierKind == nKind)
+                pDismount->m_nCarrierUnit == i && pDismount->m_nCarrierKind == nKind &&
+                told.insert(pRecord->m_nUnit).second)
                 carried.teams.push_back(FirstOf(pMap, pRecord->m_nUnit, 0, nKind));
         }
         m_carriers.push_back(std::move(carried));
     }
+}
+
+BOOL CNetUpdateCarried::FitsPlaces(CKDRUnits& units, const CGlobalMap* pMap, CKDRDatabase* pDatabase) const
+{
+    if (pMap == nullptr)
+        return FALSE;
+    for (const SNetCarried& carried : m_carriers)
+    {
+        const CGlobalIndex* pEntry =
+            pMap->FindByFirst(carried.carrier.nIndex, carried.carrier.nGroup, carried.carrier.nKind);
+        const CUnit* pCarrier =
+            pEntry != nullptr ? units.GetUnit(pEntry->m_nIndex, pEntry->m_nGroup, pEntry->m_nKind) : nullptr;
+        if (pCarrier != nullptr && static_cast<int>(carried.teams.size()) > PlacesOf(*pCarrier, pDatabase))
+            return FALSE;
+    }
+    return TRUE;
 }
 
 int CNetUpdateCarried::Apply(CObject* pTarget, CGlobalMap* pMap)
@@ -165,6 +202,8 @@ BOOL CNetUpdateCarried::Unpack(const BYTE* pData, int nSize)
     if (nCarriers > (nSize - 2) / NETUPDATE_CARRIED_HEAD_BYTES)
         return FALSE;
     std::vector<SNetCarried> carriers(static_cast<size_t>(nCarriers));
+    // A team rides in one carrier, once.
+    std::set<std::tuple<short, short, short>> aboard;
     int nAt = 2;
     for (SNetCarried& carried : carriers)
     {
@@ -179,6 +218,8 @@ BOOL CNetUpdateCarried::Unpack(const BYTE* pData, int nSize)
         for (int k = 0; k < nTeams; ++k)
         {
             carried.teams.push_back(GetIdentity(pData, nAt));
+            if (!aboard.insert(Key(carried.teams.back())).second)
+                return FALSE;
             nAt += NETUPDATE_CARRIED_TEAM_BYTES;
         }
     }

@@ -696,8 +696,10 @@ public:
     // went.
     int SendCarriedTeams();
     // A received carried-teams record onto the peer's carriers and teams,
-    // at once: a hand-over that follows it finds the teams aboard.
-    int ReceiveCarriedTeams(const BYTE* pData, int nLength);
+    // at once: a hand-over that follows it finds the teams aboard. A
+    // record that puts a team aboard two carriers, or more teams aboard a
+    // carrier than its type has places, is dropped whole.
+    int ReceiveCarriedTeams(const BYTE* pData, int nLength, CKDRDatabase* pDatabase);
     // A received units record (type 10, or the tail of a start request or
     // answer) kept in the record list; applied at once while the clock
     // stands, else by the movement pass once it has polled the session
@@ -881,7 +883,9 @@ public:
     // own array first, then the opposing, then the neutral arrays.
     void ForEachUnitMineAction(int nObstacleSide, int nObstacleIndex);
     // After units load: a team whose carrier is missing, has no
-    // capabilities or no personnel-carrier capability stands free.
+    // capabilities or no personnel-carrier capability stands free; but a
+    // team of the other player's that names its carrier by the stand-in of
+    // the network records rides on while a carrier of its kind lists it.
     void ValidateCarrierLinks();
 
     // ---- Fields, in declaration order ----

@@ -61,7 +61,7 @@ int CKDRUnits::SendCarriedTeams()
     return m_pCarriedUpdate->SendWhenChanged(m_pOwnUnits, UNIT_KIND_OWN, m_pGlobalMap);
 }
 
-int CKDRUnits::ReceiveCarriedTeams(const BYTE* pData, int nLength)
+int CKDRUnits::ReceiveCarriedTeams(const BYTE* pData, int nLength, CKDRDatabase* pDatabase)
 {
     if (pData == nullptr || m_pGlobalMap == nullptr || !IsNetworkGame())
         return 0;
@@ -69,6 +69,11 @@ int CKDRUnits::ReceiveCarriedTeams(const BYTE* pData, int nLength)
     if (!record.Unpack(pData, nLength))
     {
         NetLog("carried-teams record of %d bytes dropped: malformed", nLength);
+        return 0;
+    }
+    if (!record.FitsPlaces(*this, m_pGlobalMap, pDatabase))
+    {
+        NetLog("carried-teams record of %d bytes dropped: a carrier with more teams than places", nLength);
         return 0;
     }
     return record.Apply(this, m_pGlobalMap);

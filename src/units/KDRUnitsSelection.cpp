@@ -15,10 +15,12 @@
 #include "database/Vehicle.h"
 #include "database/VehicleCapability.h"
 #include "hierarchy/TaskOrg.h"
+#include "net/NetUpdate.h"
 #include "platform/ui/DC.h"
 #include "platform/ui/GdiObject.h"
 #include "shell/DrawService.h"
 #include "shell/PlayService.h"
+#include "units/CarriedUnit.h"
 #include "units/UCapKinds.h"
 #include "units/Unit.h"
 #include "units/UnitArea.h"
@@ -372,8 +374,32 @@ void CKDRUnits::ForEachUnitMineAction(int nObstacleSide, int nObstacleIndex)
 
 void CKDRUnits::ValidateCarrierLinks()
 {
+    // Whether a carrier of the team's kind lists the team at its address.
+    const auto listedAboard = [this](int nUnit, int nArray, int nKind)
+    {
+        BOOL bListed = FALSE;
+        ForEachArray(
+            [&](CUnitArray* pArray, int nArrayKind, int)
+            {
+                for (int i = 0; i < pArray->GetSize() && !bListed && nArrayKind == nKind; ++i)
+                {
+                    const CUnit* pUnit = pArray->GetAt(i);
+                    const auto* pCarrier =
+                        pUnit != nullptr
+                            ? dynamic_cast<const CUCapPersonnelCarrier*>(pUnit->FindCapability(VCAP_PERSONNEL_CARRIER))
+                            : nullptr;
+                    for (int k = 0; pCarrier != nullptr && k < pCarrier->m_pPassengers->GetSize() && !bListed; ++k)
+                    {
+                        const CCarriedUnit* pRecord = pCarrier->m_pPassengers->GetAt(k);
+                        bListed = pRecord != nullptr && pRecord->m_nUnit == nUnit && pRecord->m_nKind == nKind &&
+                                  (nKind == UNIT_KIND_OWN || pRecord->m_nArray == nArray);
+                    }
+                }
+            });
+        return bListed;
+    };
     ForEachArray(
-        [this](CUnitArray* pArray, int, int)
+        [&](CUnitArray* pArray, int nKind, int nArray)
         {
             for (int i = 0; i < pArray->GetSize(); ++i)
             {
@@ -384,8 +410,16 @@ void CKDRUnits::ValidateCarrierLinks()
                     continue;
                 const CUnit* pCarrier =
                     GetUnit(pDismount->m_nCarrierUnit, pDismount->m_nCarrierArray, pDismount->m_nCarrierKind);
-                if (pCarrier == nullptr || pCarrier->m_pCapabilities->GetSize() == 0 ||
-                    pCarrier->FindCapability(VCAP_PERSONNEL_CARRIER) == nullptr)
+                if (pCarrier != nullptr && pCarrier->m_pCapabilities->GetSize() > 0 &&
+                    pCarrier->FindCapability(VCAP_PERSONNEL_CARRIER) != nullptr)
+                    continue;
+                // A team of the other player's names its carrier by the
+                // stand-in that his units record gives: the carrier whose
+                // list names the team is its own.
+                const BOOL bStandIn = pDismount->m_nCarrierUnit == NETUPDATE_REMOTE_CARRIER &&
+                                      pDismount->m_nCarrierArray == NETUPDATE_REMOTE_CARRIER &&
+                                      pDismount->m_nCarrierKind == NETUPDATE_REMOTE_CARRIER;
+                if (!bStandIn || !listedAboard(i, nArray, nKind))
                     pDismount->DetachFromCarrier();
             }
         });

@@ -3,6 +3,7 @@
 // the files that do not fit the game played refused with the mission
 // untouched.
 
+#include "DemoRiders.h"
 #include "DocTestSupport.h"
 
 #include "app/GameClock.h"
@@ -10,7 +11,12 @@
 #include "battlefield/KDRObstacles.h"
 #include "hierarchy/GlobalMap.h"
 #include "net/MultiplayerSession.h"
+#include "net/NetUpdate.h"
+#include "units/CarriedUnit.h"
 #include "units/KDRUnits.h"
+#include "units/UCapKinds.h"
+#include "units/Unit.h"
+#include "units/UnitArray.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +104,71 @@ TEST(NetworkSavedGame, ItIsTheSavedGameThenItsWordsAndMapsAndReopensWithTheMaps)
     ASSERT_NE(doc.GetObstacles(), nullptr);
     EXPECT_EQ(doc.GetUnits()->GetGlobalMap()->GetAt(3)->m_nFirstIndex, 77);
     EXPECT_EQ(doc.GetObstacles()->GetIndexMap()->GetAt(0)->m_nFirstKind, 2);
+    LeaveNetworkGame(app);
+}
+
+// The other player's teams that ride in his carriers, as his records told
+// this copy, still ride when the game saved in the network game is
+// reopened: every carrier still lists them, and none stands on foot.
+TEST(NetworkSavedGame, TheOtherPlayersRidingTeamsRideOnWhenItIsReopened)
+{
+    CDocShell shell;
+    if (!WriteDemoInto(shell))
+        GTEST_SKIP() << "the demo writer is not built";
+    CKDRApp& app = shell.App();
+    JoinNetworkGame(app, FALSE);
+    ASSERT_TRUE(shell.Open("demo.asc"));
+    CKDRDoc& doc = shell.Doc();
+    CKDRUnits* pUnits = doc.GetUnits();
+    ASSERT_NE(pUnits, nullptr);
+    const std::string aboard = demo_riders::TeamsOut(*pUnits, UNIT_KIND_OPPOSING, true);
+    ASSERT_NE(aboard, "") << "the enemy's teams start aboard";
+
+    // The enemy player's units record and the record of who rides where,
+    // as his copy sends them when the mission opens (his first identities
+    // are the ones this copy's map holds for his units), through this
+    // copy's session.
+    int nArray = 0;
+    CUnitArray* pEnemy = pUnits->GetArrayOfKind(UNIT_KIND_OPPOSING, nArray);
+    ASSERT_NE(pEnemy, nullptr);
+    CNetUpdateUnits units;
+    units.Capture(pEnemy, 0, 0, UNIT_KIND_OPPOSING, pUnits->GetGlobalMap());
+    int nSize = 0;
+    const BYTE* pBytes = units.Pack(nSize);
+    const std::vector<BYTE> unitsRecord(pBytes, pBytes + nSize);
+    CNetUpdateCarried carried;
+    carried.Capture(pEnemy, 0, 0, UNIT_KIND_OPPOSING, pUnits->GetGlobalMap());
+    ASSERT_FALSE(carried.m_carriers.empty());
+    pBytes = carried.Pack(nSize);
+    const std::vector<BYTE> carriedRecord(pBytes, pBytes + nSize);
+    app.m_pSession->DispatchMessage(MSG_UNITS_RECORD, unitsRecord.data(), static_cast<int>(unitsRecord.size()));
+    app.m_pSession->DispatchMessage(MSG_CARRIED_TEAMS, carriedRecord.data(), static_cast<int>(carriedRecord.size()));
+    EXPECT_EQ(demo_riders::TeamsOut(*pUnits, UNIT_KIND_OPPOSING, true), aboard);
+
+    doc.SetModifiedFlag(TRUE);
+    shell.Ui().ExpectDialog(IDD_SAVE_GAME, IDOK, [](CDialog& d) { d.SetDlgItemText(IDC_SAVE_NAME, "riding"); });
+    ASSERT_TRUE(doc.DoSave(nullptr, TRUE));
+    ASSERT_TRUE(doc.OpenSavedGame(app.m_pSession->m_strGameFile));
+    pUnits = doc.GetUnits();
+    ASSERT_NE(pUnits, nullptr);
+    EXPECT_EQ(demo_riders::TeamsOut(*pUnits, UNIT_KIND_OPPOSING, true), aboard);
+    // Each riding team is named by a carrier's list.
+    pEnemy = pUnits->GetArrayOfKind(UNIT_KIND_OPPOSING, nArray);
+    ASSERT_NE(pEnemy, nullptr);
+    std::vector<std::string> names;
+    for (int i = 0; i < pEnemy->GetSize(); ++i)
+    {
+        const auto* pCarrier =
+            dynamic_cast<const CUCapPersonnelCarrier*>(pEnemy->GetAt(i)->FindCapability(VCAP_PERSONNEL_CARRIER));
+        for (int k = 0; pCarrier != nullptr && k < pCarrier->m_pPassengers->GetSize(); ++k)
+        {
+            const CCarriedUnit* pRecord = pCarrier->m_pPassengers->GetAt(k);
+            const CUnit* pTeam = pUnits->GetUnit(pRecord->m_nUnit, pRecord->m_nArray, pRecord->m_nKind);
+            ASSERT_NE(pTeam, nullptr);
+            names.push_back(pTeam->m_strName.GetString());
+        }
+    }
+    EXPECT_EQ(demo_riders::Listed(names), aboard);
     LeaveNetworkGame(app);
 }
 

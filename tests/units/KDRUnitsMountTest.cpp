@@ -796,7 +796,9 @@ TEST(KDRUnitsMount, ALoadedCarrierPassedToATeamMateArrivesLoaded)
                                                   mate.Map(), mate.Db()),
                   1)
             << c.name;
-        ASSERT_EQ(mate.Units().ReceiveCarriedTeams(sent[1].second.data(), static_cast<int>(sent[1].second.size())), 1)
+        ASSERT_EQ(mate.Units().ReceiveCarriedTeams(sent[1].second.data(), static_cast<int>(sent[1].second.size()),
+                                                    mate.Db()),
+                  1)
             << c.name;
         ASSERT_GE(mate.Units().ReceivePassedUnitsMessage(sent[2].second.data(), static_cast<int>(sent[2].second.size()),
                                                          mate.Db()),
@@ -937,7 +939,7 @@ void Deliver(CKeptSession& from, std::initializer_list<std::pair<CMountWorld*, b
             }
             else if (dwType == NETUPDATE_CARRIED)
             {
-                EXPECT_EQ(pTo->Units().ReceiveCarriedTeams(bytes.data(), nSize), 1);
+                EXPECT_EQ(pTo->Units().ReceiveCarriedTeams(bytes.data(), nSize, pTo->Db()), 1);
             }
             else if (dwType == NETUPDATE_HANDOVER && bTeamMate)
             {
