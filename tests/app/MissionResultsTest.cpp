@@ -8,7 +8,6 @@
 #include "mission/ConditionKinds.h"
 #include "mission/EventArray.h"
 #include "mission/Mission.h"
-#include "net/MultiplayerSession.h"
 #include "platform/ui/PageView.h"
 #include "units/HeldUnits.h"
 
@@ -552,22 +551,4 @@ TEST(MissionResults, WithoutTheTemplateNothingIsWrittenOrShown)
     pMission->WriteResultsPage(nullptr, nullptr, kNoValues, apCounts, CTimeSpan(0), CTime());
     EXPECT_TRUE(shell.Ui().GetShown().empty());
     EXPECT_FALSE(fs::exists(fs::path(shell.App().m_strSavegameDir.GetString()) / "results.htm"));
-}
-
-TEST(MissionResults, SurrenderInAMultiplayerGameComesBeforeTheEvents)
-{
-    CDocShell shell;
-    WriteText(shell.DataDir() / "results.htm", kTemplate);
-    CMultiplayerSession session;
-    shell.App().m_bMultiplayer = TRUE;
-    shell.App().m_pSession = &session;
-    session.m_bSurrendered = TRUE;
-    std::unique_ptr<CMission> pMission = Ridge();
-    const Shown shown = WriteAndShow(shell, *pMission, nullptr, 60);
-    shell.App().m_pSession = nullptr;
-    shell.App().m_bMultiplayer = FALSE;
-    EXPECT_NE(shown.page.find("[<FONT COLOR=\"RED\">You Surrendered!</FONT>][You surrendered to your opponent prior to "
-                              "mission completion.][The ridge was lost.]"),
-              std::string::npos)
-        << shown.page;
 }

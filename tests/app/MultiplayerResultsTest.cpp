@@ -1,0 +1,451 @@
+// The results page of a network game on each copy, for every way the game
+// ends: the end test of this copy finding the author's victory, his loss or
+// the hour; the other copy's result arriving first; a surrender by either
+// player, with the clock standing and with it running. Each copy is the
+// real program with the demo open, its own game loop and its own session;
+// the other copy is a message layer at the far end of a loopback link, whose
+// messages the copy's session dispatches as it would the other program's
+// (what this copy sends there is read away on a thread of its own, as the
+// other program's link thread would). alice plays the company team, the
+// side the author wrote the mission for; bob the enemy detachment, with the
+// mission turned round on his copy. On each copy the outcome, the
+// debriefing and every sentence of the page agree.
+
+#include "app/GameClock.h"
+#include "app/KDRApp.h"
+#include "app/KDRCommandIds.h"
+#include "app/KDRDoc.h"
+#include "app/MissionResultsDlg.h"
+#include "app/StartMenuDlg.h"
+#include "mission/ConditionKinds.h"
+#include "net/LoopbackLink.h"
+#include "net/Message.h"
+#include "net/MultiplayerSession.h"
+#include "platform/core/Core.h"
+#include "platform/core/Timer.h"
+#include "platform/ui/Frame.h"
+#include "platform/ui/ScriptedUi.h"
+#include "platform/ui/Wnd.h"
+#include "units/KDRUnits.h"
+
+#include "support/DemoInstall.h"
+
+#include "StandingUnits.h"
+
+#include "../../tools/demo_mission.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const char* const kDeploymentWarning = "Starting the clock will end\r\nthe deployment phase.\r\nYou will not be able "
+                                       "to drag move\r\nunits, obstacles, or dug positions.\r\nDo you wish to continue?";
+const char* const kSurrenderQuestion = "Are you sure you want to surrender?\r\nThis mission will be recorded as a loss.";
+const char* const kOverWon = "The mission is over.\r\nAll mission objectives successfully completed.\r\n";
+const char* const kOverLost = "The mission is over.\r\nMission objectives not met.\r\n";
+const char* const kOverSurrendered = "The mission is over.\r\nYour team has surrendered.\r\n";
+const char* const kOverOpponentSurrendered =
+    "The mission is over.\r\nOpponent surrendered prior to mission completion.\r\n\r\n";
+const char* const kVictoryText = "The crossing is ours.";
+const char* const kLossText = "The crossing was not taken.";
+
+// The other program's words on the wire: its end test's result (what it
+// found for itself) and its agreed surrender.
+constexpr DWORD kResultMessage = MSG_GAME_OVER;
+const char kResultWon[5] = "won ";
+const char kResultLost[5] = "lost";
+
+// A copy's whole game, from the start to the start menu it leaves, ends
+// well inside this even on a loaded machine.
+constexpr int kWaitMs = 5 * 60000;
+
+enum class EEnd
+{
+    AuthorsVictoryFound,      // the detachment worn down to two, found by this copy's end test
+    AuthorsLossFound,         // the company team worn below half, found here
+    HourFound,                // the hour passed with neither, found here
+    AuthorsVictoryReceived,   // the other copy's result came first, then this copy saw the losses
+    OwnSurrenderStanding,     // this player surrenders with the clock stopped
+    OwnSurrenderRunning,      // ... with it running
+    OpponentSurrenderStanding,
+    OpponentSurrenderRunning,
+};
+
+struct SCase
+{
+    EEnd end;
+    const char* name;
+    bool bEnemySide;  // bob's copy, else alice's
+};
+
+void PrintTo(const SCase& c, std::ostream* os) { *os << c.name; }
+
+// Whether the local player won, by the end and his side.
+bool Won(const SCase& c)
+{
+    switch (c.end)
+    {
+    case EEnd::AuthorsVictoryFound:
+    case EEnd::AuthorsVictoryReceived:
+        return !c.bEnemySide;
+    case EEnd::AuthorsLossFound:
+    case EEnd::HourFound:
+        return c.bEnemySide;
+    case EEnd::OwnSurrenderStanding:
+    case EEnd::OwnSurrenderRunning:
+        return false;
+    case EEnd::OpponentSurrenderStanding:
+    case EEnd::OpponentSurrenderRunning:
+        return true;
+    }
+    return false;
+}
+
+bool IsOwnSurrender(EEnd end) { return end == EEnd::OwnSurrenderStanding || end == EEnd::OwnSurrenderRunning; }
+bool IsOpponentSurrender(EEnd end)
+{
+    return end == EEnd::OpponentSurrenderStanding || end == EEnd::OpponentSurrenderRunning;
+}
+
+const char* BoxOf(const SCase& c)
+{
+    if (IsOwnSurrender(c.end))
+        return kOverSurrendered;
+    if (IsOpponentSurrender(c.end))
+        return kOverOpponentSurrendered;
+    return Won(c) ? kOverWon : kOverLost;
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void Contains(const std::string& page, const std::string& text)
+{
+    EXPECT_NE(page.find(text), std::string::npos) << "missing: " << text;
+}
+
+// The number a numbered status line gives after its opening ("no" is 0).
+int CountAfter(const std::string& page, const std::string& opening)
+{
+    const std::regex pattern(opening + " (no|[0-9]+) ");
+    std::smatch match;
+    if (!std::regex_search(page, match, pattern))
+    {
+        ADD_FAILURE() << "no line " << opening;
+        return -1;
+    }
+    return match[1] == "no" ? 0 : std::stoi(match[1]);
+}
+
+// The other program: the far end of the link. What it sends goes through a
+// message layer of its own; what this copy sends it is read away by a
+// thread, as the other program's link thread would take it off the wire.
+class CFarCopy
+{
+public:
+    explicit CFarCopy(CMultiplayerSession& session)
+    {
+        auto near = std::make_unique<CLoopbackLink>();
+        auto far = std::make_unique<CLoopbackLink>();
+        CLoopbackLink::Join(*near, *far);
+        m_pFarLink = far.get();
+        session.AttachMessageLayer(CMessage::Create(std::move(near), CMessage::kSessionLink),
+                                   CMultiplayerSession::kDirectConnection);
+        m_pLayer = CMessage::Create(std::move(far), CMessage::kSessionLink);
+        m_reader = std::thread(
+            [this]
+            {
+                std::vector<BYTE> bytes(4096);
+                while (!m_bStop)
+                {
+                    if (m_pFarLink->GetRing().Read(bytes.data(), static_cast<int>(bytes.size())) == 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
+    }
+    ~CFarCopy()
+    {
+        m_bStop = true;
+        m_reader.join();
+        // The copy's own end of the link outlives this one.
+        m_pFarLink->Hangup();
+    }
+    CFarCopy(const CFarCopy&) = delete;
+    CFarCopy& operator=(const CFarCopy&) = delete;
+
+    void Send(DWORD dwType, const void* pPayload, int nLength)
+    {
+        ASSERT_NE(m_pLayer->SendLinkMessage(pPayload, nLength, dwType, SEND_TO_ALL, CString()), 0);
+    }
+    // What the other program sends when its player's surrender is agreed.
+    void Surrender()
+    {
+        Send(MSG_SURRENDER_AGREED, nullptr, 0);
+        Send(MSG_SURRENDER_RESET, nullptr, 0);
+    }
+
+private:
+    CLoopbackLink* m_pFarLink = nullptr;
+    std::unique_ptr<CMessage> m_pLayer;
+    std::atomic<bool> m_bStop{false};
+    std::thread m_reader;
+};
+
+// The page against the copy's outcome: completion, debriefing, objectives
+// in the player's own words, and status lines that give the counts the
+// end test took on this copy and tell the same end.
+void CheckPage(const SCase& c, const std::string& page, CKDRUnits* pUnits, LONG nElapsed)
+{
+    ASSERT_FALSE(page.empty());
+    ASSERT_EQ(IsScenarioTurnedRound() != FALSE, c.bEnemySide);
+    const bool bWon = Won(c);
+    if (IsOwnSurrender(c.end))
+        Contains(page, "<FONT COLOR=\"RED\">You Surrendered!</FONT>");
+    else if (IsOpponentSurrender(c.end))
+        Contains(page, "<FONT COLOR=\"BLUE\">Opponent Surrendered!</FONT>");
+    else
+        Contains(page, bWon ? "<FONT COLOR=\"BLUE\">MISSION COMPLETE</FONT>" : "<FONT COLOR=\"RED\">MISSION FAILED</FONT>");
+    // The author's texts are his own side's: the enemy side's player reads
+    // the loss text when he won and none when he lost.
+    const char* debriefing = c.bEnemySide ? (bWon ? kLossText : nullptr) : (bWon ? kVictoryText : kLossText);
+    for (const char* text : {kVictoryText, kLossText})
+        EXPECT_EQ(page.find(text) != std::string::npos, debriefing == text) << text;
+
+    const std::string enemyCount = std::to_string(demo_mission::kEnemyLeftForVictory);
+    const std::string threshold = std::to_string(demo_mission::kFriendlyLeftForLoss);
+    if (c.bEnemySide)
+    {
+        Contains(page, "1.  Maintain more than " + enemyCount + " vehicles or teams.\r\n");
+        Contains(page, "2.  Attrit your opponent to fewer than " + threshold + " vehicles or teams.\r\n");
+        Contains(page, "3.  Maintain mission objectives until 140630JUN02.\r\n");
+    }
+    else
+    {
+        Contains(page, "1.  Attrit the enemy to " + enemyCount + " enemy vehicles or teams.\r\n");
+        Contains(page, "2.  Maintain at least " + threshold + " friendly vehicles or teams in tact.\r\n");
+        Contains(page, "3.  Achieve mission objectives no later than 140630JUN02.\r\n");
+    }
+
+    const int nDetachment = CountAfter(page, c.bEnemySide ? "1\\.  You have" : "1\\.  The enemy has");
+    const int nCompany = CountAfter(page, c.bEnemySide ? "2\\.  Your opponent has" : "2\\.  Friendly forces have");
+    EXPECT_EQ(nDetachment, pUnits->CountLiveUnits(KindOfScenarioSide(1)));
+    EXPECT_EQ(nCompany, pUnits->CountLiveUnits(KindOfScenarioSide(0)));
+    const bool bAuthorsVictory = c.end == EEnd::AuthorsVictoryFound || c.end == EEnd::AuthorsVictoryReceived;
+    EXPECT_EQ(nDetachment <= demo_mission::kEnemyLeftForVictory, bAuthorsVictory) << nDetachment;
+    EXPECT_EQ(nCompany < demo_mission::kFriendlyLeftForLoss, c.end == EEnd::AuthorsLossFound) << nCompany;
+
+    const bool bHourPassed = nElapsed > demo_mission::kTimeLimitSeconds;
+    EXPECT_EQ(bHourPassed, c.end == EEnd::HourFound) << nElapsed;
+    if (c.bEnemySide)
+        Contains(page, bHourPassed ? "3.  Mission objectives were maintained beyond 140630JUN02.\r\n"
+                                   : "3.  The 'Maintain Until' time of 140630JUN02 has not yet elapsed.\r\n");
+    else
+        Contains(page, bHourPassed ? "3.  The 'No Later Than' time of 140630JUN02 elapsed without mission objectives "
+                                     "having been achieved.\r\n"
+                                   : "3.  The 'No Later Than' time of 140630JUN02 has not yet elapsed.\r\n");
+}
+
+class MultiplayerResults : public ::testing::TestWithParam<SCase>
+{
+};
+
+const SCase kCases[] = {
+    {EEnd::AuthorsVictoryFound, "AliceFindsTheDetachmentWornDown", false},
+    {EEnd::AuthorsVictoryFound, "BobFindsHisDetachmentWornDown", true},
+    {EEnd::AuthorsLossFound, "AliceFindsHerCompanyTeamWornDown", false},
+    {EEnd::AuthorsLossFound, "BobFindsTheCompanyTeamWornDown", true},
+    {EEnd::HourFound, "AliceFindsTheHourPassed", false},
+    {EEnd::HourFound, "BobFindsTheHourPassed", true},
+    {EEnd::AuthorsVictoryReceived, "AliceIsToldOfBobsLossFirst", false},
+    {EEnd::AuthorsVictoryReceived, "BobIsToldOfAlicesVictoryFirst", true},
+    {EEnd::OwnSurrenderStanding, "AliceSurrendersWithTheClockStopped", false},
+    {EEnd::OwnSurrenderStanding, "BobSurrendersWithTheClockStopped", true},
+    {EEnd::OwnSurrenderRunning, "AliceSurrendersWithTheClockRunning", false},
+    {EEnd::OwnSurrenderRunning, "BobSurrendersWithTheClockRunning", true},
+    {EEnd::OpponentSurrenderStanding, "BobSurrendersToAliceWithHerClockStopped", false},
+    {EEnd::OpponentSurrenderStanding, "AliceSurrendersToBobWithHisClockStopped", true},
+    {EEnd::OpponentSurrenderRunning, "BobSurrendersToAliceWithHerClockRunning", false},
+    {EEnd::OpponentSurrenderRunning, "AliceSurrendersToBobWithHisClockRunning", true},
+};
+}  // namespace
+
+TEST_P(MultiplayerResults, TheOutcomeTheDebriefingAndEverySentenceAgreeOnTheCopy)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    const SCase& c = GetParam();
+    const CDemoInstall demo(c.bEnemySide ? "results-bob" : "results-alice");
+    ASSERT_TRUE(demo.Write());
+    fs::create_directories(demo.Root() / "Savegame");
+
+    CScriptedUi ui;
+    ui.SetFailureHandler([](const CString& message) { ADD_FAILURE() << message.GetString(); });
+    CUiServiceScope scope(&ui);
+    CKDRApp app;
+    ASSERT_TRUE(app.InitInstance());
+    app.m_bMultiplayer = TRUE;
+    app.m_bPlayEnemySide = c.bEnemySide ? TRUE : FALSE;
+    // The session as the set-up leaves it once both players are in.
+    auto* pSession = new CMultiplayerSession(&app);
+    pSession->m_strScreenName = c.bEnemySide ? "bob" : "alice";
+    pSession->m_bEnemySide = c.bEnemySide ? TRUE : FALSE;
+    pSession->m_bStarted = TRUE;
+    app.m_pSession = pSession;
+    CFarCopy far(*pSession);
+    ASSERT_TRUE(app.IsNetworkGame());
+    ASSERT_NE(app.OpenDocumentFile(demo.Scenario().string().c_str()), nullptr);
+    CKDRDoc* pDoc = app.GetActiveDocument();
+    ASSERT_NE(pDoc, nullptr);
+
+    // The scenario's sides on this copy: the detachment, and the company team.
+    const int nDetachmentKind = KindOfScenarioSide(1);
+    const int nCompanyKind = KindOfScenarioSide(0);
+    SetManualTime(1000000);
+    const LONG nStepSeconds = 600;
+
+    std::string page;
+    LONG nElapsed = 0;
+    CKDRUnits* pPageUnits = nullptr;
+    ui.ExpectMessage("Warning!", kDeploymentWarning, IDYES);
+    if (IsOwnSurrender(c.end))
+        ui.ExpectMessage("Warning!", kSurrenderQuestion, IDYES);
+    ui.ExpectMessage("Attention", BoxOf(c), IDOK);
+    const size_t nBoxPrompt = IsOwnSurrender(c.end) ? 3 : 2;
+    ui.ExpectDialog(IDD_MISSION_RESULTS, IDOK,
+                    [&](CDialog&)
+                    {
+                        page = ReadText(demo.Root() / "Savegame" / "results.htm");
+                        nElapsed = static_cast<LONG>(app.GetGameClock()->m_tsElapsed.GetTotalSeconds());
+                        pPageUnits = pDoc->GetUnits();
+                        if (pPageUnits != nullptr)
+                            CheckPage(c, page, pPageUnits, nElapsed);
+                    });
+    ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
+
+    // Steps served by the copy's game loop, each in its turn, as a
+    // player's commands are.
+    CFrameWnd* pFrame = app.GetMainFrame();
+    auto boxShown = [&] { return ui.GetShown().size() >= nBoxPrompt; };
+    std::function<void()> afterBox;  // served once the end's box was shown
+    std::function<void()> waitForBox = [&]
+    {
+        if (!boxShown())
+        {
+            app.PostWork(&app, waitForBox);
+            return;
+        }
+        if (afterBox)
+            afterBox();
+    };
+    app.PostCommand(pFrame, ID_TIME_START);
+    // Only the hand decides: neither side fires.
+    app.PostWork(&app,
+                 [&]
+                 {
+                     HoldFireOfKind(*pDoc, 0);
+                     HoldFireOfKind(*pDoc, 1);
+                     AdvanceManualTime(1000);
+                 });
+    bool bStoppedForSurrender = false;
+    switch (c.end)
+    {
+    case EEnd::AuthorsVictoryFound:
+        app.PostWork(&app, [&] { DestroyUntilStanding(*pDoc, nDetachmentKind, demo_mission::kEnemyLeftForVictory); });
+        app.PostWork(&app, [] { AdvanceManualTime(1000); });
+        break;
+    case EEnd::AuthorsLossFound:
+        app.PostWork(&app, [&] { DestroyUntilStanding(*pDoc, nCompanyKind, demo_mission::kFriendlyLeftForLoss - 1); });
+        app.PostWork(&app, [] { AdvanceManualTime(1000); });
+        break;
+    case EEnd::HourFound:
+        for (LONG s = 0; s < demo_mission::kTimeLimitSeconds; s += nStepSeconds)
+            app.PostWork(&app, [] { AdvanceManualTime(600000); });
+        app.PostWork(&app, [] { AdvanceManualTime(1000); });
+        break;
+    case EEnd::AuthorsVictoryReceived:
+        // The other copy found the end and said so; the losses it saw reach
+        // this copy after its result, before this copy's own end test.
+        app.PostWork(&app,
+                     [&]
+                     {
+                         if (c.bEnemySide)
+                             far.Send(kResultMessage, kResultWon, sizeof kResultWon);
+                         else
+                             far.Send(kResultMessage, kResultLost, sizeof kResultLost);
+                     });
+        afterBox = [&]
+        {
+            DestroyUntilStanding(*pDoc, nDetachmentKind, demo_mission::kEnemyLeftForVictory);
+            AdvanceManualTime(1000);
+        };
+        app.PostWork(&app, waitForBox);
+        break;
+    case EEnd::OwnSurrenderRunning:
+        app.PostCommand(pFrame, ID_MULTIPLAYER_SURRENDER);
+        break;
+    case EEnd::OpponentSurrenderRunning:
+        app.PostWork(&app, [&] { far.Surrender(); });
+        // While his clock still runs after the box, the winner stops it.
+        afterBox = [&]
+        {
+            if (app.IsClockRunning())
+                app.PostCommand(pFrame, ID_TIME_STOP);
+        };
+        app.PostWork(&app, waitForBox);
+        break;
+    case EEnd::OwnSurrenderStanding:
+    case EEnd::OpponentSurrenderStanding:
+        app.PostCommand(pFrame, ID_TIME_STOP);
+        bStoppedForSurrender = true;
+        break;
+    }
+
+    // The copy's idle loop; the surrender with the clock stopped comes once
+    // the game loop has returned.
+    bool bSurrendered = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (!ui.IsScriptDone() && std::chrono::steady_clock::now() < deadline)
+    {
+        if (!app.PumpWaitingMessage())
+        {
+            LONG lIdle = 0;
+            while (app.OnIdle(lIdle++))
+            {
+            }
+            app.IdleStep();
+        }
+        if (bStoppedForSurrender && !bSurrendered && !app.IsClockRunning() && !app.IsDeploymentPhase())
+        {
+            bSurrendered = true;
+            if (IsOwnSurrender(c.end))
+                app.PostCommand(pFrame, ID_MULTIPLAYER_SURRENDER);
+            else
+                far.Surrender();
+        }
+    }
+    EXPECT_TRUE(ui.IsScriptDone()) << ui.DescribeRemaining().GetString();
+    EXPECT_FALSE(page.empty()) << "no results page";
+    UseRealTime();
+    if (app.m_pMainWnd != nullptr)
+        app.m_pMainWnd->DestroyWindow();
+    CWnd::FlushDeferredDeletes();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, MultiplayerResults, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<SCase>& info) { return std::string(info.param.name); });
