@@ -545,6 +545,7 @@ void CKDRView::OnDocumentHint(LPARAM lHint)
     switch (lHint)
     {
     case KDR_HINT_CONTENTS_DELETED:
+        m_pStaticLayers->Release();
         CancelInteraction();
         CloseOverviewMap();
         ReplaceInfoWindows();

@@ -37,6 +37,12 @@ CStaticLayers::Key CStaticLayers::KeyOf(const CKDRGameMap* pMap, const CSurface*
 
 void CStaticLayers::Drop() { m_bKept = FALSE; }
 
+void CStaticLayers::Release()
+{
+    Drop();
+    m_pKept.reset();
+}
+
 void CStaticLayers::Draw(CKDRGameMap* pMap, CSurface* pBack, BOOL bGrid, const CDrawingLook& overLook,
                          const std::function<void()>& drawOver)
 {

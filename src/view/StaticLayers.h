@@ -46,6 +46,13 @@ public:
               const std::function<void()>& drawOver = nullptr);
     // The next Draw draws the layers again.
     void Drop();
+    // Drops the layers and frees the surface that kept them, which is as
+    // large as the back surface: the map they show is gone, and the start
+    // menu shown meanwhile must not hold its picture. The next Draw makes
+    // it again.
+    void Release();
+    // Whether a surface for the kept layers is held now.
+    BOOL HoldsSurface() const { return m_pKept != nullptr; }
     // How many times Draw drew the layers instead of copying them.
     int GetDrawnCount() const { return m_nDrawn; }
 

@@ -6,14 +6,25 @@
 // zoom on the way; every few steps the window's image and what the backing
 // store holds of the view are compared with the plain paint of the same
 // moment (every layer drawn again, every copy in its plain form, the window
-// image copied, not flipped) put into the store whole.
+// image copied, not flipped) put into the store whole. The same holds on
+// screens of other scales, and for a window moved between them while the
+// clock runs.
 #include "ViewDemoMap.h"
 
 #include "platform/ui/Display.h"
+#include "support/ChildRun.h"
 
 #include <QBackingStore>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPaintDevice>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWindow>
 
+#include <cmath>
 #include <string>
 
 namespace
@@ -26,9 +37,14 @@ QImage StoreOf(QWidget* pWidget)
     QPaintDevice* pDevice = pStore != nullptr ? pStore->paintDevice() : nullptr;
     if (pDevice == nullptr || pDevice->devType() != QInternal::Image)
         return QImage();
+    // The store's image is in device pixels.
     const QImage& all = *static_cast<const QImage*>(pDevice);
-    return all.copy(QRect(pWidget->mapTo(pWidget->window(), QPoint(0, 0)), pWidget->size()))
-        .convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = all.devicePixelRatio();
+    const QPoint origin = pWidget->mapTo(pWidget->window(), QPoint(0, 0));
+    const QRect place(static_cast<int>(std::round(origin.x() * ratio)), static_cast<int>(std::round(origin.y() * ratio)),
+                      static_cast<int>(std::round(pWidget->width() * ratio)),
+                      static_cast<int>(std::round(pWidget->height() * ratio)));
+    return all.copy(place).convertToFormat(QImage::Format_RGB32);
 }
 
 struct Frame
@@ -184,5 +200,129 @@ TEST(FrameRecordDemo, EveryFrameOfTheRunningDemoShowsWhatAPaintFromScratchShows)
     EXPECT_GE(nMoved, 3) << "the own units moved";
     // Most comparisons came after frames that restored only part of the map.
     EXPECT_GE(nRestoredInPart * 2, nCompared) << nRestoredInPart << " of " << nCompared;
+    EXPECT_TRUE(map.ScriptDone());
+}
+
+namespace
+{
+// The offscreen platform's screens for a child run: side by side, each
+// kScreenWidth x kScreenHeight pixels of its widgets wide and high, at its
+// scale (device pixels to a widget's pixel). Window system events are
+// served at once, as a real window system answers a move before the next
+// paint.
+constexpr int kScreenWidth = 2400;
+constexpr int kScreenHeight = 1600;
+const std::vector<double> kScales = {1.0, 2.0, 1.1, 1.25, 1.4};
+constexpr int kBaseDpi = 100;
+
+int ScreenLeft(size_t nScreen)
+{
+    int nLeft = 0;
+    for (size_t i = 0; i < nScreen; ++i)
+        nLeft += static_cast<int>(std::lround(kScreenWidth * kScales[i]));
+    return nLeft;
+}
+
+bool WriteScreens(const QString& path)
+{
+    QJsonArray screens;
+    for (size_t i = 0; i < kScales.size(); ++i)
+    {
+        QJsonObject screen;
+        screen["name"] = QStringLiteral("Screen%1").arg(i);
+        screen["x"] = ScreenLeft(i);
+        screen["y"] = 0;
+        screen["width"] = static_cast<int>(std::lround(kScreenWidth * kScales[i]));
+        screen["height"] = static_cast<int>(std::lround(kScreenHeight * kScales[i]));
+        // The platform reads whole dots per inch.
+        screen["logicalDpi"] = static_cast<int>(std::lround(kBaseDpi * kScales[i]));
+        screen["logicalBaseDpi"] = kBaseDpi;
+        screen["dpr"] = 1.0;
+        screens.append(screen);
+    }
+    QJsonObject config;
+    config["synchronousWindowSystemEvents"] = true;
+    config["screens"] = screens;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(config).toJson()) > 0;
+}
+}  // namespace
+
+TEST(FrameRecordDemo, AWindowMovedToScreensOfOtherScalesWhileTheClockRunsShowsWhatAPaintFromScratchShows)
+{
+    if (!IsTestChild())
+    {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath("screens.json");
+        ASSERT_TRUE(WriteScreens(path));
+        const CChildRun run =
+            RunCurrentTestInChild({{"QT_QPA_PLATFORM", QStringLiteral("offscreen:configfile=%1").arg(path)}}, 480000);
+        EXPECT_TRUE(run.Passed()) << run.output;
+        if (run.skipped)
+            GTEST_SKIP() << run.output;
+        return;
+    }
+    ASSERT_EQ(QGuiApplication::screens().size(), static_cast<qsizetype>(kScales.size()));
+
+    CDemoMap map("frame-scales");
+    START_DEMO(map, true);
+    QWidget* pOuter = map.Frame().GetOuterWidget();
+    pOuter->move(40, 40);
+    pOuter->show();
+    CViewShell::Spin();
+    ASSERT_NE(StoreOf(map.Widget()), QImage()) << "the offscreen backing store paints into an image";
+    if (!map.View().m_bShowVehicles)
+        map.Command(ID_VIEW_ECHELON_VEHICLES);
+    map.Command(ID_TIME_COMPRESSION_8);
+
+    std::string failure;
+    int nCompared = 0;
+    std::vector<double> ratios;
+    const auto compare = [&](const char* what)
+    {
+        if (!failure.empty())
+            return;
+        const Frame frame = PaintFrame(map);
+        const Frame plain = PlainFrame(map);
+        const int nStored = CountDifferent(frame.stored, plain.stored);
+        const int nShown = CountDifferent(frame.shown, plain.shown);
+        if (nShown != 0 || nStored != 0)
+            failure = std::string(what) + " at scale " + std::to_string(map.Widget()->devicePixelRatioF()) + ": " +
+                      std::to_string(nShown) + " pixels of the window's image and " + std::to_string(nStored) +
+                      " of the backing store differ from the paint from scratch";
+        ++nCompared;
+    };
+    const auto deliver = [&map]
+    {
+        map.View().RedrawMap(FALSE);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    };
+    // Each screen in turn for a while: the window goes there while a paint
+    // is asked for, and the store is compared at once and then every few
+    // frames put in part.
+    constexpr size_t kStepsOnAScreen = 60;
+    std::vector<std::function<void()>> steps(kScales.size() * kStepsOnAScreen, deliver);
+    for (size_t nScreen = 0; nScreen < kScales.size(); ++nScreen)
+    {
+        const size_t first = nScreen * kStepsOnAScreen;
+        steps[first] = [&, nScreen]
+        {
+            map.View().RedrawMap(FALSE);
+            pOuter->move(ScreenLeft(nScreen) + 40, 40);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            ratios.push_back(map.Widget()->devicePixelRatioF());
+        };
+        steps[first + 1] = [&] { compare("right after the move"); };
+        for (size_t i = first + 15; i < first + kStepsOnAScreen; i += 15)
+            steps[i] = [&] { compare("while the units move"); };
+    }
+    map.RunClock(steps);
+
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(nCompared, static_cast<int>(kScales.size()) * 4);
+    ASSERT_EQ(ratios.size(), kScales.size());
+    for (size_t i = 0; i < kScales.size(); ++i)
+        EXPECT_NEAR(ratios[i], kScales[i], 1e-4) << "the window went to the screen of scale " << kScales[i];
     EXPECT_TRUE(map.ScriptDone());
 }

@@ -10,6 +10,7 @@
 #include "platform/core/File.h"
 #include "platform/ui/Profile.h"
 #include "support/DemoInstall.h"
+#include "view/StaticLayers.h"
 #include "view/ViewProperties.h"
 
 #include <QCoreApplication>
@@ -174,4 +175,27 @@ TEST(ViewStaticLayers, LostSurfacesAreDrawnAgainAndNotKeptHalfDrawn)
     PaintNow(view);
     EXPECT_EQ(PaintNow(view), before);
     EXPECT_EQ(PaintNow(view), before);
+}
+
+// The kept copy is as large as the window: closing the mission frees it, so
+// that the start menu shown next does not hold a picture of a map that is
+// gone. The next mission's first paint keeps its layers again.
+TEST(ViewStaticLayers, ClosingTheMissionFreesTheKeptLayersAndTheNextMissionKeepsItsOwn)
+{
+    CStartDir dir;
+    CViewShell shell(dir.Path());
+    ASSERT_TRUE(shell.OpenTestMap());
+    CKDRView& view = shell.View();
+    const QImage first = PaintNow(view);
+    EXPECT_TRUE(view.GetStaticLayers().HoldsSurface());
+
+    shell.App().OnFileNew();
+    EXPECT_FALSE(view.GetStaticLayers().HoldsSurface());
+    PaintNow(view);
+    EXPECT_FALSE(view.GetStaticLayers().HoldsSurface()) << "a window without a map keeps no layers";
+
+    ASSERT_TRUE(shell.OpenTestMap());
+    EXPECT_EQ(PaintNow(view), first);
+    EXPECT_TRUE(view.GetStaticLayers().HoldsSurface());
+    EXPECT_EQ(PaintNow(view), first);
 }

@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 const CWnd wndTop;
@@ -38,6 +40,26 @@ namespace
 // The window holding the mouse. Kept here as well as in Qt: some platforms
 // (the offscreen one of the tests) cannot grab the mouse.
 QPointer<QWidget> g_capture;
+
+// A rectangle of a widget of that size grown to the edges of the tiles of
+// the widget's drawn-area record it touches.
+QRect WidenToTiles(const QRect& rect, const QSize& size)
+{
+    constexpr int kTile = CDrawnArea::kTileSize;
+    const int left = rect.left() / kTile * kTile;
+    const int top = rect.top() / kTile * kTile;
+    const int right = std::min(size.width(), (rect.right() / kTile + 1) * kTile);
+    const int bottom = std::min(size.height(), (rect.bottom() / kTile + 1) * kTile);
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+// Whether a length of that many pixels of the widget is a whole number of
+// device pixels at that scale.
+bool IsWholeInDevicePixels(int length, qreal ratio)
+{
+    const qreal device = static_cast<qreal>(length) * ratio;
+    return std::abs(device - std::round(device)) < 1e-6;
+}
 
 bool CanGrabMouse()
 {
@@ -109,6 +131,11 @@ bool CPlainWidget::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type())
     {
+    case QEvent::ScreenChangeInternal:
+        // On another screen Qt makes the store anew, at that screen's scale.
+        if (watched == this)
+            m_bStoreHeld = false;
+        break;
     case QEvent::Show:
     case QEvent::Hide:
     case QEvent::Move:
@@ -137,7 +164,7 @@ QRegion CPlainWidget::OverlappedPart() const
             continue;
         const QRect over = QRect(other->mapTo(top, QPoint(0, 0)), other->size()).intersected(place);
         if (!over.isEmpty())
-            part += over.translated(-origin);
+            part += WidenToTiles(over.translated(-origin), size());
     }
     return part;
 }
@@ -154,10 +181,15 @@ bool CPlainWidget::CanPutChangesOnly()
 {
     const QWidget* top = window();
     const QRect place(mapTo(top, QPoint(0, 0)), size());
-    const bool held = m_bStoreHeld && place == m_lastPlace && top->size() == m_lastWindowSize;
+    const qreal ratio = devicePixelRatioF();
+    const bool held =
+        m_bStoreHeld && place == m_lastPlace && top->size() == m_lastWindowSize && ratio == m_lastRatio;
     m_lastPlace = place;
     m_lastWindowSize = top->size();
-    return held && !m_unshown.IsWhole();
+    m_lastRatio = ratio;
+    const bool onDevicePixels = IsWholeInDevicePixels(CDrawnArea::kTileSize, ratio) &&
+                                IsWholeInDevicePixels(place.x(), ratio) && IsWholeInDevicePixels(place.y(), ratio);
+    return held && onDevicePixels && !m_unshown.IsWhole();
 }
 
 void CPlainWidget::RequestFullPaint(bool erase)

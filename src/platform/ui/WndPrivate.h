@@ -80,9 +80,17 @@ private:
 // whole widget that the program asked for puts only that part, and the part
 // that other widgets lie over, into the backing store while the store is
 // known to hold the last frame: the last paint went there whole, the widget
-// kept its size and place in its window, the window its size, and no other
-// widget of the window was shown, hidden, moved or resized since. A paint
-// elsewhere (a grab) and any other paint put the whole image.
+// kept its size and place in its window, the window its size and its scale
+// (a move to a screen of another scale has Qt make the store anew), and no
+// other widget of the window was shown, hidden, moved or resized since. A
+// paint elsewhere (a grab) and any other paint put the whole image.
+//
+// The parts are tiles of the record, and the part under other widgets is
+// widened to whole tiles, so that every edge between two parts lies on the
+// grid of tiles. At a scale where that grid, or the widget's place in its
+// window, falls between device pixels (a tile of 32 pixels at 110% is 35.2
+// device pixels), parts put side by side would not meet as the whole image
+// does: there every paint puts the whole image.
 class CPlainWidget : public QWidget
 {
 public:
@@ -116,7 +124,8 @@ private:
     // only what changed: see above. Notes the widget's place for the next.
     bool CanPutChangesOnly();
     // The part of this widget that other widgets of its window (its
-    // children among them, its ancestors not) lie over.
+    // children among them, its ancestors not) lie over, widened to whole
+    // tiles of the record.
     QRegion OverlappedPart() const;
 
     QImage m_image;
@@ -126,6 +135,7 @@ private:
     bool m_bStoreHeld = false;  // the backing store holds the image as last put
     QRect m_lastPlace;          // in the window, at the last paint
     QSize m_lastWindowSize;
+    qreal m_lastRatio = 0.0;  // device pixels to a pixel of the widget, at the last paint
     std::vector<CRect> m_parts;
     QRegion m_overlap;  // OverlappedPart, while m_bOverlapKnown
     bool m_bOverlapKnown = false;
