@@ -303,6 +303,9 @@ public:
     // turret arrows; the echelon flags say what the view shows (vehicles
     // and teams, platoon markers, company markers). An icon style of 1
     // (NATO) draws framed symbols, 0 pictures.
+    // A paint of the map begins: no unit, wreck or capability picture
+    // answers a hit test until this paint draws it.
+    void ForgetDrawnUnitPictures();
     BOOL DrawUnits(DWORD dwMode, int nArrowFlags, BOOL bVehicles);
     BOOL DrawDestroyedUnits(int nIconStyle, float fIconSize);
     // Each unit of the selection draws its field of fire and view fan.

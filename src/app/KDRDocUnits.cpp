@@ -20,6 +20,12 @@ constexpr COLORREF TOOLTIP_BACKGROUND = RGB(255, 255, 225);
 // ---------------------------------------------------------------------------
 // Units: drawing
 
+void CKDRDoc::ForgetDrawnUnitPictures()
+{
+    if (CKDRUnits* pUnits = GetUnits())
+        pUnits->ForgetDrawnPictures();
+}
+
 BOOL CKDRDoc::DrawUnits(DWORD dwMode, int nArrowFlags, BOOL bVehicles)
 {
     auto c = Ready(*this);

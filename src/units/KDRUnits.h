@@ -739,13 +739,16 @@ public:
     // Kind 1 units are drawn only as contact list 0 holds them and kind 2
     // units only as list 1 does; then, with bDrawOwn, the own units; then,
     // after the deployment phase while the clock runs, every shot line.
-    // First every unit of every array forgets the capability pictures the
-    // last paint drew (CUnit::ForgetDrawnPictures), so that the hit tests
-    // find only what this paint shows.
     // nOrder is the order whose icon own units show (the view's interaction
     // mode), nFlags the drawing flags (0x1 hull arrows, 0x2 turret arrows).
     // TRUE when any array was drawn.
     BOOL DrawUnits(CKDRGameMap* pMap, CKDRDatabase* pDatabase, int nOrder, int nFlags, BOOL bDrawOwn);
+    // A paint of the map begins: every unit of every array forgets the
+    // pictures the last paint drew, its own, its wreck's and its
+    // capabilities' (CUnit::ForgetDrawnPictures), so that the hit tests
+    // find only what this paint shows. The wrecks are drawn before the
+    // live units, so this comes before either.
+    void ForgetDrawnPictures();
     // Each reference's unit, labelled with the name of its element in the
     // hierarchy of its kind, drawn unidentified when the reference is.
     void DrawContacts(const CUnitRefArray* pList, CKDRGameMap* pMap, CKDRDatabase* pDatabase, int nOrder, int nFlags);
@@ -794,13 +797,15 @@ public:
     // ---- The map: hit tests, selections and hover texts (KDRUnitsPick.cpp) ----
     // Every answer is a unit index, kUnset when none; nArray and nKind
     // receive the rest of the address of what was found.
+    // Only what the last paint of the map drew answers (CUnit::HitTest).
     // nKind in: -1 any, else only that kind. The kind 2 arrays first, then
     // kind 1, then (bIncludeOwn) the own array; a unit of kind 1 or 2
     // counts only when its contact list holds it, identified unless
-    // bIncludeUnidentified.
+    // bIncludeUnidentified, and one that does not count leaves the search
+    // to the units beneath it.
     int HitTestContact(int x, int y, int& nArray, int& nKind, BOOL bIncludeOwn, BOOL bIncludeUnidentified);
-    // The topmost unit, live or destroyed, in kind 2, kind 1, then the own
-    // array, answered only when it is destroyed.
+    // The topmost wreck in kind 2, kind 1, then the own array; none where a
+    // live unit is drawn, since the live units are drawn over the wrecks.
     int HitTestDestroyed(int x, int y, int& nArray, int& nKind);
     // With bEnable, an own array and nKind -1 or 0: the topmost own unit
     // that accepts the action.

@@ -26,10 +26,6 @@ CString ElementName(const CKDRUnits& units, int nUnit, int nArray, int nKind)
 
 BOOL CKDRUnits::DrawUnits(CKDRGameMap* pMap, CKDRDatabase* pDatabase, int nOrder, int nFlags, BOOL bDrawOwn)
 {
-    // A unit this paint leaves out (hidden, out of contact, riding) keeps
-    // its pictures where it was last drawn: they must not answer a press
-    // at a place where the player sees something else.
-    ForEachArray([](CUnitArray* pArray, int, int) { pArray->ForgetDrawnPictures(); });
     BOOL bDrawn = FALSE;
     if (m_bOpposingUnits)
     {
@@ -51,6 +47,15 @@ BOOL CKDRUnits::DrawUnits(CKDRGameMap* pMap, CKDRDatabase* pDatabase, int nOrder
     if (pPlay != nullptr && !pPlay->IsDeploymentPhase() && pPlay->IsClockRunning())
         DrawShotLines(pMap);
     return bDrawn;
+}
+
+void CKDRUnits::ForgetDrawnPictures()
+{
+    // A unit this paint leaves out (hidden, out of contact, riding, out of
+    // view, a wreck not shown) keeps its pictures where it was last drawn:
+    // they must not answer a press at a place where the player sees
+    // something else.
+    ForEachArray([](CUnitArray* pArray, int, int) { pArray->ForgetDrawnPictures(); });
 }
 
 void CKDRUnits::DrawContacts(const CUnitRefArray* pList, CKDRGameMap* pMap, CKDRDatabase* pDatabase, int nOrder,

@@ -28,11 +28,10 @@ constexpr COLORREF TIP_NEUTRAL_ALTERNATE = 0x80ffff;
 const char* const DESTROYED_PREFIX = "Destroyed ";
 const char* const OWN_UNIT_SEPARATOR = ", ";
 
-BOOL IsAlternateColors()
-{
-    const CDrawService* pDraw = GetDrawService();
-    return pDraw != nullptr && pDraw->IsAlternateColors();
-}
+// The tips take the alternate scheme with the map's side-swap display, so
+// that a player of the opposing side reads his own units in the red his
+// frames and wrecks wear.
+BOOL IsAlternateColors() { return IsSideSwapShown(); }
 
 // The tip colour of a side's units under the colour scheme in use.
 COLORREF TipColourOfKind(int nKind, BOOL bAlternate)
@@ -66,13 +65,16 @@ int CKDRUnits::HitTestContact(int x, int y, int& nArray, int& nKind, BOOL bInclu
             CUnitArray* pArray = GetArrayOfKind(step.nKind, nIndex);
             if (pArray == nullptr)
                 continue;
-            const int nUnit = pArray->HitTest(x, y, FALSE);
+            // A unit that does not count hides none beneath it in its array.
+            const CUnitRefArray* pContacts = m_pContacts[step.nList];
+            const int nUnit = pArray->HitTest(x, y, FALSE,
+                                              [&](int nCandidate, CUnit&)
+                                              {
+                                                  BOOL bUnidentified = FALSE;
+                                                  return pContacts->Find(nCandidate, i, step.nKind, &bUnidentified) &&
+                                                         (!bUnidentified || bIncludeUnidentified);
+                                              });
             if (nUnit == kUnset)
-                continue;
-            BOOL bUnidentified = FALSE;
-            if (!m_pContacts[step.nList]->Find(nUnit, i, step.nKind, &bUnidentified))
-                continue;
-            if (bUnidentified && !bIncludeUnidentified)
                 continue;
             nArray = i;
             nKind = step.nKind;
@@ -94,21 +96,27 @@ int CKDRUnits::HitTestContact(int x, int y, int& nArray, int& nKind, BOOL bInclu
 
 int CKDRUnits::HitTestDestroyed(int x, int y, int& nArray, int& nKind)
 {
-    // The topmost unit of any state decides: a live unit over a wreck hides it.
+    // The paint draws every wreck before the live units: a live unit drawn
+    // at the point hides any wreck there.
     for (int nSearch : {UNIT_KIND_NEUTRAL, UNIT_KIND_OPPOSING, UNIT_KIND_OWN})
     {
         for (int i = 0; i < GetArrayCount(nSearch); ++i)
         {
             int nIndex = i;
             CUnitArray* pArray = GetArrayOfKind(nSearch, nIndex);
-            if (pArray == nullptr)
-                continue;
-            const int nUnit = pArray->HitTest(x, y, TRUE);
+            if (pArray != nullptr && pArray->HitTest(x, y, FALSE) != kUnset)
+                return kUnset;
+        }
+    }
+    for (int nSearch : {UNIT_KIND_NEUTRAL, UNIT_KIND_OPPOSING, UNIT_KIND_OWN})
+    {
+        for (int i = 0; i < GetArrayCount(nSearch); ++i)
+        {
+            int nIndex = i;
+            CUnitArray* pArray = GetArrayOfKind(nSearch, nIndex);
+            const int nUnit = pArray != nullptr ? pArray->HitTest(x, y, TRUE) : kUnset;
             if (nUnit == kUnset)
                 continue;
-            const CUnit* pUnit = pArray->GetAt(nUnit);
-            if (pUnit == nullptr || !pUnit->m_bDestroyed)
-                return kUnset;
             nArray = nSearch == UNIT_KIND_OWN ? 0 : i;
             nKind = nSearch;
             return nUnit;

@@ -64,11 +64,9 @@ void ForEachSelectedUnit(const CKDRUnits& units, const CTaskOrgArray* pSelection
     }
 }
 
-BOOL IsAlternateColours()
-{
-    const CDrawService* pDraw = GetDrawService();
-    return pDraw != nullptr && pDraw->IsAlternateColors();
-}
+// The overview's dots change colours with the map's frames and wrecks:
+// playing the opposing side, the own units are red.
+BOOL IsAlternateColours() { return IsSideSwapShown(); }
 
 BOOL PassesTest(CUnit& unit, DWORD dwTests, CKDRDatabase* pDatabase)
 {

@@ -111,6 +111,8 @@ BOOL CUnit::AttachVehicle(CKDRDatabase* pDatabase, float fScale)
 {
     delete m_pSprite;
     m_pSprite = nullptr;
+    // A new picture stands nowhere the player has seen it yet.
+    m_bPictureDrawn = m_bFrameDrawn = FALSE;
     m_bAttached = FALSE;
     if (pDatabase == nullptr || !pDatabase->HasVehicleList() || !pDatabase->HasWeaponList() ||
         pDatabase->GetPieceArray() == nullptr || m_nVehicle == kUnset)
@@ -188,15 +190,20 @@ BOOL CUnit::HitTestDrawn(int x, int y)
 {
     if (m_pSprite == nullptr || !m_bAttached)
         return FALSE;
-    if (m_pSprite->HitTest(x, y))
+    if (m_bPictureDrawn && m_pSprite->HitTest(x, y))
         return TRUE;
     // In symbol style the frame around the symbol is drawn with it.
-    if (m_bSprite2 && m_pSprite2 != nullptr && m_pSprite2->HitTest(x, y))
+    if (m_bFrameDrawn && m_bSprite2 && m_pSprite2 != nullptr && m_pSprite2->HitTest(x, y))
         return TRUE;
     return m_pCapabilities->HitTest(x, y);
 }
 
-void CUnit::ForgetDrawnPictures() { m_pCapabilities->ForgetDrawnPictures(); }
+void CUnit::ForgetDrawnPictures()
+{
+    m_bPictureDrawn = FALSE;
+    m_bFrameDrawn = FALSE;
+    m_pCapabilities->ForgetDrawnPictures();
+}
 
 BOOL CUnit::HitTest(int x, int y)
 {
@@ -204,7 +211,7 @@ BOOL CUnit::HitTest(int x, int y)
         return TRUE;
     // A symbol is read as the box it is drawn in: its middle shows the map
     // through, and at the smallest scales its strokes are a pixel wide.
-    if (!m_bSprite2 || m_pSprite == nullptr || !m_bAttached)
+    if (!m_bPictureDrawn || !m_bSprite2 || m_pSprite == nullptr || !m_bAttached)
         return FALSE;
     const CRect box(m_pSprite->GetX(), m_pSprite->GetY(), m_pSprite->GetX() + m_pSprite->GetWidth(),
                     m_pSprite->GetY() + m_pSprite->GetHeight());

@@ -192,15 +192,17 @@ public:
     // neutral); the stops of sides 1 and 2 carry start times, side 0's not.
     void SetSide(int nSide);
 
-    // Whether the screen point falls on the unit's picture or on one of its
-    // capabilities'; never for an unattached unit. A symbol counts with
-    // the whole box it is drawn in.
+    // Whether the screen point falls on the unit's picture, its wreck or
+    // one of its capabilities' pictures as the last paint of the map drew
+    // them; never for an unattached unit, nor for a picture that paint
+    // left out (a hidden, unseen or riding unit, one out of view, a wreck
+    // not shown). A symbol counts with the whole box it is drawn in.
     BOOL HitTest(int x, int y);
     // Only on a pixel the unit paints (no symbol box): what the player sees
     // there is the unit, not something drawn beneath showing through.
     BOOL HitTestDrawn(int x, int y);
-    // A paint of the map begins: the capabilities' pictures answer hit
-    // tests again only once this paint has drawn them.
+    // A paint of the map begins: the unit's pictures and its capabilities'
+    // answer hit tests again only once this paint has drawn them.
     void ForgetDrawnPictures();
     // Moves the pictures to the unit's screen position and, unless the
     // second picture is shown, turns the first to the heading.
@@ -883,6 +885,10 @@ public:
     CSprite* m_pSprite4 = nullptr;  // owned; the hull-direction arrow
     // The picture was replaced by the wreck marker (not stored).
     BOOL m_bWreckShown = FALSE;
+    // Display only: the picture (live or wreck) and the symbol's frame
+    // were drawn since the paint of the map began.
+    BOOL m_bPictureDrawn = FALSE;
+    BOOL m_bFrameDrawn = FALSE;
 
     CSprite* m_pOrderIcon = nullptr;  // owned; the icon of the order bit shown
     DWORD m_dwOrderIconBit = 0;

@@ -520,6 +520,11 @@ BOOL CUnitArray::IsMostlyPictured(CKDRDatabase* pDatabase) const
 
 int CUnitArray::HitTest(int x, int y, BOOL bIncludeDestroyed)
 {
+    return HitTest(x, y, bIncludeDestroyed, [](int, CUnit&) { return true; });
+}
+
+int CUnitArray::HitTest(int x, int y, BOOL bIncludeDestroyed, const std::function<bool(int, CUnit&)>& bWanted)
+{
     for (const bool bDrawnOnly : {true, false})
     {
         for (int i = GetSize() - 1; i >= 0; --i)
@@ -527,7 +532,7 @@ int CUnitArray::HitTest(int x, int y, BOOL bIncludeDestroyed)
             CUnit* pUnit = GetAt(i);
             if (pUnit == nullptr || pUnit->IsCarried() || (pUnit->m_bDestroyed && !bIncludeDestroyed))
                 continue;
-            if (bDrawnOnly ? pUnit->HitTestDrawn(x, y) : pUnit->HitTest(x, y))
+            if ((bDrawnOnly ? pUnit->HitTestDrawn(x, y) : pUnit->HitTest(x, y)) && bWanted(i, *pUnit))
                 return i;
         }
     }
@@ -536,17 +541,8 @@ int CUnitArray::HitTest(int x, int y, BOOL bIncludeDestroyed)
 
 int CUnitArray::HitTestForAction(int x, int y, DWORD dwAction, CKDRDatabase* pDatabase)
 {
-    for (const bool bDrawnOnly : {true, false})
-    {
-        for (int i = GetSize() - 1; i >= 0; --i)
-        {
-            CUnit* pUnit = GetAt(i);
-            if (pUnit != nullptr && (bDrawnOnly ? pUnit->HitTestDrawn(x, y) : pUnit->HitTest(x, y)) &&
-                pUnit->AcceptsAction(dwAction, pDatabase))
-                return i;
-        }
-    }
-    return kUnset;
+    return HitTest(x, y, FALSE,
+                   [&](int, CUnit& unit) { return unit.AcceptsAction(dwAction, pDatabase) != FALSE; });
 }
 
 CTaskOrgArray* CUnitArray::GetUnitsAtPoint(int x, int y, int nListId, int nGroup)

@@ -27,6 +27,8 @@
 #include "units/SightCache.h"
 #include "units/Unit.h"
 
+#include <functional>
+
 class CFireMission;
 class CKDRDatabase;
 class CKDRGameMap;
@@ -152,6 +154,9 @@ public:
     // unit drawn at the point goes before one whose symbol box only holds
     // it, so that in a crowd the press takes the unit the player sees.
     int HitTest(int x, int y, BOOL bIncludeDestroyed);
+    // The same search over the units that bWanted (unit index, unit)
+    // accepts: one it refuses hides nothing beneath it.
+    int HitTest(int x, int y, BOOL bIncludeDestroyed, const std::function<bool(int, CUnit&)>& bWanted);
     // From the last unit down: the first under the point that accepts the
     // action in progress, drawn units first as above; kUnset when none.
     int HitTestForAction(int x, int y, DWORD dwAction, CKDRDatabase* pDatabase);

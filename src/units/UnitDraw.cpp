@@ -170,19 +170,22 @@ CRect SpriteRect(const CSprite& sprite)
     return CRect(sprite.GetX(), sprite.GetY(), sprite.GetX() + sprite.GetWidth(), sprite.GetY() + sprite.GetHeight());
 }
 
-// Places a sprite centred on a map point and draws it when it meets the view.
-void DrawSpriteAt(CSprite& sprite, CKDRGameMap* pMap, float fX, float fY)
+// Places a sprite centred on a map point and draws it when it meets the
+// view; TRUE when it was drawn.
+BOOL DrawSpriteAt(CSprite& sprite, CKDRGameMap* pMap, float fX, float fY)
 {
     CElevationMap* pElevation = pMap != nullptr ? pMap->GetElevationMap() : nullptr;
     CSurface* pBack = BackSurface(pMap);
     if (pElevation == nullptr || pBack == nullptr)
-        return;
+        return FALSE;
     int px = 0;
     int py = 0;
     pElevation->MapToPixel(fX, fY, &px, &py);
     sprite.SetMapPosition(px, py, pMap->GetMapPicture());
-    if (MeetsView(SpriteRect(sprite), pMap))
-        sprite.Draw(pBack);
+    if (!MeetsView(SpriteRect(sprite), pMap))
+        return FALSE;
+    sprite.Draw(pBack);
+    return TRUE;
 }
 
 // Draws an ellipse (bounding rectangle) twice, with two pens of the map;
@@ -308,6 +311,8 @@ void CUnit::UseStatePicture(CKDRDatabase* pDatabase, DWORD dwCapability, int nSt
     const float fScale = m_pSprite != nullptr ? m_pSprite->GetScale() : 1.0f;
     delete m_pSprite;
     m_pSprite = nullptr;
+    // A new picture stands nowhere the player has seen it yet.
+    m_bPictureDrawn = m_bFrameDrawn = FALSE;
     m_bAttached = FALSE;
     CPieceArray* pPieces = pDatabase != nullptr ? pDatabase->GetPieceArray() : nullptr;
     CVehicle* pVehicle = pDatabase != nullptr && pDatabase->HasVehicleList() && pDatabase->HasWeaponList()
@@ -340,6 +345,8 @@ void CUnit::UseUnidentifiedPicture(CKDRDatabase* pDatabase)
     const float fScale = m_pSprite != nullptr ? m_pSprite->GetScale() : 1.0f;
     delete m_pSprite;
     m_pSprite = nullptr;
+    // A new picture stands nowhere the player has seen it yet.
+    m_bPictureDrawn = m_bFrameDrawn = FALSE;
     m_bAttached = FALSE;
     CVehicle* pVehicle = pDatabase != nullptr && pDatabase->HasVehicleList() && pDatabase->HasWeaponList()
                              ? pDatabase->GetVehicle(m_nVehicle)
@@ -380,6 +387,8 @@ void CUnit::BuildSymbolPictures(CKDRDatabase* pDatabase, const CString&)
     const float fScale = m_pSprite != nullptr ? m_pSprite->GetScale() : 1.0f;
     delete m_pSprite;
     m_pSprite = nullptr;
+    // A new picture stands nowhere the player has seen it yet.
+    m_bPictureDrawn = m_bFrameDrawn = FALSE;
     m_bAttached = FALSE;
     CPieceArray* pPieces = pDatabase != nullptr ? pDatabase->GetPieceArray() : nullptr;
     CVehicle* pVehicle = pDatabase != nullptr && pDatabase->HasVehicleList() && pDatabase->HasWeaponList()
@@ -473,8 +482,12 @@ void CUnit::Draw(CKDRGameMap* pMap, CKDRDatabase* pDatabase, int nOrder, int nFl
         if (!bUnidentified && m_nSide == UNIT_KIND_NEUTRAL && !m_bSprite2)
             DrawUnitDisk(pMap, pDatabase);
         m_pSprite->Draw(pBack);
+        m_bPictureDrawn = TRUE;
         if (m_bSprite2 && m_pSprite2 != nullptr && !bUnidentified)
+        {
             m_pSprite2->Draw(pBack);
+            m_bFrameDrawn = TRUE;
+        }
     }
     // 5. The capabilities, visible or not, of an identified unit.
     if (!bUnidentified)
@@ -595,11 +608,12 @@ void CUnit::DrawDestroyed(CKDRGameMap* pMap, CKDRDatabase*)
             return;
         delete m_pSprite;
         m_pSprite = pWreck.release();
+        m_bPictureDrawn = m_bFrameDrawn = FALSE;
         m_bSprite2 = FALSE;
         m_bWreckShown = TRUE;
     }
-    if (m_pSprite != nullptr)
-        DrawSpriteAt(*m_pSprite, pMap, m_fX, m_fY);
+    if (m_pSprite != nullptr && DrawSpriteAt(*m_pSprite, pMap, m_fX, m_fY))
+        m_bPictureDrawn = TRUE;
 }
 
 void CUnit::DrawTaskOrgMark(CKDRDatabase*, CKDRGameMap* pMap, CTaskOrg* pMarker)

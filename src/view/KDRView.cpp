@@ -206,6 +206,9 @@ void CKDRView::OnDraw(CDC* pDC)
     CKDRGameMap* pMap = GetGameMap();
     CDisplay* pDisplay = GetDisplay();
     CSurface* pBack = pDisplay != nullptr ? pDisplay->GetBackSurface() : nullptr;
+    // What this paint leaves out of the map answers no click or tip.
+    if (pDoc != nullptr)
+        pDoc->ForgetDrawnUnitPictures();
     if (pMap == nullptr || pBack == nullptr)
     {
         if (pDC == nullptr)

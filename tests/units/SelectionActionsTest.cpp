@@ -284,9 +284,10 @@ TEST(SelectionActions, OverviewDotsTakeTheSidesBrushesAndSwapWithTheAlternateCol
         {50, 98, kBlue, kRed},      {30, 168, kRed, kBlue},    {40, 168, kYellow, kYellow}, {50, 168, kWhite, kWhite},
         {60, 168, kGreen, kOrange}, {10, 188, kWhite, kWhite}, {20, 188, kBlue, kRed},
     };
+    // The side-swap display of a player of the opposing side turns them.
     for (const BOOL bAlternate : {FALSE, TRUE})
     {
-        w.Host().m_bAlternateColors = bAlternate;
+        w.Host().SetSideSwapDisplay(bAlternate);
         CBitmap bitmap;
         ASSERT_TRUE(bitmap.CreateBitmap(kWidth, kHeight));
         CDC dc;

@@ -64,12 +64,28 @@ CUnit* MisfitUnit(int nVehicle)
     return pUnit;
 }
 
-// An attached unit whose picture (8 x 8 pixels, its frame's border
-// magenta) has its corner at the screen point.
-CUnit* PicturedUnit(CUnitTestDatabase& db, int x, int y, float fMapX = 0.0f, float fMapY = 0.0f)
+// A map of 1000 x 1000 m (a metre is half a pixel, north up) drawn on a
+// back surface of 1000 x 1000 pixels.
+struct DrawnMap
+{
+    CDisplay display;
+    CKDRGameMap map;
+    DrawnMap()
+    {
+        auto* pElevation = new CElevationMap;
+        pElevation->SetGeometry(1000, 1000, 0, 0, 1);
+        map.SetElevationMap(pElevation);
+        display.Init(nullptr, 1000, 1000);
+        map.SetDisplay(&display);
+    }
+    ~DrawnMap() { map.SetDisplay(nullptr); }
+};
+
+// An attached unit at the map point, whose picture (8 x 8 pixels, its
+// frame's border magenta) is centred on it once drawn.
+CUnit* PicturedUnit(CUnitTestDatabase& db, float fMapX, float fMapY)
 {
     auto* pUnit = new CUnit(db.Db(), 0);
-    pUnit->m_pSprite->SetPosition(x, y);
     pUnit->m_fX = fMapX;
     pUnit->m_fY = fMapY;
     return pUnit;
@@ -196,10 +212,19 @@ TEST(UnitArray, HitTestAnswersTheTopmostUnitUnderThePoint)
     CUnitTestDatabase db;
     LoadPlainTypes(db, 1);
     CUnitArray array;
-    array.Add(PicturedUnit(db, 100, 100));
-    array.Add(PicturedUnit(db, 103, 103));  // overlaps the first, drawn over it
+    array.Add(PicturedUnit(db, 208.0f, 790.0f));  // the picture's corner at (100, 100)
+    array.Add(PicturedUnit(db, 214.0f, 784.0f));  // at (103, 103): over the first
     array.Add(nullptr);
-    array.Add(PicturedUnit(db, 200, 200));
+    array.Add(PicturedUnit(db, 408.0f, 590.0f));  // at (200, 200)
+
+    // Not drawn yet: no picture answers.
+    EXPECT_EQ(array.HitTest(105, 105, FALSE), kUnset);
+    EXPECT_EQ(array.HitTestForAction(105, 105, 0, db.Db()), kUnset);
+    DrawnMap drawn;
+    array.DrawUnits(0, &drawn.map, db.Db(), nullptr, 0, 0);
+    ASSERT_EQ(CPoint(array.GetAt(0)->m_pSprite->GetX(), array.GetAt(0)->m_pSprite->GetY()), CPoint(100, 100));
+    ASSERT_EQ(CPoint(array.GetAt(1)->m_pSprite->GetX(), array.GetAt(1)->m_pSprite->GetY()), CPoint(103, 103));
+    ASSERT_EQ(CPoint(array.GetAt(3)->m_pSprite->GetX(), array.GetAt(3)->m_pSprite->GetY()), CPoint(200, 200));
 
     // Each picture is grey from 2 to 5 pixels in from its corner.
     EXPECT_EQ(array.HitTest(105, 105, FALSE), 1);
@@ -231,6 +256,13 @@ TEST(UnitArray, HitTestAnswersTheTopmostUnitUnderThePoint)
     array.GetAt(1)->m_bDestroyed = TRUE;
     EXPECT_EQ(array.HitTestForAction(105, 105, 0, db.Db()), 0);
     EXPECT_EQ(array.HitTestForAction(50, 50, 0, db.Db()), kUnset);
+
+    // A paint begun forgets them all.
+    array.ForgetDrawnPictures();
+    EXPECT_EQ(array.HitTest(105, 105, TRUE), kUnset);
+    EXPECT_EQ(array.HitTest(204, 204, FALSE), kUnset);
+    pAt.reset(array.GetUnitsAtPoint(105, 105, 4, 0));
+    EXPECT_TRUE(pAt->IsEmpty());
 }
 
 TEST(UnitArray, SelectInRectTakesTheLiveUnitsInsideWithCornersInEitherOrder)

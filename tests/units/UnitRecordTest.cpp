@@ -338,12 +338,23 @@ TEST(UnitRecord, PlacingThePictureCentresItOnTheUnitAndTurnsIt)
     EXPECT_EQ(u.m_pSprite->GetY(), 470);
     EXPECT_EQ(u.m_pSprite->GetFrame(), 2);
 
-    // The frame's middle is hit, its magenta border not.
+    // Placed but not drawn, the picture answers no hit; drawn there, the
+    // frame's middle is hit, its magenta border not; a paint begun
+    // without it forgets it.
+    EXPECT_FALSE(u.HitTest(50, 474));
+    CDisplay display;
+    ASSERT_TRUE(display.Init(nullptr, 1000, 1000));
+    sized.map.SetDisplay(&display);
+    u.Draw(&sized.map, t.db.Db(), 0, 0, CString(), FALSE);
+    EXPECT_EQ(u.m_pSprite->GetX(), 46);
     EXPECT_TRUE(u.HitTest(50, 474));
     EXPECT_FALSE(u.HitTest(46, 470));
     u.m_bAttached = FALSE;
     EXPECT_FALSE(u.HitTest(50, 474));
     u.m_bAttached = TRUE;
+    u.ForgetDrawnPictures();
+    EXPECT_FALSE(u.HitTest(50, 474));
+    sized.map.SetDisplay(nullptr);
 
     // While the second picture is shown, the first keeps its frame.
     u.m_bSprite2 = TRUE;

@@ -9,6 +9,7 @@
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
 #include "units/UnitArray.h"
+#include "view/DataTip.h"
 #include "view/OverviewMapDlg.h"
 
 #include <QImage>
@@ -158,4 +159,74 @@ TEST(OverviewMap, OnTheDemoItOpensTopRightFollowsTheViewAndMovesTheMap)
     pOverview->OnClose();
     EXPECT_FALSE(pOverview->IsShown());
     EXPECT_FALSE(map.View().m_bOverviewMapOpen);
+}
+
+// The overview's dots and the map's data tips wear the colours the map's
+// frames wear: blue for the player's own units in the friendly side's
+// game, red when he plays the enemy's side (single game, Friend or Foe),
+// whose units are his own then.
+TEST(OverviewMap, TheDotsAndTipsOfThePlayersOwnUnitsWearHisSidesColour)
+{
+    const struct
+    {
+        bool bEnemySide;
+        QRgb dot;
+        COLORREF tip;
+    } cases[] = {{false, 0x0000FFu, 0xff8080u}, {true, 0xFF0000u, 0x8080ffu}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.bEnemySide ? "the enemy's side" : "the friendly side");
+        CDemoMap map(c.bEnemySide ? "kdr-overview-enemy-" : "kdr-overview-friend-");
+        START_DEMO(map, false);
+        ASSERT_TRUE(c.bEnemySide ? map.OpenMissionAsEnemySide() : map.OpenMission());
+        ASSERT_EQ(map.App().IsPlayingEnemySide() != FALSE, c.bEnemySide);
+        COverviewMapDlg* pOverview = map.View().GetOverviewMap();
+        ASSERT_NE(pOverview, nullptr);
+        ASSERT_TRUE(pOverview->IsShown());
+
+        // Every own unit not riding in a carrier has its dot in his colour.
+        pOverview->UpdateWindow();
+        CViewShell::Spin();
+        const QImage* pImage = pOverview->GetBackImage();
+        ASSERT_NE(pImage, nullptr);
+        CUnitArray* pOwn = map.Doc().GetUnits()->m_pOwnUnits;
+        ASSERT_TRUE(pOwn != nullptr && pOwn->GetSize() > 0);
+        for (int i = 0; i < pOwn->GetSize(); ++i)
+        {
+            const CUnit* pUnit = pOwn->GetAt(i);
+            if (pUnit->IsCarried())
+                continue;
+            const int nColumn = static_cast<int>(pUnit->m_fX * 0.05 + 0.5);
+            const int nRow = static_cast<int>(pOverview->GetPictureHeight() - (pUnit->m_fY * 0.05 + 0.5) - 1.0);
+            EXPECT_EQ(pImage->pixel(nColumn, nRow) & 0xFFFFFF, c.dot) << pUnit->m_strName.GetString();
+        }
+
+        // The data tip of an own vehicle.
+        CKDRView& view = map.View();
+        if (!view.m_bShowVehicles)
+            map.Command(ID_VIEW_ECHELON_VEHICLES);
+        if (view.m_bShowPlatoons)
+            map.Command(ID_VIEW_ECHELON_PLATOONS);
+        if (view.m_bShowCompanies)
+            map.Command(ID_VIEW_ECHELON_COMPANIES);
+        CUnit* pUnit = nullptr;
+        for (int i = 0; i < pOwn->GetSize() && pUnit == nullptr; ++i)
+            pUnit = pOwn->GetAt(i)->IsCarried() ? nullptr : pOwn->GetAt(i);
+        ASSERT_NE(pUnit, nullptr);
+        map.CentreOn(pUnit->m_fX, pUnit->m_fY);
+        view.RedrawMap(FALSE);
+        CViewShell::Spin();
+        const CSprite* pSprite = pUnit->m_pSprite;
+        QPointF pt(-1.0, -1.0);
+        for (int y = pSprite->GetY(); y < pSprite->GetY() + pSprite->GetHeight() && pt.x() < 0; ++y)
+            for (int x = pSprite->GetX(); x < pSprite->GetX() + pSprite->GetWidth() && pt.x() < 0; ++x)
+                if (pSprite->HitTest(x, y))
+                    pt = QPointF(x, y);
+        ASSERT_GE(pt.x(), 0.0);
+        map.MoveTo(pt + QPointF(1.0, 0.0));
+        map.MoveTo(pt);
+        ASSERT_TRUE(view.GetDataTip()->IsWaiting()) << view.m_strHoverText.GetString();
+        EXPECT_EQ(view.GetDataTip()->GetText().Find(pUnit->m_strName + ", "), 0);
+        EXPECT_EQ(view.GetDataTip()->m_crBackground, c.tip);
+    }
 }

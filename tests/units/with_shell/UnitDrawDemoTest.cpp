@@ -13,6 +13,7 @@
 #include "battlefield/MapPicture.h"
 #include "database/Vehicle.h"
 #include "hierarchy/HierarchyArray.h"
+#include "hierarchy/TaskOrg.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/Wnd.h"
 #include "support/DemoInstall.h"
@@ -25,6 +26,8 @@
 #include "units/UnitRefArray.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -215,9 +218,11 @@ TEST_F(DemoDrawTest, OwnUnitsDrawAndTheEnemyOnlyAsTheContactListSeesIt)
     const CString strType = m_pDb->GetVehicle(pEnemy->m_nVehicle)->m_strName;
     EXPECT_EQ(m_pUnits->GetHoverText(pt.x, pt.y, m_pDb, TRUE, FALSE, FALSE, crTip), strType);
     EXPECT_EQ(crTip, 0x8080ffu);
-    m_app.m_bAlternateColors = TRUE;
+    // Playing the opposing side, the enemy is blue as his frames are.
+    m_app.SetSideSwapDisplay(TRUE);
     m_pUnits->GetHoverText(pt.x, pt.y, m_pDb, TRUE, FALSE, FALSE, crTip);
     EXPECT_EQ(crTip, 0xff8080u);
+    m_app.SetSideSwapDisplay(FALSE);
 }
 
 // Every own unit of the demo wears the friendly frame and every enemy unit
@@ -297,21 +302,19 @@ TEST_F(DemoDrawTest, WreckMarkersFollowSideAndSwap)
     {
         int nKind;
         BOOL bSwapped;
-        BOOL bAlternate;
         const char* marker;
         COLORREF tip;
     } cases[] = {
-        {0, FALSE, FALSE, "Destroyed Unit Blue", 0xff8080},
-        {1, FALSE, FALSE, "Destroyed Unit Red", 0x8080ff},
-        {0, TRUE, TRUE, "Destroyed Unit Red", 0x8080ff},
-        {1, TRUE, TRUE, "Destroyed Unit Blue", 0xff8080},
+        {0, FALSE, "Destroyed Unit Blue", 0xff8080},
+        {1, FALSE, "Destroyed Unit Red", 0x8080ff},
+        {0, TRUE, "Destroyed Unit Red", 0x8080ff},
+        {1, TRUE, "Destroyed Unit Blue", 0xff8080},
     };
     int nUnit = 1;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.marker);
         m_app.m_bSideSwapDisplay = c.bSwapped;
-        m_app.m_bAlternateColors = c.bAlternate;
         CUnit* pUnit = m_pUnits->GetUnit(nUnit++, 0, c.nKind);
         ASSERT_NE(pUnit, nullptr);
         pUnit->m_bDestroyed = TRUE;
@@ -394,4 +397,60 @@ TEST_F(DemoDrawTest, PlatoonSymbolsDrawAtTheirLeadersWithTheFrameOfSideAndSwap)
         for (int x = rc.left; x < rc.right; ++x)
             nLeft += m_pBack->GetPixel(x, y) != RGB(0, 0, 0) ? 1 : 0;
     EXPECT_EQ(nLeft, 0);
+}
+
+// Two enemy contacts drawn one over the other: the unidentified one on top
+// counts only when unidentified contacts are asked for; when they are not,
+// the identified one beneath it answers (the search goes on to the next
+// unit of the array, not to the next array). An enemy nobody sees stands
+// at the same place undrawn and answers nothing.
+TEST_F(DemoDrawTest, AContactThatDoesNotCountLeavesTheSearchToTheUnitBeneath)
+{
+    ASSERT_TRUE(m_pDoc->ApplyIconStyle(ICON_STYLE_PICTURES));
+    CUnit* pLow = m_pUnits->GetUnit(0, 0, 1);
+    CUnit* pHigh = m_pUnits->GetUnit(1, 0, 1);
+    CUnit* pUnseen = m_pUnits->GetUnit(2, 0, 1);
+    ASSERT_TRUE(pLow != nullptr && pHigh != nullptr && pUnseen != nullptr);
+    for (CUnit* pUnit : {pHigh, pUnseen})
+    {
+        pUnit->m_fX = pLow->m_fX;
+        pUnit->m_fY = pLow->m_fY;
+        pUnit->m_fHeading = pLow->m_fHeading;
+    }
+    SeeEnemy(0, FALSE);
+    CUnitRef high;
+    high.m_nUnit = 1;
+    high.m_nArray = 0;
+    high.m_nSide = 1;
+    high.m_nVehicle = pHigh->m_nVehicle;
+    high.m_bUnidentified = TRUE;
+    m_pUnits->m_pContacts[CONTACTS_OWN_OF_OPPOSING]->Add(high);
+
+    CentreOn(pLow);
+    ClearBack();
+    m_pUnits->ForgetDrawnPictures();
+    m_pDoc->DrawUnits(0, 0, TRUE);
+    ASSERT_TRUE(pHigh->m_bUnidentifiedShown);
+    ASSERT_TRUE(pLow->m_bPictureDrawn && pHigh->m_bPictureDrawn);
+    EXPECT_FALSE(pUnseen->m_bPictureDrawn);
+    CPoint pt(-1, -1);
+    const CSprite* pSprite = pLow->m_pSprite;
+    for (int y = pSprite->GetY(); y < pSprite->GetY() + pSprite->GetHeight() && pt.x < 0; ++y)
+        for (int x = pSprite->GetX(); x < pSprite->GetX() + pSprite->GetWidth() && pt.x < 0; ++x)
+            if (pSprite->HitTest(x, y) && pHigh->m_pSprite->HitTest(x, y))
+                pt = CPoint(x, y);
+    ASSERT_GE(pt.x, 0) << "the two pictures overlap";
+
+    int nArray = 0;
+    int nKind = -1;
+    EXPECT_EQ(m_pUnits->HitTestContact(pt.x, pt.y, nArray, nKind, TRUE, TRUE), 1) << "the top one, asked for";
+    nKind = -1;
+    EXPECT_EQ(m_pUnits->HitTestContact(pt.x, pt.y, nArray, nKind, TRUE, FALSE), 0) << "the one beneath";
+    EXPECT_EQ(nKind, 1);
+    COLORREF crTip = 0;
+    EXPECT_EQ(m_pUnits->GetHoverText(pt.x, pt.y, m_pDb, FALSE, FALSE, FALSE, crTip),
+              m_pDb->GetVehicle(pLow->m_nVehicle)->m_strName);
+    std::unique_ptr<CTaskOrgArray> pAt(m_pUnits->GetUnitsAtPoint(pt.x, pt.y));
+    ASSERT_EQ(pAt->GetSize(), 1) << "the menus offer the identified contact alone";
+    EXPECT_EQ(pAt->GetAt(0)->m_nUnit, 0);
 }
