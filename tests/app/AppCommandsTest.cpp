@@ -26,6 +26,10 @@
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -766,4 +770,49 @@ TEST(AppCommands, ChatLogCountsAmongTheModelessWindows)
     EXPECT_EQ(app.m_nAutoScrollHold, 1);
     EndSession(app);
     EXPECT_EQ(app.m_nAutoScrollHold, 0);
+}
+
+TEST(AppCommands, TheChatLineKeepsTheLettersTheMapTakesAsCommands)
+{
+    // "R" opens the spot-report log from anywhere on the map or from a tool
+    // window; typed into the chat line it is a letter of the line.
+    CDocShell shell;
+    CKDRApp& app = shell.App();
+    app.m_pSession = new CMultiplayerSession(&app);
+    app.m_bMultiplayer = TRUE;
+    CMultiplayerSession& session = *app.m_pSession;
+    app.GetMainFrame()->ExecuteCommand(ID_MULTIPLAYER_CHAT_LOG);
+    ASSERT_TRUE(session.IsChatWindowShown());
+    CChatLogDlg& log = session.GetChatLog();
+    QWidget* line = log.GetDlgItem(IDC_CHAT_MESSAGE)->GetWidget();
+    QWidget* send = log.GetDlgItem(IDC_CHAT_SEND)->GetWidget();
+    line->setFocus();
+    const auto press = [&app](QWidget* target, Qt::Key key, const char* text, Qt::KeyboardModifiers mods = {})
+    {
+        QKeyEvent down(QEvent::KeyPress, key, mods, QString::fromLatin1(text));
+        QCoreApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, mods, QString::fromLatin1(text));
+        QCoreApplication::sendEvent(target, &up);
+        while (app.PumpWaitingMessage())
+        {
+        }
+    };
+
+    for (const auto& [key, text] : std::vector<std::pair<Qt::Key, const char*>>{
+             {Qt::Key_R, "r"}, {Qt::Key_U, "u"}, {Qt::Key_S, "s"}, {Qt::Key_H, "h"}, {Qt::Key_Space, " "},
+             {Qt::Key_G, "g"}, {Qt::Key_2, "2"}, {Qt::Key_M, "M"}, {Qt::Key_L, "L"}})
+        press(line, key, text, QString::fromLatin1(text).at(0).isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+    EXPECT_EQ(log.GetDlgItemText(IDC_CHAT_MESSAGE), "rush g2ML");
+    EXPECT_FALSE(app.IsSpotReportWindowOpen());
+    EXPECT_FALSE(app.IsClockRunning());
+
+    // Enter sends the line as before.
+    press(line, Qt::Key_Return, "\r");
+    EXPECT_GE(log.GetLog().Find("->  rush g2ML"), 0);
+    EXPECT_EQ(log.GetDlgItemText(IDC_CHAT_MESSAGE), "");
+
+    // Away from the line the same key is the map's command again.
+    press(send, Qt::Key_R, "r");
+    EXPECT_TRUE(app.IsSpotReportWindowOpen());
+    EndSession(app);
 }
