@@ -700,6 +700,9 @@ int CKDRDoc::ShowMessageBoxDlg(const CString& strTitle, const CString& strText, 
         if (pApp != nullptr)
             pApp->m_aiPlacement.SuspendPlacement();
     }
+    // The new box carries the wait on; the one it replaces asks nothing.
+    if (m_pMessageBox != nullptr)
+        m_pMessageBox->m_bResumesPlacement = FALSE;
     if (!OpenMessageBox(strTitle, strText, fX, fY))
     {
         if (bPlacementWaits && pApp != nullptr)

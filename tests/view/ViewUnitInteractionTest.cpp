@@ -24,6 +24,7 @@
 #include "units/UCapKinds.h"
 #include "units/UCapTurret.h"
 #include "units/Unit.h"
+#include "units/UnitArray.h"
 #include "view/Sound.h"
 
 #include <cmath>
@@ -1140,8 +1141,9 @@ std::optional<QPointF> ShowSymbol(CUnitMap& map, CHierarchyPlatoon* pElement)
                 int px = 0;
                 int py = 0;
                 view.ClientToPicture(static_cast<int>(centre.x()) + dx, static_cast<int>(centre.y()) + dy, &px, &py);
-                std::unique_ptr<CHierarchyArray> pHits(
-                    map.Doc().GetElementsAtPoint(px, py, !bCompany, bCompany));
+                const CMapPicture* pPicture = map.Doc().GetGameMap()->GetMapPicture();
+                std::unique_ptr<CHierarchyArray> pHits(map.Doc().GetElementsAtPoint(
+                    px + pPicture->GetScrollX(), py + pPicture->GetScrollY(), !bCompany, bCompany));
                 if (pHits != nullptr && pHits->GetSize() == 1 &&
                     static_cast<CHierarchyPlatoon*>(pHits->GetChild(0))->m_strName == pElement->m_strName)
                     return QPointF(centre.x() + dx, centre.y() + dy);
