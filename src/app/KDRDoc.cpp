@@ -686,12 +686,32 @@ int CKDRDoc::ShowMessageBoxDlg(const CString& strTitle, const CString& strText, 
 {
     if (GetGameMap() == nullptr)
         return 0;
-    // A placement's box that any other message replaces goes as its Cancel
-    // does, taking the placement with it: left asking, the map would go on
-    // drawing a figure that no box is there to hand on.
+    // A placement's box that any other message replaces ends the figure
+    // being drawn: left asking, the map would go on drawing a figure that
+    // no box is there to hand on. The player pressed no Cancel, so the
+    // order's sheet stays with its pages, and the placement is asked for
+    // again once he has closed the message (or the one that replaces it).
+    CKDRApp* pApp = GetKDRApp();
+    const BOOL bPlacementWaits =
+        m_pMessageBox != nullptr && (m_pMessageBox->m_bReportBack || m_pMessageBox->m_bResumesPlacement);
     if (m_pMessageBox != nullptr && m_pMessageBox->m_bReportBack)
-        m_pMessageBox->OnCancel();
-    return OpenMessageBox(strTitle, strText, fX, fY);
+    {
+        CloseMessageBox();
+        if (pApp != nullptr)
+            pApp->m_aiPlacement.SuspendPlacement();
+    }
+    // The new box carries the wait on; the one it replaces asks nothing.
+    if (m_pMessageBox != nullptr)
+        m_pMessageBox->m_bResumesPlacement = FALSE;
+    if (!OpenMessageBox(strTitle, strText, fX, fY))
+    {
+        if (bPlacementWaits && pApp != nullptr)
+            pApp->m_aiPlacement.ResumePlacement();
+        return 0;
+    }
+    if (bPlacementWaits && m_pMessageBox != nullptr)
+        m_pMessageBox->m_bResumesPlacement = TRUE;
+    return 1;
 }
 
 void CKDRDoc::ClosePlacementBox()

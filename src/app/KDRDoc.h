@@ -245,7 +245,8 @@ public:
     // Opens the modeless message box at a map point (centred without a map
     // picture or for a point off the view's upper left), replacing one
     // still open; 0 without a map. An AI order placement's box replaced so
-    // ends the placement, as its Cancel would.
+    // ends the figure being drawn but not the order's edit: its sheet
+    // stays, and the new box asks for the placement again when closed.
     int ShowMessageBoxDlg(const CString& strTitle, const CString& strText, float fX, float fY);
     // The AI order placement's box goes, if one is open, ending nothing:
     // the edit it asked for ends by other means (its order given).

@@ -401,16 +401,21 @@ int CKDRDoc::PasteOrdersToUnit(const CNodeArray* pPath, int nUnit, int nArray, i
     return Modified(*this, GiveUnitPath(ReadyUnit(*this, nUnit, nArray, nKind), pPath, GetDatabase()));
 }
 
+// As for a unit's path: a platoon's or company's path handed back as it
+// was changes nothing, and leaves the game unmodified.
 int CKDRDoc::ToggleUnitOverlay(const CString& strElement, const CNodeArray* pPath)
 {
     auto c = Ready(*this);
-    return c ? MovedUnits(*this, c.pUnits->ReplanElementPath(strElement, pPath, c.pMap, c.pDatabase)) : 0;
+    if (!c)
+        return 0;
+    if (c.pUnits->IsElementsOwnPath(strElement, pPath))
+        return 1;
+    return MovedUnits(*this, c.pUnits->ReplanElementPath(strElement, pPath, c.pMap, c.pDatabase));
 }
 
 int CKDRDoc::ApplyElementPathEdit(const CString& strElement, const CNodeArray* pPath, BOOL)
 {
-    auto c = Ready(*this);
-    return c ? MovedUnits(*this, c.pUnits->ReplanElementPath(strElement, pPath, c.pMap, c.pDatabase)) : 0;
+    return ToggleUnitOverlay(strElement, pPath);
 }
 
 int CKDRDoc::PastePathToUnit(int nUnit, int nArray, int nKind, const CNodeArray& path, BOOL bInColumn)

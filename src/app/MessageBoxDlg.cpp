@@ -102,9 +102,12 @@ void CMessageBoxDlg::Close()
         m_bHoldTaken = FALSE;
     }
     const BOOL bGiveUp = m_bReportBack && m_nResult != 1;
+    const BOOL bResume = m_bResumesPlacement;
     DestroyWindow();
     if (pApp != nullptr && bGiveUp)
         pApp->m_aiPlacement.ResetAIOrderEdit();
+    else if (pApp != nullptr && bResume)
+        pApp->m_aiPlacement.ResumePlacement();
 }
 
 void CMessageBoxDlg::PostNcDestroy() { delete this; }

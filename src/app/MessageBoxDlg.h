@@ -32,6 +32,9 @@ public:
 
     int m_nResult = 2;
     BOOL m_bReportBack = FALSE;
+    // The box took the place of an AI order placement's box: once the
+    // player closes it, the placement is asked for again.
+    BOOL m_bResumesPlacement = FALSE;
     CWnd* m_pOwner;
     BOOL m_bCreated = FALSE;
     int m_nX = 0;  // in the owner's client area
@@ -44,7 +47,8 @@ protected:
 
 private:
     // The hold on the map's edge scrolling goes, and the AI-order edit is
-    // left unless the box reported back.
+    // left unless the box reported back; a box that stood in for a
+    // placement's asks for the placement again.
     void Close();
 
     CMessageBoxDlg** m_ppHolder;

@@ -1,11 +1,13 @@
 // A fire mission's step for its battery, and a round's flight and splash.
-// Two rules differ from the first design because it gave plainly wrong
+// Three rules differ from the first design because it gave plainly wrong
 // answers: a munition whose range is 0 or less ends its mission as out of
-// range before the time of flight would divide by it, and the traverse
-// shifts count an azimuth inside an arc that runs across north as inside
-// (see CVCapIndirectFire::GetShiftCount). The battery's laying state is
-// reset with its own ClearCycle, which leaves the shot flag to run out so
-// that the last round's flash still shows.
+// range before the time of flight would divide by it, the traverse shifts
+// count an azimuth inside an arc that runs across north as inside (see
+// CVCapIndirectFire::GetShiftCount), and a round up the tube flies only
+// while the load still holds one, so that no count falls below 0 (the
+// battery drops the round of a mission called off, AbandonLaying). The
+// battery's laying state is reset with its own ClearCycle, which leaves
+// the shot flag to run out so that the last round's flash still shows.
 #include "battlefield/FireMission.h"
 
 #include "battlefield/ElevationMap.h"
@@ -198,11 +200,18 @@ int CFireMission::Step(CTime tNow, float fHeading, float fUnitX, float fUnitY, C
         return FIRE_STEP_BUSY;
 
     BOOL bFirstVolley = TRUE;
-    if (pUnitCap->m_bShot && pUnitCap->m_nShotStage == 1)
+    if (pUnitCap->m_bShot && pUnitCap->m_nShotStage == SHOT_FIRING_STAGE)
     {
+        // No round of the munition is left to fire (a game saved so, or a
+        // load that changed): the mission ends as out of ammunition would.
+        if (!pUnitCap->FireRound(m_nMunitionIndex, pVehicleCap))
+        {
+            pUnitCap->m_bShot = FALSE;
+            pUnitCap->m_nShotStage = 0;
+            return pUnitCap->ClearCycle();
+        }
         CFireMission* pRound = NewInFlight(m_fX, m_fY, m_nAttitude, m_nMunitionIndex, m_nMunitionType,
                                            tNow + CTimeSpan(nFlight), nSide);
-        pUnitCap->FireRound(m_nMunitionIndex, pVehicleCap);
         CPlayService* pPlay = GetPlayService();
         CFireMissionArray* pRounds = pPlay != nullptr ? pPlay->GetRoundsInFlight() : nullptr;
         if (pRounds != nullptr)

@@ -9,6 +9,8 @@
 #include "platform/ui/Display.h"
 #include "shell/DrawService.h"
 
+#include <cstring>
+
 IMPLEMENT_SERIAL(CNodeOrder, CObject, 1)
 IMPLEMENT_SERIAL(CNOrdStop, CNodeOrder, 1)
 IMPLEMENT_SERIAL(CNOrdStartTime, CNodeOrder, 1)
@@ -188,7 +190,9 @@ void CNOrdFormationOrder::DrawIcon(float x, float y, CKDRGameMap* pMap, BOOL)
 
 int CNOrdFormationOrder::TestStart(CTimeSpan, CObject*) { return 0; }
 
-CString CNOrdFormationOrder::GetIconName() const
+CString CNOrdFormationOrder::GetIconName() const { return GetIconText(); }
+
+const char* CNOrdFormationOrder::GetIconText() const
 {
     if (!m_strIcon.IsEmpty())
         return m_strIcon;
@@ -328,8 +332,10 @@ BOOL CNodeOrderArray::HoldsSameOrders(const CNodeOrderArray& other) const
         {
             const auto* pFormation = static_cast<const CNOrdFormationOrder*>(pOrder);
             const auto* pOtherFormation = static_cast<const CNOrdFormationOrder*>(pOther);
+            // The icon is compared as drawn: a formation order read with an
+            // empty icon name and its copy, which names the icon, are one.
             if (pFormation->m_strFormation != pOtherFormation->m_strFormation ||
-                pFormation->m_strIcon != pOtherFormation->m_strIcon)
+                std::strcmp(pFormation->GetIconText(), pOtherFormation->GetIconText()) != 0)
                 return FALSE;
         }
     }

@@ -150,8 +150,10 @@ public:
     UINT GetType() const override { return NORD_FORMATION; }
     CString GetName() const override { return "Formation Order"; }
     virtual void LoadIcons();
-    // The icon name, or the one LoadIcons gives when it is empty.
+    // The icon name, or the one LoadIcons gives when it is empty; the text
+    // form allocates nothing and lives as long as the order is unchanged.
     CString GetIconName() const;
+    const char* GetIconText() const;
 
     CString m_strFormation;  // a template name, or SUPPORT_BY_FIRE_NAME
     CString m_strIcon;       // the icon piece; filled by LoadIcons when empty
@@ -200,7 +202,8 @@ public:
     // A clone of one order by its type; null for a null order.
     static CNodeOrder* CloneOrder(const CNodeOrder* pOrder);
     // Whether the other list holds the same orders in the same order, each
-    // with the values a clone takes (icons aside). Allocates nothing.
+    // with the values a player can give it: a formation order's icon counts
+    // as the one it draws. Allocates nothing.
     BOOL HoldsSameOrders(const CNodeOrderArray& other) const;
 
     // "Stop", "Start Time", "Toggle Order", "Formation Order"; not stored.

@@ -231,6 +231,25 @@ void CAIOrderPlacement::OnMessageBoxClosed(const CString& strName)
     RedrawAIOrderView();
 }
 
+void CAIOrderPlacement::SuspendPlacement()
+{
+    if (!m_bAIEditing)
+        return;
+    // A press disabled the button until the figure is finished.
+    EnableAIOrderButton(TRUE);
+    ResetPlacement();
+    RedrawAIOrderView();
+}
+
+void CAIOrderPlacement::ResumePlacement()
+{
+    if (m_bAIEditing)
+        return;
+    if (CKDRUnits* pUnits = GetEditUnits(); pUnits != nullptr && pUnits->IsEditingAIOrder())
+        pUnits->EditNextDataItem(GetEditMap(), 0);
+    RedrawAIOrderView();
+}
+
 void CAIOrderPlacement::EnableAIOrderButton(BOOL bEnable)
 {
     if (!m_bAIEditing)

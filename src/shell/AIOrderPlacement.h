@@ -48,6 +48,16 @@ public:
     // messages; answers how many ran.
     int ServePendingHandOns();
 
+    // ---- Another message in the box's place ----
+    // A message the player did not ask for took the placement's box: the
+    // figure being drawn ends and no placement is asked for, while the
+    // units' edit goes on with the order's sheet and its pages as set (the
+    // apply button as it was before the figure was begun).
+    void SuspendPlacement();
+    // The message read, the item whose placement it ended is asked for
+    // again; nothing when the edit has ended meanwhile.
+    void ResumePlacement();
+
     // ---- CAIEditService ----
     BOOL ShowAIOrderMessage(const CString& strName, const CString& strPrompt, int nKind, float fSize, float fHeading,
                             float fX, float fY) override;

@@ -301,9 +301,14 @@ public:
     // detached (1); otherwise nothing changes (0).
     int UpdateElementOrders(int nUnit, int nArray, int nKind, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     // The named element plans a copy of the path (PlanPath's answer); 0
-    // without the element or the path.
+    // without the element or the path. A path that is the element's own
+    // (IsElementsOwnPath) plans nothing and answers 1.
     int ReplanElementPath(const CString& strName, const CNodeArray* pPath, CKDRGameMap* pMap,
                           CKDRDatabase* pDatabase);
+    // Whether the path is the named element's own, as it stands or as
+    // planning would take it: an edit that only looked at the path.
+    // FALSE without the element, its path or the given one.
+    BOOL IsElementsOwnPath(const CString& strName, const CNodeArray* pPath) const;
     // The named element's fire-support figures (GetWeaponSummary) with the
     // range in metres; -99, -99.0 and no roles without the element.
     int LookupAIOrderUnit(const CString& strName, CKDRDatabase* pDatabase, int& nRange, int& nValueA, int& nValueB,

@@ -608,6 +608,11 @@ int CKDRUnits::ReplanElementPath(const CString& strName, const CNodeArray* pPath
     CHierarchyPlatoon* pElement = FindElementByName(strName);
     if (pElement == nullptr || pPath == nullptr)
         return 0;
+    // Planned again, an unchanged path would place the units anew from
+    // where they stand, release their halts and drop the call-backs that
+    // wait for them: a path only looked at changes nothing.
+    if (IsElementsOwnPath(strName, pPath))
+        return 1;
     // The edited path may be the element's own: plan from a copy.
     CNodeArray path(*pPath);
     path.EnableStartTimes(pElement->m_nSide != 0);
@@ -615,6 +620,20 @@ int CKDRUnits::ReplanElementPath(const CString& strName, const CNodeArray* pPath
     if (CHierarchyArray* pHierarchy = GetPresentHierarchy(pElement->m_nSide))
         pHierarchy->OfferElementsEvent(UNIT_EVENT_NEW_PATH, *pElement, this, pMap, pDatabase);
     return pElement->PlanPath(&path, this, pMap, pDatabase, kUnsetFloat, kUnsetFloat);
+}
+
+BOOL CKDRUnits::IsElementsOwnPath(const CString& strName, const CNodeArray* pPath) const
+{
+    const CHierarchyPlatoon* pElement = FindElementByName(strName);
+    if (pElement == nullptr || pElement->m_pPath == nullptr || pPath == nullptr)
+        return FALSE;
+    if (pElement->m_pPath->IsSamePath(*pPath))
+        return TRUE;
+    // A path planned while the clock ran holds its halts' start times as
+    // planning prepared them.
+    CNodeArray prepared(*pPath);
+    prepared.EnableStartTimes(pElement->m_nSide != 0);
+    return pElement->m_pPath->IsSamePath(prepared);
 }
 
 int CKDRUnits::LookupAIOrderUnit(const CString& strName, CKDRDatabase* pDatabase, int& nRange, int& nValueA,

@@ -77,19 +77,40 @@ int CUCapIndirectFire::GetRoundsAt(int nPosition) const
     return m_ammo[static_cast<size_t>(nPosition)].m_nNumber;
 }
 
-void CUCapIndirectFire::FireRound(int nMunitionIndex, const CVCapIndirectFire* pVehicleCap)
+BOOL CUCapIndirectFire::FireRound(int nMunitionIndex, const CVCapIndirectFire* pVehicleCap)
 {
-    if (CSoundService* pSound = GetSoundService();
-        pSound != nullptr && pVehicleCap != nullptr && !pVehicleCap->m_strShotSound.IsEmpty())
-        pSound->PlayArtillerySound(pVehicleCap->m_strShotSound);
     for (CAmmoEntry& entry : m_ammo)
     {
-        if (entry.m_nIndex == nMunitionIndex)
-        {
-            --entry.m_nNumber;
-            return;
-        }
+        if (entry.m_nIndex != nMunitionIndex)
+            continue;
+        if (entry.m_nNumber <= 0)
+            return FALSE;
+        --entry.m_nNumber;
+        if (CSoundService* pSound = GetSoundService();
+            pSound != nullptr && pVehicleCap != nullptr && !pVehicleCap->m_strShotSound.IsEmpty())
+            pSound->PlayArtillerySound(pVehicleCap->m_strShotSound);
+        return TRUE;
     }
+    return FALSE;
+}
+
+void CUCapIndirectFire::AbandonLaying(const CVCapIndirectFire* pVehicleCap)
+{
+    // Left up, the round would fly at the next step of whichever mission is
+    // first then: at its target, unlaid, and from its munition.
+    if (IsRoundUp())
+    {
+        m_bShot = FALSE;
+        m_nShotStage = 0;
+    }
+    if (m_bLoading && pVehicleCap != nullptr && !unit_move::IsDeployment())
+    {
+        m_bLoading = FALSE;
+        m_bUnloading = TRUE;
+        m_nLoadLeft = 2 * pVehicleCap->m_nShotTime;
+    }
+    else
+        ClearCycle();
 }
 
 int CUCapIndirectFire::ClearCycle()

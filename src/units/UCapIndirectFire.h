@@ -40,6 +40,8 @@ constexpr DWORD UCAP_EVENT_VOLLEY_DONE = 0x20;       // a reported volley ended:
 constexpr DWORD UCAP_EVENT_VOLLEY_LAID = 0x80;       // the queue laid or fired a volley, or ended a mission
 constexpr DWORD UCAP_EVENT_FIRING_DIRECTION = 0x100; // turn to m_fAzimuth
 constexpr DWORD UCAP_EVENT_REAIM = 0x200;            // back to the route heading
+// The shot stage at which the queue's step fires the round that is up.
+constexpr int SHOT_FIRING_STAGE = 1;
 
 class CUCapIndirectFire : public CUnitCapability
 {
@@ -86,7 +88,8 @@ public:
                   CString& report) override;
 
     // The player's mission on a point from the unit's position, by the
-    // current fire order; TRUE when queued.
+    // current fire order; TRUE when queued. An Immediate mission put before
+    // the one being laid ends that laying as a cancel of it does.
     BOOL AddFireMission(float fX, float fY, const CUnit* pUnit, CKDRDatabase* pDatabase);
     // A mission of the battery's own choice on a target at the point:
     // only with an empty queue, the first munition type (DPICM, BBDPICM,
@@ -96,7 +99,8 @@ public:
                           CKDRDatabase* pDatabase);
     // Removes the mission under the point. Cancelling the current one while
     // loading (outside deployment) unloads for twice the shot time, else
-    // the cycle stops. FALSE when none is there or no vehicle capability.
+    // the cycle stops; a round already up is not fired. FALSE when none is
+    // there or no vehicle capability.
     BOOL CancelFireMission(float fX, float fY, CKDRGameMap* pMap, CKDRDatabase* pDatabase, int nVehicle);
     BOOL IsIdle() const { return !m_bTraversing && !m_bComputing && !m_bLoading && !m_bUnloading; }
     // Rounds of the first munition of the type; 0 when none.
@@ -126,13 +130,22 @@ public:
     int GetPositionOfType(int nMunitionType, CKDRDatabase* pDatabase) const;
     // Rounds left at a list position; 0 outside the list.
     int GetRoundsAt(int nPosition) const;
-    // Plays the gun's shot sound and takes one round off the first entry of
-    // the munition; nothing is taken when no entry holds it.
-    void FireRound(int nMunitionIndex, const CVCapIndirectFire* pVehicleCap);
+    // Takes one round off the first entry of the munition and plays the
+    // gun's shot sound; answers whether a round was there to take (an
+    // entry never falls below 0, and without a round nothing sounds).
+    BOOL FireRound(int nMunitionIndex, const CVCapIndirectFire* pVehicleCap);
     // Stops the laying: traversing, computing, loading and unloading end
     // and their times are cleared; a shot just fired runs out as it would,
     // so its flash still shows. Answers 0.
     int ClearCycle();
+    // A round is up the tube: loading has ended and the queue's step has
+    // not fired it yet (it does so at SHOT_FIRING_STAGE).
+    BOOL IsRoundUp() const { return m_bShot && m_nShotStage <= SHOT_FIRING_STAGE; }
+    // The laying done for the current mission is given up (it was called
+    // off, or another mission went before it): a round up is not fired,
+    // one loading is unloaded outside the deployment phase, and any other
+    // phase ends.
+    void AbandonLaying(const CVCapIndirectFire* pVehicleCap);
 
     CAmmoEntryList m_ammo;  // munition index and rounds left
     BOOL m_bTraversing = FALSE;

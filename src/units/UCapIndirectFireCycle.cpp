@@ -295,11 +295,16 @@ BOOL CUCapIndirectFire::AddFireMission(float fX, float fY, const CUnit* pUnit, C
     const CTime tImpact = order.nMethod == FIRE_TOT ? CTime(order.nTOT) : CTime(0);
     auto* pMission = new CFireMission(fX, fY, order.nMunition, nMunition, CTime(0), tImpact, order.nVolleys,
                                       order.nSheaf, order.nAttitude, order.nMethod, order.nOption, order.strLabel);
-    if (m_pMissions->AddMission(pMission) == kUnset)
+    const int nIndex = m_pMissions->AddMission(pMission);
+    if (nIndex == kUnset)
     {
         delete pMission;
         return FALSE;
     }
+    // An Immediate mission went before the one being laid: what was laid
+    // for that one is not fired at this one's target.
+    if (nIndex == 0 && m_pMissions->GetSize() > 1 && (m_bTraversing || m_bComputing || m_bLoading || IsRoundUp()))
+        AbandonLaying(VehicleGun(pDatabase, pUnit->m_nVehicle));
     return TRUE;
 }
 
@@ -343,14 +348,7 @@ BOOL CUCapIndirectFire::CancelFireMission(float fX, float fY, CKDRGameMap* pMap,
         return FALSE;
     if (nIndex != 0)
         return TRUE;
-    if (m_bLoading && !unit_move::IsDeployment())
-    {
-        m_bLoading = FALSE;
-        m_bUnloading = TRUE;
-        m_nLoadLeft = 2 * pGun->m_nShotTime;
-    }
-    else
-        ClearCycle();
+    AbandonLaying(pGun);
     return TRUE;
 }
 

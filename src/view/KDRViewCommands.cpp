@@ -228,6 +228,8 @@ void CKDRView::HandOverEditedPath()
         return;
     // Handing a unit its own path unchanged would still take it out of its
     // platoon's formation or AI order: only a path the player changed goes.
+    // An element's path goes to the document, which plans only a changed
+    // one (the comparison there also knows how planning prepares a path).
     const CNodeArray* pOwnPath =
         m_nSelUnit != kUnset ? pDoc->GetUnitPath(m_nSelUnit, m_nSelArray, m_nSelKind) : nullptr;
     if (m_nSelUnit != kUnset && (pOwnPath == nullptr || !pOwnPath->IsSamePath(*m_pShownPath)))

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 using namespace ordertest;
@@ -103,6 +104,41 @@ TEST(OrderRecords, PathWithEveryNodeOrderReadsAndWritesBackByteForByte)
     // The deep copy writes the same record.
     CNodeArray copy(path);
     EXPECT_EQ(StoreBytes(copy), fixture.v);
+}
+
+// A path read from a file whose formation order names no icon is the same
+// path as its copy, which names the icon it draws: looking at such a path
+// is no change. What the player can change still tells them apart.
+TEST(OrderRecords, APathReadWithAnEmptyFormationIconIsTheSameAsItsCopy)
+{
+    Bytes b;
+    b.w(1).newClass("CNode");
+    b.w(2);
+    b.newClass("CNOrdStop");
+    b.newClass("CNOrdFormationOrder").dw(0).str("Wedge").str("");
+    b.f(100.0f).f(200.0f);
+    CNodeArray path;
+    LoadBytes(path, b.v);
+    ASSERT_EQ(path.GetSize(), 1);
+    const CNodeArray copy(path);
+    EXPECT_TRUE(path.IsSamePath(copy));
+    EXPECT_TRUE(copy.IsSamePath(path));
+
+    const struct
+    {
+        const char* pszChange;
+        std::function<void(CNodeArray&)> change;
+    } changes[] = {
+        {"another formation", [](CNodeArray& p) { p.GetAt(0)->SetFormationOrder("Column", ""); }},
+        {"the node moved", [](CNodeArray& p) { p.GetAt(0)->m_fY += 10.0f; }},
+        {"the stop taken off", [](CNodeArray& p) { p.GetAt(0)->m_pOrders->RemoveOfType(NORD_STOP); }},
+    };
+    for (const auto& c : changes)
+    {
+        CNodeArray changed(path);
+        c.change(changed);
+        EXPECT_FALSE(path.IsSamePath(changed)) << c.pszChange;
+    }
 }
 
 TEST(OrderRecords, DoNotEmplaceTravelsInTheToggleWordAsTheToggleBit)

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -263,6 +264,118 @@ TEST(IndirectFire, CancellingTheCurrentMissionWhileLoadingUnloadsOutsideDeployme
         EXPECT_EQ(gun.m_bUnloading, !bDeployment);
         EXPECT_EQ(gun.m_nLoadLeft, bDeployment ? 0 : 10);
         EXPECT_FALSE(gun.IsIdle() && !bDeployment);
+    }
+}
+
+// A mission called off in the second its round is up loses that round:
+// nothing flies on the pass that follows, the next mission is laid on its
+// own target from the start, and no count of the load falls below 0,
+// whether the next mission's munition still has rounds or has none left.
+// An Immediate mission put before the one whose round is up is laid the
+// same way, and the mission it went before keeps its place behind it.
+TEST(IndirectFire, AMissionCalledOffWithItsRoundUpFiresNothingAtTheNextTarget)
+{
+    constexpr float kX = 1000.0f;
+    constexpr float kY = 1000.0f;
+    constexpr float kA = 3000.0f;  // the y of the mission called off
+    constexpr float kB = 3500.0f;  // the y of the next mission
+    enum class Next
+    {
+        kWithRounds,   // the next mission's munition has rounds
+        kNoneLeft,     // an earlier mission spent all of it
+        kImmediate,    // an Immediate mission goes before the one up
+    };
+    for (const Next next : {Next::kWithRounds, Next::kNoneLeft, Next::kImmediate})
+    {
+        SCOPED_TRACE(static_cast<int>(next));
+        CFireWorld world;
+        world.BeginBattle();
+        std::unique_ptr<CUnit> pUnit(world.NewUnit(kMortarCarrier, 0, kX, kY, "Mortar 1"));
+        CUCapIndirectFire& gun = Battery(*pUnit);
+        CFireMissionArray& rounds = world.Host().m_rounds;
+        const int nHE = gun.GetRoundsOfType(MUNITION_HE, world.Db());
+        auto countsNeverBelowZero = [&]
+        {
+            for (const CAmmoEntry& entry : gun.m_ammo)
+                EXPECT_GE(entry.m_nNumber, 0) << entry.m_nIndex;
+        };
+        auto runUntil = [&](const std::function<bool()>& done)
+        {
+            for (int pass = 0; pass < 400 && !done(); ++pass)
+            {
+                Update(world, *pUnit, 1);
+                countsNeverBelowZero();
+            }
+            return done();
+        };
+
+        // The mission called off fires smoke where the next fires HE, and
+        // the other way round; without HE left, an earlier mission fired
+        // all of it.
+        const int nUpMunition = next == Next::kWithRounds ? MUNITION_HE : MUNITION_SMOKE;
+        const int nNextMunition = next == Next::kWithRounds ? MUNITION_SMOKE : MUNITION_HE;
+        if (next == Next::kNoneLeft)
+        {
+            OrderFire(world, MUNITION_HE, nHE, FIRE_WHEN_READY, "Spend");
+            ASSERT_TRUE(pUnit->AssignFireMissionTarget(kX + 500.0f, 2000.0f, world.Db()));
+        }
+        OrderFire(world, nUpMunition, 1, FIRE_WHEN_READY, "Up");
+        ASSERT_TRUE(pUnit->AssignFireMissionTarget(kX, kA, world.Db()));
+        if (next != Next::kImmediate)
+        {
+            OrderFire(world, nNextMunition, 1, FIRE_WHEN_READY, "Next");
+            ASSERT_TRUE(pUnit->AssignFireMissionTarget(kX, kB, world.Db()));
+        }
+        if (next == Next::kNoneLeft)
+        {
+            ASSERT_TRUE(runUntil([&] { return gun.m_pMissions->GetSize() == 2; }));
+            ASSERT_EQ(gun.GetRoundsOfType(MUNITION_HE, world.Db()), 0);
+        }
+        const int nFiredBefore = rounds.GetSize();
+        ASSERT_TRUE(runUntil([&] { return gun.IsRoundUp(); }));
+        ASSERT_EQ(rounds.GetSize(), nFiredBefore) << "the round is up, not yet fired";
+        const int nUpRounds = gun.GetRoundsOfType(nUpMunition, world.Db());
+
+        if (next == Next::kImmediate)
+        {
+            OrderFire(world, MUNITION_SMOKE, 1, FIRE_IMMEDIATE, "Now");
+            ASSERT_TRUE(pUnit->AssignFireMissionTarget(kX, kB, world.Db()));
+            ASSERT_EQ(gun.m_pMissions->GetSize(), 2);
+            EXPECT_EQ(gun.m_pMissions->GetAt(1)->m_fY, kA) << "the mission laid keeps its place behind";
+        }
+        else
+        {
+            ASSERT_TRUE(pUnit->CancelFireMission(kX, kA, nullptr, world.Db()));
+            ASSERT_EQ(gun.m_pMissions->GetSize(), 1);
+        }
+        EXPECT_FALSE(gun.IsRoundUp());
+
+        // The pass that follows fires nothing, and the next mission is laid
+        // from the start: its first round flies only after its own compute.
+        Update(world, *pUnit, 1);
+        countsNeverBelowZero();
+        EXPECT_EQ(rounds.GetSize(), nFiredBefore) << "no round flew at once";
+        EXPECT_EQ(gun.GetRoundsOfType(nUpMunition, world.Db()), nUpRounds) << "the round up is not fired";
+        bool bComputed = gun.m_bComputing != FALSE;
+        runUntil(
+            [&]
+            {
+                bComputed = bComputed || gun.m_bComputing;
+                return rounds.GetSize() > nFiredBefore || gun.m_pMissions->IsEmpty();
+            });
+        for (int i = nFiredBefore; i < rounds.GetSize(); ++i)
+            EXPECT_GT(rounds.GetAt(i)->m_fY, kB - 1.0f) << "a round at the next target only";
+        if (next == Next::kNoneLeft)
+        {
+            EXPECT_EQ(rounds.GetSize(), nFiredBefore) << "nothing of the spent munition flies";
+            EXPECT_TRUE(gun.m_pMissions->IsEmpty());
+        }
+        else
+        {
+            EXPECT_EQ(rounds.GetSize(), nFiredBefore + 1);
+            EXPECT_TRUE(bComputed) << "the next mission was laid before its round flew";
+        }
+        countsNeverBelowZero();
     }
 }
 

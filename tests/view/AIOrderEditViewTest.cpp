@@ -1,13 +1,15 @@
 // An AI order edited through the real map view on the demo mission: the
 // edit belongs to its mission, so closing, reloading or replacing the
 // mission closes the order's sheet and ends its placement and the
-// placement's box, and the next mission's first press is the map's own;
+// placement's box, and the next mission's first press is the map's own; a
+// message in the placement's box's place ends only the figure being drawn;
 // and the player of the enemy side picks his own platoon for an order's
 // force, never the opponent's.
 #include "ViewDemoMap.h"
 
 #include "ai/UOrdAIOrder.h"
 #include "ai/UOrdAIOrderDataKinds.h"
+#include "ai/UOrdAIOrderPages.h"
 #include "ai/UOrdAIOrderSheet.h"
 #include "app/LoadGameDlg.h"
 #include "app/MessageBoxDlg.h"
@@ -26,6 +28,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -217,50 +220,124 @@ TEST(AIOrderEditView, LeavingTheMissionEndsTheOrdersEditItsSheetAndItsPlacement)
     }
 }
 
-// While the player draws the crossing's objective for "1st Tank", "2nd
-// Tank" reports its own mission complete: the report takes the place of
-// the objective's box, and the placement ends with the box it replaced, as
-// the box's Cancel ends it. The next press on the map is the map's own: a
-// rubber band, with no figure drawn for an order.
-TEST(AIOrderEditView, AnOrdersReportThatReplacesThePlacementsBoxEndsThePlacement)
+// While the player draws the crossing's objective for "1st Tank", a
+// message he did not ask for takes the place of the objective's box: "2nd
+// Tank" reports its mission complete, the opponent stops the clock, or the
+// report replaces another that had replaced the box. The figure being
+// drawn ends and the map's next press is its own, but the order's sheet
+// stays open with its pages as he set them; once he has read the message
+// the objective is asked for again, and he carries the order out.
+TEST(AIOrderEditView, AMessageThatReplacesThePlacementsBoxEndsTheDrawingAndKeepsTheSheet)
 {
-    CEditMap map("ai-edit-report");
-    START_DEMO(map, true);
-    CKDRApp& app = map.App();
-    CKDRUnits* pUnits = map.Doc().GetUnits();
-    map.ChooseMission("1st Tank", kOrder);
-    ASSERT_TRUE(map.ScriptDone());
-    ASSERT_TRUE(app.IsAIOrderPlacing());
-    ASSERT_NE(map.Doc().m_pMessageBox, nullptr);
-    ASSERT_TRUE(map.Doc().m_pMessageBox->m_bReportBack);
-    const QPointer<QWidget> sheetWidget(pUnits->GetEditSheet()->GetWidget());
+    auto missionComplete = [](CEditMap& map)
+    {
+        CKDRUnits* pUnits = map.Doc().GetUnits();
+        CHierarchyPlatoon* pOther = pUnits->FindElementByName("2nd Tank");
+        ASSERT_NE(pOther, nullptr);
+        CUOrdAIOrder done;
+        done.m_strName = "Hold the Line";
+        EXPECT_EQ(done.Update(pOther, pUnits, map.Doc().GetGameMap(), map.Doc().GetDatabase(), nullptr, nullptr), 0);
+    };
+    auto clockStopped = [](CEditMap& map) { map.App().StopClockFromNetwork("The opponent stopped the clock."); };
+    const struct
+    {
+        const char* pszWhat;
+        std::vector<std::function<void(CEditMap&)>> messages;
+        const char* pszCaption;  // of the message left up
+    } cases[] = {
+        {"Mission Complete!", {missionComplete}, CUOrdAIOrder::COMPLETE_HEADING},
+        {"Clock Stopped", {clockStopped}, "Clock Stopped"},
+        {"a report over the clock's message", {clockStopped, missionComplete}, CUOrdAIOrder::COMPLETE_HEADING},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        CEditMap map("ai-edit-report");
+        START_DEMO(map, true);
+        CKDRApp& app = map.App();
+        CKDRUnits* pUnits = map.Doc().GetUnits();
+        map.ChooseMission("1st Tank", kOrder);
+        ASSERT_TRUE(map.ScriptDone());
+        ASSERT_TRUE(app.IsAIOrderPlacing());
+        ASSERT_NE(map.Doc().m_pMessageBox, nullptr);
+        ASSERT_TRUE(map.Doc().m_pMessageBox->m_bReportBack);
+        CUOrdAIOrderSheet* pSheet = pUnits->GetEditSheet();
+        ASSERT_NE(pSheet, nullptr);
+        const QPointer<QWidget> sheetWidget(pSheet->GetWidget());
 
-    // The objective under way: pressed and dragged, not yet let go.
-    map.CentreOn(2900.0f, 1800.0f);
-    map.Press(map.ClientOf(2800.0f, 1700.0f));
-    map.MoveTo(map.ClientOf(2900.0f, 1800.0f));
-    ASSERT_TRUE(app.m_aiPlacement.m_bAIPlacing);
+        // The player's values on the objective's and the travel's pages.
+        CPropertyPage* pObjectivePage = nullptr;
+        CPropertyPage* pTravelPage = nullptr;
+        for (int i = 0; i < pSheet->GetPageCount(); ++i)
+        {
+            ASSERT_TRUE(pSheet->SetActivePage(i));
+            CPropertyPage* pPage = pSheet->GetActivePage();
+            if (dynamic_cast<CUOrdAIOrderDataObjectivePage*>(pPage) != nullptr)
+                pObjectivePage = pPage;
+            const auto* pTravel = dynamic_cast<CUOrdAIOrderDataModeOfTravelPage*>(pPage);
+            if (pTravel != nullptr && pTravel->m_strItemName == "Mode Of Travel")
+                pTravelPage = pPage;
+        }
+        ASSERT_NE(pObjectivePage, nullptr);
+        ASSERT_NE(pTravelPage, nullptr);
+        pObjectivePage->SetDlgItemText(IDC_AIPAGE_OBJECTIVE_TEXT, "the saddle bridge");
+        pTravelPage->CheckDlgButton(IDC_AIPAGE_TRAVEL_CHECK, 1);
+        const int nActive = pSheet->GetActiveIndex();
 
-    // "2nd Tank" has run out of phases: its order's step reports.
-    CHierarchyPlatoon* pOther = pUnits->FindElementByName("2nd Tank");
-    ASSERT_NE(pOther, nullptr);
-    CUOrdAIOrder done;
-    done.m_strName = "Hold the Line";
-    EXPECT_EQ(done.Update(pOther, pUnits, map.Doc().GetGameMap(), map.Doc().GetDatabase(), nullptr, nullptr), 0);
-    CMessageBoxDlg* pReport = map.Doc().m_pMessageBox;
-    ASSERT_NE(pReport, nullptr);
-    EXPECT_EQ(pReport->m_strCaption, CUOrdAIOrder::COMPLETE_HEADING);
-    EXPECT_FALSE(pReport->m_bReportBack);
-    EXPECT_FALSE(app.IsAIOrderPlacing());
-    EXPECT_FALSE(pUnits->IsEditingAIOrder());
-    CWnd::FlushDeferredDeletes();
-    EXPECT_TRUE(sheetWidget.isNull()) << "the order's sheet goes with its placement";
+        // The objective under way: pressed and dragged, not yet let go.
+        map.CentreOn(2900.0f, 1800.0f);
+        map.Press(map.ClientOf(2800.0f, 1700.0f));
+        map.MoveTo(map.ClientOf(2900.0f, 1800.0f));
+        ASSERT_TRUE(app.m_aiPlacement.m_bAIPlacing);
 
-    // The drag's release and the next press are the map's own.
-    map.Release(map.ClientOf(3000.0f, 1900.0f));
-    EXPECT_FALSE(app.m_aiPlacement.m_bAIPlaced);
-    map.ExpectPressIsTheMapsOwn();
-    EXPECT_EQ(map.Doc().m_pMessageBox, pReport) << "the report stays up";
+        for (const auto& message : c.messages)
+            message(map);
+        CMessageBoxDlg* pReport = map.Doc().m_pMessageBox;
+        ASSERT_NE(pReport, nullptr);
+        EXPECT_EQ(pReport->m_strCaption, c.pszCaption);
+        EXPECT_FALSE(pReport->m_bReportBack);
+        EXPECT_FALSE(app.IsAIOrderPlacing()) << "the drawing ended";
+        EXPECT_EQ(app.m_aiPlacement.m_fAIPoint1X, kUnsetFloat);
+        CWnd::FlushDeferredDeletes();
+        EXPECT_TRUE(pUnits->IsEditingAIOrder());
+        ASSERT_EQ(pUnits->GetEditSheet(), pSheet) << "the order's sheet stays";
+        ASSERT_FALSE(sheetWidget.isNull());
+        EXPECT_EQ(pSheet->GetActiveIndex(), nActive);
+        EXPECT_EQ(pObjectivePage->GetDlgItemText(IDC_AIPAGE_OBJECTIVE_TEXT), "the saddle bridge");
+        EXPECT_EQ(pTravelPage->IsDlgButtonChecked(IDC_AIPAGE_TRAVEL_CHECK), 1u);
+
+        // The drag's release and the next press are the map's own.
+        map.Release(map.ClientOf(3000.0f, 1900.0f));
+        EXPECT_FALSE(app.m_aiPlacement.m_bAIPlaced);
+        map.ExpectPressIsTheMapsOwn();
+        ASSERT_EQ(map.Doc().m_pMessageBox, pReport) << "the message stays up until read";
+
+        // Read, it gives the objective's box back, and the objective is
+        // drawn again.
+        ASSERT_TRUE(pReport->PressButton(IDOK));
+        CWnd::FlushDeferredDeletes();
+        ASSERT_TRUE(app.IsAIOrderPlacing());
+        ASSERT_NE(map.Doc().m_pMessageBox, nullptr);
+        EXPECT_TRUE(map.Doc().m_pMessageBox->m_bReportBack);
+        EXPECT_EQ(map.Doc().m_pMessageBox->m_strCaption, "Crossing");
+        map.CentreOn(2900.0f, 1800.0f);
+        map.Press(map.ClientOf(2800.0f, 1700.0f));
+        map.MoveTo(map.ClientOf(2900.0f, 1800.0f));
+        map.Release(map.ClientOf(3000.0f, 1900.0f));
+        ASSERT_TRUE(app.m_aiPlacement.m_bAIPlaced);
+        ASSERT_TRUE(map.Doc().m_pMessageBox->PressButton(IDOK));
+
+        // The sheet carries the order out.
+        ASSERT_EQ(pUnits->GetEditSheet(), pSheet);
+        ASSERT_TRUE(pSheet->PressButton(IDOK));
+        CWnd::FlushDeferredDeletes();
+        EXPECT_FALSE(pUnits->IsEditingAIOrder());
+        CHierarchyPlatoon* pPlatoon = pUnits->FindElementByName("1st Tank");
+        ASSERT_NE(pPlatoon, nullptr);
+        const CUOrdAIOrder* pGiven = pPlatoon->m_pOrders->GetAIOrder();
+        ASSERT_NE(pGiven, nullptr);
+        EXPECT_EQ(pGiven->m_strName, kOrder);
+    }
 }
 
 // A single game with the enemy side chosen: the player commands the

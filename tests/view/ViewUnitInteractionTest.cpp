@@ -2,16 +2,19 @@
 // the real windows by scripted events: the rubber band and Shift clicks
 // selecting own units, the deployment drags of one unit and of a unit
 // selection, path editing on the map and the unit driving the edited path
-// once the clock runs, the pending modes completed by clicks on units, and
-// the number-key groups of units that are gone.
+// once the clock runs, a platoon's path looked at that changes nothing,
+// the pending modes completed by clicks on units, and the number-key
+// groups of units that are gone.
 #include "ViewDemoMap.h"
 
 #include "app/GameClock.h"
 #include "database/VehicleCapability.h"
 #include "hierarchy/HierarchyArray.h"
 #include "hierarchy/HierarchyElement.h"
+#include "hierarchy/HierarchyLevels.h"
 #include "hierarchy/HierarchyPlatoon.h"
 #include "hierarchy/TaskOrg.h"
+#include "orders/FormationOrder.h"
 #include "orders/NodeArray.h"
 #include "orders/NodeOrder.h"
 #include "orders/UnitOrderArray.h"
@@ -21,11 +24,15 @@
 #include "units/UCapKinds.h"
 #include "units/UCapTurret.h"
 #include "units/Unit.h"
+#include "units/UnitArray.h"
 #include "view/Sound.h"
 
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -1025,4 +1032,229 @@ TEST(ViewUnitInteraction, APathEditThatChangesNothingLeavesTheTankInItsFormation
     ASSERT_EQ(pTank->m_pPath->GetSize(), nNodes);
     EXPECT_NEAR(pTank->m_pPath->GetAt(1)->m_fX, fNodeX - 60.0f, 1.0f) << "the edited path is the tank's";
     EXPECT_NE(pPlatoon->m_pOrders->GetFormationOrder(), nullptr) << "the platoon keeps its formation";
+}
+
+namespace
+{
+// What a look at an element's path must leave as it was: of every own
+// unit, its path, its halt and its march speed; of each platoon and the
+// company, the formation and the conditional starts it holds.
+struct NodeLook
+{
+    float fX;
+    float fY;
+    bool bStop;
+    UINT nTypes;
+    bool operator==(const NodeLook&) const = default;
+};
+struct UnitLook
+{
+    std::string name;
+    std::vector<NodeLook> path;
+    bool bStopped;
+    bool bMarchSpeed;
+    float fMarchSpeed;
+    bool operator==(const UnitLook&) const = default;
+};
+struct ElementLook
+{
+    std::string name;
+    std::string formation;
+    int nConditionalStarts;
+    bool operator==(const ElementLook&) const = default;
+};
+struct ForceLook
+{
+    std::vector<UnitLook> units;
+    std::vector<ElementLook> elements;
+};
+
+const char* const kPathElements[] = {"1st Tank", "2nd Tank", "3rd Mech", "A Company"};
+
+std::vector<NodeLook> LookOf(const CNodeArray* pPath)
+{
+    std::vector<NodeLook> nodes;
+    for (int i = 0; pPath != nullptr && i < pPath->GetSize(); ++i)
+    {
+        const CNode* pNode = pPath->GetAt(i);
+        nodes.push_back({pNode->m_fX, pNode->m_fY, pNode->HasStop() != FALSE, pNode->m_pOrders->GetTypes()});
+    }
+    return nodes;
+}
+
+ForceLook LookOf(CUnitMap& map)
+{
+    ForceLook look;
+    CKDRUnits* pUnits = map.Doc().GetUnits();
+    for (int i = 0; i < pUnits->m_pOwnUnits->GetSize(); ++i)
+    {
+        const CUnit* pUnit = pUnits->m_pOwnUnits->GetAt(i);
+        look.units.push_back({pUnit->m_strName.GetString(), LookOf(pUnit->m_pPath), pUnit->m_bStopped != FALSE,
+                              pUnit->m_bMarchSpeed != FALSE, pUnit->m_fMarchSpeed});
+    }
+    for (const char* pszName : kPathElements)
+    {
+        const CHierarchyPlatoon* pElement = pUnits->FindElementByName(pszName);
+        const CUOrdPlatoonFormation* pFormation = pElement->m_pOrders->GetFormationOrder();
+        int nStarts = 0;
+        for (int i = 0; i < pElement->m_pOrders->GetSize(); ++i)
+            nStarts += dynamic_cast<const CUOrdConditionalStart*>(pElement->m_pOrders->GetAt(i)) != nullptr ? 1 : 0;
+        look.elements.push_back(
+            {pszName, pFormation != nullptr ? pFormation->m_strTemplate.GetString() : "", nStarts});
+    }
+    return look;
+}
+
+void ExpectSameForce(const ForceLook& before, const ForceLook& after, const std::string& what)
+{
+    ASSERT_EQ(before.units.size(), after.units.size());
+    for (size_t i = 0; i < before.units.size(); ++i)
+        EXPECT_TRUE(before.units[i] == after.units[i]) << what << ": " << before.units[i].name;
+    for (size_t i = 0; i < before.elements.size(); ++i)
+        EXPECT_TRUE(before.elements[i] == after.elements[i]) << what << ": " << before.elements[i].name;
+}
+
+// The element's symbol on the map with only its level shown, and a point
+// of it that answers for it alone.
+std::optional<QPointF> ShowSymbol(CUnitMap& map, CHierarchyPlatoon* pElement)
+{
+    CKDRView& view = map.View();
+    const BOOL bCompany = pElement->GetLevel() == HIERARCHY_COMPANY;
+    if (view.m_bShowVehicles)
+        map.Command(ID_VIEW_ECHELON_VEHICLES);
+    if (view.m_bShowPlatoons == bCompany)
+        map.Command(ID_VIEW_ECHELON_PLATOONS);
+    if (view.m_bShowCompanies != bCompany)
+        map.Command(ID_VIEW_ECHELON_COMPANIES);
+    float fX = 0.0f;
+    float fY = 0.0f;
+    if (!pElement->GetLeaderPosition(fX, fY, map.Doc().GetUnits()))
+        return std::nullopt;
+    map.CentreOn(fX, fY);
+    const QPointF centre = map.ClientOf(fX, fY);
+    for (int r = 0; r < 20; ++r)
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx)
+            {
+                if (std::abs(dx) != r && std::abs(dy) != r)
+                    continue;
+                int px = 0;
+                int py = 0;
+                view.ClientToPicture(static_cast<int>(centre.x()) + dx, static_cast<int>(centre.y()) + dy, &px, &py);
+                const CMapPicture* pPicture = map.Doc().GetGameMap()->GetMapPicture();
+                std::unique_ptr<CHierarchyArray> pHits(map.Doc().GetElementsAtPoint(
+                    px + pPicture->GetScrollX(), py + pPicture->GetScrollY(), !bCompany, bCompany));
+                if (pHits != nullptr && pHits->GetSize() == 1 &&
+                    static_cast<CHierarchyPlatoon*>(pHits->GetChild(0))->m_strName == pElement->m_strName)
+                    return QPointF(centre.x() + dx, centre.y() + dy);
+            }
+    return std::nullopt;
+}
+
+// Edit/Show Path and a double click on the element's symbol: its path is
+// the one edited.
+bool ShowElementPath(CUnitMap& map, const char* pszName)
+{
+    CKDRView& view = map.View();
+    CHierarchyPlatoon* pElement = map.Doc().GetUnits()->FindElementByName(pszName);
+    const std::optional<QPointF> symbol = pElement != nullptr ? ShowSymbol(map, pElement) : std::nullopt;
+    if (!symbol.has_value())
+        return false;
+    if (!view.m_bPathEdit)
+        map.Command(ID_EDIT_SHOW_PATH);
+    map.DoubleClickAt(*symbol);
+    return view.m_strElementPath == pszName && view.m_pShownPath != nullptr;
+}
+}  // namespace
+
+// A platoon's or the company's path looked at and left unchanged changes
+// nothing, however the edit ends (Escape, a double click away, Time/Start):
+// every own unit keeps its path, its halt and its march speed, and the
+// platoons and the company their formations and conditional starts. (The
+// demo's "3rd Mech" has no formation, "1st Tank"'s tanks are halted in
+// wedge, "2nd Tank" follows Tank 22's route.) A node moved and the edit's
+// end replans the platoon.
+TEST(ViewUnitInteraction, AnElementsPathLookedAtAndLeftUnchangedChangesNothing)
+{
+    {
+        CUnitMap map("view-element-path-unchanged");
+        START_DEMO(map, true);
+        CKDRView& view = map.View();
+        const ForceLook before = LookOf(map);
+        const struct
+        {
+            const char* pszEnd;
+            std::function<void()> end;
+        } ends[] = {
+            {"Escape", [&] { map.Click(Qt::Key_Escape); }},
+            {"a double click away",
+             [&]
+             {
+                 // Empty ground south of the own units.
+                 map.CentreOn(1500.0f, 300.0f);
+                 map.DoubleClickAt(map.ClientOf(1500.0f, 300.0f));
+             }},
+        };
+        for (const char* pszName : kPathElements)
+            for (const auto& e : ends)
+            {
+                const std::string what = std::string(pszName) + ", " + e.pszEnd;
+                ASSERT_TRUE(ShowElementPath(map, pszName)) << what;
+                e.end();
+                EXPECT_NE(view.m_strElementPath, pszName) << what << ": the edit ended";
+                map.Click(Qt::Key_Escape);
+                ExpectSameForce(before, LookOf(map), what);
+            }
+        EXPECT_FALSE(map.Doc().IsModified()) << "a look modifies nothing";
+
+        // A node of "1st Tank"'s path moved: the edit's end plans the path
+        // and the platoon's tanks take it.
+        CHierarchyPlatoon* pPlatoon = map.Doc().GetUnits()->FindElementByName("1st Tank");
+        ASSERT_TRUE(ShowElementPath(map, "1st Tank"));
+        const int nNodes = view.m_pShownPath->GetSize();
+        ASSERT_GE(nNodes, 3) << "the platoon's path leads on beyond its first node";
+        const float fNodeX = view.m_pShownPath->GetAt(1)->m_fX;
+        const float fNodeY = view.m_pShownPath->GetAt(1)->m_fY;
+        map.CentreOn(fNodeX, fNodeY);
+        map.DragFromTo(map.ClientOf(fNodeX, fNodeY), map.ClientOf(fNodeX, fNodeY + 60.0f));
+        ASSERT_NEAR(view.m_pShownPath->GetAt(1)->m_fY, fNodeY + 60.0f, 1.0f) << "the node moved";
+        map.Click(Qt::Key_Escape);
+        ASSERT_EQ(pPlatoon->m_pPath->GetSize(), nNodes);
+        EXPECT_NEAR(pPlatoon->m_pPath->GetAt(1)->m_fY, fNodeY + 60.0f, 1.0f) << "the platoon took the path";
+        const ForceLook after = LookOf(map);
+        int nChanged = 0;
+        for (size_t i = 0; i < before.units.size(); ++i)
+            nChanged += before.units[i] == after.units[i] ? 0 : 1;
+        EXPECT_GT(nChanged, 0) << "the platoon's units were given the new path";
+    }
+
+    // Time/Start with the path shown: the first step of the clock finds
+    // the force as a start without the look finds it.
+    auto startLook = [](const char* pszShown, ForceLook& look) -> bool
+    {
+        CUnitMap map(pszShown != nullptr ? "view-element-path-start" : "view-element-path-start-plain");
+        if (!map.Start(true))
+            return false;
+        if (pszShown != nullptr && !ShowElementPath(map, pszShown))
+            return false;
+        bool bRunning = false;
+        std::vector<std::function<void()>> steps = CUnitMap::Seconds(1);
+        steps.front() = [&]
+        {
+            bRunning = map.App().IsClockRunning() != FALSE;
+            look = LookOf(map);
+        };
+        map.RunClock(steps);
+        return bRunning;
+    };
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    ForceLook plain;
+    ASSERT_TRUE(startLook(nullptr, plain));
+    for (const char* pszName : kPathElements)
+    {
+        ForceLook shown;
+        ASSERT_TRUE(startLook(pszName, shown)) << pszName;
+        ExpectSameForce(plain, shown, std::string(pszName) + ", Time/Start");
+    }
 }
