@@ -116,7 +116,6 @@ public:
     void SetPiecesShown(BOOL bShown) override { m_bPiecesShown = bShown; }
     BOOL IsSideSwapDisplay() const override { return m_bSideSwapDisplay; }
     void SetSideSwapDisplay(BOOL bSwapped) override { m_bSideSwapDisplay = bSwapped; }
-    BOOL IsAlternateColors() const override { return m_bAlternateColors; }
     CWnd* GetMapViewWnd() const override;
     void HoldAutoScroll(int nDelta) override { m_nAutoScrollHold += nDelta; }
 
@@ -368,9 +367,6 @@ public:
     // side: the friendly and enemy echelon frames and wreck markers change
     // places.
     BOOL m_bSideSwapDisplay = FALSE;
-    // The other colour scheme of the map's data tips: the own and enemy
-    // colours change places, the neutral side turns yellow.
-    BOOL m_bAlternateColors = FALSE;
     // The attitude (mils) and time to fire last confirmed in the Obstacle
     // dialog for one obstacle.
     int m_nObstacleAttitude;

@@ -46,8 +46,6 @@ public:
     // obstacles and dug positions.
     virtual BOOL IsSideSwapDisplay() const = 0;
     virtual void SetSideSwapDisplay(BOOL bSwapped) = 0;
-    // The map's data tips in the other colour scheme.
-    virtual BOOL IsAlternateColors() const = 0;
 
     // ---- The map view ----
     virtual void RedrawView() = 0;

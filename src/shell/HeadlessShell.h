@@ -85,7 +85,6 @@ public:
     void SetPiecesShown(BOOL bShown) override { m_bPiecesShown = bShown; }
     BOOL IsSideSwapDisplay() const override { return m_bSideSwapDisplay; }
     void SetSideSwapDisplay(BOOL bSwapped) override { m_bSideSwapDisplay = bSwapped; }
-    BOOL IsAlternateColors() const override { return m_bAlternateColors; }
     void RedrawView() override { ++m_nRedraws; }
     CWnd* GetMapViewWnd() const override { return nullptr; }
     void HoldAutoScroll(int nDelta) override { m_nAutoScrollHold += nDelta; }
@@ -118,7 +117,6 @@ public:
     CPieceArray* m_pSymbolCatalogue = nullptr;  // owned
     BOOL m_bPiecesShown = FALSE;
     BOOL m_bSideSwapDisplay = FALSE;
-    BOOL m_bAlternateColors = FALSE;
     int m_nAutoScrollHold = 0;
     int m_nRedraws = 0;
     int m_nCarriedUnitChecks = 0;  // destroyed batteries the view was told of
