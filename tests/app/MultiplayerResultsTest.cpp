@@ -400,14 +400,9 @@ TEST_P(MultiplayerResults, TheOutcomeTheDebriefingAndEverySentenceAgreeOnTheCopy
         app.PostCommand(pFrame, ID_MULTIPLAYER_SURRENDER);
         break;
     case EEnd::OpponentSurrenderRunning:
+        // The box's OK is all the winner does: the surrender stops his
+        // clock and his results page follows.
         app.PostWork(&app, [&] { far.Surrender(); });
-        // While his clock still runs after the box, the winner stops it.
-        afterBox = [&]
-        {
-            if (app.IsClockRunning())
-                app.PostCommand(pFrame, ID_TIME_STOP);
-        };
-        app.PostWork(&app, waitForBox);
         break;
     case EEnd::OwnSurrenderStanding:
     case EEnd::OpponentSurrenderStanding:

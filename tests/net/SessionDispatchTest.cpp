@@ -433,7 +433,8 @@ TEST_F(SessionPair, GameOverFromTheOpponentIsShownOnce)
     Send(alice, MSG_GAME_OVER, std::string("lost", 5));
     Send(alice, MSG_GAME_OVER, std::string("lost", 5));
     bob.ProcessMessages();
-    EXPECT_EQ((std::vector<std::string>{"over: won", "post: won"}), bobHost.calls);
+    // The result ends the mission on this copy too, its clock running or not.
+    EXPECT_EQ((std::vector<std::string>{"over: won", "post: won", "end mission"}), bobHost.calls);
 }
 
 // A shared time limit fires both copies' end tests: the game this player's
@@ -454,7 +455,7 @@ TEST_F(SessionPair, AGameEndsOnceWhenBothEndTestsFire)
     EXPECT_FALSE(bob.HasGameEnded());
     Send(alice, MSG_GAME_OVER, std::string("won", 4));
     bob.ProcessMessages();
-    EXPECT_EQ((std::vector<std::string>{"over: lost", "post: lost"}), bobHost.calls);
+    EXPECT_EQ((std::vector<std::string>{"over: lost", "post: lost", "end mission"}), bobHost.calls);
 }
 
 // A set-up chat line that only the game's dispatch takes (it was sent as
