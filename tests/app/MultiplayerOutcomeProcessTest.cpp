@@ -151,7 +151,12 @@ void CheckPage(const SEndCase& c, CKDRApp& app, const std::string& page, bool bW
     EXPECT_EQ(bDetachmentWorn, c.end == EEnd::DetachmentWornDown) << nDetachment;
     EXPECT_EQ(bCompanyWorn, c.end == EEnd::CompanyTeamWornDown) << nCompany;
 
-    const bool bHourPassed = c.end == EEnd::HourPassed;
+    // The hour's sentence reads this copy's own clock: a copy told of the
+    // end by the other before its clock reached the hour (their hand-driven
+    // clocks run apart here; in play they keep step) says it has not yet
+    // passed, while the outcome and the debriefing are the told ones.
+    const bool bHourPassed = c.end == EEnd::HourPassed &&
+                             app.GetGameClock()->m_tsElapsed.GetTotalSeconds() >= kHourEndSeconds;
     if (bEnemySide)
         Contains(page, bHourPassed ? "3.  Mission objectives were maintained beyond 140630JUN02.\r\n"
                                    : "3.  The 'Maintain Until' time of 140630JUN02 has not yet elapsed.\r\n");
