@@ -521,9 +521,9 @@ rest_on_toolbar bob
 menu_command alice "$MENU_MULTIPLAYER_X" c
 chat=$(need_window alice '^Chat Log$' "alice's chat log")
 press alice "$chat" "${CHAT_LINE[@]}"
-# The line holds none of the letters the main window takes as commands
-# (G, S, R, H, L, M): the chat line's edit passes those on to them.
-type_text alice "$chat" "attack now"
+# G, L and a space: letters the main window takes as commands elsewhere
+# are the line's own here.
+type_text alice "$chat" "good luck"
 keys alice "$chat" Return
 sent=$(now_ms)
 expect_shown bob '^Chat Log$' "alice's chat line" "$sent"
@@ -541,8 +541,15 @@ results=$(need_window bob '^(Mission Results|results)$' "bob's results page")
 leave_results bob "$results"
 # alice presses the box's OK and nothing more: her results page follows.
 keys alice "$(cat "$work/shown")" Return
-if results=$(wait_window alice '^(Mission Results|results)$' "$WAIT_MS"); then
-  log "alice's results page showed after her OK alone"
+# bob, his page read, leaves the game: the box that says so may come up
+# before her page, and she answers it as she did the first.
+results=$(wait_window alice '^(Mission Results|results|Connection Ended\.)$' "$WAIT_MS") &&
+  if [ "$(on alice xdotool getwindowname "$results")" = "Connection Ended." ]; then
+    keys alice "$results" Return
+    results=$(wait_window alice '^(Mission Results|results)$' "$WAIT_MS")
+  fi
+if [ -n "$results" ] && [ "$(on alice xdotool getwindowname "$results")" != "Connection Ended." ]; then
+  log "alice's results page showed after her OK (and the box of bob's leaving) alone"
   leave_results alice "$results"
 else
   fail "alice's results page did not follow her OK of the surrender box (her clock ran on)"
