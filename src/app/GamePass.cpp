@@ -2,6 +2,7 @@
 
 #include "app/KDRApp.h"
 #include "app/KDRDoc.h"
+#include "mission/Mission.h"
 #include "net/MultiplayerSession.h"
 #include "platform/core/VectorState.h"
 #include "platform/ui/UiService.h"
@@ -116,7 +117,7 @@ BOOL CGamePass::TestMissionEnd(const CTimeSpan& tsElapsed, int& nEndTestCountdow
         return TRUE;
 
     CString strText = "The mission is over.\r\n";
-    strText += bWon ? "All mission objectives successfully completed.\r\n" : "Mission objectives not met.\r\n";
+    strText += CMission::MissionOverLine(bWon);
     CWnd* pOwner = m_pObserver != nullptr ? m_pObserver->GetPromptOwner() : nullptr;
 
     if (!m_play.IsMultiplayer())

@@ -8,6 +8,7 @@
 #include "app/KDRApp.h"
 #include "app/KDRDoc.h"
 #include "app/SavedGameListDlg.h"
+#include "mission/Mission.h"
 #include "net/MultiplayerSession.h"
 #include "net/PlayerRecord.h"
 #include "platform/core/File.h"
@@ -59,10 +60,8 @@ void CKDRApp::ShowMissionOverMessage(BOOL bWon)
     CString strText = "The mission is over.\r\n";
     if (m_pSession != nullptr && m_pSession->HasOpponentSurrendered())
         strText += "Opponent surrendered prior to mission completion.\r\n\r\n";
-    else if (bWon)
-        strText += "All mission objectives successfully completed.\r\n";
     else
-        strText += "Mission objectives not met.\r\n";
+        strText += CMission::MissionOverLine(bWon);
     if (CKDRView* pView = GetActiveView())
         pView->m_bMissionOver = TRUE;
     GetUiService().MessageBox(m_pMainWnd, strText, "Attention", MB_OK | MB_ICONINFORMATION);

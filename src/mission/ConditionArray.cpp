@@ -324,15 +324,21 @@ DWORD CConditionArray::TickAll(CTimeSpan tsTime, int nValue)
     return dwResult == dwTypes ? dwResult : (dwResult & CONDITION_TICK_ALL);
 }
 
-void CConditionArray::GetObjectiveLines(CString& html, BOOL bLossEvent, CTime tStart, int& nCounter)
+void CConditionArray::GetObjectiveLines(CString& html, BOOL bLossEvent, CTime tStart, int& nCounter, BOOL bAlternatives)
 {
-    for (int i = 0; i < GetSize(); ++i)
+    int nLast = GetSize() - 1;
+    while (nLast >= 0 && GetAt(nLast) == nullptr)
+        --nLast;
+    for (int i = 0; i <= nLast; ++i)
     {
         CCondition* pCondition = GetAt(i);
         if (pCondition == nullptr)
             continue;
         CString sentence;
         pCondition->GetObjectiveSentence(sentence, bLossEvent, tStart);
+        const int nStop = sentence.GetLength() - 3;
+        if (bAlternatives && i < nLast && nStop >= 0 && sentence.Mid(nStop) == ".\r\n")
+            sentence = sentence.Left(nStop) + ", or\r\n";
         char number[16];
         std::snprintf(number, sizeof number, "%d", nCounter);
         html += CString(LINE_START) + number + ".  " + sentence + LINE_END;

@@ -126,8 +126,10 @@ public:
     int UpdateAll(CUOrdAIOrderDataArray* pItems, CHierarchyPlatoon* pElement, CKDRUnits* pUnits,
                   CKDRObstacles* pObstacles, CKDRDatabase* pDatabase, CKDRGameMap* pMap);
     DWORD TickAll(CTimeSpan tsTime, int nValue);
-    // HTML lines of the sentences, numbered on from nCounter.
-    void GetObjectiveLines(CString& html, BOOL bLossEvent, CTime tStart, int& nCounter);
+    // HTML lines of the sentences, numbered on from nCounter. With
+    // bAlternatives each objective but the last ends in ", or": any one of
+    // them serves.
+    void GetObjectiveLines(CString& html, BOOL bLossEvent, CTime tStart, int& nCounter, BOOL bAlternatives = FALSE);
     void GetStatusLines(CString& html, CKDRUnits* pUnits, const int anDocValues[CONDITION_DOC_VALUES],
                         CTimeSpan tsElapsed, CTime tStart, int& nCounter, BOOL bLossEvent);
     // The failure message of an AI order; empty without descriptions.

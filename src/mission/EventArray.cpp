@@ -3,6 +3,10 @@
 #include "mission/ConditionKinds.h"
 #include "platform/core/Archive.h"
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 IMPLEMENT_SERIAL(CEvent, CObject, 1)
 IMPLEMENT_SERIAL(CEventPlayerVictory, CEvent, 1)
 IMPLEMENT_SERIAL(CEventPlayerLoss, CEvent, 1)
@@ -34,9 +38,9 @@ void CEvent::GetResultsLine(CString& html, CKDRUnits* pUnits, const int anDocVal
     m_pConditions->GetStatusLines(html, pUnits, anDocValues, tsElapsed, tStart, nCounter, bLossEvent);
 }
 
-void CEvent::GetObjectiveLines(CString& html, BOOL bLossEvent, CTime tStart, int& nCounter)
+void CEvent::GetObjectiveLines(CString& html, BOOL bLossEvent, CTime tStart, int& nCounter, BOOL bAlternatives)
 {
-    m_pConditions->GetObjectiveLines(html, bLossEvent, tStart, nCounter);
+    m_pConditions->GetObjectiveLines(html, bLossEvent, tStart, nCounter, bAlternatives);
 }
 
 BOOL CEventPlayerVictory::Test(CKDRUnits* pUnits, const int anDocValues[CONDITION_DOC_VALUES], CTimeSpan tsElapsed,
@@ -93,6 +97,40 @@ int CEventArray::Evaluate(int& bVictory, CKDRUnits* pUnits, const int anDocValue
     return 0;
 }
 
+CTimeSpan CEventArray::ElapsedOfOutcome(int bVictory, CKDRUnits* pUnits, const int anDocValues[CONDITION_DOC_VALUES],
+                                        CTimeSpan tsElapsed)
+{
+    auto gives = [&](CTimeSpan tsAt)
+    {
+        int bFound = 0;
+        return Evaluate(bFound, pUnits, anDocValues, tsAt) != 0 && (bFound != 0) == (bVictory != 0);
+    };
+    if (gives(tsElapsed))
+        return tsElapsed;
+    std::vector<long long> limits;
+    for (const int nStatus : {EVENT_PLAYER_VICTORY, EVENT_PLAYER_LOSS})
+    {
+        const CEvent* pEvent = FindFirst(nStatus);
+        const CConditionArray* pConditions = pEvent != nullptr ? pEvent->GetConditions() : nullptr;
+        for (int i = 0; pConditions != nullptr && i < pConditions->GetSize(); ++i)
+        {
+            // A limit is passed one second after it (the test is strict).
+            const auto* pLimit = dynamic_cast<const CConditionTimeLimit*>(pConditions->GetAt(i));
+            if (pLimit != nullptr && pLimit->m_tsLimit >= tsElapsed &&
+                pLimit->m_tsLimit.GetTotalSeconds() < std::numeric_limits<LONG>::max())
+                limits.push_back(static_cast<long long>(pLimit->m_tsLimit.GetTotalSeconds()) + 1);
+        }
+    }
+    std::sort(limits.begin(), limits.end());
+    for (const long long nSeconds : limits)
+    {
+        const CTimeSpan tsAt(static_cast<LONG>(nSeconds));
+        if (gives(tsAt))
+            return tsAt;
+    }
+    return tsElapsed;
+}
+
 void CEventArray::GetResultsText(CString& html, CKDRUnits* pUnits, const int anDocValues[CONDITION_DOC_VALUES],
                                  CTime tStart, CTimeSpan tsElapsed)
 {
@@ -108,8 +146,11 @@ void CEventArray::GetObjectiveText(CString& html, CTime tStart)
 {
     html.Empty();
     int nCounter = 1;
+    // The author's side needs all of his victory conditions and must keep
+    // every loss condition off; the other side needs only one of either.
+    const BOOL bAlternatives = IsScenarioTurnedRound();
     if (CEvent* pVictory = FindFirst(EVENT_PLAYER_VICTORY))
-        pVictory->GetObjectiveLines(html, FALSE, tStart, nCounter);
+        pVictory->GetObjectiveLines(html, FALSE, tStart, nCounter, bAlternatives);
     if (CEvent* pLoss = FindFirst(EVENT_PLAYER_LOSS))
-        pLoss->GetObjectiveLines(html, TRUE, tStart, nCounter);
+        pLoss->GetObjectiveLines(html, TRUE, tStart, nCounter, bAlternatives);
 }

@@ -47,8 +47,9 @@ public:
     virtual int GetUsage() const { return 0; }
     virtual void GetName(CString& text) const { text.Empty(); }
 
-    // The numbered objective lines of the conditions, from nCounter on.
-    void GetObjectiveLines(CString& html, BOOL bLossEvent, CTime tStart, int& nCounter);
+    // The numbered objective lines of the conditions, from nCounter on;
+    // with bAlternatives worded as alternatives.
+    void GetObjectiveLines(CString& html, BOOL bLossEvent, CTime tStart, int& nCounter, BOOL bAlternatives = FALSE);
 
     CConditionArray* GetConditions() const { return m_pConditions; }
 
@@ -90,8 +91,21 @@ public:
     // event's, numbered 1, 2, 3 ... across both.
     void GetResultsText(CString& html, CKDRUnits* pUnits, const int anDocValues[CONDITION_DOC_VALUES], CTime tStart,
                         CTimeSpan tsElapsed);
-    // The objective lines, numbered likewise.
+    // The objective lines, numbered likewise. A player of the enemy side
+    // reads each event's objectives as alternatives: any one of the
+    // author's loss conditions wins for him, and he loses only when every
+    // one of the author's victory conditions is met.
     void GetObjectiveText(CString& html, CTime tStart);
+
+    // The game time at which this copy's events give the outcome another
+    // copy found and told it (bVictory as Evaluate gives it): tsElapsed when
+    // they give it now; else the first second past a time limit of the
+    // events, not yet passed here, at which they do; else tsElapsed. Each
+    // copy's clock counts its own time, and one told of the end may stand
+    // short of the limit the teller's clock passed; its page then reads the
+    // limit as the teller's did.
+    CTimeSpan ElapsedOfOutcome(int bVictory, CKDRUnits* pUnits, const int anDocValues[CONDITION_DOC_VALUES],
+                               CTimeSpan tsElapsed);
 
     // The first event that decides that outcome; null when none.
     CEvent* FindFirst(int nStatus) const;

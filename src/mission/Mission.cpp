@@ -40,6 +40,9 @@ const Completion PLAYER_SURRENDERED = {"<FONT COLOR=\"RED\">You Surrendered!</FO
                                        "You surrendered to your opponent prior to mission completion."};
 const Completion MISSION_COMPLETE = {"<FONT COLOR=\"BLUE\">MISSION COMPLETE</FONT>",
                                      "All mission objectives completed."};
+// The enemy side's win: one of his alternatives decided it, not all.
+const Completion MISSION_COMPLETE_BY_ALTERNATIVE = {"<FONT COLOR=\"BLUE\">MISSION COMPLETE</FONT>",
+                                                    "Mission objectives completed."};
 const Completion MISSION_FAILED = {"<FONT COLOR=\"RED\">MISSION FAILED</FONT>",
                                    "All mission objectives were not completed."};
 const Completion MISSION_NOT_COMPLETE = {"<FONT COLOR=\"GREEN\">MISSION NOT COMPLETE</FONT>",
@@ -163,6 +166,14 @@ void CMission::PickRandomVariant(int nSide, CString& strUnitFile, CString& strHo
     }
 }
 
+const char* CMission::MissionOverLine(BOOL bWon)
+{
+    if (!bWon)
+        return "Mission objectives not met.\r\n";
+    return IsScenarioTurnedRound() ? "Mission objectives successfully completed.\r\n"
+                                   : "All mission objectives successfully completed.\r\n";
+}
+
 CString CMission::Debriefing(EOutcome outcome) const
 {
     // The texts are the author's, written in the first person of the
@@ -203,6 +214,10 @@ void CMission::WriteResultsPage(CKDRUnits* pUnits, CKDRDatabase* pDatabase, cons
     int bVictory = 0;
     BOOL bEnded = EvaluateEvents(bVictory, pUnits, anDocValues, tsElapsed) != 0;
     CMultiplayerSession* pSession = pPlay != nullptr && pPlay->IsMultiplayer() ? pPlay->GetSession() : nullptr;
+    const BOOL bSurrendered = pSession != nullptr && (pSession->HasOpponentSurrendered() || pSession->m_bSurrendered);
+    // The status lines speak at this time: the copy's own, or the one at
+    // which the outcome told by the other copy is this copy's too.
+    CTimeSpan tsPage = tsElapsed;
     // A network game the copies decided shows the outcome recorded for it,
     // also where this copy's own test has not yet found the end (the other
     // copy's result received); until then the recorded outcome means
@@ -211,6 +226,8 @@ void CMission::WriteResultsPage(CKDRUnits* pUnits, CKDRDatabase* pDatabase, cons
     {
         bEnded = TRUE;
         bVictory = pPlay->IsMultiplayerWon() ? 1 : 0;
+        if (!bSurrendered && m_pEvents != nullptr)
+            tsPage = m_pEvents->ElapsedOfOutcome(bVictory, pUnits, anDocValues, tsElapsed);
     }
 
     CHTMLPage page;
@@ -235,7 +252,10 @@ void CMission::WriteResultsPage(CKDRUnits* pUnits, CKDRDatabase* pDatabase, cons
     }
     else if (bEnded)
     {
-        pCompletion = bVictory ? &MISSION_COMPLETE : &MISSION_FAILED;
+        if (!bVictory)
+            pCompletion = &MISSION_FAILED;
+        else
+            pCompletion = IsScenarioTurnedRound() ? &MISSION_COMPLETE_BY_ALTERNATIVE : &MISSION_COMPLETE;
         outcome = bVictory ? EOutcome::Won : EOutcome::Lost;
     }
     const CString strDebriefing = Debriefing(outcome);
@@ -249,7 +269,7 @@ void CMission::WriteResultsPage(CKDRUnits* pUnits, CKDRDatabase* pDatabase, cons
         m_pEvents->GetObjectiveText(strObjectives, tStart);
         page.ReplaceTag("*objectives*", strObjectives);
         CString strResults;
-        m_pEvents->GetResultsText(strResults, pUnits, anDocValues, tStart, tsElapsed);
+        m_pEvents->GetResultsText(strResults, pUnits, anDocValues, tStart, tsPage);
         page.ReplaceTag("*results*", strResults);
     }
 

@@ -59,6 +59,10 @@ public:
         Won,
         Lost,
     };
+    // The line of the end's message box that tells the local player's
+    // outcome: all of the author's objectives were needed for his victory,
+    // one of the enemy side's alternatives decides that side's.
+    static const char* MissionOverLine(BOOL bWon);
     // The debriefing text the local player reads for his outcome.
     CString Debriefing(EOutcome outcome) const;
 

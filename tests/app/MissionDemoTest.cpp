@@ -91,6 +91,10 @@ const char* const OVER_WON = "The mission is over.\r\nAll mission objectives suc
 const char* const kTankType = "Tarn main battle tank";
 const char* const kEnemyTankType = "Drask main battle tank";
 const char* const OVER_LOST = "The mission is over.\r\nMission objectives not met.\r\nDo you wish to continue?";
+// The enemy side's win: one of his alternatives decided it, and neither the
+// box nor the page claims all of them.
+const char* const OVER_WON_BY_THE_ENEMY_SIDE = "The mission is over.\r\nMission objectives successfully completed.\r\n"
+                                               "Do you wish to continue?";
 
 std::string ReadText(const fs::path& path)
 {
@@ -271,19 +275,24 @@ TEST(MissionDemo, TheEnemySideHoldingTheSaddleForTheHourWinsASingleGame)
     for (int i = 0; i < 5; ++i)
         steps.push_back([](CKDRDoc&) { AdvanceManualTime(600000); });
     steps.push_back([](CKDRDoc&) { AdvanceManualTime(1000); });
-    const Played played = Play(demo, OVER_WON, steps, true);
+    const Played played = Play(demo, OVER_WON_BY_THE_ENEMY_SIDE, steps, true);
     EXPECT_EQ(played.nPromptsBeforeEnd, 1u);
     EXPECT_EQ(played.nElapsed, 3601);
     Contains(played.page, "<FONT COLOR=\"BLUE\">MISSION COMPLETE</FONT>");
-    Contains(played.page, "All mission objectives completed.");
+    // The hour alone decided it: his company team count is not reached, so
+    // the page does not say all his objectives were.
+    Contains(played.page, "Mission objectives completed.");
+    EXPECT_EQ(played.page.find("All mission objectives"), std::string::npos);
     // The author's debriefing that agrees with the outcome.
     Contains(played.page, kLossText);
     EXPECT_EQ(played.page.find(kVictoryText), std::string::npos);
     Contains(played.page, "1.  Maintain more than 2 vehicles or teams.\r\n");
+    // Either of the author's loss conditions wins it for him.
     Contains(played.page, "2.  Attrit your opponent to fewer than " +
-                              std::to_string(demo_mission::kFriendlyLeftForLoss) + " vehicles or teams.\r\n");
+                              std::to_string(demo_mission::kFriendlyLeftForLoss) + " vehicles or teams, or\r\n");
     Contains(played.page, "3.  Maintain mission objectives until 140630JUN02.\r\n");
     Contains(played.page, "1.  You have 13 vehicles or teams remaining.\r\n");
+    Contains(played.page, "2.  Your opponent has 21 vehicles or teams remaining.\r\n");
     Contains(played.page, "3.  Mission objectives were maintained beyond 140630JUN02.\r\n");
 }
 
@@ -296,7 +305,7 @@ TEST(MissionDemo, TheEnemySideLosingFiveGoesOnAndWearingTheCompanyTeamBelowHalfW
     ASSERT_TRUE(DemoUnitsLoad(demo)) << "the demo's units did not load";
 
     const int nBelow = demo_mission::kFriendlyLeftForLoss - 1;
-    const Played played = Play(demo, OVER_WON,
+    const Played played = Play(demo, OVER_WON_BY_THE_ENEMY_SIDE,
                                {[](CKDRDoc& doc)
                                 {
                                     // His own detachment (kind 0 on his copy): thirteen standing,
@@ -317,7 +326,13 @@ TEST(MissionDemo, TheEnemySideLosingFiveGoesOnAndWearingTheCompanyTeamBelowHalfW
     EXPECT_EQ(played.nPromptsBeforeEnd, 1u);
     EXPECT_EQ(played.nElapsed, 2);
     Contains(played.page, "<FONT COLOR=\"BLUE\">MISSION COMPLETE</FONT>");
+    // The attrition alone decided it, before the hour.
+    Contains(played.page, "Mission objectives completed.");
+    EXPECT_EQ(played.page.find("All mission objectives"), std::string::npos);
     Contains(played.page, kLossText);
+    Contains(played.page, "2.  Attrit your opponent to fewer than " +
+                              std::to_string(demo_mission::kFriendlyLeftForLoss) + " vehicles or teams, or\r\n");
+    Contains(played.page, "3.  Maintain mission objectives until 140630JUN02.\r\n");
     Contains(played.page, "1.  You have 8 vehicles or teams remaining.\r\n");
     Contains(played.page, "2.  Your opponent has " + std::to_string(nBelow) + " vehicles or teams remaining.\r\n");
     // Won before the hour: the hour has decided nothing yet.

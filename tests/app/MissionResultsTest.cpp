@@ -11,6 +11,8 @@
 #include "platform/ui/PageView.h"
 #include "units/HeldUnits.h"
 
+#include "support/ResultsSentences.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -198,89 +200,6 @@ std::string OnlyLine(const std::string& field)
     if (field.rfind(head, 0) != 0 || field.size() < head.size() + std::strlen(kLineEnd))
         return "(not one line: " + field + ")";
     return field.substr(head.size(), field.size() - head.size() - std::strlen(kLineEnd));
-}
-
-// A number written in a sentence at `at`: digits, or "no", "No", "None".
-int CountAt(const std::string& text, size_t at)
-{
-    if (text.compare(at, 2, "no") == 0 || text.compare(at, 2, "No") == 0)
-        return 0;
-    return std::atoi(text.c_str() + at);
-}
-
-// The counts a status sentence gives: the one of a numbers or box
-// sentence, or the two of an ellipse's (inside, then occupying).
-std::vector<int> StatusCounts(const std::string& status)
-{
-    for (const char* opening : {"The enemy has penetrated ", "Your forces have penetrated "})
-        if (status.rfind(opening, 0) == 0)
-            return {CountAt(status, status.find(" with ") + 6)};
-    for (const char* opening : {"The enemy has ", "You have ", "Friendly forces have ", "Your opponent has "})
-        if (status.rfind(opening, 0) == 0)
-            return {CountAt(status, std::strlen(opening))};
-    const size_t occupied = status.find("The objective is ");
-    const std::string rest = status.substr(occupied + std::strlen("The objective is "));
-    const int nOccupying = rest.rfind("not occupied", 0) == 0 ? 0 : std::atoi(rest.c_str() + std::strlen("occupied by "));
-    return {CountAt(status, 0), nOccupying};
-}
-
-// Whether a count satisfies the quantity one clause of an objective names,
-// read as a player reads it: "more than K", "fewer than K", "at least K",
-// "all but K", "to K", "any", "all"; a clause that asks to prevent it is
-// satisfied when the quantity is not reached.
-bool ClauseHolds(const std::string& clause, int nCount)
-{
-    const bool bPrevent = clause.find("revent") != std::string::npos;
-    auto after = [&](const char* phrase, int& k)
-    {
-        const size_t at = clause.find(phrase);
-        if (at == std::string::npos)
-            return false;
-        const std::string rest = clause.substr(at + std::strlen(phrase));
-        k = rest.rfind("one ", 0) == 0 ? 1 : std::atoi(rest.c_str());
-        return true;
-    };
-    bool bHolds = false;
-    int k = 0;
-    if (after("more than ", k))
-        bHolds = nCount > k;
-    else if (after("fewer than ", k))
-        bHolds = nCount < k;
-    else if (after("at least ", k))
-        bHolds = nCount >= k;
-    else if (after("all but ", k))
-        bHolds = nCount <= k;
-    else if (after(" to ", k))
-        bHolds = nCount <= k;
-    else if (clause.find(" any ") != std::string::npos)
-        bHolds = nCount >= 1;
-    else if (clause.find(" all ") != std::string::npos)
-        bHolds = nCount == 0;
-    else
-        ADD_FAILURE() << "no quantity in: " << clause;
-    return bPrevent ? !bHolds : bHolds;
-}
-
-// Whether the objective is achieved by the counts of the status sentence.
-bool ObjectiveAchieved(const std::string& objective, const std::vector<int>& counts)
-{
-    for (const auto& [joint, bBoth] : {std::pair<const char*, bool>{" and occupy it ", true}, {", or prevent ", false}})
-        if (const size_t at = objective.find(joint); at != std::string::npos)
-        {
-            EXPECT_EQ(counts.size(), 2u);
-            const bool bFirst = ClauseHolds(objective.substr(0, at), counts[0]);
-            const bool bSecond = ClauseHolds(objective.substr(at + 2), counts.back());
-            return bBoth ? bFirst && bSecond : bFirst || bSecond;
-        }
-    return ClauseHolds(objective, counts[0]);
-}
-
-// A goal ("Attrit", "Destroy", "Eliminate", "Penetrate") achieved is the
-// condition that wins; a charge ("Maintain", "Prevent") kept is one that
-// has not lost.
-bool IsGoal(const std::string& objective)
-{
-    return objective.rfind("Maintain", 0) != 0 && objective.rfind("Prevent", 0) != 0;
 }
 
 // The author's debriefing each player reads for his outcome.
@@ -551,4 +470,80 @@ TEST(MissionResults, WithoutTheTemplateNothingIsWrittenOrShown)
     pMission->WriteResultsPage(nullptr, nullptr, kNoValues, apCounts, CTimeSpan(0), CTime());
     EXPECT_TRUE(shell.Ui().GetShown().empty());
     EXPECT_FALSE(fs::exists(fs::path(shell.App().m_strSavegameDir.GetString()) / "results.htm"));
+}
+
+TEST(MissionResults, EventsOfTwoConditionsTellOneOutcomeInEveryLineOnBothSides)
+{
+    CDocShell shell;
+    WriteText(shell.DataDir() / "results.htm", kTemplate);
+    // The author's victory needs both: the enemy down to two, and the
+    // objective cleared of the enemy and held. His loss comes with either:
+    // fewer than two of his own left, or the hour gone by.
+    auto ridge = []
+    {
+        std::unique_ptr<CMission> pMission = Ridge();
+        CConditionArray* pVictory = pMission->m_pEvents->GetAt(0)->GetConditions();
+        pVictory->Add(Numbers<CConditionEnemyNumbers>(2));
+        pVictory->Add(Ellipse(0, 0));
+        CConditionArray* pLoss = pMission->m_pEvents->GetAt(1)->GetConditions();
+        pLoss->Add(Numbers<CConditionFriendlyNumbers>(2));
+        auto* pTime = new CConditionTimeLimit;
+        pTime->m_tsLimit = CTimeSpan(3600);
+        pLoss->Add(pTime);
+        return pMission;
+    };
+    constexpr size_t kVictoryLines = 2;
+    // The scenario's sides placed (enemy in the objective and elsewhere,
+    // friendly likewise) and the time; the author's outcome they give.
+    const struct
+    {
+        const char* what;
+        int nEnemyIn, nEnemyOut, nFriendlyIn, nFriendlyOut;
+        LONG nElapsed;
+        ETold authors;
+    } cases[] = {
+        {"both victory conditions", 0, 2, 1, 2, 60, ETold::Won},
+        {"the enemy worn down, the objective not held", 0, 2, 0, 3, 60, ETold::Open},
+        {"the objective held, the enemy not worn down", 0, 3, 1, 2, 60, ETold::Open},
+        {"the objective contested", 1, 1, 1, 2, 60, ETold::Open},
+        {"the company worn down", 0, 5, 0, 1, 60, ETold::Lost},
+        {"the hour", 0, 5, 0, 3, 3601, ETold::Lost},
+        {"the hour and the company worn down", 0, 5, 0, 1, 3601, ETold::Lost},
+        {"one condition of each", 0, 2, 0, 1, 3601, ETold::Lost},
+    };
+    for (const auto& c : cases)
+        for (const bool bEnemySide : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.what) + (bEnemySide ? ", the enemy side played" : ", the author's side played"));
+            shell.App().m_bEnemySideChosen = bEnemySide ? TRUE : FALSE;
+            shell.App().m_bEnemySideInSession = bEnemySide ? TRUE : FALSE;
+            ASSERT_EQ(IsScenarioTurnedRound() != FALSE, bEnemySide);
+            const int nFriendlyKind = bEnemySide ? 1 : 0;
+            CHeldUnits units;
+            for (int i = 0; i < c.nEnemyIn; ++i)
+                units.Place(1 - nFriendlyKind, 0, kInEllipse.x, kInEllipse.y);
+            for (int i = 0; i < c.nEnemyOut; ++i)
+                units.Place(1 - nFriendlyKind, 0, kElsewhere.x, kElsewhere.y);
+            for (int i = 0; i < c.nFriendlyIn; ++i)
+                units.Place(nFriendlyKind, 0, kInEllipse.x, kInEllipse.y);
+            for (int i = 0; i < c.nFriendlyOut; ++i)
+                units.Place(nFriendlyKind, 0, kElsewhere.x, kElsewhere.y);
+            std::unique_ptr<CMission> pMission = ridge();
+
+            const std::string page = WriteAndShow(shell, *pMission, &units, c.nElapsed).page;
+            const std::vector<std::string> fields = Fields(page);
+            ASSERT_EQ(fields.size(), 8u);
+            ETold outcome = c.authors;
+            if (bEnemySide && c.authors != ETold::Open)
+                outcome = c.authors == ETold::Won ? ETold::Lost : ETold::Won;
+            EXPECT_EQ(fields[2], kStatusOf[static_cast<int>(outcome)]);
+            EXPECT_EQ(fields[3], CompletionMessage(outcome, bEnemySide));
+            EXPECT_EQ(fields[4], DebriefingFor(static_cast<EOutcome>(outcome), bEnemySide));
+            // Every line read against its status says what the headline says.
+            const SPageLines lines = PageLines(page);
+            ASSERT_EQ(lines.objectives.size(), 4u);
+            EXPECT_EQ(ToldByLines(lines, kVictoryLines, bEnemySide), outcome);
+        }
+    shell.App().m_bEnemySideChosen = FALSE;
+    shell.App().m_bEnemySideInSession = FALSE;
 }

@@ -55,6 +55,8 @@ constexpr DWORD kHourStepMs = 600000;
 constexpr LONG kHourEndSeconds = demo_mission::kTimeLimitSeconds + 1;
 
 constexpr const char* kOverWon = "The mission is over.\r\nAll mission objectives successfully completed.\r\n";
+// bob's win: one of the enemy side's alternatives decided it.
+constexpr const char* kOverWonByTheEnemySide = "The mission is over.\r\nMission objectives successfully completed.\r\n";
 constexpr const char* kOverLost = "The mission is over.\r\nMission objectives not met.\r\n";
 constexpr const char* kMission = "Crossing at Kedravin";
 constexpr const char* kVictoryText = "The crossing is ours.";
@@ -83,7 +85,7 @@ struct SCopyEnd
 void TakeBox(SCopyEnd& end, CKDRApp& app, const char* text)
 {
     end.bBoxShown = true;
-    end.bBoxWon = std::string(text) == kOverWon;
+    end.bBoxWon = std::string(text) == kOverWon || std::string(text) == kOverWonByTheEnemySide;
     end.bFound = app.m_pSession != nullptr && app.m_pSession->m_bGameOver;
 }
 
@@ -108,16 +110,8 @@ void CheckPage(const SEndCase& c, CKDRApp& app, const std::string& page, bool bW
 {
     ASSERT_FALSE(page.empty()) << "the results page was empty";
     ASSERT_EQ(IsScenarioTurnedRound() != FALSE, bEnemySide);
-    if (bWon)
-    {
-        Contains(page, "<FONT COLOR=\"BLUE\">MISSION COMPLETE</FONT>");
-        Contains(page, "All mission objectives completed.");
-    }
-    else
-    {
-        Contains(page, "<FONT COLOR=\"RED\">MISSION FAILED</FONT>");
-        Contains(page, "All mission objectives were not completed.");
-    }
+    Contains(page, bWon ? "<FONT COLOR=\"BLUE\">MISSION COMPLETE</FONT>" : "<FONT COLOR=\"RED\">MISSION FAILED</FONT>");
+    Contains(page, CompletionMessage(bWon ? ETold::Won : ETold::Lost, bEnemySide));
     // The debriefing speaks for this copy's outcome: the author's texts
     // are his own side's; a player of the enemy side reads the author's
     // loss text when he won and none when he lost.
@@ -130,7 +124,7 @@ void CheckPage(const SEndCase& c, CKDRApp& app, const std::string& page, bool bW
     if (bEnemySide)
     {
         Contains(page, "1.  Maintain more than " + enemyCount + " vehicles or teams.\r\n");
-        Contains(page, "2.  Attrit your opponent to fewer than " + threshold + " vehicles or teams.\r\n");
+        Contains(page, "2.  Attrit your opponent to fewer than " + threshold + " vehicles or teams, or\r\n");
         Contains(page, "3.  Maintain mission objectives until 140630JUN02.\r\n");
     }
     else
@@ -151,12 +145,16 @@ void CheckPage(const SEndCase& c, CKDRApp& app, const std::string& page, bool bW
     EXPECT_EQ(bDetachmentWorn, c.end == EEnd::DetachmentWornDown) << nDetachment;
     EXPECT_EQ(bCompanyWorn, c.end == EEnd::CompanyTeamWornDown) << nCompany;
 
-    // The hour's sentence reads this copy's own clock: a copy told of the
-    // end by the other before its clock reached the hour (their hand-driven
-    // clocks run apart here; in play they keep step) says it has not yet
-    // passed, while the outcome and the debriefing are the told ones.
-    const bool bHourPassed = c.end == EEnd::HourPassed &&
-                             app.GetGameClock()->m_tsElapsed.GetTotalSeconds() >= kHourEndSeconds;
+    // Both copies read the hour as the copy that found it: the one told of
+    // the end before its own clock reached the hour (each copy's clock
+    // counts its own time) says it has passed, as the outcome it was told
+    // rests on it.
+    const bool bHourPassed = c.end == EEnd::HourPassed;
+    // alice is the copy told of the hour here: her clock had not reached it.
+    if (bHourPassed && !bEnemySide)
+    {
+        EXPECT_LT(app.GetGameClock()->m_tsElapsed.GetTotalSeconds(), kHourEndSeconds);
+    }
     if (bEnemySide)
         Contains(page, bHourPassed ? "3.  Mission objectives were maintained beyond 140630JUN02.\r\n"
                                    : "3.  The 'Maintain Until' time of 140630JUN02 has not yet elapsed.\r\n");
@@ -164,6 +162,8 @@ void CheckPage(const SEndCase& c, CKDRApp& app, const std::string& page, bool bW
         Contains(page, bHourPassed ? "3.  The 'No Later Than' time of 140630JUN02 elapsed without mission objectives "
                                      "having been achieved.\r\n"
                                    : "3.  The 'No Later Than' time of 140630JUN02 has not yet elapsed.\r\n");
+    // Every line read against its status tells this copy's outcome.
+    EXPECT_EQ(ToldByLines(PageLines(page), 1, bEnemySide), bWon ? ETold::Won : ETold::Lost);
 }
 
 // The page, read while its window is open (the mission is still there),
@@ -256,7 +256,7 @@ void PlayJoinerToTheEnd(const SEndCase& c)
     const SHandDrivenTime handDriven;
 
     const bool bWon = !c.bAliceWins;
-    const char* box = bWon ? kOverWon : kOverLost;
+    const char* box = bWon ? kOverWonByTheEnemySide : kOverLost;
     SCopyEnd end;
     CRefereeInbox inbox;
     ui.ExpectMessage("KDR Start", "alice requested to start the game.\nDo you concur?", IDYES);

@@ -9,7 +9,8 @@
 // other program's link thread would). alice plays the company team, the
 // side the author wrote the mission for; bob the enemy detachment, with the
 // mission turned round on his copy. On each copy the outcome, the
-// debriefing and every sentence of the page agree.
+// debriefing, the end's box and every sentence of the page agree, with the
+// demo's events and with a victory event of two conditions.
 
 #include "app/GameClock.h"
 #include "app/KDRApp.h"
@@ -18,10 +19,14 @@
 #include "app/MissionResultsDlg.h"
 #include "app/StartMenuDlg.h"
 #include "mission/ConditionKinds.h"
+#include "mission/EventArray.h"
+#include "mission/Mission.h"
 #include "net/LoopbackLink.h"
 #include "net/Message.h"
 #include "net/MultiplayerSession.h"
+#include "platform/core/Archive.h"
 #include "platform/core/Core.h"
+#include "platform/core/File.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/Frame.h"
 #include "platform/ui/ScriptedUi.h"
@@ -29,10 +34,12 @@
 #include "units/KDRUnits.h"
 
 #include "support/DemoInstall.h"
+#include "support/ResultsSentences.h"
 
 #include "StandingUnits.h"
 
 #include "../../tools/demo_mission.h"
+#include "../../tools/demo_terrain.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +47,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -53,6 +59,8 @@ const char* const kDeploymentWarning = "Starting the clock will end\r\nthe deplo
                                        "to drag move\r\nunits, obstacles, or dug positions.\r\nDo you wish to continue?";
 const char* const kSurrenderQuestion = "Are you sure you want to surrender?\r\nThis mission will be recorded as a loss.";
 const char* const kOverWon = "The mission is over.\r\nAll mission objectives successfully completed.\r\n";
+// The enemy side's win: one of his alternatives decided it.
+const char* const kOverWonByTheEnemySide = "The mission is over.\r\nMission objectives successfully completed.\r\n";
 const char* const kOverLost = "The mission is over.\r\nMission objectives not met.\r\n";
 const char* const kOverSurrendered = "The mission is over.\r\nYour team has surrendered.\r\n";
 const char* const kOverOpponentSurrendered =
@@ -72,12 +80,13 @@ constexpr int kWaitMs = 5 * 60000;
 
 enum class EEnd
 {
-    AuthorsVictoryFound,      // the detachment worn down to two, found by this copy's end test
-    AuthorsLossFound,         // the company team worn below half, found here
-    HourFound,                // the hour passed with neither, found here
-    AuthorsVictoryReceived,   // the other copy's result came first, then this copy saw the losses
-    OwnSurrenderStanding,     // this player surrenders with the clock stopped
-    OwnSurrenderRunning,      // ... with it running
+    AuthorsVictoryFound,     // the detachment worn down to two, found by this copy's end test
+    AuthorsLossFound,        // the company team worn below half, found here
+    HourFound,               // the hour passed with neither, found here
+    AuthorsVictoryReceived,  // the other copy's result came first, then this copy saw the losses
+    HourReceivedShortOfIt,   // the other copy found the hour; this copy's clock stands short of it
+    OwnSurrenderStanding,    // this player surrenders with the clock stopped
+    OwnSurrenderRunning,     // ... with it running
     OpponentSurrenderStanding,
     OpponentSurrenderRunning,
 };
@@ -87,6 +96,9 @@ struct SCase
     EEnd end;
     const char* name;
     bool bEnemySide;  // bob's copy, else alice's
+    // The author's victory needs a second condition: the valley cleared
+    // down to two of the enemy and held.
+    bool bTwoConditionVictory = false;
 };
 
 void PrintTo(const SCase& c, std::ostream* os) { *os << c.name; }
@@ -101,7 +113,7 @@ bool Won(const SCase& c)
         return !c.bEnemySide;
     case EEnd::AuthorsLossFound:
     case EEnd::HourFound:
-        return c.bEnemySide;
+    case EEnd::HourReceivedShortOfIt: return c.bEnemySide;
     case EEnd::OwnSurrenderStanding:
     case EEnd::OwnSurrenderRunning:
         return false;
@@ -124,7 +136,83 @@ const char* BoxOf(const SCase& c)
         return kOverSurrendered;
     if (IsOpponentSurrender(c.end))
         return kOverOpponentSurrendered;
-    return Won(c) ? kOverWon : kOverLost;
+    if (!Won(c))
+        return kOverLost;
+    return c.bEnemySide ? kOverWonByTheEnemySide : kOverWon;
+}
+
+// This copy's clock when the other copy's result for the hour arrives: a
+// link delay or two short of it.
+constexpr LONG kBehindSeconds = 2;
+
+// The valley: the ellipse the map's four sides touch.
+CConditionObjectiveEllipse* Valley()
+{
+    auto* pValley = new CConditionObjectiveEllipse;
+    pValley->m_nX1 = 0;
+    pValley->m_nY1 = demo_terrain::kHeight;
+    pValley->m_nX2 = demo_terrain::kWidth;
+    pValley->m_nY2 = 0;
+    pValley->m_nEnemyThreshold = demo_mission::kEnemyLeftForVictory;
+    pValley->m_nFriendlyThreshold = 0;
+    pValley->m_strName = "the valley";
+    return pValley;
+}
+
+// Gives the demo's victory event its second condition.
+bool AddValleyToVictory(const CDemoInstall& demo)
+{
+    const CString path = (demo.Root() / "Data" / "demo.msn").string().c_str();
+    CMission mission;
+    {
+        CFile file;
+        if (!file.Open(path, CFile::modeRead | CFile::typeBinary))
+            return false;
+        CArchive ar(&file, CArchive::load);
+        mission.Serialize(ar);
+    }
+    CEvent* pVictory = mission.m_pEvents != nullptr ? mission.m_pEvents->FindFirst(EVENT_PLAYER_VICTORY) : nullptr;
+    if (pVictory == nullptr)
+        return false;
+    pVictory->GetConditions()->Add(Valley());
+    CFile file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
+        return false;
+    CArchive ar(&file, CArchive::store);
+    mission.Serialize(ar);
+    ar.Close();
+    return true;
+}
+
+// The objectives each side reads: the author's side needs them all, the
+// enemy side's are two sets of alternatives.
+std::vector<std::string> Objectives(const SCase& c)
+{
+    const std::string enemyCount = std::to_string(demo_mission::kEnemyLeftForVictory);
+    const std::string threshold = std::to_string(demo_mission::kFriendlyLeftForLoss);
+    std::vector<std::string> lines;
+    if (c.bEnemySide)
+    {
+        lines.push_back("Maintain more than " + enemyCount + " vehicles or teams" +
+                        (c.bTwoConditionVictory ? ", or\r\n" : ".\r\n"));
+        if (c.bTwoConditionVictory)
+            lines.push_back("Maintain more than " + enemyCount +
+                            " vehicles or teams in the valley, or prevent it from being occupied by any of your "
+                            "opponent's vehicles or teams.\r\n");
+        lines.push_back("Attrit your opponent to fewer than " + threshold + " vehicles or teams, or\r\n");
+        lines.push_back("Maintain mission objectives until 140630JUN02.\r\n");
+    }
+    else
+    {
+        lines.push_back("Attrit the enemy to " + enemyCount + " enemy vehicles or teams.\r\n");
+        if (c.bTwoConditionVictory)
+            lines.push_back("Eliminate all but " + enemyCount +
+                            " of the vehicles or teams in the valley and occupy it with at least one friendly "
+                            "vehicle or team.\r\n");
+        lines.push_back("Maintain at least " + threshold + " friendly vehicles or teams in tact.\r\n");
+        lines.push_back("Achieve mission objectives no later than 140630JUN02.\r\n");
+    }
+    return lines;
 }
 
 std::string ReadText(const fs::path& path)
@@ -138,19 +226,6 @@ std::string ReadText(const fs::path& path)
 void Contains(const std::string& page, const std::string& text)
 {
     EXPECT_NE(page.find(text), std::string::npos) << "missing: " << text;
-}
-
-// The number a numbered status line gives after its opening ("no" is 0).
-int CountAfter(const std::string& page, const std::string& opening)
-{
-    const std::regex pattern(opening + " (no|[0-9]+) ");
-    std::smatch match;
-    if (!std::regex_search(page, match, pattern))
-    {
-        ADD_FAILURE() << "no line " << opening;
-        return -1;
-    }
-    return match[1] == "no" ? 0 : std::stoi(match[1]);
 }
 
 // The other program: the far end of the link. What it sends goes through a
@@ -209,56 +284,65 @@ private:
 
 // The page against the copy's outcome: completion, debriefing, objectives
 // in the player's own words, and status lines that give the counts the
-// end test took on this copy and tell the same end.
+// end test took on this copy and, read against the objectives, tell the
+// same end. A copy told of the hour by the other, its own clock short of
+// it, reads the hour as the teller's clock found it.
 void CheckPage(const SCase& c, const std::string& page, CKDRUnits* pUnits, LONG nElapsed)
 {
     ASSERT_FALSE(page.empty());
     ASSERT_EQ(IsScenarioTurnedRound() != FALSE, c.bEnemySide);
     const bool bWon = Won(c);
+    const bool bSurrender = IsOwnSurrender(c.end) || IsOpponentSurrender(c.end);
     if (IsOwnSurrender(c.end))
         Contains(page, "<FONT COLOR=\"RED\">You Surrendered!</FONT>");
     else if (IsOpponentSurrender(c.end))
         Contains(page, "<FONT COLOR=\"BLUE\">Opponent Surrendered!</FONT>");
     else
-        Contains(page, bWon ? "<FONT COLOR=\"BLUE\">MISSION COMPLETE</FONT>" : "<FONT COLOR=\"RED\">MISSION FAILED</FONT>");
+    {
+        Contains(page,
+                 bWon ? "<FONT COLOR=\"BLUE\">MISSION COMPLETE</FONT>" : "<FONT COLOR=\"RED\">MISSION FAILED</FONT>");
+        Contains(page, CompletionMessage(bWon ? ETold::Won : ETold::Lost, c.bEnemySide));
+        if (c.bEnemySide)
+        {
+            EXPECT_EQ(page.find("All mission objectives completed."), std::string::npos);
+        }
+    }
     // The author's texts are his own side's: the enemy side's player reads
     // the loss text when he won and none when he lost.
     const char* debriefing = c.bEnemySide ? (bWon ? kLossText : nullptr) : (bWon ? kVictoryText : kLossText);
     for (const char* text : {kVictoryText, kLossText})
         EXPECT_EQ(page.find(text) != std::string::npos, debriefing == text) << text;
 
-    const std::string enemyCount = std::to_string(demo_mission::kEnemyLeftForVictory);
-    const std::string threshold = std::to_string(demo_mission::kFriendlyLeftForLoss);
-    if (c.bEnemySide)
-    {
-        Contains(page, "1.  Maintain more than " + enemyCount + " vehicles or teams.\r\n");
-        Contains(page, "2.  Attrit your opponent to fewer than " + threshold + " vehicles or teams.\r\n");
-        Contains(page, "3.  Maintain mission objectives until 140630JUN02.\r\n");
-    }
-    else
-    {
-        Contains(page, "1.  Attrit the enemy to " + enemyCount + " enemy vehicles or teams.\r\n");
-        Contains(page, "2.  Maintain at least " + threshold + " friendly vehicles or teams in tact.\r\n");
-        Contains(page, "3.  Achieve mission objectives no later than 140630JUN02.\r\n");
-    }
+    const SPageLines lines = PageLines(page);
+    EXPECT_EQ(lines.objectives, Objectives(c));
+    const size_t nVictoryLines = c.bTwoConditionVictory ? 2 : 1;
+    // Every status line read against its objective tells the page's end;
+    // a surrender comes before anything else decided.
+    ETold told = ETold::Open;
+    if (!bSurrender)
+        told = bWon ? ETold::Won : ETold::Lost;
+    EXPECT_EQ(ToldByLines(lines, nVictoryLines, c.bEnemySide), told);
 
-    const int nDetachment = CountAfter(page, c.bEnemySide ? "1\\.  You have" : "1\\.  The enemy has");
-    const int nCompany = CountAfter(page, c.bEnemySide ? "2\\.  Your opponent has" : "2\\.  Friendly forces have");
+    const int nDetachment = SentenceCount(page, c.bEnemySide ? "1\\.  You have" : "1\\.  The enemy has");
+    const int nCompany = SentenceCount(page, c.bEnemySide ? "Your opponent has" : "Friendly forces have");
     EXPECT_EQ(nDetachment, pUnits->CountLiveUnits(KindOfScenarioSide(1)));
     EXPECT_EQ(nCompany, pUnits->CountLiveUnits(KindOfScenarioSide(0)));
     const bool bAuthorsVictory = c.end == EEnd::AuthorsVictoryFound || c.end == EEnd::AuthorsVictoryReceived;
     EXPECT_EQ(nDetachment <= demo_mission::kEnemyLeftForVictory, bAuthorsVictory) << nDetachment;
     EXPECT_EQ(nCompany < demo_mission::kFriendlyLeftForLoss, c.end == EEnd::AuthorsLossFound) << nCompany;
 
-    const bool bHourPassed = nElapsed > demo_mission::kTimeLimitSeconds;
-    EXPECT_EQ(bHourPassed, c.end == EEnd::HourFound) << nElapsed;
-    if (c.bEnemySide)
-        Contains(page, bHourPassed ? "3.  Mission objectives were maintained beyond 140630JUN02.\r\n"
-                                   : "3.  The 'Maintain Until' time of 140630JUN02 has not yet elapsed.\r\n");
+    const bool bHourOnPage = c.end == EEnd::HourFound || c.end == EEnd::HourReceivedShortOfIt;
+    if (c.end == EEnd::HourReceivedShortOfIt)
+        EXPECT_EQ(nElapsed, demo_mission::kTimeLimitSeconds - kBehindSeconds);
     else
-        Contains(page, bHourPassed ? "3.  The 'No Later Than' time of 140630JUN02 elapsed without mission objectives "
+        EXPECT_EQ(nElapsed > demo_mission::kTimeLimitSeconds, bHourOnPage) << nElapsed;
+    if (c.bEnemySide)
+        Contains(page, bHourOnPage ? "Mission objectives were maintained beyond 140630JUN02.\r\n"
+                                   : "The 'Maintain Until' time of 140630JUN02 has not yet elapsed.\r\n");
+    else
+        Contains(page, bHourOnPage ? "The 'No Later Than' time of 140630JUN02 elapsed without mission objectives "
                                      "having been achieved.\r\n"
-                                   : "3.  The 'No Later Than' time of 140630JUN02 has not yet elapsed.\r\n");
+                                   : "The 'No Later Than' time of 140630JUN02 has not yet elapsed.\r\n");
 }
 
 class MultiplayerResults : public ::testing::TestWithParam<SCase>
@@ -274,6 +358,16 @@ const SCase kCases[] = {
     {EEnd::HourFound, "BobFindsTheHourPassed", true},
     {EEnd::AuthorsVictoryReceived, "AliceIsToldOfBobsLossFirst", false},
     {EEnd::AuthorsVictoryReceived, "BobIsToldOfAlicesVictoryFirst", true},
+    {EEnd::HourReceivedShortOfIt, "AliceIsToldOfTheHourWithHerClockShortOfIt", false},
+    {EEnd::HourReceivedShortOfIt, "BobIsToldOfTheHourWithHisClockShortOfIt", true},
+    {EEnd::AuthorsVictoryFound, "AliceFindsBothConditionsOfHerVictory", false, true},
+    {EEnd::AuthorsVictoryFound, "BobFindsBothConditionsOfAlicesVictory", true, true},
+    {EEnd::AuthorsLossFound, "AliceFindsHerCompanyTeamWornDownWithTheValleyUntaken", false, true},
+    {EEnd::AuthorsLossFound, "BobFindsTheCompanyTeamWornDownWithTheValleyUntaken", true, true},
+    {EEnd::HourFound, "AliceFindsTheHourPassedWithTheValleyUntaken", false, true},
+    {EEnd::HourFound, "BobFindsTheHourPassedWithTheValleyUntaken", true, true},
+    {EEnd::HourReceivedShortOfIt, "AliceIsToldOfTheHourShortOfItWithTheValleyUntaken", false, true},
+    {EEnd::HourReceivedShortOfIt, "BobIsToldOfTheHourShortOfItWithTheValleyUntaken", true, true},
     {EEnd::OwnSurrenderStanding, "AliceSurrendersWithTheClockStopped", false},
     {EEnd::OwnSurrenderStanding, "BobSurrendersWithTheClockStopped", true},
     {EEnd::OwnSurrenderRunning, "AliceSurrendersWithTheClockRunning", false},
@@ -290,9 +384,15 @@ TEST_P(MultiplayerResults, TheOutcomeTheDebriefingAndEverySentenceAgreeOnTheCopy
     if (!CDemoInstall::WriterBuilt())
         GTEST_SKIP() << "the demo writer is not built";
     const SCase& c = GetParam();
-    const CDemoInstall demo(c.bEnemySide ? "results-bob" : "results-alice");
+    const std::string tag =
+        std::string(c.bEnemySide ? "results-bob" : "results-alice") + (c.bTwoConditionVictory ? "-valley" : "");
+    const CDemoInstall demo(tag.c_str());
     ASSERT_TRUE(demo.Write());
     fs::create_directories(demo.Root() / "Savegame");
+    if (c.bTwoConditionVictory)
+    {
+        ASSERT_TRUE(AddValleyToVictory(demo));
+    }
 
     CScriptedUi ui;
     ui.SetFailureHandler([](const CString& message) { ADD_FAILURE() << message.GetString(); });
@@ -318,6 +418,7 @@ TEST_P(MultiplayerResults, TheOutcomeTheDebriefingAndEverySentenceAgreeOnTheCopy
     const int nCompanyKind = KindOfScenarioSide(0);
     SetManualTime(1000000);
     const LONG nStepSeconds = 600;
+    const LONG kBehindClock = demo_mission::kTimeLimitSeconds - kBehindSeconds;
 
     std::string page;
     LONG nElapsed = 0;
@@ -342,7 +443,8 @@ TEST_P(MultiplayerResults, TheOutcomeTheDebriefingAndEverySentenceAgreeOnTheCopy
     // player's commands are.
     CFrameWnd* pFrame = app.GetMainFrame();
     auto boxShown = [&] { return ui.GetShown().size() >= nBoxPrompt; };
-    std::function<void()> afterBox;  // served once the end's box was shown
+    std::function<void()> waitForClock;  // serves until the clock stands where the case needs it
+    std::function<void()> afterBox;      // served once the end's box was shown
     std::function<void()> waitForBox = [&]
     {
         if (!boxShown())
@@ -377,6 +479,27 @@ TEST_P(MultiplayerResults, TheOutcomeTheDebriefingAndEverySentenceAgreeOnTheCopy
         for (LONG s = 0; s < demo_mission::kTimeLimitSeconds; s += nStepSeconds)
             app.PostWork(&app, [] { AdvanceManualTime(600000); });
         app.PostWork(&app, [] { AdvanceManualTime(1000); });
+        break;
+    case EEnd::HourReceivedShortOfIt:
+        // The other copy's clock, a delay or two ahead, passed the hour:
+        // its result arrives while this copy's stands short of it.
+        // A second is already gone: ten minutes at a time, then the rest.
+        for (LONG n = 0; n < (kBehindClock - 1) / nStepSeconds; ++n)
+            app.PostWork(&app, [] { AdvanceManualTime(600000); });
+        app.PostWork(&app, [] { AdvanceManualTime(static_cast<DWORD>((kBehindClock - 1) % nStepSeconds) * 1000); });
+        waitForClock = [&]
+        {
+            if (app.GetGameClock()->m_tsElapsed.GetTotalSeconds() < kBehindClock)
+            {
+                app.PostWork(&app, waitForClock);
+                return;
+            }
+            if (c.bEnemySide)
+                far.Send(kResultMessage, kResultLost, sizeof kResultLost);
+            else
+                far.Send(kResultMessage, kResultWon, sizeof kResultWon);
+        };
+        app.PostWork(&app, waitForClock);
         break;
     case EEnd::AuthorsVictoryReceived:
         // The other copy found the end and said so; the losses it saw reach

@@ -51,8 +51,9 @@ const char* const kReserveName = "Crossing at Kedravin: the Reserve";
 const char* const kStartWarning =
     "Starting the clock will end\r\nthe deployment phase.\r\nYou will not be able to drag "
     "move\r\nunits, obstacles, or dug positions.\r\nDo you wish to continue?";
-const char* const kOverWon = "The mission is over.\r\nAll mission objectives successfully completed.\r\n"
-                             "Do you wish to continue?";
+// The enemy side's win: one of his alternatives decided it.
+const char* const kOverWonByTheEnemySide = "The mission is over.\r\nMission objectives successfully completed.\r\n"
+                                           "Do you wish to continue?";
 const char* const kOverLost = "The mission is over.\r\nMission objectives not met.\r\nDo you wish to continue?";
 const char* const kSaveQuestion = "Do you wish to save your game before exiting?";
 
@@ -236,7 +237,7 @@ TEST(SingleGameSide, AGameFromTheEnemySideLeavesTheNextNewMissionToTheScenariosO
         // Played to its end: the enemy side holding out for the hour wins;
         // then Begin a New Mission from the start menu the end leads to.
         const std::string enemyPage = PlayTheHour(
-            app, ui, [&] { ExpectNewMission(ui, kMissionName); }, kOverWon);
+            app, ui, [&] { ExpectNewMission(ui, kMissionName); }, kOverWonByTheEnemySide);
         EXPECT_TRUE(Contains(enemyPage, "MISSION COMPLETE")) << enemyPage;
 
         // The scenario from its own side, as before the enemy side's game.

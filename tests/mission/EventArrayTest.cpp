@@ -153,3 +153,91 @@ TEST(EventArray, ObjectiveAndResultsLinesNumberOnFromVictoryToLoss)
     EXPECT_EQ(events.m_astrEventTypeNames.GetSize(), 2);
     EXPECT_EQ(events.m_astrOtherNames.GetSize(), 0);
 }
+
+TEST(EventArray, AToldOutcomeIsReadAtTheFirstLimitPastThisCopysClockThatGivesIt)
+{
+    // Victory: the enemy worn down to none. Loss: after 3600 s, or after
+    // 7200 s. No enemy unit is left only where the case says so.
+    struct Case
+    {
+        const char* what;
+        bool bEnemyLeft;
+        LONG nElapsed;
+        int bToldVictory;  // as Evaluate would give it on this copy
+        LONG nExpected;
+    };
+    const Case cases[] = {
+        {"the loss told two seconds short of the first limit", true, 3598, 0, 3601},
+        {"the loss told at the first limit", true, 3600, 0, 3601},
+        {"the loss told past the first limit: found here too", true, 3700, 0, 3700},
+        {"the loss told at the start", true, 0, 0, 3601},
+        {"a victory told that the counts here give", false, 3598, 1, 3598},
+        {"a victory told that the counts here do not give", true, 3598, 1, 3598},
+        {"the loss told, the victory found here first", false, 3598, 0, 3598},
+    };
+    for (const BOOL bEnemyPlayed : {FALSE, TRUE})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.what) + (bEnemyPlayed ? ", enemy side played" : ", author's side played"));
+            CHeadlessShell shell;
+            shell.m_bMultiplayer = bEnemyPlayed;
+            shell.m_bPlayEnemySide = bEnemyPlayed;
+            CEventArray events;
+            auto* pEnemy = new CConditionEnemyNumbers;
+            pEnemy->m_nThreshold = 0;
+            events.Add(EventOf<CEventPlayerVictory>({pEnemy}));
+            events.Add(EventOf<CEventPlayerLoss>({After(7200), After(3600)}));
+            CHeldUnits units;
+            if (c.bEnemyLeft)
+                units.Place(bEnemyPlayed ? 0 : 1, 0, 0.0f, 0.0f);
+            const int bTold = bEnemyPlayed ? 1 - c.bToldVictory : c.bToldVictory;
+            const CTimeSpan tsAt = events.ElapsedOfOutcome(bTold, &units, kNoValues, CTimeSpan(c.nElapsed));
+            EXPECT_EQ(tsAt.GetTotalSeconds(), c.nExpected);
+        }
+}
+
+TEST(EventArray, TheEnemySideReadsEachEventsObjectivesAsAlternatives)
+{
+    CEventArray events;
+    auto* pEnemy = new CConditionEnemyNumbers;
+    pEnemy->m_nThreshold = 2;
+    events.Add(EventOf<CEventPlayerVictory>({pEnemy, nullptr, After(1800)}));
+    auto* pFriendly = new CConditionFriendlyNumbers;
+    pFriendly->m_nThreshold = 4;
+    events.Add(EventOf<CEventPlayerLoss>({pFriendly, After(3600)}));
+    const CTime tStart(2002, 6, 14, 5, 30, 0);
+    const CString start = "<FONT FACE=\"Arial,Helvetica,Monaco\"><FONT SIZE=\"2\">";
+    const CString end = "</FONT></FONT><BR>\r\n";
+    struct Case
+    {
+        BOOL bEnemyPlayed;
+        const char* lines[4];
+    };
+    // The author's side needs every objective; the enemy side loses only
+    // when all he is to maintain fail, and wins by any one of the rest.
+    const Case cases[] = {
+        {FALSE,
+         {"1.  Attrit the enemy to 2 enemy vehicles or teams.\r\n",
+          "2.  Maintain mission objectives until 140600JUN02.\r\n",
+          "3.  Maintain at least 4 friendly vehicles or teams in tact.\r\n",
+          "4.  Achieve mission objectives no later than 140630JUN02.\r\n"}},
+        {TRUE,
+         {"1.  Maintain more than 2 vehicles or teams, or\r\n",
+          "2.  Achieve mission objectives no later than 140600JUN02.\r\n",
+          "3.  Attrit your opponent to fewer than 4 vehicles or teams, or\r\n",
+          "4.  Maintain mission objectives until 140630JUN02.\r\n"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bEnemyPlayed ? "enemy side played" : "author's side played");
+        CHeadlessShell shell;
+        shell.m_bMultiplayer = c.bEnemyPlayed;
+        shell.m_bPlayEnemySide = c.bEnemyPlayed;
+        CString objectives;
+        events.GetObjectiveText(objectives, tStart);
+        CString expected;
+        for (const char* line : c.lines)
+            expected += start + line + end;
+        EXPECT_EQ(objectives, expected);
+    }
+}
