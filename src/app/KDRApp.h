@@ -420,7 +420,10 @@ public:
     // order's data items on the map (the AI-order edit service).
     int m_anDirection[3];  // mils, one per side 0, 1, 2
     CAppAIPlacement m_aiPlacement;
-    BOOL TrackAIOrderMouse(int nPhase, float fX, float fY) { return m_aiPlacement.TrackAIOrderMouse(nPhase, fX, fY); }
+    BOOL TrackAIOrderMouse(int nPhase, float fX, float fY, BOOL bPlatoons, BOOL bCompanies)
+    {
+        return m_aiPlacement.TrackAIOrderMouse(nPhase, fX, fY, bPlatoons, bCompanies);
+    }
     BOOL CanPickUnitForAIOrder() const { return m_aiPlacement.CanPickUnitForAIOrder(); }
     BOOL CanPickPointForAIOrder() const { return m_aiPlacement.CanPickPointForAIOrder(); }
     BOOL IsAIOrderPlacing() const { return m_aiPlacement.m_bAIEditing; }

@@ -547,8 +547,15 @@ public:
     BOOL DrawObstacles();
     BOOL DrawSelectedObstacles(CTaskOrgArray* pList);
     BOOL HighlightSelectedObstacles(CTaskOrgArray* pList);
-    int FindHoleAt(float fX, float fY, int& nSide);                  // deployment only; -99 none
-    int FindObstacleAt(float fX, float fY, int& nSide);            // deployment only; -99 none
+    // What a press in the deployment phase may pick up or edit: only the
+    // player's own (side 0, whichever side he plays) and only where the
+    // last paint of the map drew it; nSide is set to the side found.
+    // -99 none, and always outside the deployment phase.
+    int FindHoleAt(float fX, float fY, int& nSide);
+    int FindObstacleAt(float fX, float fY, int& nSide);
+    // A paint of the map begins: no obstacle or dug position answers a
+    // press until this paint draws it.
+    void ForgetDrawnObstaclesAndHoles();
     int MoveHole(int nIndex, int nSide, float fX, float fY);       // deployment only
     int MoveObstacle(int nIndex, int nSide, float fX, float fY);   // deployment only
     CTaskOrgArray* SelectHolesInRect(const CRect& rcPicture);      // deployment only

@@ -100,6 +100,10 @@ BOOL CKDRDoc::HighlightSelectedObstacles(CTaskOrgArray* pList)
 
 namespace
 {
+// The local player's objects: side 0 whichever side he plays, since the
+// open turned the sides round for the player of the enemy side.
+constexpr int kOwnSide = 0;
+
 BOOL InDeploymentPhase()
 {
     CKDRApp* pApp = GetKDRApp();
@@ -112,7 +116,12 @@ int CKDRDoc::FindHoleAt(float fX, float fY, int& nSide)
     CKDRHoles* pHoles = GetHoles();
     if (pHoles == nullptr || GetGameMap() == nullptr || !InDeploymentPhase())
         return kUnset;
-    return pHoles->FindHoleAtViewPoint(fX, fY, GetGameMap(), nSide);
+    // Another side's positions are his to place, and the map hides those
+    // whose occupant nobody has seen.
+    const int nIndex = pHoles->FindDrawnHoleAt(fX, fY, kOwnSide, GetGameMap());
+    if (nIndex != kUnset)
+        nSide = kOwnSide;
+    return nIndex;
 }
 
 int CKDRDoc::FindObstacleAt(float fX, float fY, int& nSide)
@@ -120,7 +129,18 @@ int CKDRDoc::FindObstacleAt(float fX, float fY, int& nSide)
     CKDRObstacles* pObstacles = GetObstacles();
     if (pObstacles == nullptr || GetGameMap() == nullptr || !InDeploymentPhase())
         return kUnset;
-    return pObstacles->FindObstacleAt(fX, fY, nSide, GetGameMap(), 0);
+    const int nIndex = pObstacles->FindDrawnObstacleAt(fX, fY, kOwnSide, GetGameMap());
+    if (nIndex != kUnset)
+        nSide = kOwnSide;
+    return nIndex;
+}
+
+void CKDRDoc::ForgetDrawnObstaclesAndHoles()
+{
+    if (CKDRObstacles* pObstacles = GetObstacles())
+        pObstacles->ForgetDrawnPictures();
+    if (CKDRHoles* pHoles = GetHoles())
+        pHoles->ForgetDrawnMarkers();
 }
 
 int CKDRDoc::MoveHole(int nIndex, int nSide, float fX, float fY)

@@ -153,6 +153,7 @@ void CHole::DeleteMarkers()
     m_pKindMarker = nullptr;
     m_bBaseMarkerReady = FALSE;
     m_bKindMarkerReady = FALSE;
+    m_bDrawn = FALSE;
 }
 
 void CHole::PrepareMarker(int nSide, const CKDRGameMap* /*pMap*/, BOOL bHighlighted)
@@ -206,6 +207,7 @@ void CHole::Draw(CKDRGameMap* pMap, int /*nSide*/)
         return;
     m_pBaseMarker->Draw(pBack);
     m_pKindMarker->Draw(pBack);
+    m_bDrawn = TRUE;
 }
 
 BOOL CHole::MarkerContains(int nViewX, int nViewY) const

@@ -78,6 +78,10 @@ public:
     void Draw(CKDRGameMap* pMap, int nSide);
     // Whether either marker covers the view point.
     BOOL MarkerContains(int nViewX, int nViewY) const;
+    // Whether the last paint of the map drew the markers (Draw); markers
+    // made anew have not been drawn yet.
+    BOOL IsDrawn() const { return m_bDrawn; }
+    void ForgetDrawn() { m_bDrawn = FALSE; }
     // The Hole Properties dialog for this position; on OK it takes the new
     // facing. TRUE on OK.
     BOOL Edit();
@@ -96,6 +100,7 @@ public:
     CSprite* m_pKindMarker = nullptr;
     BOOL m_bBaseMarkerReady = FALSE;
     BOOL m_bKindMarkerReady = FALSE;
+    BOOL m_bDrawn = FALSE;  // display only: drawn since the paint began
     int m_nOccupant = kUnset;       // unit index in its unit array
     int m_nOccupantArray = kUnset;  // that array's index within its side (0 for the own array)
 };

@@ -91,7 +91,7 @@ BOOL CHoleArray::Load(CString name, CKDRGameMap* pMap, const CString& strDataDir
     return TRUE;
 }
 
-int CHoleArray::FindHoleAtViewPoint(float x, float y, const CKDRGameMap* pMap) const
+int CHoleArray::FindHoleAt(float x, float y, const CKDRGameMap* pMap, BOOL bDrawnOnly) const
 {
     const float zoom = pMap != nullptr ? pMap->GetZoom() : 1.0f;
     const float tolerance = zoom > 0.0f ? kPickTolerance / zoom : kPickTolerance;
@@ -106,7 +106,7 @@ int CHoleArray::FindHoleAtViewPoint(float x, float y, const CKDRGameMap* pMap) c
     for (int i = GetSize() - 1; i >= 0; --i)
     {
         const CHole* pHole = GetAt(i);
-        if (pHole == nullptr)
+        if (pHole == nullptr || (bDrawnOnly && !pHole->IsDrawn()))
             continue;
         const float dx = std::fabs(std::trunc(pHole->m_fX - x));
         const float dy = std::fabs(std::trunc(pHole->m_fY - y));
@@ -116,6 +116,25 @@ int CHoleArray::FindHoleAtViewPoint(float x, float y, const CKDRGameMap* pMap) c
             return i;
     }
     return kUnset;
+}
+
+int CHoleArray::FindHoleAtViewPoint(float x, float y, const CKDRGameMap* pMap) const
+{
+    return FindHoleAt(x, y, pMap, FALSE);
+}
+
+int CHoleArray::FindDrawnHoleAt(float x, float y, const CKDRGameMap* pMap) const
+{
+    return FindHoleAt(x, y, pMap, TRUE);
+}
+
+void CHoleArray::ForgetDrawn()
+{
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        if (CHole* pHole = GetAt(i))
+            pHole->ForgetDrawn();
+    }
 }
 
 CTaskOrgArray* CHoleArray::SelectHolesInRect(float x1, float y1, float x2, float y2) const

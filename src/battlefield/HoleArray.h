@@ -43,6 +43,11 @@ public:
     // The last position near the map point: within 13 m divided by the
     // map's zoom on both axes, or under one of its markers; kUnset none.
     int FindHoleAtViewPoint(float x, float y, const CKDRGameMap* pMap) const;
+    // The same among the positions whose markers the last paint drew
+    // (CHole::IsDrawn).
+    int FindDrawnHoleAt(float x, float y, const CKDRGameMap* pMap) const;
+    // Every position's drawn mark cleared, at the start of a paint.
+    void ForgetDrawn();
     // A new selection list (index, 0) of the positions inside the
     // rectangle of the two corners, bounds included.
     CTaskOrgArray* SelectHolesInRect(float x1, float y1, float x2, float y2) const;
@@ -71,4 +76,7 @@ public:
     BOOL EditSelected(const CTaskOrgArray* pList);
 
     CString m_strName;
+
+private:
+    int FindHoleAt(float x, float y, const CKDRGameMap* pMap, BOOL bDrawnOnly) const;
 };

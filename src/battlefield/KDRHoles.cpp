@@ -199,6 +199,21 @@ int CKDRHoles::FindHoleAtViewPoint(float fX, float fY, CKDRGameMap* pMap, int& n
     return kUnset;
 }
 
+int CKDRHoles::FindDrawnHoleAt(float fX, float fY, int nSide, CKDRGameMap* pMap) const
+{
+    const CHoleArray* pArray = GetSideArray(nSide);
+    return pArray != nullptr ? pArray->FindDrawnHoleAt(fX, fY, pMap) : kUnset;
+}
+
+void CKDRHoles::ForgetDrawnMarkers()
+{
+    for (int nSide : {0, 1, 2})
+    {
+        if (CHoleArray* pArray = GetSideArray(nSide))
+            pArray->ForgetDrawn();
+    }
+}
+
 int CKDRHoles::MoveHole(int nIndex, int nSide, float fX, float fY, CKDRGameMap* pMap)
 {
     CHole* pHole = GetHole(nIndex, nSide);

@@ -77,6 +77,11 @@ public:
     void DrawSelected(CTaskOrgArray* pList, CKDRGameMap* pMap, int nState);
     void PrepareAll(CKDRGameMap* pMap);
     int FindHoleAtViewPoint(float fX, float fY, CKDRGameMap* pMap, int& nSide);
+    // The position of the one side named whose markers the last paint drew
+    // at the point; kUnset none.
+    int FindDrawnHoleAt(float fX, float fY, int nSide, CKDRGameMap* pMap) const;
+    // Every side's drawn marks cleared, at the start of a paint.
+    void ForgetDrawnMarkers();
     int MoveHole(int nIndex, int nSide, float fX, float fY, CKDRGameMap* pMap);
     // A new selection list of side 0's positions inside (empty when none).
     CTaskOrgArray* SelectHolesInRect(float fX1, float fY1, float fX2, float fY2);

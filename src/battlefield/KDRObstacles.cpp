@@ -144,6 +144,21 @@ int CKDRObstacles::FindObstacleAt(float fX, float fY, int& nSide, CKDRGameMap* p
     return kUnset;
 }
 
+int CKDRObstacles::FindDrawnObstacleAt(float fX, float fY, int nSide, CKDRGameMap* pMap) const
+{
+    const CObstacleArray* pArray = GetSideArray(nSide);
+    return pArray != nullptr ? pArray->FindDrawnObstacleAt(fX, fY, pMap) : kUnset;
+}
+
+void CKDRObstacles::ForgetDrawnPictures()
+{
+    for (int nSide : {0, 1, 2})
+    {
+        if (CObstacleArray* pArray = GetSideArray(nSide))
+            pArray->ForgetDrawn();
+    }
+}
+
 int CKDRObstacles::FindChemAt(float fX, float fY, int& nSide)
 {
     for (int nCandidate : kSearchOrder)

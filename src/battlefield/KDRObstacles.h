@@ -86,6 +86,11 @@ public:
     CObstacle* GetObstacle(int nIndex, int nSide) const;
     CChem* GetChemArea(int nIndex, int nSide) const;
     int FindObstacleAt(float fX, float fY, int& nSide, CKDRGameMap* pMap, int bIgnoreSprite);
+    // The obstacle of the one side named that the last paint drew at the
+    // point; kUnset none.
+    int FindDrawnObstacleAt(float fX, float fY, int nSide, CKDRGameMap* pMap) const;
+    // Every side's drawn marks cleared, at the start of a paint.
+    void ForgetDrawnPictures();
     int FindChemAt(float fX, float fY, int& nSide);
     // The type name of the obstacle at the point, with " Breach Lane" when
     // the point lies in one of its lanes; empty when none is there or the

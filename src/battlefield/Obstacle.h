@@ -163,6 +163,10 @@ public:
     // empty without a sprite.
     const CRect& GetSpriteRect() const { return m_rcSprite; }
     const CSprite* GetSprite() const { return m_pSprite.get(); }
+    // Whether the last paint of the map laid the sprite on the back
+    // surface (Update); a sprite built anew has not been laid yet.
+    BOOL IsDrawn() const { return m_bSpriteDrawn; }
+    void ForgetDrawn() { m_bSpriteDrawn = FALSE; }
 
     float m_fX = 0.0f;
     float m_fY = 0.0f;
@@ -201,11 +205,12 @@ protected:
     // Whether the sprite is missing, lost or built for another zoom.
     BOOL IsSpriteStale(const CKDRGameMap* pMap) const;
     // Lays the sprite on the back surface when it meets the visible map.
-    void BlitSprite(CKDRGameMap* pMap) const;
+    void BlitSprite(CKDRGameMap* pMap);
 
     std::unique_ptr<CSprite> m_pSprite;
     CRect m_rcSprite;  // in the map picture at m_fSpriteZoom
     float m_fSpriteZoom = 0.0f;
+    BOOL m_bSpriteDrawn = FALSE;  // display only: laid since the paint began
 };
 
 class CEnemyObstacle : public CObstacle

@@ -88,6 +88,26 @@ int CObstacleArray::FindObstacleAt(float x, float y, const CKDRGameMap* pMap, BO
     return kUnset;
 }
 
+int CObstacleArray::FindDrawnObstacleAt(float x, float y, const CKDRGameMap* pMap) const
+{
+    for (int i = GetSize() - 1; i >= 0; --i)
+    {
+        const CObstacle* pObstacle = GetObstacle(i);
+        if (pObstacle != nullptr && pObstacle->IsDrawn() && pObstacle->HitTest(x, y, pMap, FALSE) != kUnset)
+            return i;
+    }
+    return kUnset;
+}
+
+void CObstacleArray::ForgetDrawn()
+{
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        if (CObstacle* pObstacle = GetAt(i))
+            pObstacle->ForgetDrawn();
+    }
+}
+
 int CObstacleArray::FindChemAt(float x, float y) const
 {
     for (int i = GetSize() - 1; i >= 0; --i)

@@ -44,6 +44,10 @@ public:
 
     // The last element, not a chemical area, whose HitTest finds the point.
     int FindObstacleAt(float x, float y, const CKDRGameMap* pMap, BOOL ignoreSprite) const;
+    // The same among the obstacles the last paint drew (CObstacle::IsDrawn).
+    int FindDrawnObstacleAt(float x, float y, const CKDRGameMap* pMap) const;
+    // Every element's drawn mark cleared, at the start of a paint.
+    void ForgetDrawn();
     // The last active chemical area holding the point.
     int FindChemAt(float x, float y) const;
     // A new selection list of the obstacles (not chemical areas) whose

@@ -197,6 +197,7 @@ void CObstacle::FreeSprite()
     m_pSprite.reset();
     m_rcSprite.SetRectEmpty();
     m_fSpriteZoom = 0.0f;
+    m_bSpriteDrawn = FALSE;
 }
 
 CSprite* CObstacle::NewSpriteFor(CKDRGameMap* pMap, CRect rcPicture)
@@ -245,7 +246,7 @@ BOOL CObstacle::IsOnSprite(float x, float y, const CKDRGameMap* pMap) const
     return pSheet->GetPixel(frame.left + u, frame.top + v) != SPRITE_COLOR_KEY;
 }
 
-void CObstacle::BlitSprite(CKDRGameMap* pMap) const
+void CObstacle::BlitSprite(CKDRGameMap* pMap)
 {
     CDisplay* pDisplay = pMap->GetDisplay();
     const CMapPicture* pPicture = pMap->GetMapPicture();
@@ -260,6 +261,7 @@ void CObstacle::BlitSprite(CKDRGameMap* pMap) const
         return;
     m_pSprite->SetPosition(vx, vy);
     m_pSprite->Draw(pDisplay->GetBackSurface());
+    m_bSpriteDrawn = TRUE;
 }
 
 void CObstacle::Update(CKDRGameMap* pMap)

@@ -70,7 +70,7 @@ void CAIOrderPlacement::ClampPoint2()
     m_fAIPoint2Y = std::clamp(m_fAIPoint2Y, m_fAIPoint1Y - fLimitY, m_fAIPoint1Y + fLimitY);
 }
 
-BOOL CAIOrderPlacement::TrackAIOrderMouse(int nPhase, float fX, float fY)
+BOOL CAIOrderPlacement::TrackAIOrderMouse(int nPhase, float fX, float fY, BOOL bPlatoons, BOOL bCompanies)
 {
     if (!m_bAIEditing)
         return FALSE;
@@ -109,9 +109,10 @@ BOOL CAIOrderPlacement::TrackAIOrderMouse(int nPhase, float fX, float fY)
             int nViewY = 0;
             pMap->MapToView(fX, fY, &nViewX, &nViewY);
             // The player's own elements are kind 0 whichever side he plays:
-            // the open moved the enemy side's force there.
+            // the open moved the enemy side's force there. A level the view
+            // hides keeps its symbols where they were last drawn.
             int nSide = UNIT_KIND_OWN;
-            CHierarchyPlatoon* pHit = pUnits->HitTestElements(nViewX, nViewY, nSide, TRUE, TRUE);
+            CHierarchyPlatoon* pHit = pUnits->HitTestElements(nViewX, nViewY, nSide, bPlatoons, bCompanies);
             if (pHit == nullptr)
                 return FALSE;
             m_strAIElementName = pHit->m_strName;

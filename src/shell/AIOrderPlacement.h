@@ -29,8 +29,10 @@ public:
 
     // ---- The mouse (from the map view, cursor in map metres) ----
     // Phase 1 press, 2 move, 3 release. FALSE when no placement is
-    // requested or the event does not apply.
-    BOOL TrackAIOrderMouse(int nPhase, float fX, float fY);
+    // requested or the event does not apply. bPlatoons and bCompanies are
+    // the levels of symbols the view draws: an element is picked only by a
+    // symbol drawn.
+    BOOL TrackAIOrderMouse(int nPhase, float fX, float fY, BOOL bPlatoons, BOOL bCompanies);
     // The view's hit tests: a unit may be picked while a box, direction,
     // line or square is started and not finished; a point otherwise.
     BOOL CanPickUnitForAIOrder() const;

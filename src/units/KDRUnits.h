@@ -803,9 +803,10 @@ public:
     // Every answer is a unit index, kUnset when none; nArray and nKind
     // receive the rest of the address of what was found.
     // Only what the last paint of the map drew answers (CUnit::HitTest).
-    // nKind in: -1 any, else only that kind. The kind 2 arrays first, then
-    // kind 1, then (bIncludeOwn) the own array; a unit of kind 1 or 2
-    // counts only when its contact list holds it, identified unless
+    // nKind in: -1 any, else only that kind. In the paint's order from the
+    // top: (bIncludeOwn) the own array, then the kind 2 contacts, then kind
+    // 1, each list from its last entry; a unit of kind 1 or 2 counts only
+    // when its contact list holds it, identified unless
     // bIncludeUnidentified, and one that does not count leaves the search
     // to the units beneath it.
     int HitTestContact(int x, int y, int& nArray, int& nKind, BOOL bIncludeOwn, BOOL bIncludeUnidentified);

@@ -48,8 +48,20 @@ COLORREF TipColourOfKind(int nKind, BOOL bAlternate)
 int CKDRUnits::HitTestContact(int x, int y, int& nArray, int& nKind, BOOL bIncludeOwn, BOOL bIncludeUnidentified)
 {
     const int nWanted = nKind;
-    // The neutral side first, seen through list 1, then the opposing side
-    // through list 0.
+    // Top first, as the paint lays them (DrawUnits): the own units over the
+    // contacts, the neutral contacts over the opposing ones, and in a list
+    // a later entry over an earlier one. The tip thus names the picture the
+    // player sees, the one the right button takes.
+    if (bIncludeOwn && (nWanted == -1 || nWanted == UNIT_KIND_OWN) && m_bOwnUnits && m_pOwnUnits != nullptr)
+    {
+        const int nUnit = m_pOwnUnits->HitTest(x, y, FALSE);
+        if (nUnit != kUnset)
+        {
+            nArray = 0;
+            nKind = UNIT_KIND_OWN;
+            return nUnit;
+        }
+    }
     const struct
     {
         int nKind;
@@ -59,36 +71,29 @@ int CKDRUnits::HitTestContact(int x, int y, int& nArray, int& nKind, BOOL bInclu
     {
         if (nWanted != -1 && nWanted != step.nKind)
             continue;
-        for (int i = 0; i < GetArrayCount(step.nKind); ++i)
+        const CUnitRefArray* pContacts = m_pContacts[step.nList];
+        if (pContacts == nullptr)
+            continue;
+        // A picture drawn at the point before a symbol's box, as within an
+        // array (CUnitArray::HitTest); a contact that does not count leaves
+        // the search to the one beneath it.
+        for (const bool bDrawnOnly : {true, false})
         {
-            int nIndex = i;
-            CUnitArray* pArray = GetArrayOfKind(step.nKind, nIndex);
-            if (pArray == nullptr)
-                continue;
-            // A unit that does not count hides none beneath it in its array.
-            const CUnitRefArray* pContacts = m_pContacts[step.nList];
-            const int nUnit = pArray->HitTest(x, y, FALSE,
-                                              [&](int nCandidate, CUnit&)
-                                              {
-                                                  BOOL bUnidentified = FALSE;
-                                                  return pContacts->Find(nCandidate, i, step.nKind, &bUnidentified) &&
-                                                         (!bUnidentified || bIncludeUnidentified);
-                                              });
-            if (nUnit == kUnset)
-                continue;
-            nArray = i;
-            nKind = step.nKind;
-            return nUnit;
-        }
-    }
-    if (bIncludeOwn && (nWanted == -1 || nWanted == UNIT_KIND_OWN) && m_bOwnUnits && m_pOwnUnits != nullptr)
-    {
-        const int nUnit = m_pOwnUnits->HitTest(x, y, FALSE);
-        if (nUnit != kUnset)
-        {
-            nArray = 0;
-            nKind = UNIT_KIND_OWN;
-            return nUnit;
+            for (int i = pContacts->GetSize() - 1; i >= 0; --i)
+            {
+                const CUnitRef* pRef = pContacts->GetAt(i);
+                if (pRef == nullptr || pRef->m_nSide != step.nKind || (pRef->m_bUnidentified && !bIncludeUnidentified))
+                    continue;
+                CUnit* pUnit = GetUnit(pRef->m_nUnit, pRef->m_nArray, pRef->m_nSide);
+                if (pUnit == nullptr || pUnit->IsCarried() || pUnit->m_bDestroyed)
+                    continue;
+                if (bDrawnOnly ? pUnit->HitTestDrawn(x, y) : pUnit->HitTest(x, y))
+                {
+                    nArray = pRef->m_nArray;
+                    nKind = step.nKind;
+                    return pRef->m_nUnit;
+                }
+            }
         }
     }
     return kUnset;

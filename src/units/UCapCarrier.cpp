@@ -251,9 +251,7 @@ void CUCapPersonnelCarrier::ResetMountState()
 
 void CUCapPersonnelCarrier::DrawStateMarker()
 {
-    delete m_pMarker;
-    m_pMarker = LoadCatalogueSprite(m_bMounting ? CARRIER_MOUNTING_MARKER : CARRIER_DISMOUNTING_MARKER);
-    m_bMarkerLoaded = m_pMarker != nullptr;
+    ReplaceMarker(m_bMounting ? CARRIER_MOUNTING_MARKER : CARRIER_DISMOUNTING_MARKER);
 }
 
 void CUCapPersonnelCarrier::UpdateSprite(int, CKDRDatabase*, CKDRGameMap* pMap, float x, float y, float,

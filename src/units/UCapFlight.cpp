@@ -250,6 +250,8 @@ BOOL CUCapRotaryWing::AttachVehicleCapability(CVehicleCapability* pVehicleCap, C
     delete m_pRotor;
     m_pRotor = nullptr;
     m_bRotorLoaded = FALSE;
+    // The new picture stands nowhere until a paint places and draws it.
+    m_bRotorDrawn = FALSE;
     // The rotor is a vehicle picture: the database's pieces first, then
     // the symbol catalogue.
     int nFrame = 0;

@@ -94,8 +94,12 @@ BOOL CUCapIndirectFire::FireRound(int nMunitionIndex, const CVCapIndirectFire* p
     return FALSE;
 }
 
-void CUCapIndirectFire::AbandonLaying(const CVCapIndirectFire* pVehicleCap)
+void CUCapIndirectFire::AbandonLaying(const CVCapIndirectFire* pVehicleCap, CFireMission* pGivenUp)
 {
+    // The log would show the impact of a volley that is no longer coming
+    // until the mission is laid again.
+    if (pGivenUp != nullptr && pGivenUp->m_nMethod != FIRE_TOT)
+        pGivenUp->m_tImpactTime = CTime(0);
     // Left up, the round would fly at the next step of whichever mission is
     // first then: at its target, unlaid, and from its munition.
     if (IsRoundUp())

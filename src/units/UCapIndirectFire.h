@@ -26,6 +26,7 @@
 
 #include <vector>
 
+class CFireMission;
 class CFireMissionArray;
 struct SFireLogRecord;
 class CSprite;
@@ -144,8 +145,9 @@ public:
     // The laying done for the current mission is given up (it was called
     // off, or another mission went before it): a round up is not fired,
     // one loading is unloaded outside the deployment phase, and any other
-    // phase ends.
-    void AbandonLaying(const CVCapIndirectFire* pVehicleCap);
+    // phase ends. The mission given up, when it stays queued, loses the
+    // impact time of that laying; a time-on-target mission keeps its own.
+    void AbandonLaying(const CVCapIndirectFire* pVehicleCap, CFireMission* pGivenUp);
 
     CAmmoEntryList m_ammo;  // munition index and rounds left
     BOOL m_bTraversing = FALSE;

@@ -304,7 +304,7 @@ BOOL CUCapIndirectFire::AddFireMission(float fX, float fY, const CUnit* pUnit, C
     // An Immediate mission went before the one being laid: what was laid
     // for that one is not fired at this one's target.
     if (nIndex == 0 && m_pMissions->GetSize() > 1 && (m_bTraversing || m_bComputing || m_bLoading || IsRoundUp()))
-        AbandonLaying(VehicleGun(pDatabase, pUnit->m_nVehicle));
+        AbandonLaying(VehicleGun(pDatabase, pUnit->m_nVehicle), m_pMissions->GetAt(1));
     return TRUE;
 }
 
@@ -348,7 +348,7 @@ BOOL CUCapIndirectFire::CancelFireMission(float fX, float fY, CKDRGameMap* pMap,
         return FALSE;
     if (nIndex != 0)
         return TRUE;
-    AbandonLaying(pGun);
+    AbandonLaying(pGun, nullptr);
     return TRUE;
 }
 

@@ -76,6 +76,14 @@ BOOL CUCapMarked::HitTestMarker(int x, int y) const
 
 void CUCapMarked::ForgetDrawnPictures() { m_bMarkerDrawn = FALSE; }
 
+void CUCapMarked::ReplaceMarker(const char* markerName)
+{
+    delete m_pMarker;
+    m_pMarker = LoadCatalogueSprite(markerName);
+    m_bMarkerLoaded = m_pMarker != nullptr;
+    m_bMarkerDrawn = FALSE;
+}
+
 // ---------------------------------------------------------------------------
 
 CUCapDismount::CUCapDismount() : CUCapMarked(DISMOUNT_MARKER) {}

@@ -73,6 +73,9 @@ protected:
     // a marker is placed only while its unit is in view, so outside the
     // paint that drew it its place is a stale one.
     BOOL HitTestMarker(int x, int y) const;
+    // Another marker of the catalogue in place of the present one; it
+    // answers no press until a paint draws it.
+    void ReplaceMarker(const char* markerName);
 
     CSprite* m_pMarker = nullptr;  // owned
     BOOL m_bMarkerLoaded = FALSE;

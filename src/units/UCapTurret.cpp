@@ -211,6 +211,8 @@ BOOL CUCapTurret::AttachVehicleCapability(CVehicleCapability* pVehicleCap, CKDRD
     delete m_pSprite;
     m_pSprite = nullptr;
     m_bSpriteLoaded = FALSE;
+    // The new picture stands nowhere until a paint places and draws it.
+    m_bSpriteDrawn = FALSE;
     auto* pTurret = dynamic_cast<CVCapTurret*>(pVehicleCap);
     CPieceArray* pPieces = pDatabase != nullptr ? pDatabase->GetPieceArray() : nullptr;
     if (pTurret != nullptr && pPieces != nullptr)

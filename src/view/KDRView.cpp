@@ -208,7 +208,10 @@ void CKDRView::OnDraw(CDC* pDC)
     CSurface* pBack = pDisplay != nullptr ? pDisplay->GetBackSurface() : nullptr;
     // What this paint leaves out of the map answers no click or tip.
     if (pDoc != nullptr)
+    {
         pDoc->ForgetDrawnUnitPictures();
+        pDoc->ForgetDrawnObstaclesAndHoles();
+    }
     if (pMap == nullptr || pBack == nullptr)
     {
         if (pDC == nullptr)

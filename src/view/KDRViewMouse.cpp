@@ -316,7 +316,7 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
     // An AI order's item is being placed: the press is the placement's.
     if (CKDRApp* pApp = GetKDRApp(); pApp != nullptr && pApp->IsAIOrderPlacing())
     {
-        pApp->TrackAIOrderMouse(1, fX, fY);
+        pApp->TrackAIOrderMouse(1, fX, fY, m_bShowPlatoons, m_bShowCompanies);
         RedrawMap(FALSE);
         return;
     }
@@ -768,7 +768,7 @@ void CKDRView::OnMouseMove(UINT nFlags, CPoint point)
     // An AI order's item is being placed: the move is the placement's.
     if (CKDRApp* pApp = GetKDRApp(); pApp != nullptr && pApp->IsAIOrderPlacing())
     {
-        pApp->TrackAIOrderMouse(2, fX, fY);
+        pApp->TrackAIOrderMouse(2, fX, fY, m_bShowPlatoons, m_bShowCompanies);
         RedrawMap(FALSE);
         return;
     }
@@ -838,7 +838,7 @@ void CKDRView::OnLButtonUp(UINT nFlags, CPoint point)
     // An AI order's item is being placed: the release ends its drag.
     if (pApp != nullptr && pApp->IsAIOrderPlacing())
     {
-        pApp->TrackAIOrderMouse(3, fX, fY);
+        pApp->TrackAIOrderMouse(3, fX, fY, m_bShowPlatoons, m_bShowCompanies);
         RedrawMap(FALSE);
         return;
     }

@@ -160,8 +160,8 @@ TEST(AIDataEdit, PlacedItemsAskForTheirFigureAndHandInWhatWasSetBefore)
     EXPECT_TRUE(w.placement.m_bAIPlaced);
     EXPECT_FLOAT_EQ(w.placement.m_fAIPoint2Y, 40.0f);
     // A finished line is redrawn by a new press.
-    EXPECT_TRUE(w.placement.TrackAIOrderMouse(1, 100.0f, 100.0f));
-    EXPECT_TRUE(w.placement.TrackAIOrderMouse(3, 160.4f, 100.0f));
+    EXPECT_TRUE(w.placement.TrackAIOrderMouse(1, 100.0f, 100.0f, TRUE, TRUE));
+    EXPECT_TRUE(w.placement.TrackAIOrderMouse(3, 160.4f, 100.0f, TRUE, TRUE));
     BOOL bAgain = TRUE, bEnd = TRUE;
     EXPECT_TRUE(line.FinishEditOnMap(w.pMap, &w.units, 0, &w.platoon, 0.0f, 0.0f, &bAgain, &bEnd));
     EXPECT_EQ(line.m_nX2, 160);

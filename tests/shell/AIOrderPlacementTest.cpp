@@ -36,9 +36,9 @@ struct Drag
     }
     void Run(float fDX, float fDY)
     {
-        EXPECT_TRUE(placement.TrackAIOrderMouse(1, 1000.0f, 1000.0f));
-        EXPECT_TRUE(placement.TrackAIOrderMouse(2, 1000.0f + fDX / 2, 1000.0f + fDY / 2));
-        EXPECT_TRUE(placement.TrackAIOrderMouse(3, 1000.0f + fDX, 1000.0f + fDY));
+        EXPECT_TRUE(placement.TrackAIOrderMouse(1, 1000.0f, 1000.0f, TRUE, TRUE));
+        EXPECT_TRUE(placement.TrackAIOrderMouse(2, 1000.0f + fDX / 2, 1000.0f + fDY / 2, TRUE, TRUE));
+        EXPECT_TRUE(placement.TrackAIOrderMouse(3, 1000.0f + fDX, 1000.0f + fDY, TRUE, TRUE));
     }
     Point Offset() const
     {
@@ -101,18 +101,18 @@ TEST(AIOrderPlacement, APressDuringADragIsIgnoredAndOneAfterAFinishedBoxStartsAn
 {
     Drag drag;
     drag.Ask(AIPLACE_ELLIPSE, 0.0f, 0.0f);
-    EXPECT_TRUE(drag.placement.TrackAIOrderMouse(1, 100.0f, 100.0f));
+    EXPECT_TRUE(drag.placement.TrackAIOrderMouse(1, 100.0f, 100.0f, TRUE, TRUE));
     EXPECT_TRUE(drag.placement.CanPickUnitForAIOrder());
-    EXPECT_FALSE(drag.placement.TrackAIOrderMouse(1, 400.0f, 400.0f));
+    EXPECT_FALSE(drag.placement.TrackAIOrderMouse(1, 400.0f, 400.0f, TRUE, TRUE));
     EXPECT_FLOAT_EQ(drag.placement.m_fAIPoint1X, 100.0f);
-    EXPECT_TRUE(drag.placement.TrackAIOrderMouse(3, 200.0f, 150.0f));
+    EXPECT_TRUE(drag.placement.TrackAIOrderMouse(3, 200.0f, 150.0f, TRUE, TRUE));
     EXPECT_TRUE(drag.placement.m_bAIPlaced);
     EXPECT_FALSE(drag.placement.CanPickUnitForAIOrder());
     EXPECT_TRUE(drag.placement.CanPickPointForAIOrder());
     // A finished box: moves change nothing, a press starts the next one.
-    EXPECT_FALSE(drag.placement.TrackAIOrderMouse(2, 900.0f, 900.0f));
+    EXPECT_FALSE(drag.placement.TrackAIOrderMouse(2, 900.0f, 900.0f, TRUE, TRUE));
     EXPECT_FLOAT_EQ(drag.placement.m_fAIPoint2X, 200.0f);
-    EXPECT_TRUE(drag.placement.TrackAIOrderMouse(1, 400.0f, 400.0f));
+    EXPECT_TRUE(drag.placement.TrackAIOrderMouse(1, 400.0f, 400.0f, TRUE, TRUE));
     EXPECT_FALSE(drag.placement.m_bAIPlaced);
     EXPECT_FLOAT_EQ(drag.placement.m_fAIPoint1X, 400.0f);
     EXPECT_FLOAT_EQ(drag.placement.m_fAIPoint2Y, 400.0f);
@@ -130,14 +130,14 @@ TEST(AIOrderPlacement, TheDirectionIsTheBearingOfTheRelease)
 TEST(AIOrderPlacement, NothingIsTrackedWithoutARequestAndTheResetComesBack)
 {
     CAIOrderPlacement placement;
-    EXPECT_FALSE(placement.TrackAIOrderMouse(1, 10.0f, 10.0f));
+    EXPECT_FALSE(placement.TrackAIOrderMouse(1, 10.0f, 10.0f, TRUE, TRUE));
     EXPECT_FALSE(placement.ShowAIOrderMessage("Objective", "Draw it.", -1, 0.0f, 0.0f, 0.0f, 0.0f));
     ASSERT_TRUE(placement.ShowAIOrderMessage("Rally", "Place it.", AIPLACE_POINT, 30.0f, kUnsetFloat, 0.0f, 0.0f));
     EXPECT_EQ(placement.m_strPromptCaption, "Rally");
     EXPECT_EQ(placement.m_strPromptText, "Place it.");
-    EXPECT_TRUE(placement.TrackAIOrderMouse(1, 10.0f, 20.0f));
+    EXPECT_TRUE(placement.TrackAIOrderMouse(1, 10.0f, 20.0f, TRUE, TRUE));
     EXPECT_TRUE(placement.m_bAIApplyEnabled);
-    EXPECT_FALSE(placement.TrackAIOrderMouse(7, 10.0f, 20.0f));
+    EXPECT_FALSE(placement.TrackAIOrderMouse(7, 10.0f, 20.0f, TRUE, TRUE));
     placement.ResetAIOrderEdit();
     EXPECT_FALSE(placement.m_bAIEditing);
     EXPECT_EQ(placement.m_nAIKind, kUnset);
@@ -236,8 +236,8 @@ TEST(AIOrderFigures, TheFigureBeingPlacedIsHighlighted)
     ASSERT_TRUE(scene.placement.ShowAIOrderMessage("Objective", "Draw it.", AIPLACE_ELLIPSE, 0.0f, 0.0f, 0.0f, 0.0f));
     scene.placement.DrawAIOrderGraphics(&scene.gameMap);
     EXPECT_EQ(scene.Count(kWhite), 200 * 200) << "nothing is drawn before the press";
-    scene.placement.TrackAIOrderMouse(1, 100.0f, 100.0f);
-    scene.placement.TrackAIOrderMouse(2, 300.0f, 200.0f);
+    scene.placement.TrackAIOrderMouse(1, 100.0f, 100.0f, TRUE, TRUE);
+    scene.placement.TrackAIOrderMouse(2, 300.0f, 200.0f, TRUE, TRUE);
     scene.placement.DrawAIOrderGraphics(&scene.gameMap);
     EXPECT_GT(scene.Count(scene.Pen(1)), 0);
     EXPECT_GT(scene.Count(scene.Pen(2)), 0);

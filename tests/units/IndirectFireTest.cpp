@@ -379,6 +379,80 @@ TEST(IndirectFire, AMissionCalledOffWithItsRoundUpFiresNothingAtTheNextTarget)
     }
 }
 
+// The Fire Mission Log's row of a mission passed by an Immediate one while
+// it was being laid gives no impact time for the laying given up: a When
+// Ready mission reads "When Ready" again until it is laid anew, a
+// time-on-target mission keeps the time it asked for. Passed while its
+// data is computed and while its round is up.
+TEST(IndirectFire, AMissionPassedWhileLaidLeavesTheLogWithoutTheImpactItGaveUp)
+{
+    constexpr float kX = 1000.0f;
+    constexpr float kY = 1000.0f;
+    enum class Stage
+    {
+        kComputing,
+        kRoundUp,
+    };
+    for (const int nMethod : {FIRE_WHEN_READY, FIRE_TOT})
+        for (const Stage stage : {Stage::kComputing, Stage::kRoundUp})
+        {
+            SCOPED_TRACE(testing::Message() << "method " << nMethod << ", stage " << static_cast<int>(stage));
+            CFireWorld world;
+            world.BeginBattle();
+            CGameTime& clock = *world.Host().GetGameClock();
+            std::unique_ptr<CUnit> pUnit(world.NewUnit(kMortarCarrier, 0, kX, kY, "Mortar 1"));
+            CUCapIndirectFire& gun = Battery(*pUnit);
+            // Each pass is a second of the game.
+            auto pass = [&]
+            {
+                clock.m_tsElapsed += CTimeSpan(1);
+                Update(world, *pUnit, 1);
+            };
+            auto runUntil = [&](const std::function<bool()>& done)
+            {
+                for (int n = 0; n < 600 && !done(); ++n)
+                    pass();
+                return done();
+            };
+            auto rowOf = [&](const char* label)
+            {
+                CStringList rows;
+                pUnit->GetFireMissionRows(rows, 0, nullptr);
+                for (int i = 0; i < rows.GetCount(); ++i)
+                    if (rows.GetAt(i).Find(label) == 0)
+                        return std::string(rows.GetAt(i).GetString());
+                return std::string();
+            };
+            auto impactColumn = [](const std::string& row) { return row.substr(row.rfind('\t') + 1); };
+
+            // Straight ahead of the battery: no traverse, so a time on
+            // target is laid to the second it asked for.
+            const CTime tAsked = clock.m_tStart + clock.m_tsElapsed + CTimeSpan(120);
+            OrderFire(world, MUNITION_HE, 2, nMethod, "Laid");
+            world.Host().m_fireOrder.nTOT = static_cast<LONG>(tAsked.GetTime());
+            ASSERT_TRUE(pUnit->AssignFireMissionTarget(kX, kY + 2000.0f, world.Db()));
+            const std::string strAsked = impactColumn(rowOf("Laid"));
+            EXPECT_EQ(strAsked, nMethod == FIRE_TOT ? CFireMission::FormatTime(tAsked).GetString() : "When Ready");
+
+            ASSERT_TRUE(runUntil([&] { return stage == Stage::kComputing ? gun.m_bComputing != FALSE : gun.IsRoundUp(); }));
+            const CFireMission* pLaid = gun.m_pMissions->GetAt(0);
+            ASSERT_NE(pLaid->m_tImpactTime, CTime(0)) << "laid, its impact is expected";
+            EXPECT_EQ(impactColumn(rowOf("Laid")), CFireMission::FormatTime(pLaid->m_tImpactTime).GetString());
+
+            OrderFire(world, MUNITION_HE, 1, FIRE_IMMEDIATE, "Now");
+            ASSERT_TRUE(pUnit->AssignFireMissionTarget(kX + 300.0f, kY + 2500.0f, world.Db()));
+            ASSERT_EQ(gun.m_pMissions->GetAt(1), pLaid) << "the mission laid waits behind the Immediate one";
+            EXPECT_EQ(impactColumn(rowOf("Laid")), strAsked) << "the impact of the laying given up is gone";
+
+            // Laid again once the Immediate one is done: a time again (the
+            // time on target has passed by then when its round was up).
+            if (nMethod == FIRE_TOT)
+                continue;
+            ASSERT_TRUE(runUntil([&] { return gun.m_pMissions->GetAt(0) == pLaid && gun.m_bLoading; }));
+            EXPECT_EQ(impactColumn(rowOf("Laid")), CFireMission::FormatTime(pLaid->m_tImpactTime).GetString());
+        }
+}
+
 TEST(IndirectFire, TheStatusTextCountsPendingMissionsAndTheRowsCutLongNames)
 {
     CFireWorld world;

@@ -410,3 +410,60 @@ TEST(AIOrderEditView, ThePlayerOfTheEnemySidePicksHisOwnPlatoonForAnOrdersForce)
     ASSERT_NE(pScreen, nullptr);
     EXPECT_EQ(pScreen->m_strUnitName, "Red Mech");
 }
+
+// An order's Specified Force is picked by the platoon symbol the map draws:
+// with the platoons hidden by View/Echelon/Platoons (the vehicles shown), a
+// click at the place where "2nd Tank"'s symbol was last drawn picks
+// nothing; with the platoons shown the same click picks it.
+TEST(AIOrderEditView, TheForceIsPickedOnlyByAPlatoonSymbolTheMapDraws)
+{
+    // The edit refers to the order until the mission closes with the map.
+    CUOrdAIOrder order;
+    CEditMap map("ai-edit-force-levels");
+    START_DEMO(map, true);
+    CKDRApp& app = map.App();
+    CKDRUnits* pUnits = map.Doc().GetUnits();
+    ASSERT_NE(pUnits, nullptr);
+    CHierarchyPlatoon* pCompany = pUnits->FindElementByName("A Company");
+    CHierarchyPlatoon* pPlatoon = pUnits->FindElementByName("2nd Tank");
+    ASSERT_NE(pCompany, nullptr);
+    ASSERT_NE(pPlatoon, nullptr);
+    map.ShowVehiclesAndPlatoons();
+    map.ShowLevel(ID_VIEW_ECHELON_COMPANIES, map.View().m_bShowCompanies, FALSE);
+
+    order.m_strName = "Screen the Crossing";
+    order.m_nEchelonMask = HIERARCHY_COMPANY;
+    auto* pForce = new CUOrdAIOrderDataSpecifiedForce;
+    pForce->m_strName = "Screen";
+    pForce->m_strPrompt = "Pick the platoon that screens.";
+    pForce->m_bEditable = TRUE;
+    pForce->m_bShown = TRUE;
+    order.m_pData->Add(pForce);
+    float fX = 0.0f;
+    float fY = 0.0f;
+    ASSERT_TRUE(pPlatoon->GetLeaderPosition(fX, fY, pUnits));
+    ASSERT_EQ(pUnits->BeginAIOrderEdit(&order, pCompany, fX, fY, map.Doc().GetGameMap(), FALSE), 1);
+    ASSERT_TRUE(app.IsAIOrderPlacing());
+    ASSERT_EQ(app.m_aiPlacement.m_nAIKind, AIPLACE_ELEMENT);
+
+    struct Step
+    {
+        const char* pszWhat;
+        BOOL bPlatoonsShown;
+        const char* pszPicked;
+    };
+    const Step steps[] = {
+        {"platoons hidden", FALSE, ""},
+        {"platoons shown", TRUE, "2nd Tank"},
+    };
+    const QPointF symbol = map.OnElement(pPlatoon);
+    for (const Step& step : steps)
+    {
+        map.ShowLevel(ID_VIEW_ECHELON_PLATOONS, map.View().m_bShowPlatoons, step.bPlatoonsShown);
+        map.Paint();
+        ASSERT_EQ(map.View().m_bShowVehicles, TRUE) << step.pszWhat;
+        map.ClickAt(symbol);
+        EXPECT_EQ(app.m_aiPlacement.m_strAIElementName, step.pszPicked) << step.pszWhat;
+        EXPECT_TRUE(app.IsAIOrderPlacing()) << step.pszWhat;
+    }
+}

@@ -20,9 +20,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The warning Time/Start gives in the deployment phase.
@@ -99,6 +102,51 @@ public:
         QCoreApplication::processEvents();
         const QImage* pImage = View().GetBackImage();
         return pImage != nullptr ? pImage->copy() : QImage();
+    }
+    // The map painted into the window at once, as the back surface holds it.
+    QImage Repaint()
+    {
+        View().RedrawMap(FALSE);
+        Widget()->repaint();
+        const QImage* image = View().GetBackImage();
+        return image != nullptr ? image->copy() : QImage();
+    }
+    // The client pixel nearest to the map point that changes when the
+    // object is moved away (move(true)) and back (move(false)), the map
+    // centred on the point; none when the map shows nothing of it. What the
+    // player sees is found by painting, not by the hit test's arithmetic.
+    std::optional<QPoint> SeenPixel(float fX, float fY, const std::function<void(bool)>& move)
+    {
+        CentreOn(fX, fY);
+        const QImage shown = Repaint();
+        move(true);
+        const QImage hidden = Repaint();
+        move(false);
+        Repaint();
+        const QPointF centre = ClientOf(fX, fY);
+        std::optional<QPoint> best;
+        double bestDistance = 1e9;
+        if (shown.size() != hidden.size() || shown.format() != hidden.format())
+            return best;
+        // Rows are compared whole first: the object changes a few of them.
+        const size_t rowBytes = (static_cast<size_t>(shown.width()) * static_cast<size_t>(shown.depth()) + 7) / 8;
+        for (int y = 0; y < shown.height(); ++y)
+        {
+            if (std::memcmp(shown.constScanLine(y), hidden.constScanLine(y), rowBytes) == 0)
+                continue;
+            for (int x = 0; x < shown.width(); ++x)
+            {
+                if (shown.pixel(x, y) == hidden.pixel(x, y))
+                    continue;
+                const double d = std::hypot(x - centre.x(), y - centre.y());
+                if (d < bestDistance)
+                {
+                    bestDistance = d;
+                    best = QPoint(x, y);
+                }
+            }
+        }
+        return best;
     }
     // Scrolls so that the map point lies near the window's middle.
     void CentreOn(float fX, float fY)

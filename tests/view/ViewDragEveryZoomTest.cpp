@@ -12,8 +12,6 @@
 #include "units/Unit.h"
 #include "view/ViewProperties.h"
 
-#include <cmath>
-#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -49,48 +47,6 @@ public:
             Command(ID_VIEW_ECHELON_PLATOONS);
         if (view.m_bShowCompanies)
             Command(ID_VIEW_ECHELON_COMPANIES);
-    }
-    QImage Paint()
-    {
-        View().RedrawMap(FALSE);
-        Widget()->repaint();
-        const QImage* image = View().GetBackImage();
-        return image != nullptr ? image->copy() : QImage();
-    }
-    // The client pixel nearest to the map point that changes when the
-    // object is moved away (move(true)) and back (move(false)).
-    std::optional<QPoint> SeenPixel(float fX, float fY, const std::function<void(bool)>& move)
-    {
-        CentreOn(fX, fY);
-        const QImage shown = Paint();
-        move(true);
-        const QImage hidden = Paint();
-        move(false);
-        Paint();
-        const QPointF centre = ClientOf(fX, fY);
-        std::optional<QPoint> best;
-        double bestDistance = 1e9;
-        if (shown.size() != hidden.size() || shown.format() != hidden.format())
-            return best;
-        // Rows are compared whole first: the object changes a few of them.
-        const size_t rowBytes = (static_cast<size_t>(shown.width()) * static_cast<size_t>(shown.depth()) + 7) / 8;
-        for (int y = 0; y < shown.height(); ++y)
-        {
-            if (std::memcmp(shown.constScanLine(y), hidden.constScanLine(y), rowBytes) == 0)
-                continue;
-            for (int x = 0; x < shown.width(); ++x)
-            {
-                if (shown.pixel(x, y) == hidden.pixel(x, y))
-                    continue;
-                const double d = std::hypot(x - centre.x(), y - centre.y());
-                if (d < bestDistance)
-                {
-                    bestDistance = d;
-                    best = QPoint(x, y);
-                }
-            }
-        }
-        return best;
     }
 };
 

@@ -285,11 +285,13 @@ TEST(ViewInteraction, ADraggedObstacleSelectionStaysUnderTheCursor)
     ASSERT_TRUE(view.SetZoom(1, FALSE));
     ASSERT_EQ(view.GetZoom(), 4.0f);
     map.CentreOn(kWireX, kWireY);
+    map.Paint();
 
-    // Select the wire with a band.
+    // Select the wire with a band; the map shows it highlighted.
     map.Press(map.ClientOf(kWireX - 60.0f, kWireY + 20.0f));
     map.Release(map.ClientOf(kWireX + 60.0f, kWireY - 20.0f));
     ASSERT_TRUE(view.m_bSelectObstacles);
+    map.Paint();
 
     // Press on it half a metre off its centre: it jumps under the cursor.
     const float fPressX = kWireX + 10.5f;
@@ -315,6 +317,7 @@ TEST(ViewInteraction, ASingleObstacleFollowsTheCursorAndEscapeBringsItBack)
     CObstacle* pWire = map.OwnObstacle(kWireIndex);
     ASSERT_NE(pWire, nullptr);
     map.CentreOn(kWireX, kWireY);
+    map.Paint();
 
     // Not selected: pressing on it drags it alone to the release point.
     map.Press(map.ClientOf(kWireX, kWireY));
@@ -326,7 +329,9 @@ TEST(ViewInteraction, ASingleObstacleFollowsTheCursorAndEscapeBringsItBack)
     EXPECT_FLOAT_EQ(pWire->m_fY, kWireY + 30.0f);
     EXPECT_FALSE(view.m_bDragObstacle);
 
-    // Escape during a drag puts it back where the drag began.
+    // Escape during a drag puts it back where the drag began (the map
+    // shows it at its new place first).
+    map.Paint();
     map.Press(map.ClientOf(kWireX + 60.0f, kWireY + 30.0f));
     map.MoveTo(map.ClientOf(kWireX + 100.0f, kWireY + 50.0f));
     EXPECT_FLOAT_EQ(pWire->m_fX, kWireX + 100.0f);
@@ -504,7 +509,9 @@ TEST(ViewInteraction, RightClicksEndModesShowALookDuringADragAndEditObstacles)
     EXPECT_FALSE(view.m_bLOSFan);
     EXPECT_FLOAT_EQ(pWire->m_fX, kWireX + 20.0f);
 
-    // In the deployment phase a right click on an obstacle edits it.
+    // In the deployment phase a right click on an obstacle edits it (the
+    // map shows it at its new place first).
+    map.Paint();
     map.m_ui.ExpectDialog(IDD_OBSTACLE, IDCANCEL);
     rightClick(map.ClientOf(kWireX + 20.0f, kWireY));
     EXPECT_TRUE(map.m_ui.IsScriptDone()) << map.m_ui.DescribeRemaining().GetString();

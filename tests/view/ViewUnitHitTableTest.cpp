@@ -15,6 +15,8 @@
 #include "hierarchy/TaskOrg.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dialog.h"
+#include "units/UCapKinds.h"
+#include "units/UCapTurret.h"
 #include "view/DataTip.h"
 #include "view/ViewProperties.h"
 
@@ -496,4 +498,100 @@ TEST(ViewUnitHitTable, AWreckAnswersTheTipOnlyWhereItIsDrawn)
     const QPointF again = map.OnDrawnPicture(pTank);
     ASSERT_GE(again.x(), 0.0);
     EXPECT_EQ(tipAt(again), strWreckTip) << "drawn again after the scroll";
+}
+
+// A zoom gives a turret and a rotor new pictures, which stand at the
+// window's top-left corner until the paint that follows places them. A
+// press or the hover there before that paint, the unit drawn in the middle
+// of the view by the paint before the zoom, takes nothing of it.
+TEST(ViewUnitHitTable, ATurretOrRotorReplacedByAZoomAnswersNothingBeforeItIsDrawn)
+{
+    CHitMap map("view-unit-hit-zoom");
+    START_DEMO(map, true);
+    ASSERT_TRUE(map.App().IsDeploymentPhase());
+    // Pictures at every zoom: a symbol has no turret or rotor drawn.
+    for (int nLevel = 0; nLevel < CViewProperties::kLevelCount; ++nLevel)
+        map.View().GetViewProperties()->m_anIconStyle[nLevel] = CViewProperties::iconPicture;
+    map.View().ApplyViewProperties();
+    map.ShowVehicles(true);
+    struct Case
+    {
+        const char* pszUnit;
+        DWORD dwCapability;
+    };
+    const Case cases[] = {{"Tank 24", VCAP_TURRET}, {"Kite 81", VCAP_ROTARY_WING}};
+    // Each road on a picture just replaced, before anything is painted.
+    enum class Ask
+    {
+        kPress,
+        kHover,
+    };
+    for (const Case& c : cases)
+        for (const UINT nZoom : {ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT})
+            for (const Ask ask : {Ask::kPress, Ask::kHover})
+            {
+                const std::string what = std::string(c.pszUnit) +
+                                         (nZoom == ID_VIEW_ZOOM_IN ? ", zoom in" : ", zoom out") +
+                                         (ask == Ask::kPress ? ", press" : ", hover");
+                CUnit* pUnit = map.Unit(c.pszUnit);
+                ASSERT_NE(pUnit, nullptr) << what;
+                const int nUnit = map.UnitIndex(c.pszUnit);
+                CUnitCapability* pCap = pUnit->FindCapability(c.dwCapability);
+                ASSERT_NE(pCap, nullptr) << what;
+                auto picture = [&]() -> const CSprite*
+                {
+                    if (auto* pTurret = dynamic_cast<CUCapTurret*>(pCap))
+                        return pTurret->m_pSprite;
+                    if (auto* pRotor = dynamic_cast<CUCapRotaryWing*>(pCap))
+                        return pRotor->m_pRotor;
+                    return nullptr;
+                };
+                const float fHomeX = pUnit->m_fX;
+                const float fHomeY = pUnit->m_fY;
+
+                // Drawn in the middle of the view, far from its corner, the
+                // turret or rotor over it answering there.
+                map.CentreAndDraw(fHomeX, fHomeY);
+                ASSERT_TRUE(pUnit->m_bPictureDrawn) << what;
+                const CSprite* pDrawn = picture();
+                ASSERT_NE(pDrawn, nullptr) << what;
+                bool bAnswers = false;
+                for (int y = pDrawn->GetY(); y < pDrawn->GetY() + pDrawn->GetHeight() && !bAnswers; ++y)
+                    for (int x = pDrawn->GetX(); x < pDrawn->GetX() + pDrawn->GetWidth() && !bAnswers; ++x)
+                        bAnswers = pCap->HitTest(x, y) != FALSE;
+                ASSERT_TRUE(bAnswers) << what << ": its picture is drawn";
+                const float fZoom = map.View().GetZoom();
+
+                // The zoom, and no paint yet: the new picture stands at the
+                // corner.
+                map.Frame().SendCommand(nZoom);
+                ASSERT_NE(map.View().GetZoom(), fZoom) << what;
+                const CSprite* pPicture = picture();
+                ASSERT_NE(pPicture, nullptr) << what << ": the zoom gave it a picture";
+                QPointF corner(-1.0, -1.0);
+                for (int y = 0; y < 64 && corner.x() < 0.0; ++y)
+                    for (int x = 0; x < 64 && corner.x() < 0.0; ++x)
+                        if (pPicture->HitTest(x, y))
+                            corner = QPointF(x, y);
+                ASSERT_GE(corner.x(), 0.0) << what << ": the picture lies in the corner";
+
+                if (ask == Ask::kPress)
+                {
+                    map.Press(corner);
+                    EXPECT_FALSE(map.View().m_bDragUnit && map.View().m_nDragUnit == nUnit) << what;
+                    map.EndAll();
+                    map.Release(corner);
+                    map.EndAll();
+                    EXPECT_FLOAT_EQ(pUnit->m_fX, fHomeX) << what;
+                    EXPECT_FLOAT_EQ(pUnit->m_fY, fHomeY) << what;
+                }
+                else
+                {
+                    map.MoveTo(corner);
+                    EXPECT_NE(UnitNamedBy(map, map.View().m_strHoverText), nUnit) << what;
+                    map.View().GetDataTip()->Hide();
+                }
+                map.Frame().SendCommand(nZoom == ID_VIEW_ZOOM_IN ? ID_VIEW_ZOOM_OUT : ID_VIEW_ZOOM_IN);
+                map.RedrawMap();
+            }
 }

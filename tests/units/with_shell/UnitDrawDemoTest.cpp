@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -453,4 +454,104 @@ TEST_F(DemoDrawTest, AContactThatDoesNotCountLeavesTheSearchToTheUnitBeneath)
     std::unique_ptr<CTaskOrgArray> pAt(m_pUnits->GetUnitsAtPoint(pt.x, pt.y));
     ASSERT_EQ(pAt->GetSize(), 1) << "the menus offer the identified contact alone";
     EXPECT_EQ(pAt->GetAt(0)->m_nUnit, 0);
+}
+
+// Pictures drawn one over another: the hover names the unit whose picture
+// the player sees at the point, as the right button takes it: the own tank
+// over an enemy contact, and of two contacts the one the paint lays last,
+// whatever their order in their array. What is seen is found by painting
+// the map with and without each of the two, so the test does not share the
+// paint's order.
+TEST_F(DemoDrawTest, TheHoverNamesThePictureDrawnOnTop)
+{
+    ASSERT_TRUE(m_pDoc->ApplyIconStyle(ICON_STYLE_PICTURES));
+    struct Layer
+    {
+        int nUnit;
+        int nKind;
+    };
+    struct Case
+    {
+        const char* pszName;
+        Layer first;   // the one the other is put on
+        Layer second;
+        std::vector<int> contacts;  // enemy unit indices, in list order
+    };
+    const Case cases[] = {
+        {"own tank on an enemy", {0, 1}, {1, 0}, {0}},
+        {"contacts listed against their array order", {0, 1}, {1, 1}, {1, 0}},
+        {"contacts listed in their array order", {0, 1}, {1, 1}, {0, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        CUnit* pFirst = m_pUnits->GetUnit(c.first.nUnit, 0, c.first.nKind);
+        CUnit* pSecond = m_pUnits->GetUnit(c.second.nUnit, 0, c.second.nKind);
+        ASSERT_TRUE(pFirst != nullptr && pSecond != nullptr);
+        const float fOldX = pSecond->m_fX, fOldY = pSecond->m_fY, fOldHeading = pSecond->m_fHeading;
+        pSecond->m_fX = pFirst->m_fX + 3.0f;
+        pSecond->m_fY = pFirst->m_fY - 2.0f;
+        pSecond->m_fHeading = pFirst->m_fHeading + 0.7f;
+        auto see = [&](int nLeftOut)
+        {
+            m_pUnits->m_pContacts[CONTACTS_OWN_OF_OPPOSING]->RemoveAll();
+            for (int nEnemy : c.contacts)
+            {
+                if (nEnemy == nLeftOut)
+                    continue;
+                CUnitRef ref;
+                ref.m_nUnit = nEnemy;
+                ref.m_nArray = 0;
+                ref.m_nSide = 1;
+                ref.m_nVehicle = m_pUnits->GetUnit(nEnemy, 0, 1)->m_nVehicle;
+                m_pUnits->m_pContacts[CONTACTS_OWN_OF_OPPOSING]->Add(ref);
+            }
+        };
+        // The back surface drawn with both, or with one left out.
+        auto paint = [&](const Layer* pLeftOut)
+        {
+            see(pLeftOut != nullptr && pLeftOut->nKind == 1 ? pLeftOut->nUnit : -1);
+            ClearBack();
+            m_pUnits->ForgetDrawnPictures();
+            m_pDoc->DrawUnits(0, 0, pLeftOut == nullptr || pLeftOut->nKind != 0);
+            std::vector<COLORREF> pixels;
+            for (int y = 0; y < m_pBack->GetHeight(); ++y)
+                for (int x = 0; x < m_pBack->GetWidth(); ++x)
+                    pixels.push_back(m_pBack->GetPixel(x, y));
+            return pixels;
+        };
+        CentreOn(pFirst);
+        const std::vector<COLORREF> withoutFirst = paint(&c.first);
+        const std::vector<COLORREF> withoutSecond = paint(&c.second);
+        const std::vector<COLORREF> both = paint(nullptr);
+        ASSERT_TRUE(pFirst->m_bPictureDrawn && pSecond->m_bPictureDrawn);
+
+        const int nWidth = m_pBack->GetWidth();
+        int anSeen[2] = {0, 0};
+        int nWrong = 0;
+        for (int y = 0; y < m_pBack->GetHeight(); ++y)
+            for (int x = 0; x < nWidth; ++x)
+            {
+                if (!pFirst->m_pSprite->HitTest(x, y) || !pSecond->m_pSprite->HitTest(x, y))
+                    continue;
+                const size_t i = static_cast<size_t>(y) * static_cast<size_t>(nWidth) + static_cast<size_t>(x);
+                const bool bFirstSeen = both[i] != withoutFirst[i];
+                const bool bSecondSeen = both[i] != withoutSecond[i];
+                if (bFirstSeen == bSecondSeen)
+                    continue;
+                const Layer& seen = bFirstSeen ? c.first : c.second;
+                ++anSeen[bFirstSeen ? 0 : 1];
+                int nArray = 0;
+                int nKind = -1;
+                const int nUnit = m_pUnits->HitTestContact(x, y, nArray, nKind, TRUE, FALSE);
+                if (nUnit != seen.nUnit || nKind != seen.nKind)
+                    ++nWrong;
+            }
+        EXPECT_GT(anSeen[0] + anSeen[1], 0) << "the two pictures overlap";
+        EXPECT_EQ(nWrong, 0) << "of " << anSeen[0] << " pixels showing the first and " << anSeen[1]
+                             << " showing the second";
+        pSecond->m_fX = fOldX;
+        pSecond->m_fY = fOldY;
+        pSecond->m_fHeading = fOldHeading;
+    }
 }
