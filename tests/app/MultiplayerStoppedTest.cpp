@@ -63,6 +63,12 @@ constexpr long long kSurrenderAfterSeconds = 1;
 // The first line, which the referee waits for before it times anything:
 // by then bob's mission has finished opening.
 constexpr const char* kHelloChat = "hello";
+// A chat line that fills the largest frame the message layer sends, one
+// byte more than the link's ring holds: sent just before the first line.
+constexpr int kLargestChatLetters = CMessage::kMaxPayload - 7 - 3;  // "alice->", "\r\n" and the end zero
+// How the watch tells a line too long to print.
+constexpr size_t kLongLine = 200;
+std::string LongLineSeen(size_t nLetters) { return "alice-><" + std::to_string(nLetters) + " letters>"; }
 constexpr const char* kBeforeChat = "before the start";
 constexpr const char* kAfterChat = "after the stop";
 constexpr const char* kStartQuestion = "alice requested to start the game.\nDo you concur?";
@@ -360,7 +366,8 @@ private:
                 line.pop_back();
             if (line.rfind("alice->", 0) != 0 || !m_seenChat.insert(line).second)
                 continue;
-            Say("bob: chat seen " + line + " at " + std::to_string(NowMs()) + " " + Rest());
+            const std::string told = line.size() > kLongLine ? LongLineSeen(line.size() - 7) : line;
+            Say("bob: chat seen " + told + " at " + std::to_string(NowMs()) + " " + Rest());
         }
     }
 
@@ -453,6 +460,13 @@ void PlayStoppedHost()
     ASSERT_NO_FATAL_FAILURE(Settle(alice, rest, hands));
     CMultiplayerSession& session = *app.m_pSession;
     IdleUntil(app, [&] { return inbox.Take(kGoHello); }, "the referee's word that bob rests");
+    // The largest line goes as a chat line goes, its one message filling
+    // the largest frame; the first line follows it.
+    const std::string largest = "alice->" + std::string(kLargestChatLetters, 'x') + "\r\n";
+    Say("alice: chat sent largest at " + std::to_string(NowMs()));
+    ASSERT_EQ(session.SendGameMessage(largest.c_str(), static_cast<int>(largest.size()) + 1, MSG_CHAT, SEND_TO_ALL,
+                                      CString()),
+              1);
     session.SendChatLine(kHelloChat);
     IdleUntil(app, [&] { return inbox.Take(kGoFirst); }, "the referee's word that bob read the first line");
 
@@ -634,6 +648,8 @@ TEST_P(MultiplayerStopped, WhatOnePlayerDoesReachesTheOthersScreenAtOnceWherever
     const SStep steps[] = {
         {&alice, "alice: resting", "alice's mission to open", nullptr},
         {&bob, "bob: resting", "bob's mission to open", kGoHello},
+        {&bob, "bob: chat seen " + LongLineSeen(kLargestChatLetters) + " at ",
+         "alice's largest chat line to reach bob", nullptr},
         {&bob, "bob: chat seen alice->hello at ", "alice's first chat line to reach bob", kGoFirst},
         {&bob, "bob: chat seen alice->before the start at ", "alice's chat line to reach bob before the start", nullptr},
         {&bob, "bob: start seen 1 at ", "alice's first Time/Start to ask bob", nullptr},
@@ -701,6 +717,8 @@ TEST_P(MultiplayerStopped, WhatOnePlayerDoesReachesTheOthersScreenAtOnceWherever
         const char* what;
     };
     const SDelay delays[] = {
+        {"alice: chat sent largest at ", "bob: chat seen " + LongLineSeen(kLargestChatLetters) + " at ",
+         "largest chat line"},
         {"alice: chat sent before the start at ", "bob: chat seen alice->before the start at ", "chat before the start"},
         {"alice: start sent 1 at ", "bob: start seen 1 at ", "first Time/Start"},
         {"alice: stop sent 1 at ", "bob: stop seen 1 at ", "first Time/Stop"},
