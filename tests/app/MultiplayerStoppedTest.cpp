@@ -64,8 +64,12 @@ constexpr long long kSurrenderAfterSeconds = 1;
 // by then bob's mission has finished opening.
 constexpr const char* kHelloChat = "hello";
 // A chat line that fills the largest frame the message layer sends, one
-// byte more than the link's ring holds: sent just before the first line.
+// byte more than the link's ring holds: sent after the first stop, before
+// the next line.
 constexpr int kLargestChatLetters = CMessage::kMaxPayload - 7 - 3;  // "alice->", "\r\n" and the end zero
+// How long alice's program serves itself before she sends that line, for
+// bob's to be done with what came before and wait for events again.
+constexpr qint64 kQuietMs = 1000;
 // How the watch tells a line too long to print.
 constexpr size_t kLongLine = 200;
 std::string LongLineSeen(size_t nLetters) { return "alice-><" + std::to_string(nLetters) + " letters>"; }
@@ -460,13 +464,6 @@ void PlayStoppedHost()
     ASSERT_NO_FATAL_FAILURE(Settle(alice, rest, hands));
     CMultiplayerSession& session = *app.m_pSession;
     IdleUntil(app, [&] { return inbox.Take(kGoHello); }, "the referee's word that bob rests");
-    // The largest line goes as a chat line goes, its one message filling
-    // the largest frame; the first line follows it.
-    const std::string largest = "alice->" + std::string(kLargestChatLetters, 'x') + "\r\n";
-    Say("alice: chat sent largest at " + std::to_string(NowMs()));
-    ASSERT_EQ(session.SendGameMessage(largest.c_str(), static_cast<int>(largest.size()) + 1, MSG_CHAT, SEND_TO_ALL,
-                                      CString()),
-              1);
     session.SendChatLine(kHelloChat);
     IdleUntil(app, [&] { return inbox.Take(kGoFirst); }, "the referee's word that bob read the first line");
 
@@ -481,6 +478,17 @@ void PlayStoppedHost()
     IdleUntil(app, [&] { return inbox.Take(kGoSecond); }, "the referee's word that bob saw the first stop");
     const STank tank = OwnTank(app);
     ASSERT_TRUE(SendTank(app, tank)) << "alice's tank took no path";
+    // The largest line goes as a chat line goes, its one message filling
+    // the largest frame, once bob's program has had a second to read what
+    // her order sent and to wait again; the next line follows it.
+    QElapsedTimer quiet;
+    quiet.start();
+    IdleUntil(app, [&] { return quiet.elapsed() >= kQuietMs; }, "a quiet second");
+    const std::string largest = "alice->" + std::string(kLargestChatLetters, 'x') + "\r\n";
+    Say("alice: chat sent largest at " + std::to_string(NowMs()));
+    ASSERT_EQ(session.SendGameMessage(largest.c_str(), static_cast<int>(largest.size()) + 1, MSG_CHAT, SEND_TO_ALL,
+                                      CString()),
+              1);
     Say("alice: chat sent " + std::string(kAfterChat) + " at " + std::to_string(NowMs()));
     session.SendChatLine(kAfterChat);
     Say("alice: start sent 2 at " + std::to_string(NowMs()));
@@ -648,12 +656,12 @@ TEST_P(MultiplayerStopped, WhatOnePlayerDoesReachesTheOthersScreenAtOnceWherever
     const SStep steps[] = {
         {&alice, "alice: resting", "alice's mission to open", nullptr},
         {&bob, "bob: resting", "bob's mission to open", kGoHello},
-        {&bob, "bob: chat seen " + LongLineSeen(kLargestChatLetters) + " at ",
-         "alice's largest chat line to reach bob", nullptr},
         {&bob, "bob: chat seen alice->hello at ", "alice's first chat line to reach bob", kGoFirst},
         {&bob, "bob: chat seen alice->before the start at ", "alice's chat line to reach bob before the start", nullptr},
         {&bob, "bob: start seen 1 at ", "alice's first Time/Start to ask bob", nullptr},
         {&bob, "bob: stop seen 1 at ", "alice's first Time/Stop to reach bob", kGoSecond},
+        {&bob, "bob: chat seen " + LongLineSeen(kLargestChatLetters) + " at ",
+         "alice's largest chat line to reach bob after the stop", nullptr},
         {&bob, "bob: chat seen alice->after the stop at ", "alice's chat line after the stop to reach bob", nullptr},
         {&bob, "bob: start seen 2 at ", "alice's second Time/Start to ask bob", nullptr},
         {&alice, "alice: stopped 2 ", "alice's second run to stop", nullptr},
