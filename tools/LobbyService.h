@@ -17,17 +17,24 @@
 // list shows the bare identifier. Every kind of record is bounded, games
 // and talks expire after a day, and past a bound the oldest goes.
 //
-// A posted game is listed only while its host runs: the host's relay,
-// whose address the post gives, is asked every kAskMs what session it
-// holds (our session protocol's Query, SessionRecord.h), and a game whose
-// relay has not answered for kSilentSeconds is left out of the list and of
-// the commanders page. A post counts as an answer, as the host posts only
-// once its relay listens; so a game is listed at once, and leaves the list
-// at most kSilentSeconds plus a second after its host ended, froze or lost
-// its network. The game stays stored and is listed again when its relay
-// answers again. Asking is the server's part (kdrlobby); these rules only
-// name the games to ask and take the answers.
+// A posted game is listed only while its host runs: the host's relay is
+// asked every kAskMs what session it holds (our session protocol's Query,
+// SessionRecord.h), and a game whose relay has not answered for
+// kSilentSeconds is left out of the list and of the commanders page. A post
+// counts as an answer, as the host posts only once its relay listens; so a
+// game is listed at once, and leaves the list at most kSilentSeconds plus a
+// second after its host ended, froze or lost its network. It is listed
+// again when its relay answers again within kForgetSeconds; a game silent
+// that long is forgotten, as if withdrawn, and no longer asked.
+//
+// The relay asked is at the host the post came from, on the port the
+// posted address names: whoever can post makes the lobby connect only back
+// to himself, and only while his game answers. The list still shows the
+// address as posted. A source keeps at most kMaxGamesPerSource games; its
+// oldest goes past that. Asking is the server's part (kdrlobby); these
+// rules only name the games to ask and take the answers.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -193,6 +200,11 @@ public:
         std::string host;
         std::string mission;
         std::string address;
+        // Where its relay is asked: the poster's host, the posted port; an
+        // empty host when the posted address names no port of ours.
+        std::string source;
+        std::string askHost;
+        unsigned short askPort = 0;
         bool password = false;
         long long posted = 0;    // seconds of the lobby's clock
         long long answered = 0;  // when its host last answered, or posted
@@ -225,6 +237,18 @@ public:
     static constexpr int kAskMs = 1000;
     static constexpr int kAnswerMs = 1000;
     static constexpr long long kSilentSeconds = 4;
+    // A host silent this long has gone: its game is forgotten.
+    static constexpr long long kForgetSeconds = 15;
+    // The games one host may have stored at once.
+    static constexpr size_t kMaxGamesPerSource = 8;
+
+    // One relay to ask, for the game of that identifier.
+    struct Ask
+    {
+        std::string id;
+        std::string host;
+        unsigned short port = 0;
+    };
 
     // The clock answers seconds; the seed makes the tokens (0: from the
     // system's random source).
@@ -238,7 +262,8 @@ public:
     {
     }
 
-    Reply Handle(const std::string& path, const std::string& rawQuery)
+    // `source` is the host the request came from, as an address text.
+    Reply Handle(const std::string& path, const std::string& rawQuery, const std::string& source)
     {
         std::map<std::string, std::string> q;
         if (!DecodeQuery(rawQuery, q))
@@ -248,7 +273,7 @@ public:
             if (value.find_first_of("|\r\n") != std::string::npos || name.find_first_of("|\r\n") != std::string::npos)
                 return Refuse("a value may not hold '|', CR or LF");
         if (path == "/post_game")
-            return PostGame(q);
+            return PostGame(q, source);
         if (path == "/talk_post")
             return TalkPost(q);
         if (path == "/chat_post")
@@ -271,13 +296,15 @@ public:
 
     const std::vector<Game>& Games() const { return m_games; }
 
-    // The identifier and address of every stored game, to ask its relay.
-    std::vector<std::pair<std::string, std::string>> GamesToAsk() const
+    // The relay of every stored game that may still answer.
+    std::vector<Ask> GamesToAsk()
     {
-        std::vector<std::pair<std::string, std::string>> games;
+        Expire();
+        std::vector<Ask> asks;
         for (const Game& game : m_games)
-            games.emplace_back(game.id, game.address);
-        return games;
+            if (!game.askHost.empty())
+                asks.push_back(Ask{game.id, game.askHost, game.askPort});
+        return asks;
     }
     // The relay of that game answered; nothing when the game is gone.
     void HostAnswered(const std::string& id)
@@ -328,7 +355,8 @@ private:
     void Expire()
     {
         const long long now = m_clock();
-        std::erase_if(m_games, [now](const Game& game) { return now - game.posted > kLifeSeconds; });
+        std::erase_if(m_games, [now](const Game& game)
+                      { return now - game.posted > kLifeSeconds || now - game.answered > kForgetSeconds; });
         std::erase_if(m_talks, [now](const Talk& talk) { return now - talk.posted > kLifeSeconds; });
     }
     static bool Has(const std::map<std::string, std::string>& q, const char* name)
@@ -353,7 +381,7 @@ private:
         return out;
     }
 
-    Reply PostGame(const std::map<std::string, std::string>& q)
+    Reply PostGame(const std::map<std::string, std::string>& q, const std::string& source)
     {
         if (!Has(q, "name") || !Has(q, "file") || !Has(q, "ip") || !Has(q, "pass"))
             return Refuse("post_game needs name, file, pass and ip");
@@ -364,8 +392,15 @@ private:
         game.mission = q.at("file");
         game.address = q.at("ip");
         game.password = q.at("pass") == "yes";
+        game.source = source;
+        std::string postedHost;
+        if (!source.empty() && SplitAddress(game.address, postedHost, game.askPort))
+            game.askHost = source;
         game.posted = m_clock();
         game.answered = game.posted;
+        const auto fromSource = [&source](const Game& stored) { return stored.source == source; };
+        if (static_cast<size_t>(std::count_if(m_games.begin(), m_games.end(), fromSource)) >= kMaxGamesPerSource)
+            m_games.erase(std::find_if(m_games.begin(), m_games.end(), fromSource));
         if (m_games.size() >= kMaxGames)
             m_games.erase(m_games.begin());
         m_games.push_back(game);

@@ -9,8 +9,9 @@
 // port 0 takes a free port (the tests do). A player who hosts a lobby for
 // others gives the machine's address.
 //
-// Every Lobby::kAskMs each posted game's relay is asked whether it runs
-// (LobbyService.h); the list shows only the games whose host answered.
+// Every Lobby::kAskMs each posted game's relay, on the host that posted
+// it, is asked whether it runs (LobbyService.h); the list shows only the
+// games whose host answered.
 
 #include "LobbyService.h"
 
@@ -32,15 +33,13 @@
 
 namespace
 {
-// Asks the relay at the address once; the game's identifier goes into
-// `asking` until the answer, a refusal or Lobby::kAnswerMs is over, so a
-// silent host is never asked twice at once.
-void AskRelay(QObject* owner, lobby::Lobby& state, std::set<std::string>& asking, const std::string& id,
-              const std::string& address)
+// Asks the game's relay once; the game's identifier goes into `asking`
+// until the answer, a refusal or Lobby::kAnswerMs is over, so a silent host
+// is never asked twice at once.
+void AskRelay(QObject* owner, lobby::Lobby& state, std::set<std::string>& asking, const lobby::Lobby::Ask& relay)
 {
-    std::string host;
-    unsigned short port = 0;
-    if (asking.count(id) != 0 || !lobby::SplitAddress(address, host, port))
+    const std::string id = relay.id;
+    if (asking.count(id) != 0)
         return;
     asking.insert(id);
     auto* socket = new QTcpSocket(owner);
@@ -73,7 +72,16 @@ void AskRelay(QObject* owner, lobby::Lobby& state, std::set<std::string>& asking
                      });
     QObject::connect(socket, &QTcpSocket::errorOccurred, socket, [finish](QAbstractSocket::SocketError) { finish(); });
     QTimer::singleShot(lobby::Lobby::kAnswerMs, socket, finish);
-    socket->connectToHost(QString::fromStdString(host), port);
+    socket->connectToHost(QString::fromStdString(relay.host), relay.port);
+}
+
+// The host a request came from, an IPv4 address as such.
+std::string SourceOf(const QHttpServerRequest& request)
+{
+    const QHostAddress peer = request.remoteAddress();
+    bool bIpv4 = false;
+    const quint32 ipv4 = peer.toIPv4Address(&bIpv4);
+    return (bIpv4 ? QHostAddress(ipv4) : peer).toString().toStdString();
 }
 }  // namespace
 
@@ -99,8 +107,8 @@ int main(int argc, char** argv)
     QHttpServer server;
     server.setMissingHandler([&state](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
         const QUrl url = request.url();
-        const lobby::Reply reply = state.Handle(url.path().toStdString(),
-                                                url.query(QUrl::FullyEncoded).toStdString());
+        const lobby::Reply reply =
+            state.Handle(url.path().toStdString(), url.query(QUrl::FullyEncoded).toStdString(), SourceOf(request));
         responder.write(QByteArray::fromStdString(reply.body), QByteArray::fromStdString(reply.contentType),
                         static_cast<QHttpServerResponder::StatusCode>(reply.status));
     });
@@ -123,8 +131,8 @@ int main(int argc, char** argv)
     QObject::connect(&ask, &QTimer::timeout, &asks,
                      [&]
                      {
-                         for (const auto& [id, where] : state.GamesToAsk())
-                             AskRelay(&asks, state, asking, id, where);
+                         for (const lobby::Lobby::Ask& relay : state.GamesToAsk())
+                             AskRelay(&asks, state, asking, relay);
                      });
     ask.start(lobby::Lobby::kAskMs);
 

@@ -20,6 +20,8 @@ int CByteRing::GetHeld() const
 BOOL CByteRing::Write(const BYTE* data, int size)
 {
     int done = 0;
+    // The reader is woken once each time the ring fills, not at every recheck.
+    bool woken = false;
     while (done < size)
     {
         if (m_stopped.load(std::memory_order_acquire))
@@ -29,6 +31,11 @@ BOOL CByteRing::Write(const BYTE* data, int size)
         const int free = (r > w ? r - w : kSize - w + r) - 1;
         if (free <= 0)
         {
+            if (m_wakeReader != nullptr && !woken)
+            {
+                woken = true;
+                m_wakeReader();
+            }
             std::unique_lock<std::mutex> lock(m_waitLock);
             m_writerWaiting.store(true);
             m_room.wait_for(lock, kWriterRecheck, [&] {
@@ -41,6 +48,7 @@ BOOL CByteRing::Write(const BYTE* data, int size)
         std::memcpy(m_bytes + w, data + done, static_cast<size_t>(run));
         m_write.store((w + run) % kSize, std::memory_order_release);
         done += run;
+        woken = false;
     }
     return TRUE;
 }

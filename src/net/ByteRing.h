@@ -7,7 +7,10 @@
 //
 // A writer that finds the ring full waits (sleeping, not spinning) until
 // the reader has made room or the ring is stopped, so unread bytes are never
-// overwritten while the user-interface thread is busy with a question.
+// overwritten while the user-interface thread is busy with a question. Before
+// it waits it wakes the reader, when the ring was given a way to: a reader
+// that waits for whole records to be told of would otherwise never come for
+// a record larger than the ring, and the writer would wait for it for good.
 
 #include "platform/core/Types.h"
 
@@ -20,7 +23,8 @@ class CByteRing
 public:
     static constexpr int kSize = 15000;
 
-    CByteRing() = default;
+    // wakeReader, when given, is called from the writer's thread.
+    explicit CByteRing(void (*wakeReader)() = nullptr) : m_wakeReader(wakeReader) {}
     CByteRing(const CByteRing&) = delete;
     CByteRing& operator=(const CByteRing&) = delete;
 
@@ -42,6 +46,7 @@ public:
     int GetReadIndex() const { return m_read.load(std::memory_order_acquire); }
 
 private:
+    void (*m_wakeReader)();
     BYTE m_bytes[kSize] = {};
     std::atomic<int> m_write{0};
     std::atomic<int> m_read{0};

@@ -20,7 +20,12 @@ char g_localIp[16] = "";
 bool g_networkStarted = false;
 }  // namespace
 
-CNetLink::CNetLink(CPlaySession* pSession) : m_pSession(pSession ? pSession : &CPlaySession::Default()) {}
+// The ring holds one byte less than the largest frame: the receive thread,
+// writing such a frame, must have the loop read the first part of it.
+CNetLink::CNetLink(CPlaySession* pSession)
+    : m_pSession(pSession ? pSession : &CPlaySession::Default()), m_ring(NetWakeMainLoop)
+{
+}
 
 CNetLink::~CNetLink() { Hangup(); }
 

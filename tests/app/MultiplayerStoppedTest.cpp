@@ -63,6 +63,16 @@ constexpr long long kSurrenderAfterSeconds = 1;
 // The first line, which the referee waits for before it times anything:
 // by then bob's mission has finished opening.
 constexpr const char* kHelloChat = "hello";
+// A chat line that fills the largest frame the message layer sends, one
+// byte more than the link's ring holds: sent after the first stop, before
+// the next line.
+constexpr int kLargestChatLetters = CMessage::kMaxPayload - 7 - 3;  // "alice->", "\r\n" and the end zero
+// How long alice's program serves itself before she sends that line, for
+// bob's to be done with what came before and wait for events again.
+constexpr qint64 kQuietMs = 1000;
+// How the watch tells a line too long to print.
+constexpr size_t kLongLine = 200;
+std::string LongLineSeen(size_t nLetters) { return "alice-><" + std::to_string(nLetters) + " letters>"; }
 constexpr const char* kBeforeChat = "before the start";
 constexpr const char* kAfterChat = "after the stop";
 constexpr const char* kStartQuestion = "alice requested to start the game.\nDo you concur?";
@@ -360,7 +370,8 @@ private:
                 line.pop_back();
             if (line.rfind("alice->", 0) != 0 || !m_seenChat.insert(line).second)
                 continue;
-            Say("bob: chat seen " + line + " at " + std::to_string(NowMs()) + " " + Rest());
+            const std::string told = line.size() > kLongLine ? LongLineSeen(line.size() - 7) : line;
+            Say("bob: chat seen " + told + " at " + std::to_string(NowMs()) + " " + Rest());
         }
     }
 
@@ -467,6 +478,17 @@ void PlayStoppedHost()
     IdleUntil(app, [&] { return inbox.Take(kGoSecond); }, "the referee's word that bob saw the first stop");
     const STank tank = OwnTank(app);
     ASSERT_TRUE(SendTank(app, tank)) << "alice's tank took no path";
+    // The largest line goes as a chat line goes, its one message filling
+    // the largest frame, once bob's program has had a second to read what
+    // her order sent and to wait again; the next line follows it.
+    QElapsedTimer quiet;
+    quiet.start();
+    IdleUntil(app, [&] { return quiet.elapsed() >= kQuietMs; }, "a quiet second");
+    const std::string largest = "alice->" + std::string(kLargestChatLetters, 'x') + "\r\n";
+    Say("alice: chat sent largest at " + std::to_string(NowMs()));
+    ASSERT_EQ(session.SendGameMessage(largest.c_str(), static_cast<int>(largest.size()) + 1, MSG_CHAT, SEND_TO_ALL,
+                                      CString()),
+              1);
     Say("alice: chat sent " + std::string(kAfterChat) + " at " + std::to_string(NowMs()));
     session.SendChatLine(kAfterChat);
     Say("alice: start sent 2 at " + std::to_string(NowMs()));
@@ -638,6 +660,8 @@ TEST_P(MultiplayerStopped, WhatOnePlayerDoesReachesTheOthersScreenAtOnceWherever
         {&bob, "bob: chat seen alice->before the start at ", "alice's chat line to reach bob before the start", nullptr},
         {&bob, "bob: start seen 1 at ", "alice's first Time/Start to ask bob", nullptr},
         {&bob, "bob: stop seen 1 at ", "alice's first Time/Stop to reach bob", kGoSecond},
+        {&bob, "bob: chat seen " + LongLineSeen(kLargestChatLetters) + " at ",
+         "alice's largest chat line to reach bob after the stop", nullptr},
         {&bob, "bob: chat seen alice->after the stop at ", "alice's chat line after the stop to reach bob", nullptr},
         {&bob, "bob: start seen 2 at ", "alice's second Time/Start to ask bob", nullptr},
         {&alice, "alice: stopped 2 ", "alice's second run to stop", nullptr},
@@ -701,6 +725,8 @@ TEST_P(MultiplayerStopped, WhatOnePlayerDoesReachesTheOthersScreenAtOnceWherever
         const char* what;
     };
     const SDelay delays[] = {
+        {"alice: chat sent largest at ", "bob: chat seen " + LongLineSeen(kLargestChatLetters) + " at ",
+         "largest chat line"},
         {"alice: chat sent before the start at ", "bob: chat seen alice->before the start at ", "chat before the start"},
         {"alice: start sent 1 at ", "bob: start seen 1 at ", "first Time/Start"},
         {"alice: stop sent 1 at ", "bob: stop seen 1 at ", "first Time/Stop"},

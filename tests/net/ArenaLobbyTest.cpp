@@ -12,11 +12,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -260,6 +262,121 @@ TEST_F(Lobby, AGameIsListedOnlyWhileItsHostAnswers)
     EXPECT_LT(lastListed("|alice|", ended) - ended, stated + slack);
     EXPECT_EQ(Get(Link("get_list")), "");
     EXPECT_EQ(Get(Link("commanders")).find("<li>alice: demo.asc</li>"), std::string::npos);
+}
+
+namespace
+{
+// A port on one loopback address that takes every connection, counts it,
+// says nothing and closes it: a silent host, or a third party's service.
+class CCountingPort
+{
+public:
+    CCountingPort(const char* address, int nPort)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in where{};
+        where.sin_family = AF_INET;
+        where.sin_port = htons(static_cast<uint16_t>(nPort));
+        socklen_t length = sizeof where;
+        if (m_fd < 0 || ::inet_pton(AF_INET, address, &where.sin_addr) != 1 ||
+            ::bind(m_fd, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 || ::listen(m_fd, 64) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&where), &length) != 0)
+            return;
+        m_nPort = ntohs(where.sin_port);
+        m_thread = std::thread(
+            [this]
+            {
+                while (!m_bStop)
+                {
+                    pollfd waiting{m_fd, POLLIN, 0};
+                    if (::poll(&waiting, 1, 50) <= 0)
+                        continue;
+                    const int connection = ::accept(m_fd, nullptr, nullptr);
+                    if (connection < 0)
+                        continue;
+                    ++m_nAccepted;
+                    ::close(connection);
+                }
+            });
+    }
+    ~CCountingPort()
+    {
+        m_bStop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CCountingPort(const CCountingPort&) = delete;
+    CCountingPort& operator=(const CCountingPort&) = delete;
+    int Port() const { return m_nPort; }
+    int Accepted() const { return m_nAccepted; }
+
+private:
+    int m_fd = -1;
+    int m_nPort = 0;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<int> m_nAccepted{0};
+    std::thread m_thread;
+};
+}  // namespace
+
+// A post makes the lobby ask only the host it came from, on the port it
+// names: never the address it names, a third party's. A host that keeps
+// silent is asked once a second until the lobby's stated time and then
+// no more: its game is forgotten.
+TEST_F(Lobby, APostIsAskedForOnlyAtItsPostersHostAndNoLongerOnceItsHostIsSilentForTheStatedTime)
+{
+    using Clock = std::chrono::steady_clock;
+    // The poster's own host, and on another address the same port.
+    CCountingPort own("127.0.0.1", 0);
+    ASSERT_NE(own.Port(), 0);
+    CCountingPort elsewhere("127.0.0.2", own.Port());
+    ASSERT_EQ(elsewhere.Port(), own.Port()) << "127.0.0.2 takes no listener on port " << own.Port();
+    const Clock::time_point posted = Clock::now();
+    const std::string address = "127.0.0.2:" + std::to_string(own.Port());
+    Get(CMultiplayerSession::ArenaUrl(
+        Link("post_game"), {{"name", "mallory"}, {"file", "demo.asc"}, {"pass", "no"}, {"ip", address.c_str()}}));
+    // The list shows the address as posted.
+    EXPECT_NE(Get(Link("get_list")).find("|mallory|demo.asc|" + address + "|"), std::string::npos);
+
+    const auto stated = std::chrono::seconds(lobby::Lobby::kForgetSeconds);
+    // What the lobby's loop may take on a loaded machine past the stated
+    // time to forget the game.
+    const auto slack = std::chrono::seconds(3);
+    const auto deadline = posted + stated + slack + std::chrono::seconds(30);
+    while (own.Accepted() == 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_GT(own.Accepted(), 0) << "the poster's host was never asked";
+    while (Clock::now() < posted + stated + slack)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Forgotten: a few asking periods more bring no connection.
+    const int nAsked = own.Accepted();
+    const Clock::time_point forgotten = Clock::now();
+    while (Clock::now() - forgotten < 3 * std::chrono::milliseconds(lobby::Lobby::kAskMs))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(own.Accepted(), nAsked) << "the lobby still asks a host silent for " << lobby::Lobby::kForgetSeconds
+                                      << " s";
+    EXPECT_LE(nAsked, static_cast<int>((stated + slack) / std::chrono::milliseconds(lobby::Lobby::kAskMs)) + 1);
+    EXPECT_EQ(elsewhere.Accepted(), 0) << "the lobby asked the address the post named";
+    EXPECT_EQ(Get(Link("get_list")).find("|mallory|"), std::string::npos);
+}
+
+// One host may keep only so many games stored at once: past that, its
+// oldest goes.
+TEST_F(Lobby, EachHostKeepsOnlyItsBoundOfGamesItsOldestGoing)
+{
+    const auto post = [&](const std::string& name)
+    {
+        Get(CMultiplayerSession::ArenaUrl(
+            Link("post_game"), {{"name", name.c_str()}, {"file", "demo.asc"}, {"pass", "no"}, {"ip", "10.0.0.2"}}));
+    };
+    const int nBound = static_cast<int>(lobby::Lobby::kMaxGamesPerSource);
+    for (int i = 0; i < nBound + 2; ++i)
+        post("p" + std::to_string(i));
+    const std::string list = Get(Link("get_list"));
+    for (int i = 0; i < nBound + 2; ++i)
+        EXPECT_EQ(list.find("|p" + std::to_string(i) + "|") == std::string::npos, i < 2) << i << " in " << list;
 }
 
 TEST_F(Lobby, ValuesThatWouldBreakTheListAreRefused)

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -79,6 +82,47 @@ TEST(ByteRing, StopReleasesAWaitingWriter)
     ring.Stop();
     writer.join();
     EXPECT_FALSE(written);
+}
+
+namespace
+{
+// The reader's side of a ring that wakes it: told once for each wake.
+std::mutex g_wakeLock;
+std::condition_variable g_woken;
+std::atomic<int> g_nWakes{0};
+void WakeReader()
+{
+    std::lock_guard<std::mutex> lock(g_wakeLock);
+    ++g_nWakes;
+    g_woken.notify_all();
+}
+}  // namespace
+
+// A reader that waits to be told of each whole record is told of one
+// larger than the ring holds when the ring fills, and the record comes out
+// whole once it has read.
+TEST(ByteRing, AWriterOfARecordLargerThanTheRingWakesItsReaderWhenTheRingFills)
+{
+    CByteRing ring(WakeReader);
+    g_nWakes = 0;
+    const std::vector<BYTE> in = Pattern(CByteRing::kSize, 5);
+    BOOL written = FALSE;
+    std::thread writer([&] { written = ring.Write(in.data(), static_cast<int>(in.size())); });
+    {
+        std::unique_lock<std::mutex> lock(g_wakeLock);
+        EXPECT_TRUE(g_woken.wait_for(lock, std::chrono::seconds(60), [] { return g_nWakes > 0; }))
+            << "the reader was never woken";
+    }
+    std::vector<BYTE> out(in.size());
+    int nRead = 0;
+    // What the reader finds each time it is woken; the writer ends once
+    // everything is in.
+    while (g_nWakes > 0 && nRead < static_cast<int>(out.size()))
+        nRead += ring.Read(out.data() + nRead, static_cast<int>(out.size()) - nRead);
+    writer.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(out, in);
+    EXPECT_EQ(g_nWakes, 1);
 }
 
 TEST(NetLink, ALinkWithoutAPeerIsNotReadyAndSendsNothing)
