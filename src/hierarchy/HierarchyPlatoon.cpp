@@ -155,7 +155,11 @@ int CHierarchyPlatoon::AddWithSide(CHierarchyPlatoon* pChild)
 {
     if (pChild == nullptr)
         return kUnset;
-    pChild->m_nSide = m_nSide;
+    // A company brought over from another side takes the side with every
+    // platoon in it: a platoon left on the old side would look its units
+    // up in the old side's arrays and wear the old side's frame.
+    if (pChild->m_nSide != m_nSide)
+        pChild->SetSide(m_nSide);
     return Add(pChild);
 }
 

@@ -122,7 +122,8 @@ public:
     CObject* GetChild(int i) const { return CObArray::GetAt(i); }
     // Appends the child (the container takes it); its index.
     int Add(CObject* pChild);
-    // Gives a platoon or company this container's side word, then appends it.
+    // Gives a platoon or company this container's side (SetSide, down to
+    // its platoons), then appends it.
     int AddWithSide(CHierarchyPlatoon* pChild);
     // Children are not entries: reach them through GetChild or GetElement.
     CTaskOrg* GetAt(int) const = delete;

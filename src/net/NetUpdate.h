@@ -67,6 +67,7 @@ class CKDRHoles;
 class CKDRObstacles;
 class CHoleArray;
 class CKDRUnits;
+class CNodeArray;
 class CObstacle;
 class CObstacleArray;
 class CTaskOrgArray;
@@ -440,12 +441,55 @@ public:
 // names of the whole platoons, companies and elements handed over (a
 // string array), the words [receiving player, kind] (kind 1 units, 2
 // obstacles, 4 dug positions) and a class-tagged array of CGlobalIndex
-// entries, each naming one object by its first triple. A hand-over too
-// large for one message goes as several blocks, each complete, every one
-// with the names.
+// entries, each naming one object by its first triple. A block of units
+// may go on with a class-tagged array of CNetUpdateUnitRoute records, one
+// for each of its units that has one; a block that ends after the entries
+// carries none. A hand-over too large for one message goes as several
+// blocks, each complete, every one with the names, each unit's record in
+// the block of its entry.
 constexpr WORD HANDOVER_KIND_UNITS = 1;
 constexpr WORD HANDOVER_KIND_OBSTACLES = 2;
 constexpr WORD HANDOVER_KIND_HOLES = 4;
+
+// What a unit passed to a team-mate drives by, as its giver's copy holds
+// it: the team-mate's copy held the unit as a unit of another side and
+// learnt from the units records only where it stood, never the path, the
+// stops and start times on it, the halt, the delay before it moves or the
+// march speed its giver gave it.
+//
+// Record: first index, first group, first kind (words); x, y, heading
+// (floats); stopped (word); move delay (long, game seconds); march speed
+// flag (word) and speed (float); the path (a node array, as saved games
+// hold it).
+class CNetUpdateUnitRoute : public CObject
+{
+    DECLARE_SERIAL(CNetUpdateUnitRoute)
+public:
+    CNetUpdateUnitRoute();
+    ~CNetUpdateUnitRoute() override;
+    CNetUpdateUnitRoute(const CNetUpdateUnitRoute&) = delete;
+    CNetUpdateUnitRoute& operator=(const CNetUpdateUnitRoute&) = delete;
+
+    // Reading refuses a record that could not come from a unit: a place
+    // off any map, an empty path, a negative delay.
+    void Serialize(CArchive& ar) override;
+    void CaptureFrom(const CUnit& unit, int nFirstIndex, int nFirstGroup, int nFirstKind);
+    // The unit takes the place, path, halt, delay and march speed.
+    void ApplyTo(CUnit& unit, CKDRDatabase* pDatabase) const;
+    BOOL Names(int nIndex, int nGroup, int nKind) const;
+
+    int m_nFirstIndex = 0;
+    int m_nFirstGroup = 0;
+    int m_nFirstKind = 0;
+    float m_fX = 0.0f;
+    float m_fY = 0.0f;
+    float m_fHeading = 0.0f;
+    BOOL m_bStopped = FALSE;
+    int m_nMoveDelay = 0;
+    BOOL m_bMarchSpeed = FALSE;
+    float m_fMarchSpeed = 0.0f;
+    CNodeArray* m_pPath;  // owned
+};
 
 class CNetUpdateHandOver : public CNetUpdate
 {
@@ -484,11 +528,15 @@ public:
     // the map does not know is dropped.
     void NameByFirst(const CGlobalMap* pMap, int nGroup);
 
+    // The record of the unit of that first triple; null when none.
+    const CNetUpdateUnitRoute* FindRoute(int nIndex, int nGroup, int nKind) const;
+
     CString m_strGiver;
     CStringArray m_astrNames;
     WORD m_wPlayer;  // the receiving player
     WORD m_wKind;    // HANDOVER_KIND_...
     CGlobalMap* m_pEntries;  // owned; the objects by first triple
+    TypedObArray<CNetUpdateUnitRoute> m_routes;  // owns its records; units only
 };
 
 // Who rides in which carrier of a side, the carriers by first identity,
@@ -576,6 +624,11 @@ public:
     // record's elements may be exchanged for the kept ones it replaced
     // wholly (its count stays): unpack it afresh before reading it again.
     void Store(CNetUpdateUnits& record, const CGlobalMap* pMap);
+    // Drops the kept element of the unit of that first identity: a unit
+    // handed to another player is moved by its new owner's records from
+    // then on, and what its old owner last said of it must not act again
+    // should it come back to a side whose records this copy applies.
+    void Forget(int nIndex, int nGroup, int nKind);
     // The kept units record (made on first use).
     CNetUpdateUnits& Kept();
     // TRUE when a record was kept since the last call: the passes between

@@ -10,7 +10,10 @@
 #include "net/MultiplayerSession.h"
 #include "net/PeerArchive.h"
 #include "net/RecordBytes.h"
+#include "orders/NodeArray.h"
+#include "platform/net/NetLog.h"
 #include "shell/PlayService.h"
+#include "units/Unit.h"
 
 #include <algorithm>
 #include <memory>
@@ -18,12 +21,102 @@
 
 using namespace record_bytes;
 
+IMPLEMENT_SERIAL(CNetUpdateUnitRoute, CObject, 1)
+
 namespace
 {
 // What one entry takes in the block after the first: a class tag of 2
 // bytes and six words.
 constexpr int kHandOverEntryBytes = 14;
+// The longest delay a unit waits before it moves, game seconds: a day.
+constexpr int kMostMoveDelay = 86400;
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// What a passed unit drives by
+
+CNetUpdateUnitRoute::CNetUpdateUnitRoute() : m_pPath(new CNodeArray) {}
+
+CNetUpdateUnitRoute::~CNetUpdateUnitRoute() { delete m_pPath; }
+
+void CNetUpdateUnitRoute::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring())
+    {
+        ar << static_cast<short>(m_nFirstIndex) << static_cast<short>(m_nFirstGroup)
+           << static_cast<short>(m_nFirstKind);
+        ar << m_fX << m_fY << m_fHeading;
+        ar << static_cast<WORD>(m_bStopped ? 1 : 0) << m_nMoveDelay;
+        ar << static_cast<WORD>(m_bMarchSpeed ? 1 : 0) << m_fMarchSpeed;
+        m_pPath->Serialize(ar);
+        return;
+    }
+    short nIndex = 0;
+    short nGroup = 0;
+    short nKind = 0;
+    WORD wStopped = 0;
+    WORD wMarchSpeed = 0;
+    ar >> nIndex >> nGroup >> nKind;
+    ar >> m_fX >> m_fY >> m_fHeading;
+    ar >> wStopped >> m_nMoveDelay;
+    ar >> wMarchSpeed >> m_fMarchSpeed;
+    m_pPath->Serialize(ar);
+    m_nFirstIndex = nIndex;
+    m_nFirstGroup = nGroup;
+    m_nFirstKind = nKind;
+    m_bStopped = wStopped != 0;
+    m_bMarchSpeed = wMarchSpeed != 0;
+    BOOL bSane = IsSaneCoordinate(m_fX) && IsSaneCoordinate(m_fY) && IsSaneCoordinate(m_fHeading) &&
+                 IsSaneCoordinate(m_fMarchSpeed) && m_nMoveDelay >= 0 && m_nMoveDelay <= kMostMoveDelay &&
+                 m_pPath->GetSize() > 0;
+    for (int i = 0; bSane && i < m_pPath->GetSize(); ++i)
+    {
+        const CNode* pNode = m_pPath->GetAt(i);
+        bSane = pNode != nullptr && IsSaneCoordinate(pNode->m_fX) && IsSaneCoordinate(pNode->m_fY);
+    }
+    if (!bSane)
+        ar.ThrowArchiveException(CArchiveException::badIndex, "a passed unit's route no unit could drive");
+}
+
+void CNetUpdateUnitRoute::CaptureFrom(const CUnit& unit, int nFirstIndex, int nFirstGroup, int nFirstKind)
+{
+    m_nFirstIndex = nFirstIndex;
+    m_nFirstGroup = nFirstGroup;
+    m_nFirstKind = nFirstKind;
+    m_fX = unit.m_fX;
+    m_fY = unit.m_fY;
+    m_fHeading = unit.m_fHeading;
+    m_bStopped = unit.m_bStopped;
+    m_nMoveDelay = unit.m_nMoveDelay;
+    m_bMarchSpeed = unit.m_bMarchSpeed;
+    m_fMarchSpeed = unit.m_fMarchSpeed;
+    delete m_pPath;
+    m_pPath = new CNodeArray(*unit.m_pPath);
+}
+
+void CNetUpdateUnitRoute::ApplyTo(CUnit& unit, CKDRDatabase* pDatabase) const
+{
+    unit.m_fX = m_fX;
+    unit.m_fY = m_fY;
+    unit.SetPath(m_pPath, pDatabase);
+    // Taking the path re-aims the unit and reads its halt from node 0; the
+    // giver's copy says how it stood.
+    unit.m_fHeading = m_fHeading;
+    unit.m_bStopped = m_bStopped;
+    if (m_bStopped)
+        unit.m_fSpeed = 0.0f;
+    unit.m_nMoveDelay = m_nMoveDelay;
+    unit.m_bMarchSpeed = m_bMarchSpeed;
+    unit.m_fMarchSpeed = m_fMarchSpeed;
+}
+
+BOOL CNetUpdateUnitRoute::Names(int nIndex, int nGroup, int nKind) const
+{
+    return m_nFirstIndex == nIndex && m_nFirstKind == nKind && (nKind == 0 || m_nFirstGroup == nGroup);
+}
+
+// ---------------------------------------------------------------------------
+// The block
 
 CNetUpdateHandOver::CNetUpdateHandOver(const CTaskOrgArray* pSelection, int nPlayer)
     : CNetUpdate(NETUPDATE_HANDOVER),
@@ -74,6 +167,22 @@ const BYTE* CNetUpdateHandOver::PackRange(int nFirst, int nCount, int& nSize)
             ar.WriteCount(static_cast<DWORD>(nCount));
             for (int i = nFirst; i < nFirst + nCount; ++i)
                 ar << static_cast<CObject*>(m_pEntries->GetAt(i));
+            // The records of this block's units, when any has one; a block
+            // without ends here, as blocks always did.
+            std::vector<const CNetUpdateUnitRoute*> routes;
+            for (int i = nFirst; i < nFirst + nCount; ++i)
+            {
+                const CGlobalIndex* p = m_pEntries->GetAt(i);
+                const CNetUpdateUnitRoute* pRoute = FindRoute(p->m_nFirstIndex, p->m_nFirstGroup, p->m_nFirstKind);
+                if (pRoute != nullptr && std::find(routes.begin(), routes.end(), pRoute) == routes.end())
+                    routes.push_back(pRoute);
+            }
+            if (!routes.empty())
+            {
+                ar.WriteCount(static_cast<DWORD>(routes.size()));
+                for (const CNetUpdateUnitRoute* pRoute : routes)
+                    ar << static_cast<const CObject*>(pRoute);
+            }
         });
     nSize = static_cast<int>(m_packed.size());
     return m_packed.data();
@@ -87,6 +196,7 @@ BOOL CNetUpdateHandOver::Unpack(const BYTE* pData, int nSize)
     CStringArray names;
     CWordArray words;
     auto entries = std::make_unique<CGlobalMap>();
+    TypedObArray<CNetUpdateUnitRoute> routes;
     const BOOL bRead = ReadPeerArchive(pData, nSize,
                                        [&](CArchive& ar)
                                        {
@@ -94,6 +204,8 @@ BOOL CNetUpdateHandOver::Unpack(const BYTE* pData, int nSize)
                                            names.Serialize(ar);
                                            words.Serialize(ar);
                                            entries->Serialize(ar);
+                                           if (ar.GetBytesLeft() != 0)
+                                               routes.Serialize(ar);
                                            if (ar.GetBytesLeft() != 0)
                                                ar.ThrowArchiveException(CArchiveException::badIndex,
                                                                         "bytes after the hand-over block");
@@ -106,13 +218,39 @@ BOOL CNetUpdateHandOver::Unpack(const BYTE* pData, int nSize)
         if (entries->GetAt(i) == nullptr)
             return FALSE;
     }
+    // Records go with units only, each for a unit the block names.
+    for (int i = 0; i < routes.GetSize(); ++i)
+    {
+        const CNetUpdateUnitRoute* pRoute = routes.GetAt(i);
+        BOOL bNamed = FALSE;
+        for (int k = 0; pRoute != nullptr && k < entries->GetSize() && !bNamed; ++k)
+        {
+            const CGlobalIndex* p = entries->GetAt(k);
+            bNamed = pRoute->Names(p->m_nFirstIndex, p->m_nFirstGroup, p->m_nFirstKind);
+        }
+        if (!bNamed || words[1] != HANDOVER_KIND_UNITS)
+            return FALSE;
+    }
     m_strGiver = strGiver;
     m_astrNames.Copy(names);
     m_wPlayer = words[0];
     m_wKind = words[1];
     delete m_pEntries;
     m_pEntries = entries.release();
+    m_routes.RemoveAll();
+    m_routes.Swap(routes);
     return TRUE;
+}
+
+const CNetUpdateUnitRoute* CNetUpdateHandOver::FindRoute(int nIndex, int nGroup, int nKind) const
+{
+    for (int i = 0; i < m_routes.GetSize(); ++i)
+    {
+        const CNetUpdateUnitRoute* pRoute = m_routes.GetAt(i);
+        if (pRoute != nullptr && pRoute->Names(nIndex, nGroup, nKind))
+            return pRoute;
+    }
+    return nullptr;
 }
 
 int CNetUpdateHandOver::Send(const CTaskOrgArray* pSelection, int, int, int)
@@ -148,9 +286,32 @@ int CNetUpdateHandOver::Send(const CTaskOrgArray* pSelection, int, int, int)
     int nFirst = 0;
     do
     {
-        const int nCount = std::min(nPerBlock, nTotal - nFirst);
+        // The units' records make blocks of fewer entries: halved until
+        // the block fits. A unit whose record alone fills a frame goes
+        // without it.
+        int nCount = std::min(nPerBlock, nTotal - nFirst);
         int nSize = 0;
         const BYTE* pData = PackRange(nFirst, nCount, nSize);
+        while (nSize > CMessage::kMaxPayload && nCount > 1)
+        {
+            nCount = std::max(1, nCount / 2);
+            pData = PackRange(nFirst, nCount, nSize);
+        }
+        if (nSize > CMessage::kMaxPayload)
+        {
+            const CGlobalIndex* p = m_pEntries->GetAt(nFirst);
+            for (int i = 0; i < m_routes.GetSize(); ++i)
+            {
+                if (m_routes.GetAt(i)->Names(p->m_nFirstIndex, p->m_nFirstGroup, p->m_nFirstKind))
+                {
+                    NetLog("hand-over: the path of unit %d of kind %d is too long to go; it goes without it",
+                           p->m_nFirstIndex, p->m_nFirstKind);
+                    m_routes.RemoveAt(i);
+                    break;
+                }
+            }
+            pData = PackRange(nFirst, nCount, nSize);
+        }
         if (pSession->SendGameMessage(pData, nSize, GetType(), SEND_TO_ALL, strTo) == 0)
             return 0;
         nFirst += nCount;

@@ -1092,6 +1092,27 @@ void CNetUpdateArray::Store(CNetUpdateUnits& record, const CGlobalMap* pMap)
                record.m_nCount);
 }
 
+void CNetUpdateArray::Forget(int nIndex, int nGroup, int nKind)
+{
+    const auto found = m_keptPlace.find(KeptKey(nIndex, nGroup, nKind));
+    if (GetSize() == 0 || found == m_keptPlace.end())
+        return;
+    CNetUpdateUnits& kept = Kept();
+    const int nPlace = found->second;
+    m_keptPlace.erase(found);
+    if (nPlace >= kept.m_nCount)
+        return;
+    // The later elements close up in their order, so a sender's next
+    // record still finds its units one for one.
+    kept.m_elements.erase(kept.m_elements.begin() + nPlace);
+    --kept.m_nCount;
+    for (auto& [key, nAt] : m_keptPlace)
+    {
+        if (nAt > nPlace)
+            --nAt;
+    }
+}
+
 const CNetUpdateUnit* CNetUpdateArray::FindRecord(int nIndex, int nGroup, int nKind) const
 {
     if (GetSize() == 0)

@@ -6,7 +6,12 @@
 // never change, so the opponent's program and every record stay right.
 //
 // The giver moves its units out only once the hand-over went: a block that
-// could not be sent leaves the units where they were.
+// could not be sent leaves the units where they were. The block carries,
+// beside the units' names, what each unit drives by on the giver's copy
+// (its path, halt and place): the team-mate's copy held it as another
+// side's unit and knew only where it stood. Once a unit has changed hands,
+// nothing its former owner's records said of it acts again on either
+// copy.
 
 #include "units/KDRUnits.h"
 
@@ -168,10 +173,16 @@ int CKDRUnits::PassUnits(CTaskOrgArray* pSelection, int nPlayer, CKDRGameMap*, C
         const CGlobalIndex* pEntry = GetUnit(nUnit, 0, UNIT_KIND_OWN) != nullptr
                                          ? m_pGlobalMap->FindByCurrent(nUnit, 0, UNIT_KIND_OWN)
                                          : nullptr;
-        if (pEntry != nullptr)
-            record.m_pEntries->Add(new CGlobalIndex(pEntry->m_nFirstIndex, pEntry->m_nFirstGroup,
-                                                   pEntry->m_nFirstKind, pEntry->m_nIndex, pEntry->m_nGroup,
-                                                   pEntry->m_nKind));
+        if (pEntry == nullptr)
+            continue;
+        record.m_pEntries->Add(new CGlobalIndex(pEntry->m_nFirstIndex, pEntry->m_nFirstGroup, pEntry->m_nFirstKind,
+                                               pEntry->m_nIndex, pEntry->m_nGroup, pEntry->m_nKind));
+        // The team-mate's copy knows where the unit stands, not what it
+        // was told to do.
+        auto* pRoute = new CNetUpdateUnitRoute;
+        pRoute->CaptureFrom(*GetUnit(nUnit, 0, UNIT_KIND_OWN), pEntry->m_nFirstIndex, pEntry->m_nFirstGroup,
+                            pEntry->m_nFirstKind);
+        record.m_routes.Add(pRoute);
     }
     if (record.m_pEntries->GetSize() == 0 || !record.Send(nullptr, kUnset, kUnset, kUnset))
         return 0;
@@ -187,7 +198,24 @@ int CKDRUnits::ReceivePassedUnitsMessage(const BYTE* pData, int nLength, CKDRDat
         NetLog("hand-over of units of %d bytes dropped: malformed", nLength);
         return 0;
     }
-    return ReceivePassedUnits(record.m_strGiver, &record.m_astrNames, record.m_pEntries, FALSE, pDatabase);
+    const int nMoved = ReceivePassedUnits(record.m_strGiver, &record.m_astrNames, record.m_pEntries, FALSE, pDatabase);
+    // The units taken over drive the paths their giver gave them.
+    for (int i = 0; nMoved > 0 && i < record.m_pEntries->GetSize(); ++i)
+    {
+        const CGlobalIndex* pNamed = record.m_pEntries->GetAt(i);
+        const CNetUpdateUnitRoute* pRoute =
+            record.FindRoute(pNamed->m_nFirstIndex, pNamed->m_nFirstGroup, pNamed->m_nFirstKind);
+        const CGlobalIndex* pEntry =
+            pRoute != nullptr
+                ? m_pGlobalMap->FindByFirst(pNamed->m_nFirstIndex, pNamed->m_nFirstGroup, pNamed->m_nFirstKind)
+                : nullptr;
+        CUnit* pUnit = pEntry != nullptr && pEntry->m_nKind == UNIT_KIND_OWN
+                           ? GetUnit(pEntry->m_nIndex, pEntry->m_nGroup, UNIT_KIND_OWN)
+                           : nullptr;
+        if (pUnit != nullptr)
+            pRoute->ApplyTo(*pUnit, pDatabase);
+    }
+    return nMoved;
 }
 
 int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* pNames, CGlobalMap* pEntries,
@@ -291,6 +319,9 @@ int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* p
         }
         move.pUnit->SetSide(nTarget);
         move.pEntry->SetCurrent(nNew, 0, nTarget);
+        // What the old owner's records said of the unit is done with.
+        if (m_pNetUpdates != nullptr)
+            m_pNetUpdates->Forget(move.pEntry->m_nFirstIndex, move.pEntry->m_nFirstGroup, move.pEntry->m_nFirstKind);
     }
     // Whole platoons and companies, then whole elements named, follow.
     for (int i = 0; pNames != nullptr && i < pNames->GetSize(); ++i)

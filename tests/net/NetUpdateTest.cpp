@@ -11,6 +11,7 @@
 #include "battlefield/Obstacle.h"
 #include "battlefield/ObstacleArray.h"
 #include "hierarchy/GlobalMap.h"
+#include "orders/NodeArray.h"
 
 #include "support/NetLogCapture.h"
 
@@ -23,6 +24,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -652,6 +654,106 @@ TEST(NetUpdate, AHandOverBlockUnpacksAndPacksBackAndAnythingElseIsRefused)
     CNetUpdateHandOver holes(nullptr, 0);
     ASSERT_TRUE(holes.Unpack(HandOverBlock(4).data(), static_cast<int>(block.size())));
     EXPECT_EQ(holes.GetType(), NETUPDATE_HANDOVER_HOLES);
+}
+
+namespace
+{
+// A route for the unit first named (nFirst, 0, 0): two nodes from its
+// place, a halt on the second.
+CNetUpdateUnitRoute* RouteOf(int nFirst, float fX, float fY)
+{
+    auto* pRoute = new CNetUpdateUnitRoute;
+    pRoute->m_nFirstIndex = nFirst;
+    pRoute->m_fX = fX;
+    pRoute->m_fY = fY;
+    pRoute->m_fHeading = 0.5f;
+    pRoute->m_bStopped = TRUE;
+    pRoute->m_nMoveDelay = 30;
+    pRoute->m_bMarchSpeed = TRUE;
+    pRoute->m_fMarchSpeed = 6.5f;
+    pRoute->m_pPath->AddNode(fX, fY);
+    pRoute->m_pPath->AddNode(fX + 300.0f, fY);
+    pRoute->m_pPath->GetAt(1)->SetStartTime(FALSE, CTimeSpan(0));
+    return pRoute;
+}
+
+// A units block naming the units first named (3, 0, 0) and (5, 0, 0),
+// with the routes given.
+Bytes UnitsBlockWith(std::initializer_list<CNetUpdateUnitRoute*> routes, WORD wKind = HANDOVER_KIND_UNITS)
+{
+    CNetUpdateHandOver given(nullptr, 1);
+    given.m_wKind = wKind;
+    given.m_strGiver = "Ann";
+    for (int nFirst : {3, 5})
+        given.m_pEntries->Add(new CGlobalIndex(nFirst, 0, 0, nFirst, 0, 0));
+    for (CNetUpdateUnitRoute* pRoute : routes)
+        given.m_routes.Add(pRoute);
+    int nSize = 0;
+    const BYTE* p = given.Pack(nSize);
+    return Bytes(p, p + nSize);
+}
+}  // namespace
+
+// A block of units goes on with the records of what its units drive by;
+// it reads back whole, and a record that names no unit of the block, rides
+// in a block of obstacles or could come from no unit refuses the block.
+TEST(NetUpdate, AUnitsBlockCarriesItsUnitsRoutesAndRefusesAnyNoUnitCouldDrive)
+{
+    const Bytes block = UnitsBlockWith({RouteOf(5, 400.0f, 500.0f)});
+    EXPECT_GT(block.size(), HandOverBlock(1).size());
+    CNetUpdateHandOver record(nullptr, 0);
+    ASSERT_TRUE(record.Unpack(block.data(), static_cast<int>(block.size())));
+    ASSERT_EQ(record.m_pEntries->GetSize(), 2);
+    EXPECT_EQ(record.FindRoute(3, 0, 0), nullptr);
+    const CNetUpdateUnitRoute* pRoute = record.FindRoute(5, 0, 0);
+    ASSERT_NE(pRoute, nullptr);
+    std::unique_ptr<CNetUpdateUnitRoute> pSent(RouteOf(5, 400.0f, 500.0f));
+    EXPECT_EQ(pRoute->m_fX, 400.0f);
+    EXPECT_EQ(pRoute->m_fY, 500.0f);
+    EXPECT_EQ(pRoute->m_fHeading, 0.5f);
+    EXPECT_TRUE(pRoute->m_bStopped);
+    EXPECT_EQ(pRoute->m_nMoveDelay, 30);
+    EXPECT_TRUE(pRoute->m_bMarchSpeed);
+    EXPECT_EQ(pRoute->m_fMarchSpeed, 6.5f);
+    EXPECT_TRUE(pRoute->m_pPath->IsSamePath(*pSent->m_pPath));
+    int nSize = 0;
+    const BYTE* p = record.Pack(nSize);
+    EXPECT_EQ(Bytes(p, p + nSize), block);
+
+    const auto odd = [](auto change)
+    {
+        CNetUpdateUnitRoute* pRoute = RouteOf(3, 400.0f, 500.0f);
+        change(*pRoute);
+        return UnitsBlockWith({pRoute});
+    };
+    struct CCase
+    {
+        const char* name;
+        Bytes bytes;
+    } refused[] = {
+        {"a unit the block does not name", [&]
+         {
+             // The record's first index, just after its class name, made 4.
+             Bytes b = block;
+             const std::string name = "CNetUpdateUnitRoute";
+             const auto at = std::search(b.begin(), b.end(), name.begin(), name.end());
+             *(at + static_cast<std::ptrdiff_t>(name.size())) = 4;
+             return b;
+         }()},
+        {"in a block of obstacles", UnitsBlockWith({RouteOf(3, 400.0f, 500.0f)}, HANDOVER_KIND_OBSTACLES)},
+        {"no place", odd([](CNetUpdateUnitRoute& r) { r.m_fX = std::numeric_limits<float>::quiet_NaN(); })},
+        {"a node off any map", odd([](CNetUpdateUnitRoute& r) { r.m_pPath->AddNode(1.0e9f, 0.0f); })},
+        {"no path", odd([](CNetUpdateUnitRoute& r) { r.m_pPath->RemoveAll(); })},
+        {"a delay before time", odd([](CNetUpdateUnitRoute& r) { r.m_nMoveDelay = -1; })},
+        {"cut short", [] { Bytes b = UnitsBlockWith({RouteOf(3, 400.0f, 500.0f)}); b.pop_back(); return b; }()},
+    };
+    for (const CCase& c : refused)
+    {
+        CNetUpdateHandOver other(nullptr, 0);
+        EXPECT_FALSE(other.Unpack(c.bytes.data(), static_cast<int>(c.bytes.size()))) << c.name;
+        EXPECT_EQ(other.m_pEntries->GetSize(), 0) << c.name;
+        EXPECT_EQ(other.m_routes.GetSize(), 0) << c.name;
+    }
 }
 
 TEST(NetUpdate, PassedObstaclesMoveFromTheTeamMatesSideToTheOwn)

@@ -15,6 +15,7 @@
 #include "net/MultiplayerSession.h"
 #include "mission/GameTime.h"
 #include "net/NetUpdate.h"
+#include "shell/ServiceSet.h"
 #include "units/UCapKinds.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace combat;
@@ -1010,4 +1012,217 @@ TEST(UnitNetwork, OnlyThePassThatReceivedAPeerRecordCountsItAsAChange)
         nOwnRecords += message.dwType == NETUPDATE_UNITS ? 1 : 0;
     EXPECT_EQ(nOwnRecords, 1u);
     receiver.m_session.m_onPoll = nullptr;
+}
+
+namespace
+{
+// Two copies of one game alive at once: the one a step acts on serves the
+// shell's services while it acts, as each program serves its own.
+class CActingCopy
+{
+public:
+    explicit CActingCopy(CNetworkWorld& copy)
+        : m_installed{&copy.App(), &copy.App(), &copy.App(), &copy.App()},
+          m_previous(InstallServiceSet(m_installed))
+    {
+        copy.App().m_pSession = &copy.m_session;
+    }
+    ~CActingCopy() { RestoreServiceSet(m_installed, m_previous); }
+    CActingCopy(const CActingCopy&) = delete;
+    CActingCopy& operator=(const CActingCopy&) = delete;
+
+private:
+    CServiceSet m_installed;
+    CServiceSet m_previous;
+};
+
+// The unit of that name in the kind's first array, or null.
+CUnit* Named(CKDRUnits& units, int nKind, const char* name)
+{
+    CUnitArray* pArray = units.GetUnitArray(0, nKind);
+    for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
+        if (pArray->GetAt(i)->m_strName == name)
+            return pArray->GetAt(i);
+    return nullptr;
+}
+
+int IndexOf(CKDRUnits& units, int nKind, const char* name)
+{
+    CUnitArray* pArray = units.GetUnitArray(0, nKind);
+    for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
+        if (pArray->GetAt(i)->m_strName == name)
+            return i;
+    return kUnset;
+}
+
+// Passes the own unit of that name to the copy's team-mate 0 and hands
+// the other copy what went to it, in the order it went: the units record,
+// then the hand-over block.
+void PassUnitTo(CNetworkWorld& from, CNetworkWorld& to, const char* name)
+{
+    std::vector<CSentMessage> sent;
+    {
+        const CActingCopy acting(from);
+        from.m_session.m_sent.clear();
+        auto pSelection = Selection({IndexOf(from.Units(), 0, name)}, {});
+        ASSERT_EQ(from.Units().PassUnits(pSelection.get(), 0, from.Map(), from.Db()), 1) << name;
+        sent = from.m_session.m_sent;
+    }
+    const CActingCopy acting(to);
+    for (const CSentMessage& message : sent)
+    {
+        if (message.dwType == NETUPDATE_UNITS)
+            to.Units().CaptureUnitsUpdate(message.payload.data(), static_cast<int>(message.payload.size()), to.Map(),
+                                          to.Db());
+        else if (message.dwType == NETUPDATE_HANDOVER)
+        {
+            ASSERT_EQ(to.Units().ReceivePassedUnitsMessage(message.payload.data(),
+                                                           static_cast<int>(message.payload.size()), to.Db()),
+                      1)
+                << name;
+        }
+    }
+}
+
+// One movement pass of the copy, its session's poll bringing nothing.
+void MovementPass(CNetworkWorld& copy)
+{
+    const CActingCopy acting(copy);
+    copy.m_session.m_onPoll = [] {};
+    copy.Units().MoveAll(copy.Map(), copy.Db(), nullptr, nullptr, kUnset, kUnset, kUnset, nullptr);
+    copy.m_session.m_onPoll = nullptr;
+}
+}  // namespace
+
+// In deployment the captain gives his units paths, halts and places; the
+// team-mate's copy learns from his units records only where they stand.
+// Passed, each unit holds on the team-mate's copy the path, the halt and
+// the place its giver gave it, and no longer the path that copy held for
+// it since the mission opened.
+TEST(UnitNetwork, PassedUnitsTakeThePathsHaltsAndPlacesTheirGiverGaveThem)
+{
+    struct CCase
+    {
+        const char* name;
+        const char* unit;
+        std::function<void(CNetworkWorld&, CUnit&)> give;
+    } cases[] = {
+        {"a path of its own", "A",
+         [](CNetworkWorld& world, CUnit& unit)
+         {
+             ASSERT_TRUE(world.Units().DragUnit(IndexOf(world.Units(), 0, "A"), 0, 0, 400.0f, 300.0f, world.Map(),
+                                                world.Db()));
+             CNodeArray route;
+             for (const auto& [x, y] : {std::pair{400.0f, 300.0f}, {800.0f, 300.0f}, {800.0f, 900.0f}})
+                 route.AddNode(x, y);
+             ASSERT_TRUE(unit.SetRoute(&route, world.Db(), world.Map(), TRUE));
+         }},
+        {"halted, with a timed stop ahead", "B",
+         [](CNetworkWorld& world, CUnit& unit)
+         {
+             CNodeArray route;
+             for (const auto& [x, y] : {std::pair{10.0f, 10.0f}, {600.0f, 10.0f}, {600.0f, 1200.0f}})
+                 route.AddNode(x, y);
+             route.GetAt(1)->SetStartTime(TRUE, CTimeSpan(600));
+             ASSERT_TRUE(unit.SetRoute(&route, world.Db(), world.Map(), TRUE));
+             unit.Stop(world.Db());
+         }},
+        {"dragged only", "D",
+         [](CNetworkWorld& world, CUnit&)
+         {
+             ASSERT_TRUE(world.Units().DragUnit(IndexOf(world.Units(), 0, "D"), 0, 0, 1200.0f, 1500.0f, world.Map(),
+                                                world.Db()));
+         }},
+    };
+    for (const CCase& c : cases)
+    {
+        CNetworkWorld giver;
+        OpenScenario(giver, EProgram::Captain);
+        CNetworkWorld mate;
+        OpenScenario(mate, EProgram::TeamMate);
+        CUnit* pGiven = Named(giver.Units(), 0, c.unit);
+        ASSERT_NE(pGiven, nullptr) << c.name;
+        {
+            const CActingCopy acting(giver);
+            c.give(giver, *pGiven);
+        }
+        const CUnit* pHeld = Named(mate.Units(), 2, c.unit);
+        ASSERT_NE(pHeld, nullptr) << c.name;
+        ASSERT_FALSE(pHeld->m_pPath->IsSamePath(*pGiven->m_pPath) && pHeld->m_fX == pGiven->m_fX)
+            << c.name << ": the team-mate's copy holds what the mission opened with";
+        // The unit as its giver left it (held as the team-mate's, his copy
+        // puts start times on its stops, as on every side but the own).
+        const CNodeArray givenPath(*pGiven->m_pPath);
+        const float fX = pGiven->m_fX;
+        const float fY = pGiven->m_fY;
+        const float fHeading = pGiven->m_fHeading;
+        const BOOL bStopped = pGiven->m_bStopped;
+        const BOOL bStoppedByOrder = pGiven->IsStoppedByOrder();
+        const int nMoveDelay = pGiven->m_nMoveDelay;
+
+        PassUnitTo(giver, mate, c.unit);
+        const CUnit* pTaken = Named(mate.Units(), 0, c.unit);
+        ASSERT_NE(pTaken, nullptr) << c.name;
+        EXPECT_EQ(pTaken->m_fX, fX) << c.name;
+        EXPECT_EQ(pTaken->m_fY, fY) << c.name;
+        EXPECT_EQ(pTaken->m_fHeading, fHeading) << c.name;
+        EXPECT_TRUE(pTaken->m_pPath->IsSamePath(givenPath)) << c.name;
+        EXPECT_EQ(pTaken->m_bStopped, bStopped) << c.name;
+        EXPECT_EQ(pTaken->IsStoppedByOrder(), bStoppedByOrder) << c.name;
+        EXPECT_EQ(pTaken->m_nMoveDelay, nMoveDelay) << c.name;
+        // The giver's copy, holding it as the team-mate's now, keeps it where
+        // it stood.
+        const CUnit* pLeft = Named(giver.Units(), 2, c.unit);
+        ASSERT_EQ(pLeft, pGiven) << c.name;
+        EXPECT_EQ(pLeft->m_fX, fX) << c.name;
+        EXPECT_EQ(pLeft->m_fY, fY) << c.name;
+    }
+}
+
+// A unit goes from the captain to his team-mate and back, and to the
+// team-mate again, each owner dragging it elsewhere before he passes it.
+// Once a copy has handed the unit on, what the unit's former owner last
+// said of it never acts again there: the unit stays where its new owner
+// has it, pass after pass, until his own records move it.
+TEST(UnitNetwork, ARecordKeptFromAUnitsFormerOwnerNeverMovesItAgain)
+{
+    CNetworkWorld giver;
+    OpenScenario(giver, EProgram::Captain);
+    CNetworkWorld mate;
+    OpenScenario(mate, EProgram::TeamMate);
+    const auto drag = [](CNetworkWorld& copy, float fX, float fY)
+    {
+        const CActingCopy acting(copy);
+        ASSERT_TRUE(copy.Units().DragUnit(IndexOf(copy.Units(), 0, "B"), 0, 0, fX, fY, copy.Map(), copy.Db()));
+    };
+    struct CStep
+    {
+        const char* name;
+        CNetworkWorld* pFrom;
+        CNetworkWorld* pTo;
+        float fX;  // where the giver drags B before he passes it
+        float fY;
+    } steps[] = {
+        {"the captain passes B", &giver, &mate, 300.0f, 400.0f},
+        {"the team-mate passes it back", &mate, &giver, 900.0f, 1100.0f},
+        {"the captain passes it again", &giver, &mate, 1500.0f, 200.0f},
+    };
+    for (const CStep& step : steps)
+    {
+        drag(*step.pFrom, step.fX, step.fY);
+        PassUnitTo(*step.pFrom, *step.pTo, "B");
+        const CUnit* pLeft = Named(step.pFrom->Units(), 2, "B");
+        const CUnit* pTaken = Named(step.pTo->Units(), 0, "B");
+        ASSERT_NE(pLeft, nullptr) << step.name;
+        ASSERT_NE(pTaken, nullptr) << step.name;
+        EXPECT_EQ(pTaken->m_fX, step.fX) << step.name;
+        for (int nPass = 0; nPass < 3; ++nPass)
+        {
+            MovementPass(*step.pFrom);
+            MovementPass(*step.pTo);
+            EXPECT_EQ(pLeft->m_fX, step.fX) << step.name << ", pass " << nPass << " of the copy that passed it";
+            EXPECT_EQ(pLeft->m_fY, step.fY) << step.name << ", pass " << nPass << " of the copy that passed it";
+            EXPECT_EQ(pTaken->m_fX, step.fX) << step.name << ", pass " << nPass << " of the copy that took it";
+        }
+    }
 }
