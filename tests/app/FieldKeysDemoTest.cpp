@@ -18,6 +18,7 @@
 #include "hierarchy/TaskOrg.h"
 #include "net/MultiplayerDialogs.h"
 #include "net/MultiplayerSession.h"
+#include "net/PersonaDlg.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Frame.h"
 #include "units/KDRUnits.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -101,6 +103,8 @@ std::string Describe(const CGameState& s)
 
 QString TextOf(QWidget* field)
 {
+    if (auto* combo = qobject_cast<QComboBox*>(field))
+        return combo->currentText();
     auto* line = qobject_cast<QLineEdit*>(field);
     return line != nullptr ? line->text() : QString();
 }
@@ -254,6 +258,24 @@ TEST(FieldKeysDemo, LettersTypedIntoEveryFieldStayThereAndOverTheMapStillAct)
     // Volleys keeps the letters after its number ("2g" once left "12").
     CFireOrderDlg* pFireOrder = pView->GetFireOrderDlg();
     EXPECT_EQ(pFireOrder->GetDlgItemText(IDC_FIRE_VOLLEYS).Right(6), "gsrhlm");
+
+    // The multiplayer windows with a field of their own.
+    TypeIntoModal(app, ui, IDD_EDIT_PERSONA, {IDC_PERSONA_NAME}, [&] { app.m_pSession->EditPersona(); },
+                  "Edit Multiplayer Persona");
+    TypeIntoModal(app, ui, IDD_CREATE_GAME, {IDC_CREATE_PASSWORD},
+                  [&]
+                  {
+                      CCreateMultiplayerGameDlg create(app.m_strDataDir);
+                      create.DoModal();
+                  },
+                  "Create Multiplayer Game");
+    TypeIntoModal(app, ui, IDD_PASSWORD, {IDC_PASSWORD_EDIT},
+                  [&]
+                  {
+                      CPasswordDlg password;
+                      password.DoModal();
+                  },
+                  "Enter");
 
     // Once the order's sheet is closed (while it is open the map has no
     // interaction to cancel), Escape from a field is the map's Escape: a
