@@ -83,8 +83,8 @@ UINT KeyFromEvent(const QKeyEvent* ke)
 // modal or modeless: the windows around it never see it, so a letter typed
 // into a name or a number cannot become one of the map's one-key commands.
 // Keys a field has no use for go on as before: a dialog's Enter and Escape,
-// in a window that hands keys on the map's Escape, and the keys held with
-// Control or Alt, which an accelerator may bind.
+// in a window that hands keys on the map's Escape, and the other keys held
+// with Control or Alt, which an accelerator may bind.
 bool FieldTakesKey(QWidget* focus, const QKeyEvent* ke)
 {
     QWidget* field = focus;
