@@ -15,7 +15,7 @@ ROOT  := $(CURDIR)
 PACKAGES := cmake ninja-build g++ ccache pkg-config \
             qt6-base-dev libqt6dbus6 libpulse-dev qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev libgl-dev \
             libgtest-dev libbenchmark-dev \
-            pulseaudio pulseaudio-utils sox xvfb xauth xdotool fonts-dejavu-core dbus
+            pulseaudio pulseaudio-utils sox xvfb xauth xdotool xclip fonts-dejavu-core dbus
 
 # Only the fuzzing needs clang and its libFuzzer runtime.
 FUZZ_PACKAGES := clang libclang-rt-14-dev

@@ -132,15 +132,6 @@ void CHierarchyDlg::OnClose()
     Hide();
 }
 
-BOOL CHierarchyDlg::PreTranslateMessage(MSG* pMsg)
-{
-    // While a label is edited its keys are the editor's: "G" typed into a
-    // name must not start the clock.
-    if (m_tree.IsEditingLabel())
-        return FALSE;
-    return CDialog::PreTranslateMessage(pMsg);
-}
-
 void CHierarchyDlg::AutoScrollTree(int nScreenX, int nScreenY)
 {
     if (!m_tree.IsWindow() || !m_tree.IsWindowEnabled())

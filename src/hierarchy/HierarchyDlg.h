@@ -61,7 +61,6 @@ public:
     void OnCancel() override;
     void OnClose() override;
     void OnDestroy() override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     CHierarchyArray* m_pOwner;  // not owned
     CWnd* m_pParent = nullptr;     // not owned

@@ -15,16 +15,6 @@ BOOL CKeyForwardEdit::PreTranslateMessage(MSG* pMsg)
     return CEdit::PreTranslateMessage(pMsg);
 }
 
-BOOL CKeyForwardEdit::TypesIntoLine(const MSG* pMsg) const
-{
-    if (pMsg->pWnd != this || pMsg->message != WM_KEYDOWN || IsReadOnly())
-        return FALSE;
-    if ((GetKeyState(VK_CONTROL) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000))
-        return FALSE;
-    const WPARAM vk = pMsg->wParam;
-    return (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == VK_SPACE;
-}
-
 CString ChatLineShown(const CString& strName, const CString& strText) { return strName + "->  " + strText + "\r\n"; }
 
 CString ChatLineSent(const CString& strName, const CString& strText) { return strName + "->" + strText + "\r\n"; }
@@ -354,13 +344,6 @@ void CChatLogDlg::Close()
         m_bCounted = FALSE;
         NetHoldModeless(-1);
     }
-}
-
-BOOL CChatLogDlg::PreTranslateMessage(MSG* pMsg)
-{
-    if (m_message.TypesIntoLine(pMsg))
-        return FALSE;
-    return CDialog::PreTranslateMessage(pMsg);
 }
 
 void CChatLogDlg::AddLine(const CString& strLine)

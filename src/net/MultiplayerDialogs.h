@@ -50,10 +50,6 @@ class CKeyForwardEdit : public CEdit
 public:
     std::function<void()> m_onEnter;
     BOOL PreTranslateMessage(MSG* pMsg) override;
-    // A key that types a letter, a digit or a space into it: the line being
-    // written keeps it, though the map takes the same key as a command
-    // ("G" starts the clock) anywhere else in a modeless dialog.
-    BOOL TypesIntoLine(const MSG* pMsg) const;
 };
 
 // The multiplayer menu: ends with the choice (MENU_*).
@@ -199,8 +195,6 @@ public:
     BOOL OnInitDialog() override;
     void OnCancel() override { Close(); }
     void OnOK() override {}
-    // Hands the map's keys on, but not those typed into the message line.
-    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     void Open();
     void Close();

@@ -5,17 +5,22 @@
 #include "platform/ui/Command.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/PropertySheet.h"
 #include "platform/ui/View.h"
 #include "support/ScriptedUi.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTimer>
+
+#include <string>
 
 namespace
 {
@@ -244,12 +249,14 @@ TEST(WinCommandTest, AcceleratorReachesTheViewFromAModelessDialog)
     EXPECT_TRUE(tool.IsWindowVisible());
     QWidget* edit = tool.GetDlgItem(1001)->GetWidget();
 
+    // Away from the edit the letter is the map's.
     QKeyEvent g(QEvent::KeyPress, Qt::Key_G, Qt::NoModifier, "g");
-    QCoreApplication::sendEvent(edit, &g);
+    QCoreApplication::sendEvent(tool.GetWidget(), &g);
     f.Pump();
     EXPECT_EQ(f.view->starts, 1);
-    EXPECT_EQ(tool.GetDlgItemText(1001), "");  // the key went to the map, not the edit
+    EXPECT_EQ(tool.GetDlgItemText(1001), "");
 
+    // Escape has no use in the edit: it is the map's.
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(edit, &esc);
     f.Pump();
@@ -274,12 +281,150 @@ TEST(WinCommandTest, AcceleratorReachesTheViewFromAModelessDialog)
     QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
     QCoreApplication::sendEvent(edit, &x);
     EXPECT_EQ(tool.GetDlgItemText(1001), "x");
+    // So is one it knows: typed into the edit, a letter is a letter.
+    QKeyEvent gTyped(QEvent::KeyPress, Qt::Key_G, Qt::NoModifier, "g");
+    QCoreApplication::sendEvent(edit, &gTyped);
+    f.Pump();
+    EXPECT_EQ(tool.GetDlgItemText(1001), "xg");
+    EXPECT_EQ(f.view->starts, 1);
 
     // And from the view itself.
     QKeyEvent s(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "s");
     QCoreApplication::sendEvent(f.view->GetWidget(), &s);
     f.Pump();
     EXPECT_EQ(f.view->stops, 1);
+    tool.DestroyWindow();
+}
+
+namespace
+{
+// Every kind of field a window may hold, typed into or not.
+const struct
+{
+    UINT id;
+    const char* kind;
+    bool bTyped;
+} kFields[] = {
+    {1001, "line", true},
+    {1002, "password", true},
+    {1003, "read-only line", false},
+    {1004, "lines", true},
+    {1005, "read-only lines", false},
+    {1006, "combo with a line", true},
+    {1007, "list combo", false},
+};
+
+void AddFields(CDialogTemplate& t)
+{
+    t.Edit(1001, 10, 10, 180, 22);
+    t.Edit(1002, 10, 40, 180, 22, ES_AUTOHSCROLL | ES_PASSWORD);
+    t.Edit(1003, 10, 70, 180, 22, ES_AUTOHSCROLL | ES_READONLY);
+    t.Edit(1004, 10, 100, 180, 50, ES_MULTILINE | ES_AUTOVSCROLL);
+    t.Edit(1005, 10, 160, 180, 50, ES_MULTILINE | ES_READONLY);
+    t.ComboBox(1006, 10, 220, 180, 100, CBS_DROPDOWN);
+    t.ComboBox(1007, 10, 250, 180, 100, CBS_DROPDOWNLIST);
+}
+
+class FieldsPage : public CPropertyPage
+{
+public:
+    FieldsPage() : CPropertyPage(0, "Fields") {}
+    void BuildTemplate(CDialogTemplate& t) override
+    {
+        t.Size(200, 290);
+        AddFields(t);
+    }
+};
+
+QString FieldText(QWidget* w)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        return line->text();
+    if (auto* lines = qobject_cast<QPlainTextEdit*>(w))
+        return lines->toPlainText();
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->currentText();
+    return QString();
+}
+
+void ClearField(QWidget* w)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        line->clear();
+    else if (auto* lines = qobject_cast<QPlainTextEdit*>(w))
+        lines->clear();
+    else if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->isEditable())
+        combo->setEditText(QString());
+}
+}  // namespace
+
+// A key that the focused field takes is the field's in a modeless dialog and
+// in a modeless sheet's page alike, though the main frame binds it; a key
+// the field has no use for (a letter in a field that cannot be typed into,
+// Escape, a key held with Control) is still the map's.
+TEST(WinCommandTest, AFieldKeepsTheKeysItTakesAndPassesOnTheRest)
+{
+    Fixture f;
+    CDialog::RegisterTemplate(7102,
+                              [](CDialogTemplate& t)
+                              {
+                                  t.Caption("Fields").Size(200, 290);
+                                  AddFields(t);
+                              });
+    CDialog tool(7102, &f.frame);
+    ASSERT_TRUE(tool.Create());
+    FieldsPage page;
+    CPropertySheet sheet("Orders");
+    sheet.AddPage(&page);
+    ASSERT_TRUE(sheet.Create());
+
+    const struct
+    {
+        const char* window;
+        CWnd* pHolder;
+        CWnd* pWindow;
+    } windows[] = {{"modeless dialog", &tool, &tool}, {"modeless sheet", &page, &sheet}};
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+        int* pCount;
+        bool bTypes;  // types its text into a field that takes letters
+    } keys[] = {
+        {Qt::Key_G, Qt::NoModifier, "g", &f.view->starts, true},
+        {Qt::Key_Escape, Qt::NoModifier, "\x1b", &f.view->escapes, false},
+        {Qt::Key_Z, Qt::ControlModifier, "\x1a", &f.view->zooms, false},
+    };
+    for (const auto& window : windows)
+    {
+        for (const auto& field : kFields)
+        {
+            QWidget* w = window.pHolder->GetDlgItem(field.id)->GetWidget();
+            for (const auto& key : keys)
+            {
+                SCOPED_TRACE(std::string(window.window) + ", " + field.kind + ", key " + key.text);
+                ClearField(w);
+                w->setFocus();
+                const int nBefore = *key.pCount;
+                QKeyEvent down(QEvent::KeyPress, key.key, key.mods, QString::fromLatin1(key.text));
+                QCoreApplication::sendEvent(w, &down);
+                QKeyEvent up(QEvent::KeyRelease, key.key, Qt::NoModifier, QString::fromLatin1(key.text));
+                QCoreApplication::sendEvent(w, &up);
+                if (key.mods & Qt::ControlModifier)
+                {
+                    QKeyEvent ctrlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+                    QCoreApplication::sendEvent(w, &ctrlUp);
+                }
+                f.Pump();
+                const bool bKept = key.bTypes && field.bTyped;
+                EXPECT_EQ(*key.pCount - nBefore, bKept ? 0 : 1);
+                EXPECT_EQ(FieldText(w).toStdString(), bKept ? std::string(key.text) : std::string());
+                EXPECT_TRUE(window.pWindow->IsWindowVisible());
+            }
+        }
+    }
+    sheet.DestroyWindow();
     tool.DestroyWindow();
 }
 

@@ -27,8 +27,8 @@
 // "Please enter an integer between 1 and 10.", through the UI service.
 //
 // Modal dialogs run through the UI service (DoModal), so tests can answer
-// them. Modeless dialogs (Create) hand accelerator keys on to the main
-// frame, so the map's keys keep working while they have the focus; a
+// them. Modeless dialogs (Create) hand accelerator keys on to the main frame, so the map's keys keep working
+// while they have the focus, but not the keys a focused field takes (letters typed into it stay there); a
 // modeless dialog ends with DestroyWindow, not EndDialog.
 //
 // Buttons: a click on button id runs, in order, a MapNotify(id, BN_CLICKED)

@@ -9,7 +9,7 @@
 // PSH_NOAPPLYNOW is set, Apply buttons; OK and Apply ask every created page
 // to validate and apply. Modeless sheets (Create) have no buttons unless
 // m_bModelessButtons asks for OK and Cancel, whose presses come to
-// OnCommand; they hand accelerator keys on to the main frame. Tabs stay in
+// OnCommand; they hand the keys no focused field takes on to the main frame. Tabs stay in
 // one row (scrolled when they do not fit) when m_bUnstackedTabs is set. A
 // modeless sheet widens, within the screen, to show every tab whole.
 //

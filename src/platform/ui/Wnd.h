@@ -18,10 +18,10 @@
 // handlers), calls OnDestroy before and PostNcDestroy after; a self-deleting
 // modeless window deletes itself in PostNcDestroy.
 //
-// Keyboard and mouse-button messages are first offered to PreTranslateMessage
-// of the target window and its parents (innermost first); a TRUE answer
-// swallows the message. That is how modeless dialogs hand the map's
-// accelerator keys on to the main frame.
+// Keyboard and mouse-button messages are first offered to PreTranslateMessage of the target window and its
+// parents (innermost first); a TRUE answer swallows the message. That is how modeless dialogs hand the map's
+// accelerator keys on to the main frame. A key the focused field takes (a character it types, a key that edits
+// its text) is offered to no window: it is the field's, in every window.
 //
 // This header is free of Qt (the widget is only forward-declared).
 

@@ -9,14 +9,18 @@
 #include "platform/ui/Wnd.h"
 #include "platform/ui/WndPrivate.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyle>
 #include <QUrl>
@@ -72,8 +76,67 @@ UINT KeyFromEvent(const QKeyEvent* ke)
     return VirtualKeyFromQtKey(key);
 }
 
+// Whether the focused widget is a field that uses the key itself: a
+// character it types, or a key that edits or moves through its text (and,
+// for a label edited in place in a list or tree, Enter and Escape, which
+// keep or drop the new label). Such a key is the field's in every window,
+// modal or modeless: the windows around it never see it, so a letter typed
+// into a name or a number cannot become one of the map's one-key commands.
+// Keys a field has no use for go on as before: a dialog's Enter and Escape,
+// in a window that hands keys on the map's Escape, and the other keys held
+// with Control or Alt, which an accelerator may bind.
+bool FieldTakesKey(QWidget* focus, const QKeyEvent* ke)
+{
+    QWidget* field = focus;
+    if (auto* combo = qobject_cast<QComboBox*>(focus))
+        field = combo->isEditable() ? combo->lineEdit() : nullptr;
+    if (field == nullptr || !field->isEnabled())
+        return false;
+    bool bMultiLine = false;
+    bool bInPlace = false;
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+    {
+        if (line->isReadOnly())
+            return false;
+        QWidget* viewport = line->parentWidget();
+        bInPlace = viewport != nullptr && qobject_cast<QAbstractItemView*>(viewport->parentWidget()) != nullptr;
+    }
+    else if (auto* text = qobject_cast<QPlainTextEdit*>(field))
+    {
+        if (text->isReadOnly())
+            return false;
+        bMultiLine = true;
+    }
+    else
+    {
+        return false;
+    }
+    const Qt::KeyboardModifiers mods = ke->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const QString typed = ke->text();
+    if (mods == Qt::NoModifier && !typed.isEmpty() && typed.at(0).unicode() >= 0x20 && typed.at(0).unicode() != 0x7F)
+        return true;
+    switch (ke->key())
+    {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End: return mods == Qt::NoModifier || mods == Qt::ControlModifier;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return bMultiLine && mods == Qt::NoModifier;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return (bMultiLine || bInPlace) && mods == Qt::NoModifier;
+    case Qt::Key_Escape: return bInPlace && mods == Qt::NoModifier;
+    default: return false;
+    }
+}
+
 // The program-wide filter: keeps the key state and offers keyboard and
-// mouse-button messages to PreTranslateMessage before any widget sees them.
+// mouse-button messages to PreTranslateMessage before any widget sees them,
+// except the keys that the focused field takes (FieldTakesKey).
 class CAppFilter : public QObject
 {
 protected:
@@ -112,6 +175,8 @@ protected:
             message = event->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP;
             wParam = vk;
             if (vk == 0)
+                return false;
+            if (auto* focus = qobject_cast<QWidget*>(watched); focus && FieldTakesKey(focus, ke))
                 return false;
             break;
         }

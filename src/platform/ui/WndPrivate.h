@@ -19,8 +19,8 @@
 // The window each bound widget belongs to.
 std::unordered_map<const QWidget*, CWnd*>& Registry();
 
-// Installs the program-wide filter that keeps the key state and offers keys
-// and mouse presses to PreTranslateMessage, once there is an application.
+// Installs, once there is an application, the program-wide filter that keeps the key state and
+// offers mouse presses and keys (not those a focused field takes) to PreTranslateMessage.
 void EnsureAppFilter();
 
 // Counts handler calls under way (see CWnd::DispatchDepth).
