@@ -27,6 +27,7 @@ namespace
 {
 constexpr const char* kConnectionBroken = "Your connection has been broken!\r\nThe game will be terminated.";
 constexpr const char* kResultLost = "lost";
+constexpr const char* kResultWon = "won ";
 
 CString RecordText(WORD wWins, WORD wLosses)
 {
@@ -403,7 +404,16 @@ void CMultiplayerSession::OnGameOver(const BYTE* pData, int nLength)
         m_bOpponentLost = TRUE;
         return;
     }
-    const BOOL bWon = ReadPayloadName(pData, nLength) == kResultLost;
+    int nUsed = 0;
+    const BOOL bSenderLost = ReadPayloadName(pData, nLength, &nUsed) == kResultLost;
+    // A team-mate's end is the team's; an opponent's is the other outcome.
+    BOOL bTeamMate = FALSE;
+    if (nLength - nUsed >= 2)
+    {
+        const WORD wSide = static_cast<WORD>(pData[nUsed] | (pData[nUsed + 1] << 8));
+        bTeamMate = (wSide != 0) == (m_bEnemySide != FALSE);
+    }
+    const BOOL bWon = bTeamMate ? !bSenderLost : bSenderLost;
     if (m_pHost != nullptr)
     {
         m_pHost->ShowMissionOverMessage(bWon);
@@ -411,6 +421,18 @@ void CMultiplayerSession::OnGameOver(const BYTE* pData, int nLength)
         m_pHost->OnSurrenderAccepted();
     }
     m_bOpponentLost = TRUE;
+}
+
+void CMultiplayerSession::SendGameResult(BOOL bWon)
+{
+    std::vector<BYTE> bytes;
+    const CString strResult = bWon ? kResultWon : kResultLost;
+    bytes.insert(bytes.end(), strResult.GetString(), strResult.GetString() + strResult.GetLength());
+    bytes.push_back(0);
+    const WORD wSide = m_bEnemySide ? 1 : 0;
+    bytes.push_back(static_cast<BYTE>(wSide & 0xFF));
+    bytes.push_back(static_cast<BYTE>(wSide >> 8));
+    SendGameMessage(bytes.data(), static_cast<int>(bytes.size()), MSG_GAME_OVER, SEND_TO_ALL, CString());
 }
 
 void CMultiplayerSession::SendJoinRequest()

@@ -275,6 +275,42 @@ TEST_F(SessionPair, JoinHandshakeByTheCaptainsAnswer)
     }
 }
 
+// Every copy that finds the end tells the others what it found for its own
+// side: a team-mate takes that as the team's outcome, an opponent as the
+// other; a result without a side is an opponent's.
+TEST_F(SessionPair, AResultIsTheTeamsOwnOutcomeForATeamMateAndTheOtherForAnOpponent)
+{
+    struct Case
+    {
+        const char* name;
+        BOOL bSenderWon;
+        BOOL bSenderEnemy;
+        BOOL bReceiverEnemy;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"team-mate lost", FALSE, FALSE, FALSE, "over: lost"},
+        {"team-mate won", TRUE, TRUE, TRUE, "over: won"},
+        {"opponent lost", FALSE, TRUE, FALSE, "over: won"},
+        {"opponent won", TRUE, FALSE, TRUE, "over: lost"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScopedScriptedUi ui;
+        bobHost.calls.clear();
+        bob.m_bGameOver = FALSE;
+        bob.m_bOpponentLost = FALSE;
+        alice.m_bEnemySide = c.bSenderEnemy;
+        bob.m_bEnemySide = c.bReceiverEnemy;
+        alice.SendGameResult(c.bSenderWon);
+        bob.ProcessMessages();
+        ASSERT_FALSE(bobHost.calls.empty());
+        EXPECT_EQ(c.shown, bobHost.calls.front());
+        EXPECT_TRUE(bob.HasGameEnded());
+    }
+}
+
 TEST_F(SessionPair, JoinRequestsNotForThisCaptainAreIgnored)
 {
     ScopedScriptedUi ui;
