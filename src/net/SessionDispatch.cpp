@@ -28,6 +28,11 @@ namespace
 constexpr const char* kConnectionBroken = "Your connection has been broken!\r\nThe game will be terminated.";
 constexpr const char* kResultLost = "lost";
 constexpr const char* kResultWon = "won ";
+// The word after the captain's name in a refusal whose game's clock has
+// already run; a refusal without it is the captain's own answer.
+constexpr WORD kRefusedUnderWay = 1;
+constexpr const char* kUnderWayText =
+    "\r\nThe game is already under way: a player can join a team only before its clock first starts.";
 
 CString RecordText(WORD wWins, WORD wLosses)
 {
@@ -467,6 +472,20 @@ void CMultiplayerSession::OnJoinRequest(const BYTE* pData, int nLength)
     }
     if (!m_bTeamCaptain || (wSide != 0) != (m_bEnemySide != FALSE))
         return;
+    // A team-mate commands only the units its captain passes it, and units
+    // pass only before the clock first starts: once it has run there is
+    // nothing to give him, so he is refused, told why, and the captain is
+    // not disturbed in play.
+    if (m_pHost != nullptr && !m_pHost->IsDeploymentPhase())
+    {
+        std::vector<BYTE> refusal(m_strScreenName.GetString(),
+                                  m_strScreenName.GetString() + m_strScreenName.GetLength());
+        refusal.push_back(0);
+        refusal.push_back(static_cast<BYTE>(kRefusedUnderWay & 0xFF));
+        refusal.push_back(static_cast<BYTE>(kRefusedUnderWay >> 8));
+        SendGameMessage(refusal.data(), static_cast<int>(refusal.size()), MSG_JOIN_REFUSED, SEND_TO_ALL, strName);
+        return;
+    }
     if (m_pHost != nullptr)
         m_pHost->PlayNotifySound();
     const CString strText = strName + " (" + RecordText(wWins, wLosses) + ") would like to join the game on your team.";
@@ -573,8 +592,12 @@ void CMultiplayerSession::OnJoinRefused(const BYTE* pData, int nLength)
     m_bJoinRefused = TRUE;
     m_bVersionCheck = FALSE;
     m_bVersionMismatch = FALSE;
-    ShowMessage(ReadPayloadName(pData, nLength) + " (team captain) has refused your request to join the game.",
-                "Request Denied!", MB_OK | MB_ICONSTOP);
+    int nUsed = 0;
+    CString strText =
+        ReadPayloadName(pData, nLength, &nUsed) + " (team captain) has refused your request to join the game.";
+    if (nLength - nUsed >= 2 && static_cast<WORD>(pData[nUsed] | (pData[nUsed + 1] << 8)) == kRefusedUnderWay)
+        strText += kUnderWayText;
+    ShowMessage(strText, "Request Denied!", MB_OK | MB_ICONSTOP);
 }
 
 void CMultiplayerSession::OnChatLine(const BYTE* pData, int nLength)

@@ -28,6 +28,7 @@ public:
     CString GetDataDir() const override { return m_strData; }
     CString GetScenarioMissionName(const CString& strFile) const override { return strFile; }
     BOOL IsClockRunning() const override { return m_bClockRunning; }
+    BOOL IsDeploymentPhase() const override { return m_bDeployment; }
     void StartClockFromNetwork() override { Note("start clock"), m_bClockRunning = TRUE; }
     void StopClockFromNetwork(const CString& strText) override
     {
@@ -66,6 +67,7 @@ public:
     CString m_strSavegame;
     CString m_strData;
     BOOL m_bClockRunning = FALSE;
+    BOOL m_bDeployment = TRUE;
     const CMultiplayerSession* m_pSession = nullptr;
 };
 
@@ -272,6 +274,40 @@ TEST_F(SessionPair, JoinHandshakeByTheCaptainsAnswer)
         alice.m_bVersionCheck = FALSE;
         TakeTypes(alice);
         TakeTypes(bob);
+    }
+}
+
+// Once the captain's clock has run, Pass Units can give a team-mate
+// nothing: the captain is not asked, and the asker is told why he is
+// refused and stops waiting.
+TEST_F(SessionPair, AJoinAfterTheClockHasRunIsRefusedWithoutAskingTheCaptain)
+{
+    for (const BOOL bRunning : {TRUE, FALSE})
+    {
+        SCOPED_TRACE(bRunning ? "clock running" : "clock stopped after it ran");
+        ScopedScriptedUi ui;
+        bob.m_bTeamCaptain = TRUE;
+        bob.m_bEnemySide = FALSE;
+        bobHost.m_bClockRunning = bRunning;
+        bobHost.m_bDeployment = FALSE;
+        bobHost.calls.clear();
+        alice.m_strScreenName = "carol";
+        alice.m_bEnemySide = FALSE;
+        alice.m_bJoinPending = TRUE;
+        alice.m_bVersionCheck = TRUE;
+        alice.m_bJoinRefused = FALSE;
+        alice.SendJoinRequest();
+        bob.ProcessMessages();
+        EXPECT_TRUE(bobHost.calls.empty());
+        ui->ExpectMessage("Request Denied!",
+                          "bob (team captain) has refused your request to join the game.\r\nThe game is already "
+                          "under way: a player can join a team only before its clock first starts.",
+                          IDOK);
+        alice.ProcessMessages();
+        EXPECT_FALSE(alice.m_bJoinPending);
+        EXPECT_TRUE(alice.m_bJoinRefused);
+        EXPECT_FALSE(alice.m_bVersionCheck);
+        EXPECT_TRUE(TakeTypes(bob).empty());
     }
 }
 
