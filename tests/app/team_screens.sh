@@ -13,10 +13,10 @@
 # ("Joined!") and her mission opens. alice selects A Company in her unit
 # hierarchy and passes it to carol (Multiplayer/Pass Units); carol is told
 # ("Units Received"), opens her own hierarchy and orders the company to
-# sprint from its menu there. alice starts the clock, bob and carol concur, and the game runs on
-# past its first end tests with no copy ending it: the side alice and carol
-# share is judged whole on every copy. Meanwhile dave, a fourth player, asks
-# to join alice's side: the clock has run, Pass Units could give him
+# sprint from its menu there. alice starts the clock, bob and carol concur,
+# and the game runs on past its first end tests with no copy ending it: the
+# side alice and carol share is judged whole on every copy. Then, the clock still running, dave,
+# a fourth player, asks to join alice's side: Pass Units could give him
 # nothing, so he is refused and told ("Request Denied!") without alice
 # being asked. Then bob surrenders: every copy ends the mission, alice and
 # carol with the same results page, and the three records agree (alice and
@@ -217,6 +217,12 @@ no_end_yet() {
   done
 }
 
+log "the clock runs for $PLAY_S s: no copy ends the game"
+while [ "$(now_ms)" -lt $((started + PLAY_S * 1000)) ]; do
+  no_end_yet
+  sleep 0.2
+done
+
 log "dave asks to join alice's side with the clock running"
 join_session dave
 foe=$(need_window dave '^Friend or Foe\?$' "dave's Friend or Foe? question")
@@ -226,12 +232,6 @@ answer_box dave '^Request Denied!$' "dave's box saying he was refused"
 start_menu dave >/dev/null
 leave_game dave
 no_end_yet
-
-log "the clock runs on to $PLAY_S s: no copy ends the game"
-while [ "$(now_ms)" -lt $((started + PLAY_S * 1000)) ]; do
-  no_end_yet
-  sleep 0.2
-done
 
 log "bob surrenders"
 menu_command bob "$MENU_MULTIPLAYER_X" s
