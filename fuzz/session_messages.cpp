@@ -22,6 +22,7 @@ public:
     CString GetDataDir() const override { return fuzz::Setup(); }
     CString GetScenarioMissionName(const CString& strFile) const override { return strFile; }
     BOOL IsClockRunning() const override { return m_bClock; }
+    BOOL IsDeploymentPhase() const override { return !m_bClock; }
     void StartClockFromNetwork() override { m_bClock = TRUE; }
     void StopClockFromNetwork(const CString&) override { m_bClock = FALSE; }
     void UpdateOrderOnStart() override {}

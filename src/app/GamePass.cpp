@@ -9,12 +9,6 @@
 
 namespace
 {
-// Game messages to the other player.
-constexpr DWORD GAME_MESSAGE_RESULT = 0x4000;
-// Both results are four characters and their terminating zero.
-const char RESULT_WON[5] = "won ";
-const char RESULT_LOST[5] = "lost";
-
 // The arena post is withdrawn on the first two passes after the deployment
 // phase; the pass count starts at -1.
 constexpr int WITHDRAW_PASSES = 2;
@@ -153,10 +147,7 @@ BOOL CGamePass::TestMissionEnd(const CTimeSpan& tsElapsed, int& nEndTestCountdow
     if (m_pApp != nullptr)
         m_pApp->m_bMultiplayerWon = bWon ? TRUE : FALSE;
     if (pSession != nullptr)
-    {
-        const char* pResult = bWon ? RESULT_WON : RESULT_LOST;
-        pSession->SendGameMessage(pResult, sizeof RESULT_WON, GAME_MESSAGE_RESULT, 0, CString());
-    }
+        pSession->SendGameResult(bWon);
     GetUiService().MessageBox(pOwner, strText, "Attention", MB_OK | MB_ICONINFORMATION);
     if (m_pApp != nullptr)
         m_pApp->PostArenaResults(bWon);

@@ -221,6 +221,11 @@ public:
     // The game was decided (an end test here or at the opponent's, or a
     // surrender): it is recorded once, whichever side's end came first.
     BOOL HasGameEnded() const;
+    // Tells every other copy the game's end as this copy's end test found
+    // it: "won " or "lost" for the sender, then the sender's side as a
+    // word, so that a team-mate takes the outcome as its own and an
+    // opponent as the other. A result without the side is an opponent's.
+    void SendGameResult(BOOL bWon);
     // Reads the persona record of the screen name (wins and losses).
     BOOL LoadPersona();
     // The persona editor; on OK the new name is taken and written to the profile.

@@ -27,6 +27,12 @@ namespace
 {
 constexpr const char* kConnectionBroken = "Your connection has been broken!\r\nThe game will be terminated.";
 constexpr const char* kResultLost = "lost";
+constexpr const char* kResultWon = "won ";
+// The word after the captain's name in a refusal whose game's clock has
+// already run; a refusal without it is the captain's own answer.
+constexpr WORD kRefusedUnderWay = 1;
+constexpr const char* kUnderWayText =
+    "\r\nThe game is already under way: a player can join a team only before its clock first starts.";
 
 CString RecordText(WORD wWins, WORD wLosses)
 {
@@ -403,7 +409,16 @@ void CMultiplayerSession::OnGameOver(const BYTE* pData, int nLength)
         m_bOpponentLost = TRUE;
         return;
     }
-    const BOOL bWon = ReadPayloadName(pData, nLength) == kResultLost;
+    int nUsed = 0;
+    const BOOL bSenderLost = ReadPayloadName(pData, nLength, &nUsed) == kResultLost;
+    // A team-mate's end is the team's; an opponent's is the other outcome.
+    BOOL bTeamMate = FALSE;
+    if (nLength - nUsed >= 2)
+    {
+        const WORD wSide = static_cast<WORD>(pData[nUsed] | (pData[nUsed + 1] << 8));
+        bTeamMate = (wSide != 0) == (m_bEnemySide != FALSE);
+    }
+    const BOOL bWon = bTeamMate ? !bSenderLost : bSenderLost;
     if (m_pHost != nullptr)
     {
         m_pHost->ShowMissionOverMessage(bWon);
@@ -411,6 +426,18 @@ void CMultiplayerSession::OnGameOver(const BYTE* pData, int nLength)
         m_pHost->OnSurrenderAccepted();
     }
     m_bOpponentLost = TRUE;
+}
+
+void CMultiplayerSession::SendGameResult(BOOL bWon)
+{
+    std::vector<BYTE> bytes;
+    const CString strResult = bWon ? kResultWon : kResultLost;
+    bytes.insert(bytes.end(), strResult.GetString(), strResult.GetString() + strResult.GetLength());
+    bytes.push_back(0);
+    const WORD wSide = m_bEnemySide ? 1 : 0;
+    bytes.push_back(static_cast<BYTE>(wSide & 0xFF));
+    bytes.push_back(static_cast<BYTE>(wSide >> 8));
+    SendGameMessage(bytes.data(), static_cast<int>(bytes.size()), MSG_GAME_OVER, SEND_TO_ALL, CString());
 }
 
 void CMultiplayerSession::SendJoinRequest()
@@ -445,6 +472,20 @@ void CMultiplayerSession::OnJoinRequest(const BYTE* pData, int nLength)
     }
     if (!m_bTeamCaptain || (wSide != 0) != (m_bEnemySide != FALSE))
         return;
+    // A team-mate commands only the units its captain passes it, and units
+    // pass only before the clock first starts: once it has run there is
+    // nothing to give him, so he is refused, told why, and the captain is
+    // not disturbed in play.
+    if (m_pHost != nullptr && !m_pHost->IsDeploymentPhase())
+    {
+        std::vector<BYTE> refusal(m_strScreenName.GetString(),
+                                  m_strScreenName.GetString() + m_strScreenName.GetLength());
+        refusal.push_back(0);
+        refusal.push_back(static_cast<BYTE>(kRefusedUnderWay & 0xFF));
+        refusal.push_back(static_cast<BYTE>(kRefusedUnderWay >> 8));
+        SendGameMessage(refusal.data(), static_cast<int>(refusal.size()), MSG_JOIN_REFUSED, SEND_TO_ALL, strName);
+        return;
+    }
     if (m_pHost != nullptr)
         m_pHost->PlayNotifySound();
     const CString strText = strName + " (" + RecordText(wWins, wLosses) + ") would like to join the game on your team.";
@@ -551,8 +592,12 @@ void CMultiplayerSession::OnJoinRefused(const BYTE* pData, int nLength)
     m_bJoinRefused = TRUE;
     m_bVersionCheck = FALSE;
     m_bVersionMismatch = FALSE;
-    ShowMessage(ReadPayloadName(pData, nLength) + " (team captain) has refused your request to join the game.",
-                "Request Denied!", MB_OK | MB_ICONSTOP);
+    int nUsed = 0;
+    CString strText =
+        ReadPayloadName(pData, nLength, &nUsed) + " (team captain) has refused your request to join the game.";
+    if (nLength - nUsed >= 2 && static_cast<WORD>(pData[nUsed] | (pData[nUsed + 1] << 8)) == kRefusedUnderWay)
+        strText += kUnderWayText;
+    ShowMessage(strText, "Request Denied!", MB_OK | MB_ICONSTOP);
 }
 
 void CMultiplayerSession::OnChatLine(const BYTE* pData, int nLength)

@@ -31,6 +31,9 @@ public:
 
     // ---- The clock ----
     virtual BOOL IsClockRunning() const = 0;
+    // The clock of the open mission has never run (or no mission is open):
+    // units can still be passed to a team-mate.
+    virtual BOOL IsDeploymentPhase() const = 0;
     // The start is agreed: the view's Time/Start, which runs the game loop,
     // as soon as the pass has returned.
     virtual void StartClockFromNetwork() = 0;

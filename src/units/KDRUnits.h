@@ -504,7 +504,9 @@ public:
     // The counts of the mission conditions take the live units that ride in
     // no carrier, over all the arrays of one kind (0 own, 1 opposing, 2
     // neutral); the count tables take every live unit (CountUnits). A
-    // position is taken rounded half up to whole metres.
+    // position is taken rounded half up to whole metres. In a network game
+    // kind 2 holds the team-mates' units of the own side: a count of kind 0
+    // takes them too, and kind 2 counts as absent.
     //
     // The arrays of a kind in list order: kind 0 has one (array index 0).
     // Null past the last array, for an absent kind or any other kind.

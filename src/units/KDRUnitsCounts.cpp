@@ -6,6 +6,7 @@
 #include "database/Vehicle.h"
 #include "platform/core/File.h"
 #include "platform/core/Geometry.h"
+#include "shell/PlayService.h"
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
 #include "units/UnitArea.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -27,21 +29,51 @@ const char* const COUNT_CELL_START =
 const char* const COUNT_CELL_END = "</FONT></FONT></TD>\r\n";
 const char* const ROW_END = "</TR>\r\n";
 
-// Every live unit of the kind that rides in no carrier, array by array.
+// The kinds a count of one side takes. In a network game every copy of a
+// side played by a team holds the units its team-mates command as kind 2
+// (as their records tell them): the side is counted whole, kinds 0 and 2
+// together, so that every copy of the side judges the mission alike, and
+// kind 2 is no side of its own there.
+std::vector<int> KindsOfSide(int nKind)
+{
+    const CPlayService* pPlay = GetPlayService();
+    if (pPlay == nullptr || !pPlay->IsNetworkGame())
+        return {nKind};
+    if (nKind == UNIT_KIND_OWN)
+        return {UNIT_KIND_OWN, UNIT_KIND_NEUTRAL};
+    if (nKind == UNIT_KIND_NEUTRAL)
+        return {};
+    return {nKind};
+}
+
+// Every array of the side's kinds, in list order.
+void ForEachArrayOfSide(const CKDRUnits& units, int nKind, const std::function<void(const CUnitArray&)>& visit)
+{
+    for (const int nCounted : KindsOfSide(nKind))
+    {
+        for (int nArray = 0; const CUnitArray* pArray = units.GetUnitArray(nArray, nCounted); ++nArray)
+        {
+            visit(*pArray);
+            // Kind 0 has one array; it answers every array index.
+            if (nCounted == UNIT_KIND_OWN)
+                break;
+        }
+    }
+}
+
+// Every live unit of the side that rides in no carrier, array by array.
 void ForEachStandingUnit(const CKDRUnits& units, int nKind, const std::function<void(const CUnit&)>& visit)
 {
-    for (int nArray = 0; const CUnitArray* pArray = units.GetUnitArray(nArray, nKind); ++nArray)
-    {
-        for (int i = 0; i < pArray->GetSize(); ++i)
-        {
-            const CUnit* pUnit = pArray->GetAt(i);
-            if (pUnit != nullptr && !pUnit->m_bDestroyed && !pUnit->IsCarried())
-                visit(*pUnit);
-        }
-        // Kind 0 has one array; it answers every array index.
-        if (nKind == 0)
-            break;
-    }
+    ForEachArrayOfSide(units, nKind,
+                       [&](const CUnitArray& array)
+                       {
+                           for (int i = 0; i < array.GetSize(); ++i)
+                           {
+                               const CUnit* pUnit = array.GetAt(i);
+                               if (pUnit != nullptr && !pUnit->m_bDestroyed && !pUnit->IsCarried())
+                                   visit(*pUnit);
+                           }
+                       });
 }
 
 CString CountCell(int nCount)
@@ -123,18 +155,18 @@ int CKDRUnits::CountUnitsInBox(int nKind, int nLeft, int nTop, int nRight, int n
 int CKDRUnits::CountUnits(int nKind, CKDRDatabase* pDatabase, int& nAlive, int& nTotal, int*& pBlock)
 {
     pBlock = nullptr;
-    if (pDatabase == nullptr || !pDatabase->HasVehicleList() || GetUnitArray(0, nKind) == nullptr)
+    if (pDatabase == nullptr || !pDatabase->HasVehicleList())
+        return 0;
+    BOOL bPresent = FALSE;
+    ForEachArrayOfSide(*this, nKind, [&](const CUnitArray&) { bPresent = TRUE; });
+    if (!bPresent)
         return 0;
     nAlive = 0;
     nTotal = 0;
     const int nTypes = std::max(pDatabase->GetVehicleCount(), 0);
     pBlock = new int[2 * static_cast<size_t>(nTypes) + 1]();
-    for (int nArray = 0; const CUnitArray* pArray = GetUnitArray(nArray, nKind); ++nArray)
-    {
-        pArray->CountUnits(nAlive, nTotal, pBlock, nTypes);
-        if (nKind == 0)
-            break;
-    }
+    ForEachArrayOfSide(*this, nKind,
+                       [&](const CUnitArray& array) { array.CountUnits(nAlive, nTotal, pBlock, nTypes); });
     return 1;
 }
 

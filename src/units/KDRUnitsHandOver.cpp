@@ -117,6 +117,14 @@ int CKDRUnits::PassUnits(CTaskOrgArray* pSelection, int nPlayer, CKDRGameMap*, C
     // and companies, then the teams the carriers among them hold.
     CTaskOrgArray units;
     units.m_nSide = UNIT_KIND_OWN;
+    // A unit named twice (by itself and by its platoon, or as a team of a
+    // carrier named too) is taken once; the refused entry is ours to delete.
+    const auto addUnit = [&units](int nUnit)
+    {
+        auto* pNew = new CTaskOrg(nUnit, 0);
+        if (units.AddUnique(pNew) == kUnset)
+            delete pNew;
+    };
     CHierarchyArray* pOwnHierarchy = GetPresentHierarchy(UNIT_KIND_OWN);
     CStringArray names;
     for (int i = 0; i < pSelection->GetSize(); ++i)
@@ -125,7 +133,7 @@ int CKDRUnits::PassUnits(CTaskOrgArray* pSelection, int nPlayer, CKDRGameMap*, C
         if (pEntry == nullptr)
             continue;
         if (pEntry->GetType() == TASKORG_KIND_UNIT)
-            units.AddUnique(new CTaskOrg(pEntry->m_nUnit, 0));
+            addUnit(pEntry->m_nUnit);
         else if (pOwnHierarchy != nullptr && pEntry->GetType() == TASKORG_KIND_NAMED)
         {
             const CString& strName = static_cast<const CHierarchyTaskOrg*>(pEntry)->m_strName;
@@ -136,7 +144,7 @@ int CKDRUnits::PassUnits(CTaskOrgArray* pSelection, int nPlayer, CKDRGameMap*, C
                 for (int k = 0; k < held.GetSize(); ++k)
                 {
                     if (const CTaskOrg* pHeld = held.GetAt(k); pHeld != nullptr && pHeld->GetType() == TASKORG_KIND_UNIT)
-                        units.AddUnique(new CTaskOrg(pHeld->m_nUnit, 0));
+                        addUnit(pHeld->m_nUnit);
                 }
             }
         }
@@ -160,7 +168,7 @@ int CKDRUnits::PassUnits(CTaskOrgArray* pSelection, int nPlayer, CKDRGameMap*, C
                                          ? GetUnit(pTeam->m_nUnit, 0, UNIT_KIND_OWN)
                                          : nullptr;
             if (pTeamUnit != nullptr && !pTeamUnit->m_bDestroyed)
-                units.AddUnique(new CTaskOrg(pTeam->m_nUnit, 0));
+                addUnit(pTeam->m_nUnit);
         }
     }
 

@@ -72,21 +72,26 @@ TEST(MissionEnd, YesSuspendsTheTestFor300GameSecondsAndNoOffersTheResultsAndQuit
 
 TEST(MissionEnd, MultiplayerEndTellsTheOtherPlayerAndQuits)
 {
+    // The result as this copy found it, then its side as a word: a
+    // team-mate takes it as the team's, an opponent as the other outcome.
     struct Case
     {
         BOOL bWon;
+        BOOL bEnemySide;
         const char* text;
         std::vector<BYTE> payload;
     };
     const Case cases[] = {
-        {TRUE, OVER_WON, {'w', 'o', 'n', ' ', 0}},
-        {FALSE, OVER_LOST, {'l', 'o', 's', 't', 0}},
+        {TRUE, FALSE, OVER_WON, {'w', 'o', 'n', ' ', 0, 0, 0}},
+        {FALSE, FALSE, OVER_LOST, {'l', 'o', 's', 't', 0, 0, 0}},
+        {TRUE, TRUE, OVER_WON, {'w', 'o', 'n', ' ', 0, 1, 0}},
     };
     for (const Case& c : cases)
     {
         CLoopShell shell;
         CRecordingSession& session = shell.StartMultiplayer();
         session.m_bOtherAskedFirst = TRUE;
+        session.m_bEnemySide = c.bEnemySide;
         shell.Clock().m_tsElapsed = CTimeSpan(50);
         shell.m_mission.bEnds = 1;
         shell.m_mission.bWon = c.bWon;

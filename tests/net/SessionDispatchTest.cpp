@@ -28,6 +28,7 @@ public:
     CString GetDataDir() const override { return m_strData; }
     CString GetScenarioMissionName(const CString& strFile) const override { return strFile; }
     BOOL IsClockRunning() const override { return m_bClockRunning; }
+    BOOL IsDeploymentPhase() const override { return m_bDeployment; }
     void StartClockFromNetwork() override { Note("start clock"), m_bClockRunning = TRUE; }
     void StopClockFromNetwork(const CString& strText) override
     {
@@ -66,6 +67,7 @@ public:
     CString m_strSavegame;
     CString m_strData;
     BOOL m_bClockRunning = FALSE;
+    BOOL m_bDeployment = TRUE;
     const CMultiplayerSession* m_pSession = nullptr;
 };
 
@@ -272,6 +274,76 @@ TEST_F(SessionPair, JoinHandshakeByTheCaptainsAnswer)
         alice.m_bVersionCheck = FALSE;
         TakeTypes(alice);
         TakeTypes(bob);
+    }
+}
+
+// Once the captain's clock has run, Pass Units can give a team-mate
+// nothing: the captain is not asked, and the asker is told why he is
+// refused and stops waiting.
+TEST_F(SessionPair, AJoinAfterTheClockHasRunIsRefusedWithoutAskingTheCaptain)
+{
+    for (const BOOL bRunning : {TRUE, FALSE})
+    {
+        SCOPED_TRACE(bRunning ? "clock running" : "clock stopped after it ran");
+        ScopedScriptedUi ui;
+        bob.m_bTeamCaptain = TRUE;
+        bob.m_bEnemySide = FALSE;
+        bobHost.m_bClockRunning = bRunning;
+        bobHost.m_bDeployment = FALSE;
+        bobHost.calls.clear();
+        alice.m_strScreenName = "carol";
+        alice.m_bEnemySide = FALSE;
+        alice.m_bJoinPending = TRUE;
+        alice.m_bVersionCheck = TRUE;
+        alice.m_bJoinRefused = FALSE;
+        alice.SendJoinRequest();
+        bob.ProcessMessages();
+        EXPECT_TRUE(bobHost.calls.empty());
+        ui->ExpectMessage("Request Denied!",
+                          "bob (team captain) has refused your request to join the game.\r\nThe game is already "
+                          "under way: a player can join a team only before its clock first starts.",
+                          IDOK);
+        alice.ProcessMessages();
+        EXPECT_FALSE(alice.m_bJoinPending);
+        EXPECT_TRUE(alice.m_bJoinRefused);
+        EXPECT_FALSE(alice.m_bVersionCheck);
+        EXPECT_TRUE(TakeTypes(bob).empty());
+    }
+}
+
+// Every copy that finds the end tells the others what it found for its own
+// side: a team-mate takes that as the team's outcome, an opponent as the
+// other; a result without a side is an opponent's.
+TEST_F(SessionPair, AResultIsTheTeamsOwnOutcomeForATeamMateAndTheOtherForAnOpponent)
+{
+    struct Case
+    {
+        const char* name;
+        BOOL bSenderWon;
+        BOOL bSenderEnemy;
+        BOOL bReceiverEnemy;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"team-mate lost", FALSE, FALSE, FALSE, "over: lost"},
+        {"team-mate won", TRUE, TRUE, TRUE, "over: won"},
+        {"opponent lost", FALSE, TRUE, FALSE, "over: won"},
+        {"opponent won", TRUE, FALSE, TRUE, "over: lost"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScopedScriptedUi ui;
+        bobHost.calls.clear();
+        bob.m_bGameOver = FALSE;
+        bob.m_bOpponentLost = FALSE;
+        alice.m_bEnemySide = c.bSenderEnemy;
+        bob.m_bEnemySide = c.bReceiverEnemy;
+        alice.SendGameResult(c.bSenderWon);
+        bob.ProcessMessages();
+        ASSERT_FALSE(bobHost.calls.empty());
+        EXPECT_EQ(c.shown, bobHost.calls.front());
+        EXPECT_TRUE(bob.HasGameEnded());
     }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/core/File.h"
 #include "platform/core/Timer.h"
 #include "net/MultiplayerSession.h"
+#include "mission/ConditionKinds.h"
 #include "mission/GameTime.h"
 #include "net/NetUpdate.h"
 #include "shell/ServiceSet.h"
@@ -694,6 +695,88 @@ TEST(UnitNetwork, PassedUnitsLeaveTheGiverOnceSentAndJoinTheTeamMateOnly)
             << c.name;
         EXPECT_EQ(Names(opponent.Units().GetUnitArray(0, 0)), CString("X")) << c.name;
         EXPECT_EQ(Names(opponent.Units().GetUnitArray(0, 1)), CString("A,B,C,D")) << c.name;
+    }
+}
+
+// A side played by a team is one side on every copy: whichever copy
+// commands a unit, the mission's numbers count it for its side on the
+// captain's, the team-mate's and the opponent's copies alike, and a unit
+// the team-mate loses is lost to the side on every copy.
+//
+// The three copies share the shell made last (each world installs its own
+// over the one before): each acts right after it is made, and from then on
+// the last shell's session carries every copy's sends and its side flag
+// tells which side the copy being judged plays.
+TEST(UnitNetwork, EveryCopyCountsATeamsSideWhicheverCopyCommandsItsUnits)
+{
+    struct CCase
+    {
+        const char* name;
+        std::initializer_list<int> units;
+        std::initializer_list<const char*> named;
+    } cases[] = {
+        {"units 1 and 3", {1, 3}, {}},
+        {"the platoon 1st", {}, {"1st"}},
+    };
+    for (const CCase& c : cases)
+    {
+        CNetworkWorld giver;
+        OpenScenario(giver, EProgram::Captain);
+        auto pSelection = Selection(c.units, c.named);
+        ASSERT_EQ(giver.Units().PassUnits(pSelection.get(), 0, giver.Map(), giver.Db()), 1) << c.name;
+        const CSentMessage block = giver.m_session.m_sent.back();
+        CNetworkWorld mate;
+        OpenScenario(mate, EProgram::TeamMate);
+        ASSERT_GE(mate.Units().ReceivePassedUnitsMessage(block.payload.data(), static_cast<int>(block.payload.size()),
+                                                         mate.Db()),
+                  1)
+            << c.name;
+        CNetworkWorld opponent;
+        OpenScenario(opponent, EProgram::Opponent);
+
+        // The scenario's numbers as one copy finds them: its friendly side
+        // (A to D) and its enemy side (X), each tested below and at the
+        // count.
+        auto judged = [&opponent](CNetworkWorld& world, BOOL bEnemyPlayer, int nFriendly)
+        {
+            opponent.App().m_bPlayEnemySide = bEnemyPlayer;
+            CConditionFriendlyNumbers below;
+            below.m_nThreshold = nFriendly;
+            CConditionFriendlyNumbers above;
+            above.m_nThreshold = nFriendly + 1;
+            CConditionEnemyNumbers enemyGone;
+            CConditionEnemyNumbers enemyOne;
+            enemyOne.m_nThreshold = 1;
+            CString text;
+            text.Format("friendly<%d %d, friendly<%d %d, enemy<=0 %d, enemy<=1 %d", nFriendly,
+                        below.IsMet(&world.Units(), nullptr, CTimeSpan()), nFriendly + 1,
+                        above.IsMet(&world.Units(), nullptr, CTimeSpan()),
+                        enemyGone.IsMet(&world.Units(), nullptr, CTimeSpan()),
+                        enemyOne.IsMet(&world.Units(), nullptr, CTimeSpan()));
+            opponent.App().m_bPlayEnemySide = FALSE;
+            return std::string(text.GetString());
+        };
+        const std::string whole = "friendly<4 0, friendly<5 1, enemy<=0 0, enemy<=1 1";
+        EXPECT_EQ(judged(giver, FALSE, 4), whole) << c.name;
+        EXPECT_EQ(judged(mate, FALSE, 4), whole) << c.name;
+        EXPECT_EQ(judged(opponent, TRUE, 4), whole) << c.name;
+
+        // The team-mate's first unit is destroyed on its own copy; its
+        // record reaches the others.
+        std::vector<CSentMessage>& sent = opponent.m_session.m_sent;
+        sent.clear();
+        mate.Units().GetUnit(0, 0, 0)->Destroy(0, 0, &mate.Units(), mate.Db());
+        ASSERT_EQ(sent.size(), 1u) << c.name;
+        const std::vector<BYTE> record = sent[0].payload;
+        for (CNetworkWorld* pWorld : {&giver, &opponent})
+            EXPECT_EQ(pWorld->Units().ReceiveUnitDestroyed(record.data(), static_cast<int>(record.size()),
+                                                           pWorld->Map(), pWorld->Db()),
+                      1)
+                << c.name;
+        const std::string lessOne = "friendly<3 0, friendly<4 1, enemy<=0 0, enemy<=1 1";
+        EXPECT_EQ(judged(giver, FALSE, 3), lessOne) << c.name;
+        EXPECT_EQ(judged(mate, FALSE, 3), lessOne) << c.name;
+        EXPECT_EQ(judged(opponent, TRUE, 3), lessOne) << c.name;
     }
 }
 

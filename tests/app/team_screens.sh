@@ -1,0 +1,285 @@
+#!/usr/bin/env bash
+# A team of two plays a whole network game against one player, three copies
+# of the built program each on a screen of its own, driven only through the
+# window system as the players drive it. Nothing of this test runs inside
+# the game: what a copy shows is read from the windows it puts on its
+# screen, and from the files it keeps (its results page while it is shown,
+# its player record).
+#
+# alice hosts through Network... (her copy serves the session), bob joins
+# her through Network... and plays the enemy; both meet in Multiplayer Setup
+# and open the mission. In deployment carol joins through Network... on the
+# friendly side: alice is asked ("Request") and takes her in, carol is told
+# ("Joined!") and her mission opens. alice selects A Company in her unit
+# hierarchy and passes it to carol (Multiplayer/Pass Units); carol is told
+# ("Units Received"), opens her own hierarchy and orders the company to
+# sprint from its menu there. alice starts the clock, bob and carol concur,
+# and the game runs on past its first end tests with no copy ending it: the
+# side alice and carol share is judged whole on every copy. Then, the clock still running, dave,
+# a fourth player, asks to join alice's side: Pass Units could give him
+# nothing, so he is refused and told ("Request Denied!") without alice
+# being asked. Then bob surrenders: every copy ends the mission, alice and
+# carol with the same results page, and the three records agree (alice and
+# carol won, bob lost).
+#
+# Usage: team_screens.sh BUILD_DIR
+# Exit 77 (skipped) when Xvfb or xdotool is missing ("make deps" installs them).
+set -uo pipefail
+
+players=(alice bob carol dave)
+# shellcheck source=screens_lib.sh
+source "$(dirname "$0")/screens_lib.sh" "$@"
+
+# How long the clock runs before the surrender: well past the first end
+# tests, at which a side judged by one copy's units alone lost at once.
+readonly PLAY_S=20
+readonly MISSION="Crossing at Kedravin"
+
+# What the windows hold, as the other windows of screens_lib.sh.
+# The multiplayer menu's Network...
+readonly MP_NETWORK=(110 105)
+# Host Session: OK. Join Session: the host's address and Join.
+readonly HOST_OK=(100 123) JOIN_ADDRESS=(160 22) JOIN_OK=(110 203)
+# The unit hierarchy window: the row of "A Company", the first item of the
+# friendly tree.
+readonly TREE_COMPANY=(60 12)
+
+# A port for alice's session that nothing else on the machine listens on.
+free_port() {
+  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# From the start menu through Multiplayer.../Network... with a screen name
+# of the player's own; the copy then asks whether it serves the session.
+network_road() {
+  local name=$1
+  multiplayer_menu "$name" "${MP_NETWORK[@]}"
+  name_player "$name"
+}
+
+# A player who joins alice's session: not the server, her address typed.
+join_session() {
+  local name=$1 id
+  network_road "$name"
+  id=$(need_window "$name" '^Kedravin$' "$name's question whether he serves the session")
+  # Escape answers No.
+  keys "$name" "$id" Escape
+  id=$(need_window "$name" '^Join Session$' "$name's Join Session dialog")
+  press "$name" "$id" "${JOIN_ADDRESS[@]}"
+  keys "$name" "$id" ctrl+a BackSpace
+  type_text "$name" "$id" "127.0.0.1:$port"
+  press "$name" "$id" "${JOIN_OK[@]}"
+}
+
+# The mission's window, once the mission has opened in it; its briefing,
+# which opens with it, is read and closed.
+mission_window() {
+  local name=$1 id
+  need_window "$name" "^$MISSION - Kedravin\$" "$name's mission" >/dev/null
+  id=$(wait_window "$name" '^Operations Order$' 10000) && keys "$name" "$id" Escape
+}
+
+# The unit hierarchy window opens with the mission of a player who commands
+# units; a team-mate given his first opens it with H. A double click on the
+# company's row makes its units the map's selection and centres the map on
+# it.
+select_company() {
+  local name=$1 tree
+  if ! tree=$(wait_window "$name" '^Unit Hierarchy$' 3000); then
+    keys "$name" "$(main_window "$name")" h
+    tree=$(need_window "$name" '^Unit Hierarchy$' "$name's unit hierarchy")
+  fi
+  on "$name" xdotool mousemove --window "$tree" "${TREE_COMPANY[@]}" click --repeat 2 --delay 120 1
+}
+
+# The player leaves from his start menu through its Exit; a box telling
+# that another copy has gone, which may come up meanwhile, is answered
+# first. Fails when the program does not end.
+leave_game() {
+  local name=$1 menu deadline=$(($(now_ms) + WAIT_MS))
+  while alive "$name" && [ "$(now_ms)" -lt "$deadline" ]; do
+    clear_peer_gone "$name"
+    # The start menu, named as start_menu finds it.
+    for menu in $(windows_named "$name" '.*'); do
+      [ "$(on "$name" xdotool getwindowname "$menu" 2>/dev/null)" = kedravin ] &&
+        press "$name" "$menu" "${MENU_EXIT[@]}"
+    done
+    sleep 0.5
+  done
+  if alive "$name"; then
+    fail "$name's program did not end through Exit"
+    return
+  fi
+  wait "${pid_of[$name]}"
+  local code=$?
+  [ "$code" = 0 ] || fail "$name's program ended with exit code $code"
+}
+
+# The results page while it is shown: the copy's "results.htm", its run
+# folder (where its pictures lie) named alike for every copy.
+keep_page() {
+  local name=$1
+  sed "s|$work/$name|RUN|g" "$work/$name/Savegame/results.htm" >"$work/$name.results.htm" 2>/dev/null ||
+    fail "$name's results page was not in his Savegame folder while it showed"
+}
+
+# ---------------------------------------------------------------------------
+# The play
+
+start_lobby
+port=$(free_port)
+for name in alice bob carol dave; do
+  write_run_folder "$name"
+done
+# alice's copy serves the session on that port.
+mkdir -p "$work/alice/config/Kedravin"
+printf '[Multiplayer]\nPort=%s\n' "$port" >"$work/alice/config/Kedravin/Kedravin.ini"
+for name in alice bob carol dave; do
+  start_screen "$name"
+done
+log "alice on ${display[alice]}, bob on ${display[bob]}, carol on ${display[carol]}, dave on ${display[dave]}"
+log "alice serves the session on port $port"
+for name in alice bob carol dave; do
+  start_player "$name"
+done
+for name in alice bob carol dave; do
+  answer_box "$name" '^About Kedravin$' "$name's About box" 'Kedravin'
+  start_menu "$name" >/dev/null
+done
+
+log "alice serves a session, bob joins it, and both open the mission"
+network_road alice
+answer_box alice '^Kedravin$' "alice's question whether she serves the session"
+id=$(need_window alice '^Create Multiplayer Game$' "alice's Create Multiplayer Game dialog")
+press alice "$id" "${CREATE_OK[@]}"
+id=$(need_window alice '^Host Session$' "alice's Host Session dialog")
+press alice "$id" "${HOST_OK[@]}"
+join_session bob
+set_up_and_open "the team game"
+mission_window alice
+mission_window bob
+
+log "carol joins alice's side in deployment"
+join_session carol
+foe=$(need_window carol '^Friend or Foe\?$' "carol's Friend or Foe? question")
+press carol "$foe" "${FOE_FRIENDLY[@]}"
+answer_box alice '^Request$' "alice's question whether carol joins her team"
+answer_box carol '^Joined!$' "carol's box saying she joined alice's team"
+mission_window carol
+
+log "alice passes A Company to carol"
+select_company alice
+menu_command alice "$MENU_MULTIPLAYER_X" p
+on alice xdotool key Return
+sent=$(now_ms)
+expect_shown carol '^Units Received$' "the units alice passed" "$sent"
+keys carol "$(cat "$work/shown")" Return
+
+log "carol orders her company to sprint"
+select_company carol
+tree=$(need_window carol '^Unit Hierarchy$' "carol's unit hierarchy")
+before=$(windows_named carol '.*' | wc -l)
+on carol xdotool mousemove --window "$tree" "${TREE_COMPANY[@]}" click 3
+deadline=$(($(now_ms) + WAIT_MS))
+while [ "$(windows_named carol '.*' | wc -l)" -le "$before" ]; do
+  [ "$(now_ms)" -ge "$deadline" ] && abort "the company's menu never opened on carol's screen"
+  sleep 0.05
+done
+# Orders, then Sprint: the menu closes as the order is given.
+on carol xdotool key o p
+deadline=$(($(now_ms) + WAIT_MS))
+while [ "$(windows_named carol '.*' | wc -l)" -gt "$before" ]; do
+  if [ "$(now_ms)" -ge "$deadline" ]; then
+    fail "the company's menu on carol's screen gave no Sprint"
+    on carol xdotool key Escape Escape
+    break
+  fi
+  sleep 0.05
+done
+
+log "alice starts the clock; bob and carol concur"
+keys alice "$(main_window alice)" g
+answer_box alice '^Warning!$' "alice's warning that the deployment phase ends"
+for name in bob carol; do
+  answer_box "$name" '^KDR Start$' "alice's request to start on $name's screen"
+done
+
+started=$(now_ms)
+# No copy ends the game while the clock runs: a box saying the mission is
+# over would be up on its screen.
+no_end_yet() {
+  local name
+  for name in alice bob carol; do
+    alive "$name" || abort "$name's program ended while the clock ran"
+    if [ -n "$(windows_named "$name" '^Attention$')" ]; then
+      abort "$name's copy ended the game $((($(now_ms) - started) / 1000)) s into play"
+    fi
+  done
+}
+
+log "the clock runs for $PLAY_S s: no copy ends the game"
+while [ "$(now_ms)" -lt $((started + PLAY_S * 1000)) ]; do
+  no_end_yet
+  sleep 0.2
+done
+
+log "dave asks to join alice's side with the clock running"
+join_session dave
+foe=$(need_window dave '^Friend or Foe\?$' "dave's Friend or Foe? question")
+press dave "$foe" "${FOE_FRIENDLY[@]}"
+answer_box dave '^Request Denied!$' "dave's box saying he was refused"
+[ -z "$(windows_named alice '^Request$')" ] || fail "alice was asked whether dave joins a game under way"
+start_menu dave >/dev/null
+leave_game dave
+no_end_yet
+
+log "bob surrenders"
+menu_command bob "$MENU_MULTIPLAYER_X" s
+answer_box bob '^Warning!$' "bob's question whether he surrenders"
+for name in alice carol; do
+  answer_box "$name" '^Attention$' "bob's surrender on $name's screen"
+done
+answer_box bob '^Attention$' "bob's box saying his team surrendered"
+for name in alice bob carol; do
+  results=$(need_window "$name" '^(Mission Results|results)$' "$name's results page")
+  keep_page "$name"
+  leave_results "$name" "$results"
+done
+
+# alice and carol played one side: their pages say the same.
+if ! cmp -s "$work/alice.results.htm" "$work/carol.results.htm"; then
+  fail "alice's and carol's results pages differ: $(diff "$work/alice.results.htm" "$work/carol.results.htm" | head -20)"
+fi
+grep -q 'Opponent Surrendered!' "$work/alice.results.htm" || fail "alice's results page does not say bob surrendered"
+grep -q 'You Surrendered!' "$work/bob.results.htm" || fail "bob's results page does not say he surrendered"
+
+# ---- The records
+record_lines() {
+  grep -a -o -E "(Win|Loss) in mission '[^']*' playing as (friendly|enemy)\." "$work/$1/Savegame/$1.rec" 2>/dev/null
+}
+check_record() {
+  local name=$1 expected=$2 lines
+  lines=$(record_lines "$name" | sed -E 's/^(Win|Loss) .* playing as (friendly|enemy)\.$/\1 \2/' | tr '\n' ' ')
+  if [ "$lines" = "$expected" ]; then
+    log "$name's record: $lines"
+  else
+    fail "$name's record reads '$lines', not '$expected'"
+  fi
+}
+check_record alice "Win friendly "
+check_record carol "Win friendly "
+check_record bob "Loss enemy "
+
+# ---- Everyone leaves through his own Exit, the host last
+for name in carol bob alice; do
+  leave_game "$name"
+done
+
+for name in alice bob carol dave; do
+  if grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error:|SUMMARY: (Address|Leak|Undefined)' "$work/$name.err"; then
+    fail "$name's program reported a fault to the sanitizers"
+  fi
+done
+
+report
+exit $status
