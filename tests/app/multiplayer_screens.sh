@@ -248,8 +248,10 @@ while :; do
   alive bob || abort "bob's program ended in the third game"
   [ "$(now_ms)" -ge "$deadline" ] && abort "bob never came back to the start menu after the third game"
   if [ -n "$box" ]; then
-    log "bob answers the box '$(on bob xdotool getwindowname "$box" 2>/dev/null)'"
-    keys bob "$box" Return
+    title=$(on bob xdotool getwindowname "$box" 2>/dev/null)
+    log "bob answers the box '$title'"
+    # A start asked by a player who has gone is refused; the rest are told.
+    if [ "$title" = "KDR Start" ]; then keys bob "$box" n; else keys bob "$box" Return; fi
     quiet_since=$(now_ms)
   elif [ -z "$quit_asked" ] && [ $(($(now_ms) - quiet_since)) -ge 5000 ]; then
     quit_asked=yes
