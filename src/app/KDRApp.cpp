@@ -169,6 +169,8 @@ BOOL CKDRApp::InitInstance()
         CProfile::SetStorageDirectory(pSettings);
     SetRegistryKey(PROFILE_KEY);
     LoadStdProfileSettings(RECENT_FILE_COUNT);
+    MapCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + RECENT_FILE_COUNT - 1,
+                    [this](UINT nId) { OnOpenRecentFile(nId); });
 
     SRand(static_cast<unsigned int>(CTime::GetCurrentTime().GetTime()));
 
@@ -444,14 +446,18 @@ void CKDRApp::AutoScrollStep()
 void CKDRApp::ScheduleMissionEnd(int nKind)
 {
     // An outcome outranks the link's loss that follows it: the results
-    // say how the game ended.
-    if (m_nMissionEnd == MISSION_END_NONE || nKind == MISSION_END_OUTCOME)
+    // say how the game ended. Any end outranks a command the player asked
+    // for: it ends the mission the command would have left.
+    if (m_nMissionEnd == MISSION_END_NONE || m_nMissionEnd == MISSION_END_COMMAND || nKind == MISSION_END_OUTCOME)
+    {
         m_nMissionEnd = nKind;
+        m_deferredCommand = nullptr;
+    }
 }
 
 BOOL CKDRApp::MayEndMissionNow() const
 {
-    if (IsClockRunning() || m_bSurrenderWaiting || CModalLoopScope::Depth() > 0)
+    if (IsClockRunning() || m_bSurrenderWaiting || m_nStartMenuDepth > 0 || CModalLoopScope::Depth() > 0)
         return FALSE;
     if (m_pSession != nullptr && m_pSession->IsDispatching())
         return FALSE;
@@ -459,16 +465,39 @@ BOOL CKDRApp::MayEndMissionNow() const
     return pView == nullptr || !pView->m_bInTimeStart;
 }
 
+BOOL CKDRApp::DeferWhileNested(std::function<void()> command)
+{
+    if (MayEndMissionNow())
+        return FALSE;
+    if (m_nMissionEnd == MISSION_END_NONE)
+    {
+        m_nMissionEnd = MISSION_END_COMMAND;
+        m_deferredCommand = std::move(command);
+    }
+    return TRUE;
+}
+
+void CKDRApp::DropScheduledMissionEnd()
+{
+    m_nMissionEnd = MISSION_END_NONE;
+    m_deferredCommand = nullptr;
+}
+
 void CKDRApp::EndScheduledMission()
 {
     if (m_nMissionEnd == MISSION_END_NONE || !MayEndMissionNow())
         return;
     const int nKind = m_nMissionEnd;
-    m_nMissionEnd = MISSION_END_NONE;
+    const std::function<void()> command = std::move(m_deferredCommand);
+    DropScheduledMissionEnd();
     switch (nKind)
     {
     case MISSION_END_OUTCOME: EndMissionOfOutcome(); break;
     case MISSION_END_LOST_LINK: EndMissionOfLostLink(); break;
+    case MISSION_END_COMMAND:
+        if (command)
+            command();
+        break;
     default: OnQuitMission(); break;
     }
 }

@@ -26,6 +26,8 @@
 #include "shell/SoundService.h"
 #include "units/SpotReporter.h"
 
+#include <functional>
+
 class CDC;
 class CDisplay;
 class CFireMission;
@@ -266,26 +268,64 @@ public:
     void EndMissionOfOutcome();
 
     // ---- Ends of a mission left to the program's loop ----
-    // A message, or the loss of the link, may end the mission while a
-    // dispatch pass of the session, a wait for the other players or a
-    // game pass is on the stack. The start menu that follows the end may
-    // delete the session and open another mission, which would pull both
-    // from under them; so the end is noted and taken as soon as none of
+    // A message, the loss of the link, or a command of the player that
+    // ends or replaces the mission or the session (Quit Mission, Restart
+    // Mission, File/Open, Open Saved Game, a recent file, a dropped file,
+    // closing the main window) may come while a dispatch pass of the
+    // session, a wait for the other players, the start menu, a modal loop
+    // or a game pass is on the stack. The start menu that follows the end
+    // may delete the session and open another mission, which would pull
+    // both from under them; so the end is noted, every wait ends at once
+    // on seeing it (its box closed), and it is taken as soon as none of
     // them is there any more: the loop's next idle step, or its next turn.
     enum EMissionEnd
     {
         MISSION_END_NONE,
         MISSION_END_OUTCOME,    // EndMissionOfOutcome
         MISSION_END_LOST_LINK,  // EndMissionOfLostLink
-        MISSION_END_QUIT        // OnQuitMission
+        MISSION_END_QUIT,       // OnQuitMission
+        MISSION_END_COMMAND     // the command noted by DeferWhileNested
     };
     void ScheduleMissionEnd(int nKind);
     BOOL IsMissionEndScheduled() const { return m_nMissionEnd != MISSION_END_NONE; }
+    // The session's waits end when this holds (CSessionHost).
+    BOOL IsGameGoing() const override { return IsMissionEndScheduled(); }
     // Whether nothing the end would pull away is on the stack: no game loop
-    // or start wait, no surrender wait, no dispatch pass, no modal loop.
+    // or start wait, no surrender wait, no start menu, no dispatch pass,
+    // no modal loop.
     BOOL MayEndMissionNow() const;
     // Takes the noted end when it may; otherwise leaves it noted.
     void EndScheduledMission();
+    // A command that ends or replaces the mission or the session, asked
+    // while something MayEndMissionNow names is on the stack: it is noted
+    // for the loop (unless an end is noted already, which it would only
+    // repeat) and TRUE is answered, the caller doing nothing more. FALSE:
+    // the caller carries it out at once.
+    BOOL DeferWhileNested(std::function<void()> command);
+    // The start menu is shown: an end or a command noted for the mission
+    // it replaces is dropped, the menu being the answer to it.
+    void DropScheduledMissionEnd();
+    // Counts the start menus on the stack (the start menu's own roads
+    // run their dialogs and waits inside it).
+    class CStartMenuScope
+    {
+    public:
+        explicit CStartMenuScope(CKDRApp& app) : m_app(app) { ++m_app.m_nStartMenuDepth; }
+        ~CStartMenuScope() { --m_app.m_nStartMenuDepth; }
+        CStartMenuScope(const CStartMenuScope&) = delete;
+        CStartMenuScope& operator=(const CStartMenuScope&) = delete;
+
+    private:
+        CKDRApp& m_app;
+    };
+    // A mission ends: the windows that belong to it go with it (the
+    // session's chat log and its wait box; the document's message box
+    // goes with the document's contents).
+    void CloseMissionWindows();
+    // A recent file of the File menu: refused while the clock runs, noted
+    // inside a wait, else opened as File/Open opens its choice (and taken
+    // off the list when it cannot be opened).
+    void OnOpenRecentFile(UINT nId);
     // The map view takes the keyboard, so its keys work without a click.
     void FocusMapView();
     // Time/Compression: 1/1, 2/1, 4/1 and 8/1, not in a multiplayer game.
@@ -332,8 +372,11 @@ public:
     // An EMissionEnd noted for the loop; Quit Mission clears it, whichever
     // road ends the mission first.
     int m_nMissionEnd = MISSION_END_NONE;
+    // The command noted with MISSION_END_COMMAND.
+    std::function<void()> m_deferredCommand;
     // Multiplayer/Surrender... waits for its team's answer.
     BOOL m_bSurrenderWaiting = FALSE;
+    int m_nStartMenuDepth = 0;
     // Serves one waiting message; when none waits, runs the idle handler
     // until it wants no more, then the idle step. Long steps of the game
     // loop call it so that menus, dialogs and Time/Stop keep working.

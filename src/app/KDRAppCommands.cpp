@@ -14,6 +14,7 @@
 #include "platform/core/Timer.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/Frame.h"
+#include "platform/ui/Profile.h"
 #include "platform/ui/UiService.h"
 #include "units/KDRUnits.h"
 #include "view/KDRView.h"
@@ -84,14 +85,15 @@ void CKDRApp::OnQuitMission()
     CKDRView* pView = GetActiveView();
     if (RefuseWhileClockRuns(pView))
         return;
-    // A command served in the loop of a box that a message's handling
-    // shows: the start menu would delete the session under its pass.
-    if (m_pSession != nullptr && m_pSession->IsDispatching())
+    // Served inside a wait, a box's loop, a dispatch pass or the start
+    // menu: the start menu would delete the session or the mission under
+    // it. The wait ends, and the loop quits once it has returned.
+    if (!MayEndMissionNow())
     {
         ScheduleMissionEnd(MISSION_END_QUIT);
         return;
     }
-    m_nMissionEnd = MISSION_END_NONE;
+    DropScheduledMissionEnd();
 
     CKDRDoc* pDoc = GetActiveDocument();
     if (pDoc != nullptr && pDoc->IsModified() && !m_bMultiplayer && !pDoc->SaveModified())
@@ -102,6 +104,7 @@ void CKDRApp::OnQuitMission()
         pView->StoreViewProperties(TRUE);
     if (m_bMultiplayer && m_pSession != nullptr)
         m_pSession->LeaveGame();
+    CloseMissionWindows();
 
     OnFileNew();
     // The mission is gone; the start menu should not hold its memory.
@@ -111,6 +114,15 @@ void CKDRApp::OnQuitMission()
 }
 
 void CKDRApp::OnUpdateQuitMission(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsClockRunning()); }
+
+void CKDRApp::CloseMissionWindows()
+{
+    if (m_pSession == nullptr)
+        return;
+    m_pSession->EndStartWait();
+    if (m_pSession->IsChatWindowShown())
+        m_pSession->ShowChatWindow(FALSE);
+}
 
 BOOL CKDRApp::RefuseWhileClockRuns(CWnd* pOver)
 {
@@ -175,7 +187,7 @@ void CKDRApp::RefreshPiecesShown()
 
 void CKDRApp::OnFileOpen()
 {
-    if (IsClockRunning())
+    if (IsClockRunning() || DeferWhileNested([this] { OnFileOpen(); }))
         return;
     m_bDocumentOpened = FALSE;
     CString strFile;
@@ -186,7 +198,7 @@ void CKDRApp::OnFileOpen()
 
 void CKDRApp::OpenDroppedFile(const CString& strFile)
 {
-    if (RefuseWhileClockRuns(GetMainFrame()))
+    if (RefuseWhileClockRuns(GetMainFrame()) || DeferWhileNested([this, strFile] { OpenDroppedFile(strFile); }))
         return;
     m_bDocumentOpened = FALSE;
     if (OpenScenarioFile(strFile))
@@ -194,11 +206,29 @@ void CKDRApp::OpenDroppedFile(const CString& strFile)
     FocusMapView();
 }
 
+void CKDRApp::OnOpenRecentFile(UINT nId)
+{
+    CRecentFileList* pList = GetRecentFileList();
+    const int nIndex = static_cast<int>(nId - ID_FILE_MRU_FILE1);
+    if (pList == nullptr || RefuseWhileClockRuns(GetMainFrame()) ||
+        DeferWhileNested([this, nId] { OnOpenRecentFile(nId); }))
+        return;
+    const CString strFile = (*pList)[nIndex];
+    if (strFile.IsEmpty())
+        return;
+    m_bDocumentOpened = FALSE;
+    if (OpenScenarioFile(strFile))
+        RefreshPiecesShown();
+    else
+        pList->Remove(nIndex);
+    FocusMapView();
+}
+
 void CKDRApp::OnUpdateFileOpen(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsClockRunning()); }
 
 void CKDRApp::OnFileOpenSavedGame()
 {
-    if (IsClockRunning())
+    if (IsClockRunning() || DeferWhileNested([this] { OnFileOpenSavedGame(); }))
         return;
     CKDRDoc* pDoc = GetActiveDocument();
     m_bDocumentOpened = FALSE;
@@ -286,20 +316,21 @@ void CKDRApp::OnSurrender()
     strText += "Your team has surrendered";
     strText += ".\r\n";
 
-    CMultiplayerSession* pSession = m_pSession;
-    pSession->m_bSurrendered = TRUE;
+    m_pSession->m_bSurrendered = TRUE;
     if (pView != nullptr)
         pView->m_bMissionOver = TRUE;
     m_bMultiplayerWon = FALSE;
-    pSession->m_bSurrenderReply = FALSE;
-    pSession->m_bSurrenderWait = TRUE;
-    pSession->RequestSurrender();
+    m_pSession->m_bSurrenderReply = FALSE;
+    m_pSession->m_bSurrenderWait = TRUE;
+    m_pSession->RequestSurrender();
 
     // The session clears the wait flag when the answer has come; the agreed
-    // answer sets the reply flag, which must not keep the wait going. An
-    // end that a message brings meanwhile waits for the wait to finish.
+    // answer sets the reply flag, which must not keep the wait going. What
+    // ends the mission meanwhile (a message, or a command of the player
+    // that ends or replaces it) ends the wait at once and is left to the
+    // loop; the surrender is then no longer this mission's to conclude.
     m_bSurrenderWaiting = TRUE;
-    while (m_pSession == pSession && pSession->m_bSurrenderWait && !IsQuitPosted())
+    while (m_pSession != nullptr && m_pSession->m_bSurrenderWait && !IsQuitPosted() && !IsMissionEndScheduled())
     {
         if (PumpWaitingMessage())
             continue;
@@ -307,17 +338,23 @@ void CKDRApp::OnSurrender()
         while (OnIdle(lIdleCount++))
         {
         }
-        if (!pSession->IsOpponentConnected() || !IdleStep())
+        if (m_pSession == nullptr || !m_pSession->IsOpponentConnected() || !IdleStep())
         {
-            pSession->m_bSurrenderWait = FALSE;
+            if (m_pSession != nullptr)
+                m_pSession->m_bSurrenderWait = FALSE;
             break;
         }
-        if (pSession->m_bSurrenderWait)
+        if (m_pSession->m_bSurrenderWait && !IsMissionEndScheduled())
             WaitForEvents(SURRENDER_IDLE_WAIT_MS);
     }
     m_bSurrenderWaiting = FALSE;
-    if (m_pSession != pSession)
+    CMultiplayerSession* pSession = m_pSession;
+    if (pSession == nullptr || IsMissionEndScheduled())
+    {
+        if (pSession != nullptr)
+            pSession->m_bSurrenderWait = FALSE;
         return;
+    }
 
     if (pSession->m_bSurrenderReply)
     {

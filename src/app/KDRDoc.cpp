@@ -209,6 +209,10 @@ void CKDRDoc::DeleteContents()
     // Before the units go: the sheet shows their working copy, and a
     // placement left asked for would take the next mission's first press.
     EndAIOrderEdit(pApp);
+    // Whatever the box says belongs to the mission that goes ("Objective
+    // Reached", "Clock Stopped by ..."), and its hold on the map's edge
+    // scrolling goes with it.
+    CloseMessageBox();
     DeleteComponents();
     DeleteRunTimeArrays();
 

@@ -50,7 +50,8 @@ void CKDRDoc::OnUpdateFileRestartMission(CCmdUI* pCmdUI)
 void CKDRDoc::OnFileRestartMission()
 {
     CKDRApp* pApp = GetKDRApp();
-    if (pApp == nullptr || pApp->IsClockRunning() || pApp->m_bMultiplayer || pApp->m_bEnemySideChosen)
+    if (pApp == nullptr || pApp->IsClockRunning() || pApp->m_bMultiplayer || pApp->m_bEnemySideChosen ||
+        pApp->DeferWhileNested([this] { OnFileRestartMission(); }))
         return;
     const CString strPath = GetPathName();
     pApp->OnFileNew();

@@ -254,7 +254,11 @@ void CMainFrame::OnClose()
         CFrameWnd::OnClose();
         return;
     }
-    if (pApp->RefuseWhileClockRuns(this))
+    // Asked inside a wait, the close is posted once the waits have gone:
+    // whatever command the loop is then finishing may belong to a window
+    // the close destroys.
+    if (pApp->RefuseWhileClockRuns(this) ||
+        pApp->DeferWhileNested([this, pApp] { pApp->PostWork(this, [this] { OnClose(); }); }))
         return;
     CKDRDoc* pDoc = dynamic_cast<CKDRDoc*>(GetActiveDocument());
     if (pDoc != nullptr && pDoc->IsModified() && !pApp->m_bMultiplayer && !pDoc->SaveModified())

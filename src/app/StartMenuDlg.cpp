@@ -111,6 +111,9 @@ BOOL StartMultiplayer(CKDRApp& app)
 
 int RunStartMenu(CKDRApp& app)
 {
+    // Its roads replace the mission and the session: nothing that would do
+    // the same may run inside them.
+    CKDRApp::CStartMenuScope scope(app);
     CStartMenuDlg dialog(app.m_pMainWnd);
     app.m_bMultiplayer = FALSE;
     // The side chosen in Scenario Setup was for the one scenario opened
@@ -122,6 +125,9 @@ int RunStartMenu(CKDRApp& app)
 
     for (;;)
     {
+        // What was asked of the mission this menu replaces (inside a road
+        // given up, say) is answered by the menu.
+        app.DropScheduledMissionEnd();
         if (dialog.DoModal() != IDOK)
             continue;
 

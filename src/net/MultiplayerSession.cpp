@@ -205,6 +205,14 @@ int CMultiplayerSession::BeginWaitForPlayers()
     return 1;
 }
 
+BOOL CMultiplayerSession::IsGameGoing() const { return m_pHost != nullptr && m_pHost->IsGameGoing(); }
+
+void CMultiplayerSession::EndStartWait()
+{
+    CloseWaitDialog();
+    m_bWaiting = FALSE;
+}
+
 void CMultiplayerSession::ClearRequestFlags() { m_bOtherAskedFirst = FALSE; }
 
 BOOL CMultiplayerSession::IsOpponentConnected() const

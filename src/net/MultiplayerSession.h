@@ -173,6 +173,10 @@ public:
     // Lists the players to answer a start request and sends it: 0 when the
     // players cannot be listed, else 1.
     virtual int BeginWaitForPlayers();
+    // The start request's wait is given up (its mission is going, or the
+    // waiter left it): its "Please Wait..." box closes and nothing is
+    // awaited any more. An answer that comes later finds no wait.
+    void EndStartWait();
     virtual void ClearRequestFlags();
     virtual BOOL IsOpponentConnected() const;
     virtual void DeleteArenaPost();
@@ -239,6 +243,8 @@ public:
     // The file is one of the "*.asc" missions of the data folder.
     BOOL IsLocalMissionFile(const CString& strFile) const;
     CSessionHost* GetHost() const { return m_pHost; }
+    // The host says the game is going: every wait of the session ends.
+    BOOL IsGameGoing() const;
     const CString& GetVersionText() const { return m_strVersionText; }
     // Dispatches one message as if it had arrived (the dispatch pass's
     // body; the fuzz target drives it). FALSE when the pass must end.

@@ -120,6 +120,13 @@ BOOL CMultiplayerSetupDlg::Poll()
         explicit SPolling(BOOL& flag) : bFlag(flag) { bFlag = TRUE; }
         ~SPolling() { bFlag = FALSE; }
     } polling(m_bPolling);
+    // The player asked for something that replaces the session: the set-up
+    // is left as its Cancel leaves it.
+    if (m_session.IsGameGoing())
+    {
+        OnCancel();
+        return FALSE;
+    }
     if (pLayer == nullptr || !pLayer->IsConnected())
     {
         KillTimer(kPollTimer);

@@ -175,7 +175,7 @@ BOOL CMultiplayerSession::WaitForConnection(const CString& strReason, BOOL bCanc
             return FALSE;
         if (m_pLink->IsConnected())
             return TRUE;
-        if (wait.IsCancelled() || (AfxGetApp() != nullptr && AfxGetApp()->IsQuitPosted()))
+        if (wait.IsCancelled() || IsGameGoing() || (AfxGetApp() != nullptr && AfxGetApp()->IsQuitPosted()))
             return FALSE;
         PumpOnce();
     }
@@ -447,7 +447,8 @@ int CMultiplayerSession::ChooseAndJoinTeam()
         CSessionWaitDlg wait("Requesting entrance to game from team captain.", TRUE);
         while (m_bJoinPending || m_bVersionCheck)
         {
-            if (wait.IsCancelled() || !ProcessMessages() || (AfxGetApp() != nullptr && AfxGetApp()->IsQuitPosted()))
+            if (wait.IsCancelled() || IsGameGoing() || !ProcessMessages() ||
+                (AfxGetApp() != nullptr && AfxGetApp()->IsQuitPosted()))
             {
                 AbortConnection();
                 m_bJoinPending = FALSE;

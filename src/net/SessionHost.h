@@ -67,6 +67,11 @@ public:
     // the results and the start menu follow once the pass has returned.
     virtual void OnSurrenderAccepted() = 0;
     virtual void OnOpponentsExited() = 0;
+    // The player asked for something that ends or replaces the game (or a
+    // message ended it) while the session waited: every wait of the session
+    // ends at once, its box closed, and leaves the rest to the program's
+    // loop.
+    virtual BOOL IsGameGoing() const { return FALSE; }
     // Writes the network saved game under the session's game file name,
     // in the saved-games folder; FALSE when nothing was written.
     virtual BOOL WriteNetworkSavedGame() = 0;

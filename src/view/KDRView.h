@@ -36,6 +36,7 @@
 
 class CDC;
 class CDisplay;
+class CKDRApp;
 class CKDRDoc;
 class CKDRGameMap;
 class CMapPicture;
@@ -410,6 +411,8 @@ protected:
     // Time/Start in a multiplayer game: sends the start request and serves
     // messages until every player has answered; FALSE when the command ends.
     BOOL WaitForStartAnswers();
+    // Time/Start's body under its guard: the start wait, then the loop.
+    void RunTimeStart(CKDRApp* pApp, CKDRDoc* pDoc);
     // The selected path display, refreshed once per pass.
     void RefreshSelectedPath(int nChanged);
     // The view's part of a pass (CGamePassObserver).

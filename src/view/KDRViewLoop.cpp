@@ -127,6 +127,15 @@ void CKDRView::OnTimeStart()
     // player) would nest a second loop inside the first.
     if (pApp == nullptr || pDoc == nullptr || m_bInTimeStart || pApp->IsClockRunning())
         return;
+    RunTimeStart(pApp, pDoc);
+    // The end of the mission that the loop or the wait came to (or a
+    // command of the player that ends it, asked meanwhile) is taken now
+    // that they have returned, unless something else still runs below.
+    pApp->EndScheduledMission();
+}
+
+void CKDRView::RunTimeStart(CKDRApp* pApp, CKDRDoc* pDoc)
+{
     CTimeStartScope scope(m_bInTimeStart);
 
     if (CKDROpord* pOpord = pDoc->GetOpord(); pOpord != nullptr && pOpord->m_bOrder && pOpord->m_pOrder != nullptr)
@@ -182,39 +191,51 @@ void CKDRView::OnTimeStart()
 BOOL CKDRView::WaitForStartAnswers()
 {
     CKDRApp* pApp = GetKDRApp();
-    CMultiplayerSession* pSession = pApp->m_pSession;
-    if (pSession == nullptr)
+    if (pApp->m_pSession == nullptr)
         return TRUE;
-    if (!pSession->m_bOtherAskedFirst)
+    if (!pApp->m_pSession->m_bOtherAskedFirst)
     {
-        pSession->BeginWaitForPlayers();
-        while (!pSession->m_bAllAnswered)
+        pApp->m_pSession->BeginWaitForPlayers();
+        // The session is read afresh each round: whatever a round served
+        // may have ended the game it stands for.
+        while (pApp->m_pSession != nullptr && !pApp->m_pSession->m_bAllAnswered)
         {
-            // A surrender or a result came instead of the answer: the
-            // mission ends from the program's loop once this has returned.
+            // A surrender or a result came instead of the answer, or the
+            // player asked for something that ends or replaces the
+            // mission: the wait is given up, its box closed, and the loop
+            // takes the rest once this has returned.
             if (pApp->IsQuitPosted() || pApp->IsMissionEndScheduled())
+            {
+                pApp->m_pSession->EndStartWait();
                 return FALSE;
+            }
             if (pApp->PumpWaitingMessage())
                 continue;
             LONG lIdleCount = 0;
             while (pApp->OnIdle(lIdleCount++))
             {
             }
-            if (!pSession->IsOpponentConnected() || !pApp->IdleStep())
+            if (pApp->m_pSession == nullptr || !pApp->m_pSession->IsOpponentConnected() || !pApp->IdleStep())
             {
+                if (pApp->m_pSession != nullptr)
+                    pApp->m_pSession->EndStartWait();
                 GetUiService().MessageBox(this, CONNECTION_BROKEN, "Error!", MB_OK | MB_ICONSTOP);
                 if (CKDRDoc* pDoc = GetDocument())
                     pDoc->SetModifiedFlag(FALSE);
-                pApp->OnQuitMission();
+                // Quit Mission, as the player would: the link's loss the
+                // idle step noted gives way to it, a decided game does not.
+                if (pApp->m_nMissionEnd != CKDRApp::MISSION_END_OUTCOME)
+                    pApp->DropScheduledMissionEnd();
+                pApp->ScheduleMissionEnd(CKDRApp::MISSION_END_QUIT);
                 return FALSE;
             }
-            if (!pSession->m_bAllAnswered && !pApp->IsMissionEndScheduled())
+            if (!pApp->m_pSession->m_bAllAnswered && !pApp->IsMissionEndScheduled())
                 pApp->WaitForEvents(START_WAIT_PAUSE_MS);
         }
-        if (!pSession->m_bAnswerAgreed)
+        if (pApp->m_pSession == nullptr || !pApp->m_pSession->m_bAnswerAgreed)
             return FALSE;
     }
-    pSession->m_bOtherAskedFirst = FALSE;
+    pApp->m_pSession->m_bOtherAskedFirst = FALSE;
     return TRUE;
 }
 

@@ -26,7 +26,11 @@
 # her results page follows her OK alone). A second game: the clock runs and
 # alice stops it (a mission whose clock never ran has no results), then she
 # surrenders with the clock standing (bob is told, his results page follows
-# his OK),
+# his OK). A third game: alice starts the clock and bob leaves her request
+# unanswered; she quits from the File menu while she waits, goes through
+# Multiplayer... to Create Game and back, begins a single game and starts its
+# clock, with no "Please Wait..." box left on either screen; bob, his question
+# answered at last, finds himself alone and leaves the game too,
 # and bob goes on through Multiplayer... and Scenario Setup... into a single
 # game. Then each record holds one win and one loss, and every copy ends
 # through its own Exit with no sanitizer report.
@@ -174,6 +178,93 @@ leave_results bob "$results"
 answer_box alice '^Attention$' "alice's box saying her team surrendered"
 results=$(need_window alice '^(Mission Results|results)$' "alice's results page")
 leave_results alice "$results"
+
+# ---- The third game
+log "third game: set-up"
+create_game
+join_game
+set_up_and_open "the third game"
+
+log "third game: bob leaves alice's Time/Start unanswered, and she quits from the File menu"
+keys alice "$(main_window alice)" g
+answer_box alice '^Warning!$' "alice's warning that the deployment phase ends"
+need_window alice '^Please Wait\.\.\.$' "alice's wait for bob's answer" >/dev/null
+need_window bob '^KDR Start$' "alice's Time/Start on bob's screen" >/dev/null
+menu_command alice "$MENU_FILE_X" q
+start_menu alice >/dev/null
+expect_none alice '^Please Wait\.\.\.$' "\"Please Wait...\" box over alice's start menu"
+
+log "third game: alice goes through Multiplayer... to Create Game and back"
+multiplayer_menu alice "${MP_CREATE[@]}"
+id=$(need_window alice '^Create Multiplayer Game$' "the Create Multiplayer Game dialog")
+press alice "$id" "${CREATE_CANCEL[@]}"
+wait_gone alice '^Create Multiplayer Game$' "$id" || abort "alice's Create Multiplayer Game dialog never closed"
+
+log "third game: alice begins a single game and starts its clock"
+menu=$(start_menu alice)
+press alice "$menu" "${MENU_NEW_MISSION[@]}"
+select=$(need_window alice '^Select a Mission$' "alice's mission list")
+press alice "$select" "${MISSION_FIRST[@]}"
+press alice "$select" "${MISSION_OK[@]}"
+wait_gone alice '^Select a Mission$' "$select" || abort "alice's mission list never closed"
+single=$(need_window alice '^Crossing at Kedravin - Kedravin$' "alice's single game")
+close_briefing alice
+keys alice "$single" g
+answer_box alice '^Warning!$' "the single game's warning that the deployment phase ends"
+sleep 2
+alive alice || abort "alice's program ended in her single game"
+expect_none alice '^Please Wait\.\.\.$' "\"Please Wait...\" box over alice's single game"
+keys alice "$single" s
+# Her clock has run: she is asked whether to save, and whether to see the
+# results of a mission left unfinished.
+menu_command alice "$MENU_FILE_X" q
+id=$(need_window alice '^Save Game\?$' "alice's question whether to save her single game")
+keys alice "$id" n
+id=$(need_window alice '^Question$' "alice's question whether to see the unfinished mission's results")
+keys alice "$id" n
+start_menu alice >/dev/null
+log "alice's single game ran its clock"
+
+log "third game: bob answers at last, alone, and leaves the game"
+id=$(wait_window bob '^KDR Start$' 1000) && keys bob "$id" n
+# alice has gone: the boxes that tell him so are answered as they come (each
+# named in the log), and he quits from the File menu if his mission is
+# still there once they have stopped coming.
+deadline=$(($(now_ms) + WAIT_MS))
+quiet_since=$(now_ms)
+quit_asked=""
+while :; do
+  menu=""
+  box=""
+  for id in $(windows_named bob '.*'); do
+    title=$(on bob xdotool getwindowname "$id" 2>/dev/null)
+    if [ "$title" = kedravin ] && on bob xdotool getwindowgeometry "$id" 2>/dev/null | grep -q 'Geometry: 240x236'; then
+      menu=$id
+    elif [ -n "$title" ] && ! [[ "$title" =~ " - Kedravin"$ ]]; then
+      box=$id
+    fi
+  done
+  [ -n "$menu" ] && break
+  alive bob || abort "bob's program ended in the third game"
+  [ "$(now_ms)" -ge "$deadline" ] && abort "bob never came back to the start menu after the third game"
+  if [ -n "$box" ]; then
+    title=$(on bob xdotool getwindowname "$box" 2>/dev/null)
+    log "bob answers the box '$title'"
+    # A start asked by a player who has gone is refused; the rest are told.
+    if [ "$title" = "KDR Start" ]; then keys bob "$box" n; else keys bob "$box" Return; fi
+    quiet_since=$(now_ms)
+  elif [ -z "$quit_asked" ] && [ $(($(now_ms) - quiet_since)) -ge 5000 ]; then
+    quit_asked=yes
+    log "bob quits from the File menu"
+    click bob "$(main_window bob)" "$MENU_FILE_X" "$MENU_BAR_Y"
+    sleep 1
+    on bob xdotool key q
+  fi
+  sleep 0.2
+done
+log "bob is back at the start menu"
+expect_none bob '^Please Wait\.\.\.$' "\"Please Wait...\" box over bob's start menu"
+expect_none alice '^Please Wait\.\.\.$' "\"Please Wait...\" box over alice's start menu"
 
 log "bob goes on into a single game through Multiplayer... and Scenario Setup..."
 multiplayer_menu bob "${MP_SCENARIO_SETUP[@]}"

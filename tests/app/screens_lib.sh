@@ -179,6 +179,16 @@ wait_gone() {
   return 0
 }
 
+# The step fails when a window of the name is on the player's screen.
+expect_none() {
+  local name=$1 pattern=$2 what=$3
+  if [ -n "$(windows_named "$name" "$pattern")" ]; then
+    fail "$what is left on $name's screen"
+  else
+    log "no $what on $name's screen"
+  fi
+}
+
 # The window of the name on the player's screen, waited for; the test ends
 # when it never comes.
 need_window() {
@@ -286,13 +296,13 @@ expect_shown() {
 # top left corner (the screens have no window manager, so no frame).
 
 # The start menu.
-readonly MENU_MULTIPLAYER=(120 158) MENU_EXIT=(120 200)
+readonly MENU_NEW_MISSION=(120 32) MENU_MULTIPLAYER=(120 158) MENU_EXIT=(120 200)
 # The multiplayer menu.
 readonly MP_JOIN=(110 29) MP_CREATE=(110 67) MP_SCENARIO_SETUP=(110 219)
 # The persona dialog: its name box and OK.
 readonly PERSONA_NAME=(200 22) PERSONA_OK=(155 304)
-# Create Multiplayer Game: OK.
-readonly CREATE_OK=(110 184)
+# Create Multiplayer Game: OK and Cancel.
+readonly CREATE_OK=(110 184) CREATE_CANCEL=(210 184)
 # The server list: its first line and OK.
 readonly SELECT_FIRST=(100 20) SELECT_OK=(130 228)
 # The set-up dialog: Start Game.
