@@ -99,6 +99,39 @@ public:
     {
         return FindNear<false>(nPlace, nIndex, nGroup, nKind);
     }
+    // The near searches of one walk over many objects (a record's units),
+    // the map unchanged meanwhile. What lets a place found before answer
+    // (one entry per triple, and none that matches more than its own) is
+    // read once, and again after each search that went the long way, which
+    // may rebuild the index. The answers are those of FindByFirstNear
+    // (bFirst) and FindByCurrentNear.
+    template <bool bFirst>
+    class CNearWalk
+    {
+    public:
+        explicit CNearWalk(const CGlobalMap& map) : m_map(map) { Reread(); }
+        CGlobalIndex* Find(int& nPlace, int nIndex, int nGroup, int nKind)
+        {
+            if (m_bPlacesAnswer && (nGroup >= 0 || nKind == 0))
+            {
+                if (CGlobalIndex* pEntry = m_map.MatchingAt<bFirst>(nPlace, nIndex, nGroup, nKind))
+                    return pEntry;
+            }
+            CGlobalIndex* pEntry = m_map.FindNear<bFirst>(nPlace, nIndex, nGroup, nKind);
+            Reread();
+            return pEntry;
+        }
+
+    private:
+        void Reread()
+        {
+            const CTripleIndex& index = bFirst ? m_map.m_byFirst : m_map.m_byCurrent;
+            m_bPlacesAnswer = !(bFirst ? m_map.m_bLooseFirst : m_map.m_bLooseCurrent) && index.nKeys == m_map.GetSize();
+        }
+
+        const CGlobalMap& m_map;
+        bool m_bPlacesAnswer = false;
+    };
     // For i = 0 .. n - 1: the first entry matching (i, group, kind) on its
     // current triple (bByCurrent) or on its first triple takes the current
     // triple (i, newGroup, newKind). Indices absent from the map are skipped.

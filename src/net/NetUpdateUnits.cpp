@@ -68,14 +68,17 @@ int OwnSideWord()
 
 namespace
 {
+// The capability kinds whose state a full unit element carries.
+constexpr DWORD kRecordAbilities = VCAP_EMPLACE | VCAP_FIXED_WING | VCAP_ROTARY_WING | VCAP_MINE_LAYER | VCAP_BREACHER |
+                                   VCAP_ENGINEER | VCAP_PERSONNEL_CARRIER;
+
 // A field is set once on every way out rather than all cleared first. The
 // side's loop runs this for every unit every pass: it is built into the
-// loop, without a call.
+// loop, without a call. pEntry is the map's entry of the unit's current
+// triple, null when the map has none.
 [[gnu::always_inline]] inline void CaptureUnitInto(CNetUpdateUnit& e, const CUnit& unit, int nIndex, int nGroup,
-                                                   int nKind, const CGlobalMap* pMap)
+                                                   int nKind, const CGlobalIndex* pEntry)
 {
-    const CGlobalIndex* pEntry =
-        pMap != nullptr ? pMap->FindByCurrentNear(e.m_nMapPlace, nIndex, nGroup, nKind) : nullptr;
     // Words, as they go.
     const auto nFirstIndex = static_cast<short>(pEntry != nullptr ? pEntry->m_nFirstIndex : nIndex);
     const auto nFirstGroup = static_cast<short>(pEntry != nullptr ? pEntry->m_nFirstGroup : nGroup);
@@ -129,9 +132,18 @@ namespace
     e.m_wStopped = unit.m_bStopped && unit.IsStoppedByOrder() ? 1 : 0;
     e.m_nValue40 = unit.m_nDefiladeTime;
     e.m_nValue48 = unit.m_bMaxRange ? unit.m_nMaxRange : 0;
+    // The words of the capabilities: 0 for a unit that has none of them
+    // (most tanks and teams), each asked only of a unit that has its kind.
     e.m_nIdentity = 0;
-    e.m_wEmplaced = (dwAbilities & VCAP_EMPLACE) != 0 && unit.IsEmplaced(FALSE) ? 1 : 0;
+    e.m_wEmplaced = 0;
     e.m_wHeight = 0;
+    e.m_wMineLayer = 0;
+    e.m_wBreaching = 0;
+    e.m_wDismounted = bAssigned && pDismount->m_bDismounted ? 1 : 0;
+    e.m_wCarrierLoaded = 0;
+    if ((dwAbilities & kRecordAbilities) == 0)
+        return;
+    e.m_wEmplaced = (dwAbilities & VCAP_EMPLACE) != 0 && unit.IsEmplaced(FALSE) ? 1 : 0;
     if ((dwAbilities & (VCAP_FIXED_WING | VCAP_ROTARY_WING)) != 0)
     {
         int nHeight = 0, nAltitude = 0;
@@ -140,17 +152,20 @@ namespace
     }
     e.m_wMineLayer = (dwAbilities & VCAP_MINE_LAYER) != 0 && unit.IsLayingMines() ? 1 : 0;
     e.m_wBreaching = (dwAbilities & (VCAP_BREACHER | VCAP_ENGINEER)) != 0 && unit.IsBreaching() ? 1 : 0;
-    e.m_wDismounted = (bAssigned && pDismount->m_bDismounted) ||
-                              ((dwAbilities & VCAP_PERSONNEL_CARRIER) != 0 && unit.IsDisembarking())
-                          ? 1
-                          : 0;
-    e.m_wCarrierLoaded = (dwAbilities & VCAP_PERSONNEL_CARRIER) != 0 && unit.HasPassengers() ? 1 : 0;
+    if ((dwAbilities & VCAP_PERSONNEL_CARRIER) != 0)
+    {
+        if (e.m_wDismounted == 0 && unit.IsDisembarking())
+            e.m_wDismounted = 1;
+        e.m_wCarrierLoaded = unit.HasPassengers() ? 1 : 0;
+    }
 }
 }  // namespace
 
 void CNetUpdateUnit::CaptureUnit(const CUnit& unit, int nIndex, int nGroup, int nKind, const CGlobalMap* pMap)
 {
-    CaptureUnitInto(*this, unit, nIndex, nGroup, nKind, pMap);
+    const CGlobalIndex* pEntry =
+        pMap != nullptr ? pMap->FindByCurrentNear(m_nMapPlace, nIndex, nGroup, nKind) : nullptr;
+    CaptureUnitInto(*this, unit, nIndex, nGroup, nKind, pEntry);
 }
 
 // ---------------------------------------------------------------------------
@@ -247,6 +262,9 @@ void ApplyBreaching(CUCapBreacher& breacher, BOOL bBreaching, BOOL bEngineer)
         else if (pFirst != nullptr)
             pFirst->ClearStopAndStartTime();
     }
+    // A unit without any of the kinds below (most tanks and teams) is done.
+    if ((dwAbilities & kRecordAbilities) == 0)
+        return;
     if (auto* pEmplace = UnitCapabilityOf<CUCapEmplace>(unit, dwAbilities, VCAP_EMPLACE))
         pEmplace->m_bEmplaced = e.m_wEmplaced != 0;
     // The mine layer acts on a change only: the peer's laying shows while
@@ -462,13 +480,22 @@ void CNetUpdateUnits::Capture(CObject* pSource, int, int, int nKind, CGlobalMap*
     const int nUnits = pArray->GetSize();
     if (static_cast<int>(m_elements.size()) < nUnits)
         m_elements.resize(static_cast<size_t>(nUnits));
+    // The units and the elements are read and written through locals: the
+    // elements' stores could otherwise be taken to change the arrays'
+    // sizes and places, read again for every unit.
+    CObject* const* ppUnits = pArray->m_pUnits->begin();
+    CNetUpdateUnit* pElements = m_elements.data();
+    CGlobalMap::CNearWalk<false> walk(*pMap);
+    int nCount = 0;
     for (int i = 0; i < nUnits; ++i)
     {
-        const CUnit* pUnit = pArray->GetAt(i);
+        const auto* pUnit = static_cast<const CUnit*>(ppUnits[i]);
         if (pUnit == nullptr)
             continue;
-        CaptureUnitInto(m_elements[static_cast<size_t>(m_nCount++)], *pUnit, i, 0, nKind, pMap);
+        CNetUpdateUnit& e = pElements[nCount++];
+        CaptureUnitInto(e, *pUnit, i, 0, nKind, walk.Find(e.m_nMapPlace, i, 0, nKind));
     }
+    m_nCount = nCount;
 }
 
 const BYTE* CNetUpdateUnits::PackRange(int nFirst, int nCount, int& nSize)
@@ -524,11 +551,16 @@ int CNetUpdateUnits::Apply(CObject* pTarget, CGlobalMap* pMap)
     const CUnitArray* pArray = nullptr;
     int nArrayGroup = kUnset;
     int nArrayKind = kUnset;
-    for (int i = 0; i < m_nCount; ++i)
+    // The elements and the game map through locals: the units' stores could
+    // otherwise be taken to change them, read again for every element.
+    CNetUpdateUnit* const pElements = m_elements.data();
+    const int nCount = m_nCount;
+    const CKDRGameMap* const pGameMap = m_pGameMap;
+    CGlobalMap::CNearWalk<true> walk(*pMap);
+    for (int i = 0; i < nCount; ++i)
     {
-        CNetUpdateUnit& e = m_elements[static_cast<size_t>(i)];
-        const CGlobalIndex* pEntry =
-            pMap->FindByFirstNear(e.m_nMapPlace, e.m_nFirstIndex, e.m_nFirstGroup, e.m_nFirstKind);
+        CNetUpdateUnit& e = pElements[i];
+        const CGlobalIndex* pEntry = walk.Find(e.m_nMapPlace, e.m_nFirstIndex, e.m_nFirstGroup, e.m_nFirstKind);
         // The peer never moves this player's own units.
         if (pEntry == nullptr || pEntry->m_nKind == UNIT_KIND_OWN || pEntry->m_nKind == kUnset)
             continue;
@@ -542,7 +574,7 @@ int CNetUpdateUnits::Apply(CObject* pTarget, CGlobalMap* pMap)
         CUnit* pUnit = pArray != nullptr ? pArray->GetAt(pEntry->m_nIndex) : nullptr;
         if (pUnit == nullptr)
             continue;
-        ApplyUnitFrom(e, *pUnit, m_pGameMap);
+        ApplyUnitFrom(e, *pUnit, pGameMap);
         ++nApplied;
     }
     return nApplied > 0 ? 1 : 0;
