@@ -168,7 +168,9 @@ CTaskOrgArray* CKDRDoc::SelectHolesInRect(const CRect& rcPicture)
     if (!RectToMap(GetGameMap(), rcPicture, fLeft, fTop, fRight, fBottom))
         return nullptr;
     CTaskOrgArray* pList = pHoles->SelectHolesInRect(fLeft, fTop, fRight, fBottom);
-    MovedUnits(*this, pList != nullptr);
+    // A band that took none of his positions (empty ground, or only what
+    // is not his) leaves the mission as it was.
+    MovedUnits(*this, pList != nullptr && pList->GetSize() > 0);
     return pList;
 }
 
@@ -181,7 +183,7 @@ CTaskOrgArray* CKDRDoc::SelectObstaclesInRect(const CRect& rcPicture)
     if (!RectToMap(GetGameMap(), rcPicture, fLeft, fTop, fRight, fBottom))
         return nullptr;
     CTaskOrgArray* pList = pObstacles->SelectObstaclesInRect(fLeft, fTop, fRight, fBottom);
-    Modified(*this, pList != nullptr);
+    Modified(*this, pList != nullptr && pList->GetSize() > 0);
     return pList;
 }
 

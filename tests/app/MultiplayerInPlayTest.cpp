@@ -6,12 +6,22 @@
 // what both copies hold.
 
 #include "app/KDRApp.h"
+#include "app/KDRCommandIds.h"
 #include "app/KDRDoc.h"
+#include "app/MainFrame.h"
 #include "battlefield/Breach.h"
 #include "battlefield/Contact.h"
+#include "battlefield/ElevationMap.h"
+#include "battlefield/Hole.h"
+#include "battlefield/HoleArray.h"
+#include "battlefield/HoleDlg.h"
+#include "battlefield/KDRGameMap.h"
+#include "battlefield/KDRHoles.h"
 #include "battlefield/KDRObstacles.h"
 #include "battlefield/Obstacle.h"
 #include "battlefield/ObstacleArray.h"
+#include "battlefield/ObstacleDlg.h"
+#include "battlefield/MapPicture.h"
 #include "database/VCapKinds.h"
 #include "hierarchy/TaskOrg.h"
 #include "net/MultiplayerDialogs.h"
@@ -28,9 +38,13 @@
 #include "DemoRiders.h"
 #include "MultiplayerProcessSupport.h"
 
+#include "../../tools/demo_obstacles.h"
 #include "../../tools/demo_units.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -847,4 +861,256 @@ TEST(MultiplayerProcesses, TheJoinersCarriedTeamsStayAboardPastTheirScenarioTime
     }
     EXPECT_NE(bob.Output().find("bob orders out " + std::to_string(kOrderOutSeconds) + " 1"), std::string::npos)
         << OtherLines(bob.Output(), "bob");
+}
+
+
+// In the deployment phase each player presses, drags and releases, and
+// right-presses, on the other side's obstacle and dug position through his
+// map, and then on his own. alice plays the friendly side in the test's own
+// process, bob the enemy in a child. Only his own objects move or open
+// their Properties dialog; a press on the other's leaves it where it lay
+// and the mission unmodified. Once the clock has started and the placed
+// objects have crossed, every object stands on both maps where its owner
+// left it.
+namespace
+{
+// One object of the copy: an obstacle or a dug position of a side (the own
+// side is 0 on either copy, the other 1).
+struct SMapPoint
+{
+    float x;
+    float y;
+};
+
+struct SDeployed
+{
+    bool bHole;
+    int nSide;
+    int nIndex;
+};
+
+std::string Describe(const SDeployed& thing)
+{
+    return std::string(thing.bHole ? "dug position " : "obstacle ") + (thing.nSide == 0 ? "own " : "other's ") +
+           std::to_string(thing.nIndex);
+}
+
+SMapPoint PlaceOf(CKDRDoc& doc, const SDeployed& t)
+{
+    if (t.bHole)
+    {
+        const CHole* pHole = doc.GetHoles()->GetHole(t.nIndex, t.nSide);
+        return {pHole->m_fX, pHole->m_fY};
+    }
+    const CObstacle* pObstacle = doc.GetObstacles()->GetSideArray(t.nSide)->GetAt(t.nIndex);
+    return {pObstacle->m_fX, pObstacle->m_fY};
+}
+
+// The first obstacle (not a chemical area) and the first dug position of
+// the other side, then of the own.
+std::vector<SDeployed> DeployedObjects(CKDRDoc& doc)
+{
+    std::vector<SDeployed> things;
+    for (int nSide : {1, 0})
+    {
+        const CObstacleArray* pObstacles = doc.GetObstacles()->GetSideArray(nSide);
+        for (int i = 0; pObstacles != nullptr && i < pObstacles->GetSize(); ++i)
+            if (pObstacles->GetObstacle(i) != nullptr)
+            {
+                things.push_back({false, nSide, i});
+                break;
+            }
+        const CHoleArray* pHoles = doc.GetHoles()->GetSideArray(nSide);
+        if (pHoles != nullptr && pHoles->GetSize() > 0)
+            things.push_back({true, nSide, 0});
+    }
+    return things;
+}
+
+// The scenario's neutral ditch joins the own side on each copy: it is
+// nobody's to send, and neither player moves it here.
+bool IsNeutralDitch(const CObstacle& obstacle)
+{
+    return obstacle.m_fX == demo_obstacles::kDitchX && obstacle.m_fY == demo_obstacles::kDitchY;
+}
+
+// A side's obstacles and dug positions of the copy, each "x,y", sorted.
+std::string SidePlaces(CKDRDoc& doc, int nSide)
+{
+    std::vector<std::string> places;
+    char text[64];
+    if (const CObstacleArray* pArray = doc.GetObstacles()->GetSideArray(nSide))
+        for (int i = 0; i < pArray->GetSize(); ++i)
+            if (const CObstacle* pObstacle = pArray->GetAt(i);
+                pObstacle->m_nType != CObstacle::kChemArea && !IsNeutralDitch(*pObstacle))
+            {
+                std::snprintf(text, sizeof text, "o%.2f,%.2f", pObstacle->m_fX, pObstacle->m_fY);
+                places.emplace_back(text);
+            }
+    if (const CHoleArray* pArray = doc.GetHoles()->GetSideArray(nSide))
+        for (int i = 0; i < pArray->GetSize(); ++i)
+        {
+            std::snprintf(text, sizeof text, "h%.2f,%.2f", pArray->GetAt(i)->m_fX, pArray->GetAt(i)->m_fY);
+            places.emplace_back(text);
+        }
+    std::sort(places.begin(), places.end());
+    std::string line;
+    for (const std::string& place : places)
+        line += place + " ";
+    return line;
+}
+
+// The copy's own and other side's places, as one line.
+std::string BothSides(CKDRDoc& doc) { return SidePlaces(doc, 0) + "| " + SidePlaces(doc, 1); }
+
+// The player's hand on his map: the view scrolled and painted as he sees
+// it, the mouse at client points of its window.
+class CMapHand
+{
+public:
+    explicit CMapHand(CPlayer& player) : m_player(player) {}
+
+    CKDRView& View() { return *m_player.View(); }
+    CKDRDoc& Doc() { return *m_player.App().GetActiveDocument(); }
+
+    // No vehicle, platoon or company drawn: a press meets only what lies
+    // on the ground.
+    void HideUnits()
+    {
+        auto* pFrame = dynamic_cast<CMainFrame*>(m_player.App().GetMainFrame());
+        ASSERT_NE(pFrame, nullptr);
+        for (const auto& [nCommand, pShown] : {std::pair{ID_VIEW_ECHELON_VEHICLES, &CKDRView::m_bShowVehicles},
+                                               std::pair{ID_VIEW_ECHELON_PLATOONS, &CKDRView::m_bShowPlatoons},
+                                               std::pair{ID_VIEW_ECHELON_COMPANIES, &CKDRView::m_bShowCompanies}})
+            if (View().*pShown)
+                pFrame->SendCommand(nCommand);
+        Serve();
+    }
+    // The map centred on the point and painted; the point's client pixel.
+    QPointF Show(SMapPoint at)
+    {
+        int px = 0, py = 0;
+        Doc().GetGameMap()->GetElevationMap()->MapToPixel(at.x, at.y, &px, &py);
+        View().CenterOnMapPoint(px, py);
+        View().RedrawMap(FALSE);
+        View().GetWidget()->repaint();
+        CMapPicture* pPicture = Doc().GetGameMap()->GetMapPicture();
+        const double zoom = View().GetZoom();
+        const double x = at.x / 2.0 - pPicture->GetScrollX();
+        const double y = (Doc().GetGameMap()->GetElevationMap()->GetHeight() - at.y) / 2.0 - pPicture->GetScrollY();
+        return QPointF(std::round(x * zoom), std::round(y * zoom));
+    }
+    void Mouse(QEvent::Type type, QPointF pt, Qt::MouseButton button)
+    {
+        QWidget* pWidget = View().GetWidget();
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent event(type, pt, pWidget->mapToGlobal(pt), type == QEvent::MouseMove ? Qt::NoButton : button, held,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(pWidget, &event);
+        Serve();
+    }
+    void Drag(QPointF pt)
+    {
+        Mouse(QEvent::MouseButtonPress, pt, Qt::LeftButton);
+        Mouse(QEvent::MouseMove, pt + QPointF(-6.0, 4.0), Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, pt + QPointF(-12.0, 9.0), Qt::LeftButton);
+    }
+    void RightPress(QPointF pt)
+    {
+        Mouse(QEvent::MouseButtonPress, pt, Qt::RightButton);
+        Mouse(QEvent::MouseButtonRelease, pt, Qt::RightButton);
+    }
+
+private:
+    void Serve()
+    {
+        QCoreApplication::processEvents();
+        IdleOnce(m_player.App());
+    }
+
+    CPlayer& m_player;
+};
+
+// The player's presses on the other's objects and then on his own; the
+// own ones end moved. Answers the copy's places as he left them.
+std::string PressOnDeployedObjects(CPlayer& player, const char* who)
+{
+    CKDRApp& app = player.App();
+    CScriptedUi& ui = player.Ui();
+    EXPECT_TRUE(app.IsDeploymentPhase()) << who;
+    CMapHand hand(player);
+    CKDRDoc& doc = hand.Doc();
+    hand.HideUnits();
+    const std::string otherAtOpen = SidePlaces(doc, 1);
+    const std::string ownAtOpen = SidePlaces(doc, 0);
+    const std::vector<SDeployed> things = DeployedObjects(doc);
+    EXPECT_EQ(things.size(), 4u) << who << ": an obstacle and a dug position on each side";
+    const BOOL bModifiedAtOpen = doc.IsModified();
+    for (const SDeployed& thing : things)
+    {
+        const std::string what = std::string(who) + ", " + Describe(thing);
+        const bool bOwn = thing.nSide == 0;
+        const SMapPoint home = PlaceOf(doc, thing);
+        // The right press first, where it lies: the own object's dialog;
+        // over the other's, nothing (the script fails on any prompt).
+        QPointF pt = hand.Show(home);
+        if (bOwn)
+            ui.ExpectDialog(thing.bHole ? IDD_HOLE_PROPERTIES : IDD_OBSTACLE, IDCANCEL);
+        hand.RightPress(pt);
+        EXPECT_TRUE(ui.IsScriptDone()) << what << ": not shown " << ui.DescribeRemaining().GetString();
+        ui.ClearScript();
+        EXPECT_TRUE(bOwn || doc.IsModified() == bModifiedAtOpen) << what << ": right press left unmarked";
+        pt = hand.Show(home);
+        hand.Drag(pt);
+        const SMapPoint now = PlaceOf(doc, thing);
+        EXPECT_EQ(now.x != home.x || now.y != home.y, bOwn) << what << ": moved by the drag";
+        EXPECT_TRUE(bOwn || doc.IsModified() == bModifiedAtOpen) << what << ": drag left unmarked";
+    }
+    EXPECT_EQ(SidePlaces(doc, 1), otherAtOpen) << who << ": the other side's objects as they lay";
+    EXPECT_NE(SidePlaces(doc, 0), ownAtOpen) << who << ": the own objects moved";
+    return BothSides(doc);
+}
+}  // namespace
+
+TEST(MultiplayerProcesses, ADeploymentPressMovesOnlyTheOwnObjectsOnBothCopies)
+{
+    if (!CDemoInstall::WriterBuilt() || !LobbyBuilt())
+        GTEST_SKIP() << "the demo writer or the lobby is not built";
+    if (IsTestChild())
+    {
+        const std::string lobbyBase = qEnvironmentVariable(kLobbyVariable).toStdString();
+        CPlayer bob("bob", lobbyBase);
+        ASSERT_TRUE(bob.Start());
+        ASSERT_TRUE(WaitForListedGame(lobbyBase, "alice"));
+        ASSERT_NO_FATAL_FAILURE(JoinAlicesGame(bob));
+        const std::string left = PressOnDeployedObjects(bob, "bob");
+        Say("bob left " + left);
+        CReported places("bob", "places");
+        CKDRDoc& doc = *bob.App().GetActiveDocument();
+        PlayInStep(bob, [&](long long) { places.Say(BothSides(doc)); });
+        return;
+    }
+    CHostForChild game;
+    ASSERT_NO_FATAL_FAILURE(game.Start());
+    CPlayer& alice = game.Alice();
+    CChildProcess& bob = game.Bob();
+    CKDRDoc& doc = *alice.App().GetActiveDocument();
+    const std::string aliceLeft = PressOnDeployedObjects(alice, "alice");
+    const std::string aliceOwn = aliceLeft.substr(0, aliceLeft.find("| "));
+    // Each copy's own side is the other's opposing one.
+    std::string bobOwn;
+    std::string aliceNow;
+    std::string bobNow;
+    PlayInStepWithBob(alice, bob,
+                      [&](long long)
+                      {
+                          const std::string bobLeft = LastLine(bob.Output(), "bob left ");
+                          bobOwn = bobLeft.substr(0, bobLeft.find("| "));
+                          aliceNow = BothSides(doc);
+                          bobNow = LastLine(bob.Output(), "bob places ");
+                          return bobLeft != "\x01" && aliceNow == aliceOwn + "| " + bobOwn &&
+                                 bobNow == bobOwn + "| " + aliceOwn;
+                      });
+    EXPECT_EQ(aliceNow, aliceOwn + "| " + bobOwn) << "alice's map";
+    EXPECT_EQ(bobNow, bobOwn + "| " + aliceOwn) << "bob's map";
 }
