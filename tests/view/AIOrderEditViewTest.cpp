@@ -466,4 +466,12 @@ TEST(AIOrderEditView, TheForceIsPickedOnlyByAPlatoonSymbolTheMapDraws)
         EXPECT_EQ(app.m_aiPlacement.m_strAIElementName, step.pszPicked) << step.pszWhat;
         EXPECT_TRUE(app.IsAIOrderPlacing()) << step.pszWhat;
     }
+    // The player drops the order: Cancel closes its sheet with its pages.
+    auto* pSheet = pUnits->GetEditSheet();
+    ASSERT_NE(pSheet, nullptr);
+    ASSERT_TRUE(pSheet->PressButton(IDCANCEL));
+    while (app.PumpWaitingMessage())
+    {
+    }
+    EXPECT_FALSE(app.IsAIOrderPlacing());
 }
