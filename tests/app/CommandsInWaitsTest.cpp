@@ -18,6 +18,7 @@
 #include "app/MissionSelectDlg.h"
 #include "app/SavedGameListDlg.h"
 #include "net/LoopbackLink.h"
+#include "support/FarCopy.h"
 
 using namespace multiplayer_process;
 
@@ -32,9 +33,9 @@ constexpr const char* kSavedName = "before";
 // No lobby listens here: the arena's requests fail at once.
 constexpr const char* kNoLobby = "http://127.0.0.1:9";
 
-// The far end of the link: the other player (and, where the team has one,
-// a team-mate of this player's) who never answer. What this copy sends
-// there is read away on a thread, as the other program's link thread would.
+// This copy's end of the link, which names a team-mate of this player's
+// where the team has one; the far end is the other player, who never
+// answers.
 class CTeamLink : public CLoopbackLink
 {
 public:
@@ -51,55 +52,6 @@ public:
 
 private:
     BOOL m_bTeamMate;
-};
-
-class CSilentOthers
-{
-public:
-    CSilentOthers(CMultiplayerSession& session, BOOL bTeamMate)
-    {
-        auto near = std::make_unique<CTeamLink>(bTeamMate);
-        auto far = std::make_unique<CLoopbackLink>();
-        far->SetAddress("bob", CString());
-        CLoopbackLink::Join(*near, *far);
-        m_pFarLink = far.get();
-        session.AttachMessageLayer(CMessage::Create(std::move(near), CMessage::kSessionLink),
-                                   CMultiplayerSession::kDirectConnection);
-        m_pLayer = CMessage::Create(std::move(far), CMessage::kSessionLink);
-        m_reader = std::thread(
-            [this]
-            {
-                std::vector<BYTE> bytes(4096);
-                while (!m_bStop)
-                {
-                    if (m_pFarLink->GetRing().Read(bytes.data(), static_cast<int>(bytes.size())) == 0)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
-            });
-    }
-    ~CSilentOthers()
-    {
-        m_bStop = true;
-        m_reader.join();
-        // The copy's own end of the link outlives this one.
-        m_pFarLink->Hangup();
-    }
-    CSilentOthers(const CSilentOthers&) = delete;
-    CSilentOthers& operator=(const CSilentOthers&) = delete;
-
-    // What the other player's program says without being asked.
-    void Send(DWORD dwType, const CString& strText)
-    {
-        ASSERT_NE(m_pLayer->SendLinkMessage(strText.GetString(), strText.GetLength() + 1, dwType, SEND_TO_ALL,
-                                            CString()),
-                  0);
-    }
-
-private:
-    CLoopbackLink* m_pFarLink = nullptr;
-    std::unique_ptr<CMessage> m_pLayer;
-    std::atomic<bool> m_bStop{false};
-    std::thread m_reader;
 };
 
 // A "Please Wait..." window is on the screen.
@@ -165,18 +117,18 @@ public:
         pSession->m_strScreenName = "alice";
         pSession->m_bStarted = TRUE;
         app.m_pSession = pSession;
-        m_others.emplace(*pSession, bTeamMate);
+        m_others.emplace(*pSession, std::make_unique<CTeamLink>(bTeamMate), CString("bob"));
         return app.IsNetworkGame();
     }
     CKDRApp& App() { return m_player.App(); }
     CScriptedUi& Ui() { return m_player.Ui(); }
     CUnorderedMessages& Unordered() { return m_player.Unordered(); }
-    CSilentOthers& Others() { return *m_others; }
+    CFarCopy& Others() { return *m_others; }
     CString Scenario() const { return m_scenario; }
 
 private:
     CPlayer m_player{"alice", kNoLobby};
-    std::optional<CSilentOthers> m_others;
+    std::optional<CFarCopy> m_others;
     CString m_scenario;
 };
 

@@ -34,6 +34,7 @@
 #include "units/KDRUnits.h"
 
 #include "support/DemoInstall.h"
+#include "support/FarCopy.h"
 #include "support/ResultsSentences.h"
 
 #include "StandingUnits.h"
@@ -228,59 +229,12 @@ void Contains(const std::string& page, const std::string& text)
     EXPECT_NE(page.find(text), std::string::npos) << "missing: " << text;
 }
 
-// The other program: the far end of the link. What it sends goes through a
-// message layer of its own; what this copy sends it is read away by a
-// thread, as the other program's link thread would take it off the wire.
-class CFarCopy
+// What the other program sends when its player's surrender is agreed.
+void SendSurrender(CFarCopy& far)
 {
-public:
-    explicit CFarCopy(CMultiplayerSession& session)
-    {
-        auto near = std::make_unique<CLoopbackLink>();
-        auto far = std::make_unique<CLoopbackLink>();
-        CLoopbackLink::Join(*near, *far);
-        m_pFarLink = far.get();
-        session.AttachMessageLayer(CMessage::Create(std::move(near), CMessage::kSessionLink),
-                                   CMultiplayerSession::kDirectConnection);
-        m_pLayer = CMessage::Create(std::move(far), CMessage::kSessionLink);
-        m_reader = std::thread(
-            [this]
-            {
-                std::vector<BYTE> bytes(4096);
-                while (!m_bStop)
-                {
-                    if (m_pFarLink->GetRing().Read(bytes.data(), static_cast<int>(bytes.size())) == 0)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
-            });
-    }
-    ~CFarCopy()
-    {
-        m_bStop = true;
-        m_reader.join();
-        // The copy's own end of the link outlives this one.
-        m_pFarLink->Hangup();
-    }
-    CFarCopy(const CFarCopy&) = delete;
-    CFarCopy& operator=(const CFarCopy&) = delete;
-
-    void Send(DWORD dwType, const void* pPayload, int nLength)
-    {
-        ASSERT_NE(m_pLayer->SendLinkMessage(pPayload, nLength, dwType, SEND_TO_ALL, CString()), 0);
-    }
-    // What the other program sends when its player's surrender is agreed.
-    void Surrender()
-    {
-        Send(MSG_SURRENDER_AGREED, nullptr, 0);
-        Send(MSG_SURRENDER_RESET, nullptr, 0);
-    }
-
-private:
-    CLoopbackLink* m_pFarLink = nullptr;
-    std::unique_ptr<CMessage> m_pLayer;
-    std::atomic<bool> m_bStop{false};
-    std::thread m_reader;
-};
+    far.Send(MSG_SURRENDER_AGREED, nullptr, 0);
+    far.Send(MSG_SURRENDER_RESET, nullptr, 0);
+}
 
 // The page against the copy's outcome: completion, debriefing, objectives
 // in the player's own words, and status lines that give the counts the
@@ -525,7 +479,7 @@ TEST_P(MultiplayerResults, TheOutcomeTheDebriefingAndEverySentenceAgreeOnTheCopy
     case EEnd::OpponentSurrenderRunning:
         // The box's OK is all the winner does: the surrender stops his
         // clock and his results page follows.
-        app.PostWork(&app, [&] { far.Surrender(); });
+        app.PostWork(&app, [&] { SendSurrender(far); });
         break;
     case EEnd::OwnSurrenderStanding:
     case EEnd::OpponentSurrenderStanding:
@@ -554,7 +508,7 @@ TEST_P(MultiplayerResults, TheOutcomeTheDebriefingAndEverySentenceAgreeOnTheCopy
             if (IsOwnSurrender(c.end))
                 app.PostCommand(pFrame, ID_MULTIPLAYER_SURRENDER);
             else
-                far.Surrender();
+                SendSurrender(far);
         }
     }
     EXPECT_TRUE(ui.IsScriptDone()) << ui.DescribeRemaining().GetString();
