@@ -26,24 +26,6 @@ CUnit* Named(CUnitArray& array, const char* name)
     }
     return nullptr;
 }
-
-// A side's obstacles as the game holds them after opening: copies of the
-// file's, the enemy's as enemy objects.
-void TakeObstacles(CKDRObstacles& obstacles, int nSide, const CObstacleArray& from)
-{
-    CObstacleArray* pArray = obstacles.CreateSideArray(nSide);
-    for (int i = 0; i < from.GetSize(); ++i)
-    {
-        CObstacle* pCopy = from.GetAt(i)->CopyAs(nSide != 0);
-        for (int k = 0; k < from.GetAt(i)->m_lanes.GetSize(); ++k)
-        {
-            const CBreach* pLane = from.GetAt(i)->m_lanes.GetAt(k);
-            pCopy->m_lanes.Add(new CBreach(pLane->m_fX1, pLane->m_fY1, pLane->m_fX2, pLane->m_fY2, pLane->m_fWidth,
-                                           pLane->m_fDirection, pLane->m_bFlag));
-        }
-        pArray->Add(pCopy);
-    }
-}
 }  // namespace
 
 TEST(UnitDemoWork, TheWorkingVehiclesDoTheirWorkOnTheDemoGround)
@@ -59,8 +41,8 @@ TEST(UnitDemoWork, TheWorkingVehiclesDoTheirWorkOnTheDemoGround)
     ASSERT_TRUE(demo_units::BuildFriendlyUnits(friendly, *db.Db(), map, errorText)) << errorText.GetString();
     ASSERT_TRUE(demo_units::BuildEnemyUnits(enemy, *db.Db(), map, errorText)) << errorText.GetString();
     CKDRObstacles obstacles;
-    TakeObstacles(obstacles, 0, *demo_obstacles::BuildFriendlyObstacles());
-    TakeObstacles(obstacles, 1, *demo_obstacles::BuildEnemyObstacles());
+    movetest::TakeObstacles(obstacles, 0, *demo_obstacles::BuildFriendlyObstacles());
+    movetest::TakeObstacles(obstacles, 1, *demo_obstacles::BuildEnemyObstacles());
     movetest::CTestMission mission(&obstacles, &map);
     const CObstacle* pMineField = obstacles.GetObstacle(0, 0);
     const CObstacle* pWire = obstacles.GetObstacle(1, 0);

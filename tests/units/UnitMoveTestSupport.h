@@ -14,6 +14,7 @@
 #include "orders/NodeArray.h"
 #include "platform/core/Timer.h"
 #include "battlefield/KDRObstacles.h"
+#include "battlefield/ObstacleArray.h"
 #include "shell/MissionService.h"
 #include "units/Unit.h"
 
@@ -282,4 +283,22 @@ private:
     CUnitTestDatabase m_db;
     CKDRGameMap m_map;
 };
+
+// A side's obstacles as the game holds them after opening: copies of the
+// file's, the enemy's as enemy objects, lanes and all.
+inline void TakeObstacles(CKDRObstacles& obstacles, int nSide, const CObstacleArray& from)
+{
+    CObstacleArray* pArray = obstacles.CreateSideArray(nSide);
+    for (int i = 0; i < from.GetSize(); ++i)
+    {
+        CObstacle* pCopy = from.GetAt(i)->CopyAs(nSide != 0);
+        for (int k = 0; k < from.GetAt(i)->m_lanes.GetSize(); ++k)
+        {
+            const CBreach* pLane = from.GetAt(i)->m_lanes.GetAt(k);
+            pCopy->m_lanes.Add(new CBreach(pLane->m_fX1, pLane->m_fY1, pLane->m_fX2, pLane->m_fY2, pLane->m_fWidth,
+                                           pLane->m_fDirection, pLane->m_bFlag));
+        }
+        pArray->Add(pCopy);
+    }
+}
 }  // namespace movetest
