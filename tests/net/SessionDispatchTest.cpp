@@ -313,39 +313,41 @@ TEST_F(SessionPair, AJoinAfterTheClockHasRunIsRefusedWithoutAskingTheCaptain)
 
 // Every copy that finds the end tells the others what it found for its own
 // side: a team-mate takes that as the team's outcome, an opponent as the
-// other; a result without a side is an opponent's.
-TEST_F(SessionPair, AResultIsTheTeamsOwnOutcomeForATeamMateAndTheOtherForAnOpponent)
+// other; a result without a side is an opponent's. Each case is a game of
+// its own, on a fresh pair.
+struct SResultCase
 {
-    struct Case
-    {
-        const char* name;
-        BOOL bSenderWon;
-        BOOL bSenderEnemy;
-        BOOL bReceiverEnemy;
-        const char* shown;
-    };
-    const Case cases[] = {
-        {"team-mate lost", FALSE, FALSE, FALSE, "over: lost"},
-        {"team-mate won", TRUE, TRUE, TRUE, "over: won"},
-        {"opponent lost", FALSE, TRUE, FALSE, "over: won"},
-        {"opponent won", TRUE, FALSE, TRUE, "over: lost"},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        ScopedScriptedUi ui;
-        bobHost.calls.clear();
-        bob.m_bGameOver = FALSE;
-        bob.m_bOpponentLost = FALSE;
-        alice.m_bEnemySide = c.bSenderEnemy;
-        bob.m_bEnemySide = c.bReceiverEnemy;
-        alice.SendGameResult(c.bSenderWon);
-        bob.ProcessMessages();
-        ASSERT_FALSE(bobHost.calls.empty());
-        EXPECT_EQ(c.shown, bobHost.calls.front());
-        EXPECT_TRUE(bob.HasGameEnded());
-    }
+    const char* name;
+    BOOL bSenderWon;
+    BOOL bSenderEnemy;
+    BOOL bReceiverEnemy;
+    const char* shown;
+};
+
+class SessionPairResult : public SessionPair, public ::testing::WithParamInterface<SResultCase>
+{
+};
+
+TEST_P(SessionPairResult, AResultIsTheTeamsOwnOutcomeForATeamMateAndTheOtherForAnOpponent)
+{
+    const SResultCase& c = GetParam();
+    ScopedScriptedUi ui;
+    alice.m_bEnemySide = c.bSenderEnemy;
+    bob.m_bEnemySide = c.bReceiverEnemy;
+    ASSERT_FALSE(bob.HasGameEnded());
+    alice.SendGameResult(c.bSenderWon);
+    bob.ProcessMessages();
+    ASSERT_FALSE(bobHost.calls.empty());
+    EXPECT_EQ(c.shown, bobHost.calls.front());
+    EXPECT_TRUE(bob.HasGameEnded());
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, SessionPairResult,
+                         ::testing::Values(SResultCase{"TeamMateLost", FALSE, FALSE, FALSE, "over: lost"},
+                                           SResultCase{"TeamMateWon", TRUE, TRUE, TRUE, "over: won"},
+                                           SResultCase{"OpponentLost", FALSE, TRUE, FALSE, "over: won"},
+                                           SResultCase{"OpponentWon", TRUE, FALSE, TRUE, "over: lost"}),
+                         [](const ::testing::TestParamInfo<SResultCase>& info) { return info.param.name; });
 
 TEST_F(SessionPair, JoinRequestsNotForThisCaptainAreIgnored)
 {
