@@ -144,8 +144,17 @@ public:
         if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0)
             m_path = ptsname(m_master);
         fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+        // Opened before the link opens the port for itself alone; it only
+        // counts what waits there and never reads.
+        if (!m_path.empty())
+            m_watch = open(m_path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
     }
-    ~CPtyPeer() { Hangup(); }
+    ~CPtyPeer()
+    {
+        Hangup();
+        if (m_watch >= 0)
+            close(m_watch);
+    }
     const std::string& Path() const { return m_path; }
     int Master() const { return m_master; }
     void Hangup()
@@ -170,13 +179,9 @@ public:
     // the port's input queue, where the next look at the port finds them.
     bool WaitUntilQueued(int count)
     {
-        const int slave = open(m_path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-        if (slave < 0)
-            return false;
         int queued = 0;
-        const bool arrived = WaitFor([&] { return ioctl(slave, FIONREAD, &queued) == 0 && queued >= count; }, 5000);
-        close(slave);
-        return arrived;
+        return m_watch >= 0 &&
+               WaitFor([&] { return ioctl(m_watch, FIONREAD, &queued) == 0 && queued >= count; }, kOtherProcessMs);
     }
     std::string Read()
     {
@@ -189,6 +194,7 @@ public:
 
 private:
     int m_master = -1;
+    int m_watch = -1;
     std::string m_path;
 };
 }  // namespace
@@ -243,7 +249,8 @@ TEST(SerialLink, TheHandshakeKeepsItsTextsWhileTheMessageLayerIsAskedForMessages
     const Road roads[] = {
         {"counting the messages", [](CMessage& message) { message.CountMessages(FALSE); }},
         {"asking for the next message",
-         [](CMessage& message) {
+         [](CMessage& message)
+         {
              char got[16];
              int length = 0;
              message.GetNextMessage(got, sizeof got, &length);
@@ -269,7 +276,8 @@ TEST(SerialLink, TheHandshakeKeepsItsTextsWhileTheMessageLayerIsAskedForMessages
         road.ask(*message);
         std::string greeted;
         ASSERT_TRUE(WaitFor(
-            [&] {
+            [&]
+            {
                 greeted += peer.Read();
                 return message->IsConnected() == 0 && greeted.find("ZIVOVIDIRADU") != std::string::npos;
             },
