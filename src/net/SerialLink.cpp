@@ -111,22 +111,26 @@ int CSerialLink::Send(const void* pData, int nSize, DWORD, const CString&)
     return nSize;
 }
 
+// Until the handshake is done every byte on the line is the handshake's:
+// a reader that took the modem's "CONNECT" or the peer's greeting from the
+// port between two looks of Poll would leave the handshake waiting for a
+// text that never comes again.
 BOOL CSerialLink::DataAvailable()
 {
-    if (!m_bOpen)
+    if (!m_bOpen || !m_bConnected)
         return FALSE;
-    return (m_bConnected && m_nHandshakeFill > 0) || m_port.BytesWaiting() > 0;
+    return m_nHandshakeFill > 0 || m_port.BytesWaiting() > 0;
 }
 
 int CSerialLink::Read(BYTE* pDestination, int nHeld)
 {
-    if (!m_bOpen)
+    if (!m_bOpen || !m_bConnected)
         return 0;
     if (nHeld >= kBufferSize)
         return -1;
     const int room = kBufferSize - nHeld;
     // What came behind the peer's greeting goes first.
-    if (m_bConnected && m_nHandshakeFill > 0 && m_pInBuffer)
+    if (m_nHandshakeFill > 0 && m_pInBuffer)
     {
         const int n = std::min(room, m_nHandshakeFill);
         std::memcpy(pDestination, m_pInBuffer.get(), static_cast<size_t>(n));

@@ -7,8 +7,9 @@
 // 500 ms until it sees the other's, sends it three more times 500 ms apart
 // and is connected. The handshake buffer takes only its free space; when
 // full without the text it keeps its last 11 bytes, so a text split across
-// reads is still found. Bytes behind the peer's text are handed to the
-// message layer before those still in the port.
+// reads is still found. The message layer gets nothing before the link is
+// connected; then the bytes behind the peer's text come first, before
+// those still in the port.
 //
 // After the modem's "NO CARRIER" (the message layer reports it), a hang-up
 // or the end of the device, Poll answers 0 and Send refuses.

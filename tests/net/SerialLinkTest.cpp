@@ -11,11 +11,13 @@
 #include <QProcess>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace
@@ -142,9 +144,19 @@ public:
         if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0)
             m_path = ptsname(m_master);
         fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+        // Opened before the link opens the port for itself alone; it only
+        // counts what waits there and never reads.
+        if (!m_path.empty())
+            m_watch = open(m_path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
     }
-    ~CPtyPeer() { Hangup(); }
+    ~CPtyPeer()
+    {
+        Hangup();
+        if (m_watch >= 0)
+            close(m_watch);
+    }
     const std::string& Path() const { return m_path; }
+    int Master() const { return m_master; }
     void Hangup()
     {
         if (m_master >= 0)
@@ -163,6 +175,14 @@ public:
             message.IsConnected();
         }
     }
+    // Waits until the bytes written so far, at least count of them, lie in
+    // the port's input queue, where the next look at the port finds them.
+    bool WaitUntilQueued(int count)
+    {
+        int queued = 0;
+        return m_watch >= 0 &&
+               WaitFor([&] { return ioctl(m_watch, FIONREAD, &queued) == 0 && queued >= count; }, kOtherProcessMs);
+    }
     std::string Read()
     {
         std::string out;
@@ -174,6 +194,7 @@ public:
 
 private:
     int m_master = -1;
+    int m_watch = -1;
     std::string m_path;
 };
 }  // namespace
@@ -210,4 +231,68 @@ TEST(SerialLink, TheHandshakeFindsItsTextsAcrossAFullBufferAndKeepsWhatFollows)
     ScopedScriptedUi ui;
     ui->ExpectMessage(GetMessageBoxCaption(), "You are not connected!", IDOK);
     EXPECT_EQ(0, message->SendLinkMessage("x", 1, 9, 0, CString()));
+}
+
+// The message layer looks at the port for frames whenever it is asked for
+// messages, and the handshake's texts may be waiting there at that moment:
+// the modem says "CONNECT" once, and a peer may greet only once before it
+// is connected. Whatever the message layer is asked while the link is not
+// yet connected, the handshake still finds its texts, and what came behind
+// the peer's greeting is handed out once the link is connected.
+TEST(SerialLink, TheHandshakeKeepsItsTextsWhileTheMessageLayerIsAskedForMessages)
+{
+    struct Road
+    {
+        const char* name;
+        std::function<void(CMessage&)> ask;
+    };
+    const Road roads[] = {
+        {"counting the messages", [](CMessage& message) { message.CountMessages(FALSE); }},
+        {"asking for the next message",
+         [](CMessage& message)
+         {
+             char got[16];
+             int length = 0;
+             message.GetNextMessage(got, sizeof got, &length);
+         }},
+    };
+    const std::string frame = std::string("\x02\x02\x02") + "00002 00209 00002 00009 00000 " + "hi" + "\x03\x03\x03";
+    for (const Road& road : roads)
+    {
+        SCOPED_TRACE(road.name);
+        CNetLogCapture log;
+        CWinApp app("KdrSerialTest");
+        CPtyPeer peer;
+        ASSERT_FALSE(peer.Path().empty());
+        std::unique_ptr<CMessage> message = OpenSerial(app, peer.Path().c_str());
+        ASSERT_TRUE(message);
+        ASSERT_EQ(1, message->StartHost(0));
+        EXPECT_EQ("ATA\r", peer.Read());
+
+        // The modem's one "CONNECT" waits in the port while the message layer is asked.
+        const std::string connect = "\r\nCONNECT 9600\r\n";
+        ASSERT_EQ(static_cast<ssize_t>(connect.size()), write(peer.Master(), connect.data(), connect.size()));
+        ASSERT_TRUE(peer.WaitUntilQueued(static_cast<int>(connect.size())));
+        road.ask(*message);
+        std::string greeted;
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                greeted += peer.Read();
+                return message->IsConnected() == 0 && greeted.find("ZIVOVIDIRADU") != std::string::npos;
+            },
+            kOtherProcessMs));
+
+        // The peer greets once, a frame right behind, while the message layer is asked.
+        const std::string greeting = "ZIVOVIDIRADU" + frame;
+        ASSERT_EQ(static_cast<ssize_t>(greeting.size()), write(peer.Master(), greeting.data(), greeting.size()));
+        ASSERT_TRUE(peer.WaitUntilQueued(static_cast<int>(greeting.size())));
+        road.ask(*message);
+        ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, kOtherProcessMs));
+        char got[16];
+        int length = 0;
+        EXPECT_EQ(9u, message->GetNextMessage(got, sizeof got, &length));
+        EXPECT_EQ("hi", std::string(got, static_cast<size_t>(length)));
+        message->Close();
+    }
 }
