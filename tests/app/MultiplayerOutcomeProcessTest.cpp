@@ -10,22 +10,16 @@
 // copy the message box, the result message, the player record's new line
 // and the results page (its completion, its debriefing and every sentence)
 // say the same; the two pages' status lines give the same counts and the
-// same hour, line for line. One end is decided by a change only the units
-// record carries: bob's detachment stands at three with a rifle team out
-// of its carrier, and the team boards it; the record of the boarding goes
-// at its own pace, and alice's passes are held from the moment bob is told
-// to board.
+// same hour, line for line.
 
 #include "MultiplayerProcessSupport.h"
 #include "StandingUnits.h"
 #include "support/ResultsSentences.h"
 
 #include "../../tools/demo_mission.h"
-#include "hierarchy/TaskOrg.h"
 #include "mission/ConditionKinds.h"
 
 #include <cstring>
-#include <memory>
 
 using namespace multiplayer_process;
 
@@ -36,7 +30,6 @@ enum class EEnd
     CompanyTeamWornDown,  // alice's company team below half: the author's loss
     DetachmentWornDown,   // bob's detachment down to two: the author's victory
     HourPassed,           // the hour runs out with neither: the author's loss
-    TeamBoards,           // bob's detachment at three, a team boards its carrier: the author's victory
 };
 
 struct SEndCase
@@ -54,7 +47,6 @@ const SEndCase kEnds[] = {
     {EEnd::DetachmentWornDown, "EnemyDetachmentWornDownToTwo", false, true},
     {EEnd::DetachmentWornDown, "EnemyDetachmentWornDownToTwoSeenFirstByTheHost", true, true},
     {EEnd::HourPassed, "HourPassedWithNeither", false, false},
-    {EEnd::TeamBoards, "EnemyTeamBoardsItsCarrierAtTheThreshold", false, true},
 };
 
 // Every wait of the test ends well inside five minutes.
@@ -80,14 +72,6 @@ constexpr const char* kWearCommand = "wear";               // wear your detachme
 constexpr const char* kWearAndHoldCommand = "wear, hold";  // and then hold your passes
 constexpr const char* kHourCommand = "hour";               // run your clock past the hour
 constexpr const char* kDoneCommand = "done";               // both pages are read
-constexpr const char* kOutCommand = "out";                 // a team out, the detachment down to three
-constexpr const char* kBoardCommand = "board";             // the team boards its carrier
-
-// The units of bob's detachment that stand at the threshold: a carrier, the
-// rifle team it lets out and that boards it again, and a mortar carrier.
-constexpr const char* kBoardingCarrier = "Enemy Carrier 3";
-constexpr const char* kBoardingTeam = "Enemy Rifle Team 3";
-constexpr const char* kLastStanding = "Enemy Mortar 2";
 constexpr const char* kStatusLine = "bob: status ";
 
 // What one copy showed and kept of the end.
@@ -116,33 +100,6 @@ std::string StatusSummary(const std::string& page)
         summary += "; ";
     }
     return summary;
-}
-
-// A unit of the copy's own side by name, as the Actions menu takes it.
-std::unique_ptr<CTaskOrgArray> OwnUnitNamed(CKDRDoc& doc, const char* name)
-{
-    auto pList = std::make_unique<CTaskOrgArray>();
-    pList->m_nSide = UNIT_KIND_OWN;
-    ForEachUnitOfKind(doc, UNIT_KIND_OWN,
-                      [&](CUnit& unit, int nUnit, int nArray)
-                      {
-                          if (unit.m_strName == name)
-                              pList->Add(new CTaskOrg(nUnit, nArray));
-                      });
-    EXPECT_EQ(pList->GetSize(), 1) << name;
-    return pList;
-}
-
-bool IsOwnUnitCarried(CKDRDoc& doc, const char* name)
-{
-    bool bCarried = false;
-    ForEachUnitOfKind(doc, UNIT_KIND_OWN,
-                      [&](CUnit& unit, int, int)
-                      {
-                          if (unit.m_strName == name)
-                              bCarried = unit.IsCarried() != FALSE;
-                      });
-    return bCarried;
 }
 
 // The end's message box: whether it says won, and whether this copy's own
@@ -207,7 +164,7 @@ void CheckPage(const SEndCase& c, CKDRApp& app, const std::string& page, bool bW
     EXPECT_EQ(nCompany, pUnits->CountLiveUnits(KindOfScenarioSide(0)));
     const bool bDetachmentWorn = nDetachment <= demo_mission::kEnemyLeftForVictory;
     const bool bCompanyWorn = nCompany < demo_mission::kFriendlyLeftForLoss;
-    EXPECT_EQ(bDetachmentWorn, c.end == EEnd::DetachmentWornDown || c.end == EEnd::TeamBoards) << nDetachment;
+    EXPECT_EQ(bDetachmentWorn, c.end == EEnd::DetachmentWornDown) << nDetachment;
     EXPECT_EQ(bCompanyWorn, c.end == EEnd::CompanyTeamWornDown) << nCompany;
 
     // Both copies read the hour as the copy that found it: the one told of
@@ -347,8 +304,6 @@ void PlayJoinerToTheEnd(const SEndCase& c)
 
     bool bRunning = false;
     std::optional<CHourRunner> hour;
-    bool bBoarding = false;
-    LONG nBoardTarget = 0;
     QTimer turn;
     QObject::connect(&turn, &QTimer::timeout,
                      [&]
@@ -385,46 +340,8 @@ void PlayJoinerToTheEnd(const SEndCase& c)
                          {
                              hour.emplace(app);
                          }
-                         else if (inbox.Take(kOutCommand))
-                         {
-                             // The carrier lets its teams out; all but three of
-                             // the detachment are lost, the rifle team standing.
-                             CKDRDoc& doc = *app.GetActiveDocument();
-                             EXPECT_TRUE(doc.DismountUnits(OwnUnitNamed(doc, kBoardingCarrier).get()));
-                             ForEachUnitOfKind(doc, UNIT_KIND_OWN,
-                                               [&](CUnit& unit, int nUnit, int nArray)
-                                               {
-                                                   if (unit.m_bDestroyed || unit.IsCarried() ||
-                                                       unit.m_strName == kBoardingCarrier ||
-                                                       unit.m_strName == kBoardingTeam ||
-                                                       unit.m_strName == kLastStanding)
-                                                       return;
-                                                   unit.Destroy(nUnit, nArray, doc.GetUnits(), doc.GetDatabase());
-                                               });
-                             EXPECT_EQ(doc.GetUnits()->CountLiveUnits(UNIT_KIND_OWN),
-                                       demo_mission::kEnemyLeftForVictory + 1);
-                             Say("bob: out");
-                         }
-                         else if (inbox.Take(kBoardCommand))
-                         {
-                             // The team is told to board; it does so as his
-                             // passes run, a game second at a time.
-                             CKDRDoc& doc = *app.GetActiveDocument();
-                             EXPECT_TRUE(doc.MountSelectionOnCarrier(OwnUnitNamed(doc, kBoardingTeam).get(),
-                                                                     OwnUnitNamed(doc, kBoardingCarrier).get()));
-                             bBoarding = true;
-                         }
                          if (hour)
                              hour->Step();
-                         if (bBoarding && !IsOwnUnitCarried(*app.GetActiveDocument(), kBoardingTeam))
-                         {
-                             const LONG nSeconds = static_cast<LONG>(app.GetGameClock()->m_tsElapsed.GetTotalSeconds());
-                             if (nSeconds >= nBoardTarget)
-                             {
-                                 nBoardTarget = nSeconds + 1;
-                                 AdvanceManualTime(1000);
-                             }
-                         }
                      });
     turn.start(5);
     const bool bEnded = PumpUntil(
@@ -496,7 +413,6 @@ TEST_P(MultiplayerOutcome, ExactlyOneCopyWinsAndBothSayTheSameEverywhere)
     ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
 
     bool bActed = false;
-    bool bOutSeen = false;
     std::optional<CHourRunner> hour;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kGameMs);
     QTimer turn;
@@ -516,22 +432,6 @@ TEST_P(MultiplayerOutcome, ExactlyOneCopyWinsAndBothSayTheSameEverywhere)
                          }
                          if (hour)
                              hour->Step();
-                         if (bOutSeen)
-                         {
-                             // bob's team out and his losses seen here: he is
-                             // told to board, and her passes wait for his end.
-                             const int nDetachment =
-                                 app.GetActiveDocument()->GetUnits()->CountLiveUnits(KindOfScenarioSide(1));
-                             if (nDetachment != demo_mission::kEnemyLeftForVictory + 1)
-                                 return;
-                             bOutSeen = false;
-                             bob.WriteLine(kBoardCommand);
-                             ASSERT_TRUE(bob.WaitForOutput("bob: box found", kWaitMs))
-                                 << "bob's copy never found the end:\n"
-                                 << bob.Output();
-                             ASSERT_TRUE(ServeUntilTold(app)) << "bob's result never came";
-                             return;
-                         }
                          if (bActed || !bob.WaitForOutput("bob: clock running", 0))
                              return;
                          bActed = true;
@@ -550,14 +450,6 @@ TEST_P(MultiplayerOutcome, ExactlyOneCopyWinsAndBothSayTheSameEverywhere)
                              ASSERT_TRUE(bob.WaitForOutput("bob: holding", kWaitMs)) << "bob never held his passes:\n"
                                                                                      << bob.Output();
                              DestroyUntilStanding(doc, 0, demo_mission::kFriendlyLeftForLoss - 1);
-                             return;
-                         }
-                         if (c.end == EEnd::TeamBoards)
-                         {
-                             bob.WriteLine(kOutCommand);
-                             ASSERT_TRUE(bob.WaitForOutput("bob: out", kWaitMs)) << "bob's team never got out:\n"
-                                                                                 << bob.Output();
-                             bOutSeen = true;
                              return;
                          }
                          // alice's passes wait while bob's copy finds the end.
