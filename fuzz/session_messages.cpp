@@ -24,7 +24,7 @@ public:
     BOOL IsClockRunning() const override { return m_bClock; }
     BOOL IsDeploymentPhase() const override { return !m_bClock; }
     void StartClockFromNetwork() override { m_bClock = TRUE; }
-    void StopClockFromNetwork(const CString&) override { m_bClock = FALSE; }
+    void StopClockFromNetwork(const CString&, LONG) override { m_bClock = FALSE; }
     void UpdateOrderOnStart() override {}
     void GetUnitsRecord(std::vector<BYTE>&) override {}
     void SendUnitsUpdate() override {}
@@ -39,6 +39,8 @@ public:
     void ReceiveFireMission(const BYTE*, int) override {}
     void ShowMissionOverMessage(BOOL) override {}
     void PostArenaResults(BOOL) override {}
+    void SendHeldUnitsUpdate() override {}
+    void AmendGameResult(BOOL) override {}
     void OnSurrenderAccepted() override {}
     void OnOpponentsExited() override {}
     BOOL WriteNetworkSavedGame() override { return FALSE; }

@@ -6,6 +6,7 @@
 #include "net/MultiplayerSession.h"
 #include "platform/core/VectorState.h"
 #include "platform/ui/UiService.h"
+#include "units/KDRUnits.h"
 
 namespace
 {
@@ -111,11 +112,11 @@ BOOL CGamePass::TestMissionEnd(const CTimeSpan& tsElapsed, int& nEndTestCountdow
         return TRUE;
 
     CString strText = "The mission is over.\r\n";
-    strText += CMission::MissionOverLine(bWon);
     CWnd* pOwner = m_pObserver != nullptr ? m_pObserver->GetPromptOwner() : nullptr;
 
     if (!m_play.IsMultiplayer())
     {
+        strText += CMission::MissionOverLine(bWon);
         strText += "Do you wish to continue?";
         if (GetUiService().MessageBox(pOwner, strText, "Attention", MB_YESNO | MB_ICONQUESTION) == IDYES)
         {
@@ -140,17 +141,38 @@ BOOL CGamePass::TestMissionEnd(const CTimeSpan& tsElapsed, int& nEndTestCountdow
         return FALSE;
     }
     if (pSession != nullptr)
+    {
         pSession->m_bGameOver = TRUE;
+        // This copy's units as its end test saw them go before the result
+        // (the pace of their record may hold their last change), so the
+        // copy told reads the counts that decided the end. A result that
+        // crossed this one on the link, already here, is settled before
+        // anything says the end.
+        if (CKDRUnits* pUnits = m_doc.GetUnits())
+            pUnits->SendChangedUnitsUpdate(TRUE);
+        pSession->SendGameResult(bWon, static_cast<LONG>(tsElapsed.GetTotalSeconds()));
+        pSession->ProcessMessages();
+        bWon = pSession->m_bEndWon;
+    }
     bMissionOver = TRUE;
-    // The outcome found here is the game's: the other copy is told it, the
+    // The outcome kept here is the game's: the other copy is told it, the
     // record keeps it and the results page shows it.
     if (m_pApp != nullptr)
         m_pApp->m_bMultiplayerWon = bWon ? TRUE : FALSE;
-    if (pSession != nullptr)
-        pSession->SendGameResult(bWon);
-    GetUiService().MessageBox(pOwner, strText, "Attention", MB_OK | MB_ICONINFORMATION);
+    GetUiService().MessageBox(pOwner, strText + CMission::MissionOverLine(bWon), "Attention",
+                              MB_OK | MB_ICONINFORMATION);
+    // A result that crossed this one came while the box was up: the box
+    // says the end kept.
+    if (pSession != nullptr && (pSession->m_bEndWon != FALSE) != (bWon != 0))
+    {
+        bWon = pSession->m_bEndWon;
+        if (m_pApp != nullptr)
+            m_pApp->ShowMissionOverMessage(bWon);
+    }
     if (m_pApp != nullptr)
         m_pApp->PostArenaResults(bWon);
+    if (pSession != nullptr)
+        pSession->m_bEndAnnounced = TRUE;
     m_play.StopClock();
     return FALSE;
 }

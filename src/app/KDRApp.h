@@ -336,11 +336,13 @@ public:
     // and, for a game posted on the arena, posts the totals there.
     void PostArenaResults(BOOL bWon) override;
     void ShowMissionOverMessage(BOOL bWon) override;
+    void SendHeldUnitsUpdate() override;
+    void AmendGameResult(BOOL bWon) override;
     // Once: stops the clock and says that every opponent has left.
     void OnOpponentsExited() override;
     void OnSurrenderAccepted() override;
     void StartClockFromNetwork() override;
-    void StopClockFromNetwork(const CString& strText) override;
+    void StopClockFromNetwork(const CString& strText, LONG nSecond) override;
     void UpdateOrderOnStart() override;
     void GetUnitsRecord(std::vector<BYTE>& record) override;
     void SendUnitsUpdate() override;

@@ -68,6 +68,37 @@ void CKDRApp::ShowMissionOverMessage(BOOL bWon)
     m_bMultiplayerWon = bWon;
 }
 
+void CKDRApp::SendHeldUnitsUpdate()
+{
+    if (CKDRDoc* pDoc = GetActiveDocument(); pDoc != nullptr && pDoc->GetUnits() != nullptr)
+        pDoc->GetUnits()->SendChangedUnitsUpdate(TRUE);
+}
+
+void CKDRApp::AmendGameResult(BOOL bWon)
+{
+    ShowMissionOverMessage(bWon);
+    if (m_pSession == nullptr)
+        return;
+    // The game's line is the record's last: the end was recorded when it
+    // was said, and no game has ended since.
+    const CString& strName = m_pSession->m_strScreenName;
+    CPlayerRecord record;
+    if (!CPlayerRecord::IsFitScreenName(strName) || !FileExists(CPlayerRecord::PathOf(m_strSavegameDir, strName)) ||
+        !record.Load(m_strSavegameDir, strName))
+        return;
+    CKDRDoc* pDoc = GetActiveDocument();
+    const CString strMission = pDoc != nullptr ? pDoc->GetMainMissionName() : CString();
+    const int nLast = static_cast<int>(record.m_astrLines.GetSize()) - 1;
+    if (nLast < 0 || record.m_astrLines[nLast] != CPlayerRecord::GameLine(!bWon, strMission, m_pSession->m_bEnemySide))
+        return;
+    record.m_astrLines.SetAt(nLast, CPlayerRecord::GameLine(bWon, strMission, m_pSession->m_bEnemySide));
+    record.Count();
+    record.Save(m_strSavegameDir, strName);
+    m_pSession->m_wWins = static_cast<WORD>(record.m_nWins);
+    m_pSession->m_wLosses = static_cast<WORD>(record.m_nLosses);
+    m_pSession->PostArenaTotals(record.m_nWins, record.m_nLosses);
+}
+
 void CKDRApp::OnOpponentsExited()
 {
     if (m_bOpponentsExited)
@@ -110,9 +141,21 @@ void CKDRApp::StartClockFromNetwork()
              });
 }
 
-void CKDRApp::StopClockFromNetwork(const CString& strText)
+void CKDRApp::StopClockFromNetwork(const CString& strText, LONG nSecond)
 {
+    const BOOL bWasRunning = IsClockRunning();
     StopClock();
+    // Every copy's clock stands at the stopper's second, whichever ran ahead
+    // of it. A clock this player stopped as well (the two stops crossed)
+    // stands at the later of the two, as the other's does.
+    if (nSecond > 0)
+    {
+        const LONG nOwn = static_cast<LONG>(m_pGameClock->m_tsElapsed.GetTotalSeconds());
+        const LONG nAt = bWasRunning ? nSecond : std::max(nOwn, nSecond);
+        m_pGameClock->m_tsElapsed = CTimeSpan(nAt);
+        m_pGameClock->m_nRemainder = 0;
+        m_pGameClock->Refresh();
+    }
     if (CKDRDoc* pDoc = GetActiveDocument(); pDoc != nullptr && pDoc->ShowMessageBoxDlg("Clock Stopped", strText,
                                                                                        kUnsetFloat, kUnsetFloat))
         return;

@@ -3,10 +3,6 @@
 #include "mission/ConditionKinds.h"
 #include "platform/core/Archive.h"
 
-#include <algorithm>
-#include <limits>
-#include <vector>
-
 IMPLEMENT_SERIAL(CEvent, CObject, 1)
 IMPLEMENT_SERIAL(CEventPlayerVictory, CEvent, 1)
 IMPLEMENT_SERIAL(CEventPlayerLoss, CEvent, 1)
@@ -95,40 +91,6 @@ int CEventArray::Evaluate(int& bVictory, CKDRUnits* pUnits, const int anDocValue
         return 1;
     }
     return 0;
-}
-
-CTimeSpan CEventArray::ElapsedOfOutcome(int bVictory, CKDRUnits* pUnits, const int anDocValues[CONDITION_DOC_VALUES],
-                                        CTimeSpan tsElapsed)
-{
-    auto gives = [&](CTimeSpan tsAt)
-    {
-        int bFound = 0;
-        return Evaluate(bFound, pUnits, anDocValues, tsAt) != 0 && (bFound != 0) == (bVictory != 0);
-    };
-    if (gives(tsElapsed))
-        return tsElapsed;
-    std::vector<long long> limits;
-    for (const int nStatus : {EVENT_PLAYER_VICTORY, EVENT_PLAYER_LOSS})
-    {
-        const CEvent* pEvent = FindFirst(nStatus);
-        const CConditionArray* pConditions = pEvent != nullptr ? pEvent->GetConditions() : nullptr;
-        for (int i = 0; pConditions != nullptr && i < pConditions->GetSize(); ++i)
-        {
-            // A limit is passed one second after it (the test is strict).
-            const auto* pLimit = dynamic_cast<const CConditionTimeLimit*>(pConditions->GetAt(i));
-            if (pLimit != nullptr && pLimit->m_tsLimit >= tsElapsed &&
-                pLimit->m_tsLimit.GetTotalSeconds() < std::numeric_limits<LONG>::max())
-                limits.push_back(static_cast<long long>(pLimit->m_tsLimit.GetTotalSeconds()) + 1);
-        }
-    }
-    std::sort(limits.begin(), limits.end());
-    for (const long long nSeconds : limits)
-    {
-        const CTimeSpan tsAt(static_cast<LONG>(nSeconds));
-        if (gives(tsAt))
-            return tsAt;
-    }
-    return tsElapsed;
 }
 
 void CEventArray::GetResultsText(CString& html, CKDRUnits* pUnits, const int anDocValues[CONDITION_DOC_VALUES],

@@ -97,16 +97,6 @@ public:
     // one of the author's victory conditions is met.
     void GetObjectiveText(CString& html, CTime tStart);
 
-    // The game time at which this copy's events give the outcome another
-    // copy found and told it (bVictory as Evaluate gives it): tsElapsed when
-    // they give it now; else the first second past a time limit of the
-    // events, not yet passed here, at which they do; else tsElapsed. Each
-    // copy's clock counts its own time, and one told of the end may stand
-    // short of the limit the teller's clock passed; its page then reads the
-    // limit as the teller's did.
-    CTimeSpan ElapsedOfOutcome(int bVictory, CKDRUnits* pUnits, const int anDocValues[CONDITION_DOC_VALUES],
-                               CTimeSpan tsElapsed);
-
     // The first event that decides that outcome; null when none.
     CEvent* FindFirst(int nStatus) const;
 

@@ -215,8 +215,12 @@ void CMission::WriteResultsPage(CKDRUnits* pUnits, CKDRDatabase* pDatabase, cons
     BOOL bEnded = EvaluateEvents(bVictory, pUnits, anDocValues, tsElapsed) != 0;
     CMultiplayerSession* pSession = pPlay != nullptr && pPlay->IsMultiplayer() ? pPlay->GetSession() : nullptr;
     const BOOL bSurrendered = pSession != nullptr && (pSession->HasOpponentSurrendered() || pSession->m_bSurrendered);
-    // The status lines speak at this time: the copy's own, or the one at
-    // which the outcome told by the other copy is this copy's too.
+    // The status lines speak at this time: the copy's own clock, or in a
+    // network game decided by an end test the second at which that test
+    // found the end. Every copy holds that second alike and its finder's
+    // clock reached it, so no copy's page names a time limit as passed
+    // that no clock has passed. A result from an older program does not
+    // say it: the page then speaks at this copy's own clock.
     CTimeSpan tsPage = tsElapsed;
     // A network game the copies decided shows the outcome recorded for it,
     // also where this copy's own test has not yet found the end (the other
@@ -226,8 +230,8 @@ void CMission::WriteResultsPage(CKDRUnits* pUnits, CKDRDatabase* pDatabase, cons
     {
         bEnded = TRUE;
         bVictory = pPlay->IsMultiplayerWon() ? 1 : 0;
-        if (!bSurrendered && m_pEvents != nullptr)
-            tsPage = m_pEvents->ElapsedOfOutcome(bVictory, pUnits, anDocValues, tsElapsed);
+        if (!bSurrendered && pSession->GetEndSecond() != CMultiplayerSession::kUnknownSecond)
+            tsPage = CTimeSpan(pSession->GetEndSecond());
     }
 
     CHTMLPage page;

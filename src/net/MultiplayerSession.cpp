@@ -73,6 +73,8 @@ CMultiplayerSession::CMultiplayerSession(CSessionHost* pHost)
       m_bOpponentSurrendered(FALSE),
       m_bEnded(FALSE),
       m_bOpponentLost(FALSE),
+      m_bEndWon(FALSE),
+      m_bEndAnnounced(FALSE),
       m_bExitNotice(FALSE),
       m_bLeft(FALSE),
       m_bGameStateReceived(FALSE),
@@ -320,6 +322,9 @@ void CMultiplayerSession::ClearGameFields()
     m_bSurrenderSettled = FALSE;
     m_bOpponentSurrendered = FALSE;
     m_bEnded = FALSE;
+    m_bEndWon = FALSE;
+    m_bEndAnnounced = FALSE;
+    m_nEndSecond = kUnknownSecond;
 }
 
 BOOL CMultiplayerSession::HasGameEnded() const

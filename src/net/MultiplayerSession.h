@@ -228,8 +228,20 @@ public:
     // Tells every other copy the game's end as this copy's end test found
     // it: "won " or "lost" for the sender, then the sender's side as a
     // word, so that a team-mate takes the outcome as its own and an
-    // opponent as the other. A result without the side is an opponent's.
-    void SendGameResult(BOOL bWon);
+    // opponent as the other, then the game second at which it was found
+    // (32-bit), at which every copy's results page speaks. A result without
+    // the side is an opponent's; one without the second speaks at the
+    // receiver's own clock. The end is also this copy's own from now on.
+    void SendGameResult(BOOL bWon, LONG nSeconds);
+    // The game second of the end this copy holds, or kUnknownSecond when
+    // none is held or its teller did not say.
+    LONG GetEndSecond() const { return m_nEndSecond; }
+    static constexpr LONG kUnknownSecond = -1;
+    // Tells every other copy that this player stopped the clock (type 16):
+    // the screen name, then the game second the clock stands at (32-bit),
+    // at which every copy's clock is left. An older program's stop carries
+    // the name only.
+    void SendClockStopped(LONG nSecond);
     // Reads the persona record of the screen name (wins and losses).
     BOOL LoadPersona();
     // The persona editor; on OK the new name is taken and written to the profile.
@@ -302,6 +314,12 @@ public:
     BOOL m_bOpponentSurrendered;
     BOOL m_bEnded;
     BOOL m_bOpponentLost;
+    // The game's end as this copy holds it, found here or told (valid while
+    // m_bGameOver or m_bOpponentLost): this player's outcome, and whether
+    // the box and the record have said it yet. Two ends that cross on the
+    // link are settled by one rule on every copy (OnGameOver).
+    BOOL m_bEndWon;
+    BOOL m_bEndAnnounced;
     BOOL m_bExitNotice;
     BOOL m_bLeft;
     BOOL m_bGameStateReceived;
@@ -356,6 +374,11 @@ private:
     void OnChatLine(const BYTE* pData, int nLength);
     void OnSaved(const BYTE* pData, int nLength);
     void OnGameOver(const BYTE* pData, int nLength);
+    void OnClockStopped(const BYTE* pData, int nLength);
+    // A result that came after this copy's game had ended by a result:
+    // the end both hold, or the one the rule for crossing ends keeps.
+    void SettleCrossingEnd(BOOL bToldWon, LONG nToldSecond);
+    LONG m_nEndSecond = kUnknownSecond;
 };
 
 // The name at the start of a payload: up to its zero or the payload's end;

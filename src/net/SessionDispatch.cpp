@@ -22,6 +22,7 @@
 #include "platform/net/NetLog.h"
 
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -33,6 +34,27 @@ constexpr const char* kResultWon = "won ";
 constexpr WORD kRefusedUnderWay = 1;
 constexpr const char* kUnderWayText =
     "\r\nThe game is already under way: a player can join a team only before its clock first starts.";
+
+// A game second on the wire: 32 bits, low byte first. A payload too short
+// to hold one (an older program's), or a value no clock counts, gives
+// kUnknownSecond.
+LONG ReadGameSecond(const BYTE* pData, int nLength)
+{
+    if (pData == nullptr || nLength < 4)
+        return CMultiplayerSession::kUnknownSecond;
+    const DWORD dwSecond = static_cast<DWORD>(pData[0]) | (static_cast<DWORD>(pData[1]) << 8) |
+                           (static_cast<DWORD>(pData[2]) << 16) | (static_cast<DWORD>(pData[3]) << 24);
+    if (dwSecond > static_cast<DWORD>(std::numeric_limits<LONG>::max()))
+        return CMultiplayerSession::kUnknownSecond;
+    return static_cast<LONG>(dwSecond);
+}
+
+void AppendGameSecond(std::vector<BYTE>& bytes, LONG nSecond)
+{
+    const DWORD dwSecond = static_cast<DWORD>(nSecond < 0 ? 0 : nSecond);
+    for (int nShift = 0; nShift < 32; nShift += 8)
+        bytes.push_back(static_cast<BYTE>((dwSecond >> nShift) & 0xFF));
+}
 
 CString RecordText(WORD wWins, WORD wLosses)
 {
@@ -182,8 +204,7 @@ BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int n
         break;
     case MSG_CLOCK_STOPPED:
         bRecord = TRUE;
-        if (m_pHost != nullptr)
-            m_pHost->StopClockFromNetwork("Clock Stopped by " + ReadPayloadName(pData, nLength) + ".");
+        OnClockStopped(pData, nLength);
         break;
     case MSG_JOIN_REQUEST:
         OnJoinRequest(pData, nLength);
@@ -402,13 +423,6 @@ void CMultiplayerSession::OnSurrenderAgreed()
 
 void CMultiplayerSession::OnGameOver(const BYTE* pData, int nLength)
 {
-    // Both copies' end tests fire at a shared time limit: the game this
-    // player's own end already decided is not recorded again.
-    if (HasGameEnded())
-    {
-        m_bOpponentLost = TRUE;
-        return;
-    }
     int nUsed = 0;
     const BOOL bSenderLost = ReadPayloadName(pData, nLength, &nUsed) == kResultLost;
     // A team-mate's end is the team's; an opponent's is the other outcome.
@@ -418,18 +432,62 @@ void CMultiplayerSession::OnGameOver(const BYTE* pData, int nLength)
         const WORD wSide = static_cast<WORD>(pData[nUsed] | (pData[nUsed + 1] << 8));
         bTeamMate = (wSide != 0) == (m_bEnemySide != FALSE);
     }
+    // The second the sender found the end at; an older copy does not say.
+    const LONG nSecond =
+        nLength - nUsed >= 6 ? ReadGameSecond(pData + nUsed + 2, nLength - nUsed - 2) : kUnknownSecond;
     const BOOL bWon = bTeamMate ? !bSenderLost : bSenderLost;
+    if (HasGameEnded())
+    {
+        SettleCrossingEnd(bWon, nSecond);
+        m_bOpponentLost = TRUE;
+        return;
+    }
+    m_bEndWon = bWon;
+    m_nEndSecond = nSecond;
+    m_bOpponentLost = TRUE;
     if (m_pHost != nullptr)
     {
-        m_pHost->ShowMissionOverMessage(bWon);
-        m_pHost->PostArenaResults(bWon);
+        // What this copy's own units did last, which the pace of their
+        // record still held, goes before its page is read anywhere.
+        m_pHost->SendHeldUnitsUpdate();
+        m_pHost->ShowMissionOverMessage(m_bEndWon);
+        m_pHost->PostArenaResults(m_bEndWon);
         m_pHost->OnSurrenderAccepted();
     }
-    m_bOpponentLost = TRUE;
+    m_bEndAnnounced = TRUE;
 }
 
-void CMultiplayerSession::SendGameResult(BOOL bWon)
+void CMultiplayerSession::SettleCrossingEnd(BOOL bToldWon, LONG nToldSecond)
 {
+    // A surrender settles the game whatever an end test found meanwhile.
+    if (m_bSurrenderSettled || m_bEnded || !(m_bGameOver || m_bOpponentLost))
+        return;
+    // Two copies found their ends within the link's delay, each before the
+    // other's result came. Every copy keeps the same one, whichever came
+    // first where: both ends put on the author's side, his victory comes
+    // first, as when one end test meets both events in one pass.
+    if ((bToldWon != FALSE) == (m_bEndWon != FALSE))
+    {
+        // The same end: its earlier second, which every copy learns.
+        if (nToldSecond != kUnknownSecond && (m_nEndSecond == kUnknownSecond || nToldSecond < m_nEndSecond))
+            m_nEndSecond = nToldSecond;
+        return;
+    }
+    const BOOL bOwnIsAuthorsVictory = (m_bEndWon != FALSE) == (m_bEnemySide == FALSE);
+    if (bOwnIsAuthorsVictory)
+        return;
+    m_bEndWon = bToldWon;
+    m_nEndSecond = nToldSecond;
+    // The box and the record that said the other end are put right; a
+    // page not yet written reads the kept end.
+    if (m_bEndAnnounced && m_pHost != nullptr)
+        m_pHost->AmendGameResult(m_bEndWon);
+}
+
+void CMultiplayerSession::SendGameResult(BOOL bWon, LONG nSeconds)
+{
+    m_bEndWon = bWon;
+    m_nEndSecond = nSeconds;
     std::vector<BYTE> bytes;
     const CString strResult = bWon ? kResultWon : kResultLost;
     bytes.insert(bytes.end(), strResult.GetString(), strResult.GetString() + strResult.GetLength());
@@ -437,7 +495,26 @@ void CMultiplayerSession::SendGameResult(BOOL bWon)
     const WORD wSide = m_bEnemySide ? 1 : 0;
     bytes.push_back(static_cast<BYTE>(wSide & 0xFF));
     bytes.push_back(static_cast<BYTE>(wSide >> 8));
+    AppendGameSecond(bytes, nSeconds);
     SendGameMessage(bytes.data(), static_cast<int>(bytes.size()), MSG_GAME_OVER, SEND_TO_ALL, CString());
+}
+
+void CMultiplayerSession::SendClockStopped(LONG nSecond)
+{
+    std::vector<BYTE> bytes(m_strScreenName.GetString(), m_strScreenName.GetString() + m_strScreenName.GetLength());
+    bytes.push_back(0);
+    AppendGameSecond(bytes, nSecond);
+    SendGameMessage(bytes.data(), static_cast<int>(bytes.size()), MSG_CLOCK_STOPPED, SEND_TO_ALL, CString());
+}
+
+void CMultiplayerSession::OnClockStopped(const BYTE* pData, int nLength)
+{
+    int nUsed = 0;
+    const CString strName = ReadPayloadName(pData, nLength, &nUsed);
+    if (m_pHost != nullptr)
+        m_pHost->StopClockFromNetwork("Clock Stopped by " + strName + ".",
+                                      nUsed < nLength ? ReadGameSecond(pData + nUsed, nLength - nUsed)
+                                                      : kUnknownSecond);
 }
 
 void CMultiplayerSession::SendJoinRequest()

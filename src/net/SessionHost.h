@@ -37,8 +37,10 @@ public:
     // The start is agreed: the view's Time/Start, which runs the game loop,
     // as soon as the pass has returned.
     virtual void StartClockFromNetwork() = 0;
-    // Another player stopped the clock: stop it and show the text.
-    virtual void StopClockFromNetwork(const CString& strText) = 0;
+    // Another player stopped the clock: stop it, leave it at the stopper's
+    // game second (CMultiplayerSession::kUnknownSecond: an older program
+    // did not say it) and show the text.
+    virtual void StopClockFromNetwork(const CString& strText, LONG nSecond) = 0;
     // A start request arrived: open or close the operations order.
     virtual void UpdateOrderOnStart() = 0;
 
@@ -63,6 +65,13 @@ public:
     // ---- The end of the game ----
     virtual void ShowMissionOverMessage(BOOL bWon) = 0;
     virtual void PostArenaResults(BOOL bWon) = 0;
+    // This copy's own units record goes now, what its pace still held
+    // included: another copy's results page reads them as they end.
+    virtual void SendHeldUnitsUpdate() = 0;
+    // The end this copy's box and record said was overturned by another
+    // copy's that crossed it: the box says the kept end, and the record's
+    // line of this game is put right.
+    virtual void AmendGameResult(BOOL bWon) = 0;
     // The game has ended by a message received: a running clock stops, and
     // the results and the start menu follow once the pass has returned.
     virtual void OnSurrenderAccepted() = 0;

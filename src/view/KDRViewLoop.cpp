@@ -29,6 +29,7 @@
 #include "units/Unit.h"
 #include "view/Sound.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -39,9 +40,6 @@ const char* const DEPLOYMENT_WARNING =
     "Starting the clock will end\r\nthe deployment phase.\r\nYou will not be able to "
     "drag move\r\nunits, obstacles, or dug positions.\r\nDo you wish to continue?";
 const char* const CONNECTION_BROKEN = "The connection with your opponent has been broken.";
-
-// Game message to the other player: the clock was stopped.
-constexpr DWORD GAME_MESSAGE_CLOCK_STOPPED = 16;
 
 // A pass in which no real millisecond passed changes nothing; rather than
 // spin through such passes, the loop gives the processor away this long.
@@ -107,13 +105,19 @@ void CKDRView::OnTimeStop()
     CKDRApp* pApp = GetKDRApp();
     if (pApp == nullptr)
         return;
+    CGameClock* pClock = pApp->GetGameClock();
+    const BOOL bDeployment = pClock->IsDeploymentPhase();
+    pApp->StopClock();
     if (pApp->m_bMultiplayer && pApp->m_pSession != nullptr)
     {
-        const CString strName = pApp->m_pSession->m_strScreenName;
-        pApp->m_pSession->SendGameMessage(strName.GetString(), strName.GetLength() + 1, GAME_MESSAGE_CLOCK_STOPPED, 0,
-                                          CString());
+        // The second the clock stands at goes with the stop, and every copy
+        // leaves its clock there; a clock that ran stands past the
+        // deployment phase, as the loop leaves it. A clock that never ran
+        // gives no second.
+        const LONG nSecond =
+            bDeployment ? 0 : std::max<LONG>(1, static_cast<LONG>(pClock->m_tsElapsed.GetTotalSeconds()));
+        pApp->m_pSession->SendClockStopped(nSecond);
     }
-    pApp->StopClock();
     PlayPickSound(pApp);
 }
 
@@ -377,17 +381,25 @@ void CKDRView::FinishGameLoop()
     CGameClock* pClock = pApp->GetGameClock();
     // The own units' last change may have waited for its turn to go: the
     // peer's picture of them is whole while the clock stands. The pass that
-    // left the loop has just found the opponent there; a loss or the
-    // mission's end leaves the loop with the mission over.
-    // The other side's records the last passes kept are shown as well: a
-    // record that came after the last movement pass waits for no next one.
+    // left the loop has just found the opponent there; at the mission's end
+    // the copy that found it or was told of it sent its units already.
+    // The other side's records the last passes kept are shown as well, and
+    // read by the results page: a record that came after the last movement
+    // pass (the end's own, sent just before its result) waits for no next
+    // one.
     CKDRDoc* pStoppedDoc = GetDocument();
-    if (!m_bMissionOver && pApp->m_bMultiplayer && pApp->m_pSession != nullptr &&
-        !pApp->m_pSession->m_bConnectionBroken && pStoppedDoc != nullptr && pStoppedDoc->GetUnits() != nullptr)
+    if (pApp->m_bMultiplayer && pApp->m_pSession != nullptr && pStoppedDoc != nullptr &&
+        pStoppedDoc->GetUnits() != nullptr)
     {
         CKDRUnits* pStoppedUnits = pStoppedDoc->GetUnits();
-        pStoppedUnits->SendChangedUnitsUpdate(TRUE);
-        pStoppedUnits->ApplyNetUpdates(pStoppedDoc->GetGameMap(), pStoppedDoc->GetDatabase());
+        if (!m_bMissionOver && !pApp->m_pSession->m_bConnectionBroken)
+            pStoppedUnits->SendChangedUnitsUpdate(TRUE);
+        // At the end, what has come meanwhile is served before the page is
+        // written: another copy's end that crossed this one is settled.
+        if (m_bMissionOver)
+            pApp->m_pSession->ProcessMessages();
+        if (GetDocument() == pStoppedDoc && pStoppedDoc->GetUnits() == pStoppedUnits)
+            pStoppedUnits->ApplyNetUpdates(pStoppedDoc->GetGameMap(), pStoppedDoc->GetDatabase());
     }
     // A mission whose clock has run never returns to the deployment phase,
     // even when less than a game second passed.

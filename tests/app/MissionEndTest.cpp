@@ -73,7 +73,9 @@ TEST(MissionEnd, YesSuspendsTheTestFor300GameSecondsAndNoOffersTheResultsAndQuit
 TEST(MissionEnd, MultiplayerEndTellsTheOtherPlayerAndQuits)
 {
     // The result as this copy found it, then its side as a word: a
-    // team-mate takes it as the team's, an opponent as the other outcome.
+    // team-mate takes it as the team's, an opponent as the other outcome;
+    // then the game second the end was found at (50), at which every
+    // copy's page speaks.
     struct Case
     {
         BOOL bWon;
@@ -82,9 +84,9 @@ TEST(MissionEnd, MultiplayerEndTellsTheOtherPlayerAndQuits)
         std::vector<BYTE> payload;
     };
     const Case cases[] = {
-        {TRUE, FALSE, OVER_WON, {'w', 'o', 'n', ' ', 0, 0, 0}},
-        {FALSE, FALSE, OVER_LOST, {'l', 'o', 's', 't', 0, 0, 0}},
-        {TRUE, TRUE, OVER_WON, {'w', 'o', 'n', ' ', 0, 1, 0}},
+        {TRUE, FALSE, OVER_WON, {'w', 'o', 'n', ' ', 0, 0, 0, 50, 0, 0, 0}},
+        {FALSE, FALSE, OVER_LOST, {'l', 'o', 's', 't', 0, 0, 0, 50, 0, 0, 0}},
+        {TRUE, TRUE, OVER_WON, {'w', 'o', 'n', ' ', 0, 1, 0, 50, 0, 0, 0}},
     };
     for (const Case& c : cases)
     {
@@ -113,12 +115,18 @@ TEST(MissionEnd, MultiplayerEndTellsTheOtherPlayerAndQuits)
         EXPECT_EQ(session.m_sent[0].payload, c.payload);
         // The outcome found is the game's: the results page shows it.
         EXPECT_EQ(shell.App().IsMultiplayerWon(), c.bWon);
-        // The loop was left before the connection check and the redraw.
+        // The loop was left before the connection check and the redraw;
+        // what came meanwhile was served once the result had gone (an end
+        // that crossed it is settled before the box) and again before the
+        // page.
         const StepLog log = shell.TakeLog();
         const auto end = std::find(log.begin(), log.end(), "end test");
         ASSERT_NE(end, log.end());
-        EXPECT_EQ(*(end + 1), "redraw");  // the redraw after the loop
-        EXPECT_EQ(*(end + 2), "results");
+        ASSERT_GE(log.end() - end, 5);
+        EXPECT_EQ(*(end + 1), "messages");
+        EXPECT_EQ(*(end + 2), "messages");
+        EXPECT_EQ(*(end + 3), "redraw");  // the redraw after the loop
+        EXPECT_EQ(*(end + 4), "results");
         EXPECT_TRUE(Logged(log, "leave game"));
         EXPECT_EQ(shell.m_mission.results, (std::vector<LONG>{50}));
     }

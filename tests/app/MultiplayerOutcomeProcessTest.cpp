@@ -9,7 +9,8 @@
 // same end itself. In every case exactly one player has won, and on each
 // copy the message box, the result message, the player record's new line
 // and the results page (its completion, its debriefing and every sentence)
-// say the same.
+// say the same; the two pages' status lines give the same counts and the
+// same hour, line for line.
 
 #include "MultiplayerProcessSupport.h"
 #include "StandingUnits.h"
@@ -17,6 +18,8 @@
 
 #include "../../tools/demo_mission.h"
 #include "mission/ConditionKinds.h"
+
+#include <cstring>
 
 using namespace multiplayer_process;
 
@@ -69,6 +72,7 @@ constexpr const char* kWearCommand = "wear";               // wear your detachme
 constexpr const char* kWearAndHoldCommand = "wear, hold";  // and then hold your passes
 constexpr const char* kHourCommand = "hour";               // run your clock past the hour
 constexpr const char* kDoneCommand = "done";               // both pages are read
+constexpr const char* kStatusLine = "bob: status ";
 
 // What one copy showed and kept of the end.
 struct SCopyEnd
@@ -78,7 +82,25 @@ struct SCopyEnd
     bool bFound = false;  // this copy's end test found the end (its result was sent)
     std::string record;   // the player record's last line
     bool bPageShown = false;
+    std::string status;   // the page's status lines as counts and hours
 };
+
+// A page's status lines in the same words on either side's copy: each
+// line's counts, or whether the hour has passed.
+std::string StatusSummary(const std::string& page)
+{
+    std::string summary;
+    for (const std::string& line : PageLines(page).results)
+    {
+        if (line.find("140630JUN02") != std::string::npos)
+            summary += line.find("has not yet elapsed") != std::string::npos ? "hour open" : "hour passed";
+        else
+            for (const int nCount : StatusCounts(line))
+                summary += std::to_string(nCount) + " ";
+        summary += "; ";
+    }
+    return summary;
+}
 
 // The end's message box: whether it says won, and whether this copy's own
 // end test showed it (the result already sent) or the other copy's result.
@@ -173,7 +195,9 @@ void TakePage(const SEndCase& c, CKDRApp& app, SCopyEnd& end, const char* name, 
     SCOPED_TRACE(std::string(name) + "'s results page");
     end.bPageShown = true;
     end.record = LastRecordLine(app, name);
-    CheckPage(c, app, ResultsPage(app), bWon, bEnemySide);
+    const std::string page = ResultsPage(app);
+    end.status = StatusSummary(page);
+    CheckPage(c, app, page, bWon, bEnemySide);
 }
 
 // One copy's message box and record against its outcome, and whether it
@@ -271,6 +295,7 @@ void PlayJoinerToTheEnd(const SEndCase& c)
                     [&](CDialog&)
                     {
                         TakePage(c, app, end, "bob", bWon, true);
+                        Say(kStatusLine + end.status);
                         Say("bob: page read");
                         EXPECT_TRUE(PumpUntil([&] { return inbox.Take(kDoneCommand); }, kWaitMs))
                             << "alice never read her page";
@@ -376,6 +401,13 @@ TEST_P(MultiplayerOutcome, ExactlyOneCopyWinsAndBothSayTheSameEverywhere)
                         EXPECT_TRUE(bob.WaitForOutput("bob: page read", kWaitMs))
                             << "bob's results page was never shown:\n"
                             << bob.Output();
+                        // Both pages give the same counts and the same hour.
+                        const std::string output = bob.Output();
+                        const size_t nAt = output.find(kStatusLine);
+                        ASSERT_NE(nAt, std::string::npos) << output;
+                        const size_t nFrom = nAt + std::strlen(kStatusLine);
+                        EXPECT_EQ(output.substr(nFrom, output.find('\n', nFrom) - nFrom), end.status)
+                            << "bob's status lines against alice's";
                         bob.WriteLine(kDoneCommand);
                     });
     ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });

@@ -10,7 +10,11 @@
 // side the author wrote the mission for; bob the enemy detachment, with the
 // mission turned round on his copy. On each copy the outcome, the
 // debriefing, the end's box and every sentence of the page agree, with the
-// demo's events and with a victory event of two conditions.
+// demo's events and with a victory event of two conditions. Two ends that
+// cross on the link (the other copy found the other end and said so
+// before this copy's result reached it) are settled as on the other copy:
+// the author's victory is kept, and the box, the player record's line and
+// the page name it.
 
 #include "app/GameClock.h"
 #include "app/KDRApp.h"
@@ -24,6 +28,8 @@
 #include "net/LoopbackLink.h"
 #include "net/Message.h"
 #include "net/MultiplayerSession.h"
+#include "net/PlayerRecord.h"
+#include "net/SendPiece.h"
 #include "platform/core/Archive.h"
 #include "platform/core/Core.h"
 #include "platform/core/File.h"
@@ -45,6 +51,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <functional>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +83,19 @@ constexpr DWORD kResultMessage = MSG_GAME_OVER;
 const char kResultWon[5] = "won ";
 const char kResultLost[5] = "lost";
 
+// A result as the other program sends it: its word, its side and the game
+// second its end test found the end at.
+std::string ResultOf(const char* word, bool bEnemySide, LONG nSecond)
+{
+    std::string bytes(word, 4);
+    bytes.push_back('\0');
+    bytes.push_back(bEnemySide ? '\1' : '\0');
+    bytes.push_back('\0');
+    for (int nShift = 0; nShift < 32; nShift += 8)
+        bytes.push_back(static_cast<char>((static_cast<DWORD>(nSecond) >> nShift) & 0xFF));
+    return bytes;
+}
+
 // A copy's whole game, from the start to the start menu it leaves, ends
 // well inside this even on a loaded machine.
 constexpr int kWaitMs = 5 * 60000;
@@ -86,6 +107,8 @@ enum class EEnd
     HourFound,               // the hour passed with neither, found here
     AuthorsVictoryReceived,  // the other copy's result came first, then this copy saw the losses
     HourReceivedShortOfIt,   // the other copy found the hour; this copy's clock stands short of it
+    AuthorsLossCrossed,      // this copy finds the author's loss; the other's victory crossed it on the link
+    AuthorsVictoryCrossed,   // this copy finds the author's victory; the other's loss crossed it
     OwnSurrenderStanding,    // this player surrenders with the clock stopped
     OwnSurrenderRunning,     // ... with it running
     OpponentSurrenderStanding,
@@ -111,6 +134,8 @@ bool Won(const SCase& c)
     {
     case EEnd::AuthorsVictoryFound:
     case EEnd::AuthorsVictoryReceived:
+    case EEnd::AuthorsLossCrossed:
+    case EEnd::AuthorsVictoryCrossed:
         return !c.bEnemySide;
     case EEnd::AuthorsLossFound:
     case EEnd::HourFound:
@@ -141,6 +166,60 @@ const char* BoxOf(const SCase& c)
         return kOverLost;
     return c.bEnemySide ? kOverWonByTheEnemySide : kOverWon;
 }
+
+// The copy's end of the link, which lets the test act the moment the copy
+// sends a message of one type: what the other program had sent before
+// that message reached it is in the copy's inbox when the send returns.
+class CWatchedLink : public CLoopbackLink
+{
+public:
+    using Action = std::function<void(const std::string& payload)>;
+    int Send(const void* pData, int nSize, DWORD dwSelector, const CString& strName) override
+    {
+        const int nSent = CLoopbackLink::Send(pData, nSize, dwSelector, strName);
+        const auto* pFrame = static_cast<const BYTE*>(pData);
+        if (pFrame != nullptr && nSize >= kPayloadAt + kEndMarker)
+            Seen(pFrame, nSize,
+                 std::string(reinterpret_cast<const char*>(pFrame) + kPayloadAt,
+                             static_cast<size_t>(nSize - kPayloadAt - kEndMarker)));
+        return nSent;
+    }
+    // The frame's header, its payload and its end marker.
+    int SendPieces(const CSendPiece* pPieces, int nCount, DWORD dwSelector, const CString& strName) override
+    {
+        const int nSent = CLoopbackLink::SendPieces(pPieces, nCount, dwSelector, strName);
+        if (nCount >= 2)
+            Seen(static_cast<const BYTE*>(pPieces[0].data), pPieces[0].size,
+                 std::string(static_cast<const char*>(pPieces[1].data), static_cast<size_t>(pPieces[1].size)));
+        return nSent;
+    }
+    // Once, when the copy sends a message of the type.
+    void OnSend(DWORD dwType, Action action)
+    {
+        m_dwType = dwType;
+        m_action = std::move(action);
+    }
+
+private:
+    // The type stands in the frame's header as five digits, after the start
+    // marker, the length, the checksum and the sequence.
+    static constexpr int kTypeAt = 21;
+    static constexpr int kPayloadAt = 33;
+    static constexpr int kEndMarker = 3;
+    void Seen(const BYTE* pHeader, int nSize, const std::string& payload)
+    {
+        if (!m_action || pHeader == nullptr || nSize < kTypeAt + 5)
+            return;
+        const std::string type(reinterpret_cast<const char*>(pHeader) + kTypeAt, 5);
+        if (std::strtoul(type.c_str(), nullptr, 10) != m_dwType)
+            return;
+        Action action = std::move(m_action);
+        m_action = nullptr;
+        action(payload);
+    }
+    DWORD m_dwType = 0;
+    Action m_action;
+};
 
 // This copy's clock when the other copy's result for the hour arrives: a
 // link delay or two short of it.
@@ -240,7 +319,7 @@ void SendSurrender(CFarCopy& far)
 // in the player's own words, and status lines that give the counts the
 // end test took on this copy and, read against the objectives, tell the
 // same end. A copy told of the hour by the other, its own clock short of
-// it, reads the hour as the teller's clock found it.
+// it, reads the hour at the second the teller's clock found it.
 void CheckPage(const SCase& c, const std::string& page, CKDRUnits* pUnits, LONG nElapsed)
 {
     ASSERT_FALSE(page.empty());
@@ -281,9 +360,13 @@ void CheckPage(const SCase& c, const std::string& page, CKDRUnits* pUnits, LONG 
     const int nCompany = SentenceCount(page, c.bEnemySide ? "Your opponent has" : "Friendly forces have");
     EXPECT_EQ(nDetachment, pUnits->CountLiveUnits(KindOfScenarioSide(1)));
     EXPECT_EQ(nCompany, pUnits->CountLiveUnits(KindOfScenarioSide(0)));
-    const bool bAuthorsVictory = c.end == EEnd::AuthorsVictoryFound || c.end == EEnd::AuthorsVictoryReceived;
+    // Where two ends crossed, this copy holds the losses of both.
+    const bool bCrossed = c.end == EEnd::AuthorsLossCrossed || c.end == EEnd::AuthorsVictoryCrossed;
+    const bool bAuthorsVictory =
+        c.end == EEnd::AuthorsVictoryFound || c.end == EEnd::AuthorsVictoryReceived || bCrossed;
     EXPECT_EQ(nDetachment <= demo_mission::kEnemyLeftForVictory, bAuthorsVictory) << nDetachment;
-    EXPECT_EQ(nCompany < demo_mission::kFriendlyLeftForLoss, c.end == EEnd::AuthorsLossFound) << nCompany;
+    EXPECT_EQ(nCompany < demo_mission::kFriendlyLeftForLoss, c.end == EEnd::AuthorsLossFound || bCrossed)
+        << nCompany;
 
     const bool bHourOnPage = c.end == EEnd::HourFound || c.end == EEnd::HourReceivedShortOfIt;
     if (c.end == EEnd::HourReceivedShortOfIt)
@@ -322,6 +405,10 @@ const SCase kCases[] = {
     {EEnd::HourFound, "BobFindsTheHourPassedWithTheValleyUntaken", true, true},
     {EEnd::HourReceivedShortOfIt, "AliceIsToldOfTheHourShortOfItWithTheValleyUntaken", false, true},
     {EEnd::HourReceivedShortOfIt, "BobIsToldOfTheHourShortOfItWithTheValleyUntaken", true, true},
+    {EEnd::AuthorsLossCrossed, "AliceFindsHerCompanyWornAndBobsDetachmentWornCrossesIt", false},
+    {EEnd::AuthorsLossCrossed, "BobFindsTheCompanyWornAndAlicesVictoryCrossesIt", true},
+    {EEnd::AuthorsVictoryCrossed, "AliceFindsBobsDetachmentWornAndHerLossCrossesIt", false},
+    {EEnd::AuthorsVictoryCrossed, "BobFindsHisDetachmentWornAndAlicesLossCrossesIt", true},
     {EEnd::OwnSurrenderStanding, "AliceSurrendersWithTheClockStopped", false},
     {EEnd::OwnSurrenderStanding, "BobSurrendersWithTheClockStopped", true},
     {EEnd::OwnSurrenderRunning, "AliceSurrendersWithTheClockRunning", false},
@@ -361,7 +448,15 @@ TEST_P(MultiplayerResults, TheOutcomeTheDebriefingAndEverySentenceAgreeOnTheCopy
     pSession->m_bEnemySide = c.bEnemySide ? TRUE : FALSE;
     pSession->m_bStarted = TRUE;
     app.m_pSession = pSession;
-    CFarCopy far(*pSession);
+    auto pWatched = std::make_unique<CWatchedLink>();
+    CWatchedLink* pLink = pWatched.get();
+    CFarCopy far(*pSession, std::move(pWatched));
+    // The player record the end writes its line into.
+    const CString strPlayer = pSession->m_strScreenName;
+    {
+        CPlayerRecord record;
+        ASSERT_TRUE(record.Save((demo.Root() / "Savegame").string().c_str(), strPlayer));
+    }
     ASSERT_TRUE(app.IsNetworkGame());
     ASSERT_NE(app.OpenDocumentFile(demo.Scenario().string().c_str()), nullptr);
     CKDRDoc* pDoc = app.GetActiveDocument();
@@ -448,10 +543,11 @@ TEST_P(MultiplayerResults, TheOutcomeTheDebriefingAndEverySentenceAgreeOnTheCopy
                 app.PostWork(&app, waitForClock);
                 return;
             }
-            if (c.bEnemySide)
-                far.Send(kResultMessage, kResultLost, sizeof kResultLost);
-            else
-                far.Send(kResultMessage, kResultWon, sizeof kResultWon);
+            // The other copy's result says the second its clock found the
+            // hour at.
+            const std::string result =
+                ResultOf(c.bEnemySide ? kResultLost : kResultWon, !c.bEnemySide, demo_mission::kTimeLimitSeconds + 1);
+            far.Send(kResultMessage, result.data(), static_cast<int>(result.size()));
         };
         app.PostWork(&app, waitForClock);
         break;
@@ -473,6 +569,40 @@ TEST_P(MultiplayerResults, TheOutcomeTheDebriefingAndEverySentenceAgreeOnTheCopy
         };
         app.PostWork(&app, waitForBox);
         break;
+    case EEnd::AuthorsLossCrossed:
+    case EEnd::AuthorsVictoryCrossed:
+    {
+        // This copy's own end, found by its end test.
+        const bool bLossHere = c.end == EEnd::AuthorsLossCrossed;
+        app.PostWork(&app,
+                     [&, bLossHere]
+                     {
+                         if (bLossHere)
+                             DestroyUntilStanding(*pDoc, nCompanyKind, demo_mission::kFriendlyLeftForLoss - 1);
+                         else
+                             DestroyUntilStanding(*pDoc, nDetachmentKind, demo_mission::kEnemyLeftForVictory);
+                     });
+        app.PostWork(&app, [] { AdvanceManualTime(1000); });
+        // The other copy found the other end a moment before, on losses
+        // this copy sees only now, and said so: its result is on the way
+        // as this copy's goes.
+        pLink->OnSend(kResultMessage,
+                      [&, bLossHere](const std::string&)
+                      {
+                          if (bLossHere)
+                              DestroyUntilStanding(*pDoc, nDetachmentKind, demo_mission::kEnemyLeftForVictory);
+                          else
+                              DestroyUntilStanding(*pDoc, nCompanyKind, demo_mission::kFriendlyLeftForLoss - 1);
+                          // The author's side said his victory, the other his loss.
+                          const bool bFarAuthorsVictory = bLossHere;
+                          const bool bFarEnemy = !c.bEnemySide;
+                          const bool bFarWon = bFarAuthorsVictory != bFarEnemy;
+                          const LONG nSecond = static_cast<LONG>(app.GetGameClock()->m_tsElapsed.GetTotalSeconds());
+                          const std::string result = ResultOf(bFarWon ? kResultWon : kResultLost, bFarEnemy, nSecond);
+                          far.Send(kResultMessage, result.data(), static_cast<int>(result.size()));
+                      });
+        break;
+    }
     case EEnd::OwnSurrenderRunning:
         app.PostCommand(pFrame, ID_MULTIPLAYER_SURRENDER);
         break;
@@ -513,6 +643,14 @@ TEST_P(MultiplayerResults, TheOutcomeTheDebriefingAndEverySentenceAgreeOnTheCopy
     }
     EXPECT_TRUE(ui.IsScriptDone()) << ui.DescribeRemaining().GetString();
     EXPECT_FALSE(page.empty()) << "no results page";
+    // The record's line of this game names the page's end.
+    if (!IsOwnSurrender(c.end) && !IsOpponentSurrender(c.end))
+    {
+        CPlayerRecord record;
+        ASSERT_TRUE(record.Load((demo.Root() / "Savegame").string().c_str(), strPlayer));
+        ASSERT_EQ(record.m_astrLines.GetSize(), 1);
+        EXPECT_EQ(record.m_astrLines[0], CPlayerRecord::GameLine(Won(c), "Crossing at Kedravin", c.bEnemySide));
+    }
     UseRealTime();
     if (app.m_pMainWnd != nullptr)
         app.m_pMainWnd->DestroyWindow();
@@ -521,3 +659,148 @@ TEST_P(MultiplayerResults, TheOutcomeTheDebriefingAndEverySentenceAgreeOnTheCopy
 
 INSTANTIATE_TEST_SUITE_P(Ends, MultiplayerResults, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<SCase>& info) { return std::string(info.param.name); });
+
+namespace
+{
+// A stop as the other program sends it: its player's name and the second
+// its clock stands at.
+std::string StopOf(const char* name, LONG nSecond)
+{
+    std::string bytes(name);
+    bytes.push_back('\0');
+    for (int nShift = 0; nShift < 32; nShift += 8)
+        bytes.push_back(static_cast<char>((static_cast<DWORD>(nSecond) >> nShift) & 0xFF));
+    return bytes;
+}
+
+LONG SecondOfStop(const std::string& payload)
+{
+    const size_t nAt = payload.find('\0');
+    if (nAt == std::string::npos || payload.size() < nAt + 5)
+        return -1;
+    DWORD dwSecond = 0;
+    for (int i = 0; i < 4; ++i)
+        dwSecond |= static_cast<DWORD>(static_cast<unsigned char>(payload[nAt + 1 + i])) << (8 * i);
+    return static_cast<LONG>(dwSecond);
+}
+}  // namespace
+
+// A stop leaves every copy's clock at the same game second, whoever stops
+// it. This copy (alice's, her clock a little ahead) is stopped by the other
+// player: her clock stands at his second. She stops it herself: her stop
+// carries her second. Two stops that cross on the link leave both clocks
+// at the later of the two seconds, on each copy alike.
+TEST(MultiplayerClockStop, AStopLeavesEveryClockAtTheSameSecond)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    const CDemoInstall demo("clock-stop");
+    ASSERT_TRUE(demo.Write());
+    fs::create_directories(demo.Root() / "Savegame");
+
+    CScriptedUi ui;
+    ui.SetFailureHandler([](const CString& message) { ADD_FAILURE() << message.GetString(); });
+    CUiServiceScope scope(&ui);
+    CKDRApp app;
+    ASSERT_TRUE(app.InitInstance());
+    app.m_bMultiplayer = TRUE;
+    auto* pSession = new CMultiplayerSession(&app);
+    pSession->m_strScreenName = "alice";
+    pSession->m_bStarted = TRUE;
+    app.m_pSession = pSession;
+    auto pWatched = std::make_unique<CWatchedLink>();
+    CWatchedLink* pLink = pWatched.get();
+    CFarCopy far(*pSession, std::move(pWatched));
+    ASSERT_NE(app.OpenDocumentFile(demo.Scenario().string().c_str()), nullptr);
+    CKDRDoc* pDoc = app.GetActiveDocument();
+    ASSERT_NE(pDoc, nullptr);
+    CFrameWnd* pFrame = app.GetMainFrame();
+    SetManualTime(1000000);
+
+    auto serveUntil = [&](const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+        {
+            if (!app.PumpWaitingMessage())
+            {
+                LONG lIdle = 0;
+                while (app.OnIdle(lIdle++))
+                {
+                }
+                app.IdleStep();
+            }
+        }
+        return done();
+    };
+    auto seconds = [&] { return static_cast<LONG>(app.GetGameClock()->m_tsElapsed.GetTotalSeconds()); };
+    // Runs the clock on to the second, then does what the step asks from
+    // inside the running game loop, as the player's commands come.
+    auto runTo = [&](LONG nSecond, std::function<void()> then)
+    {
+        bool bDone = false;
+        std::function<void()> wait;
+        wait = [&, nSecond, then]
+        {
+            if (!app.IsClockRunning() || seconds() < nSecond)
+            {
+                if (app.IsClockRunning())
+                    AdvanceManualTime(1000);
+                app.PostWork(&app, wait);
+                return;
+            }
+            then();
+            bDone = true;
+        };
+        app.PostWork(&app, wait);
+        ASSERT_TRUE(serveUntil([&] { return bDone && app.IsClockRunning() == FALSE; })) << "the clock never stopped";
+    };
+
+    // He stops it at his 67; her clock ran on to 69.
+    ui.ExpectMessage("Warning!", kDeploymentWarning, IDYES);
+    app.PostCommand(pFrame, ID_TIME_START);
+    app.PostWork(&app,
+                 [&]
+                 {
+                     HoldFireOfKind(*pDoc, 0);
+                     HoldFireOfKind(*pDoc, 1);
+                 });
+    runTo(69,
+          [&]
+          {
+              const std::string stop = StopOf("bob", 67);
+              far.Send(MSG_CLOCK_STOPPED, stop.data(), static_cast<int>(stop.size()));
+          });
+    EXPECT_EQ(seconds(), 67);
+
+    // Her own stop, at her 80: it says 80.
+    LONG nSentSecond = -1;
+    pLink->OnSend(MSG_CLOCK_STOPPED, [&](const std::string& payload) { nSentSecond = SecondOfStop(payload); });
+    app.PostCommand(pFrame, ID_TIME_START);
+    runTo(80, [&] { app.PostCommand(pFrame, ID_TIME_STOP); });
+    EXPECT_EQ(nSentSecond, seconds());
+    const LONG nHerStop = seconds();
+
+    // His stop crossed hers: he had stopped at a later second, and his
+    // clock stands at the later of the two, so hers does.
+    {
+        const std::string stop = StopOf("bob", nHerStop + 2);
+        far.Send(MSG_CLOCK_STOPPED, stop.data(), static_cast<int>(stop.size()));
+    }
+    ASSERT_TRUE(serveUntil([&] { return seconds() == nHerStop + 2; })) << seconds();
+    // A crossing stop of an earlier second leaves hers at the later.
+    {
+        const std::string stop = StopOf("bob", nHerStop);
+        far.Send(MSG_CLOCK_STOPPED, stop.data(), static_cast<int>(stop.size()));
+        const std::string old("bob", 4);
+        far.Send(MSG_CLOCK_STOPPED, old.data(), static_cast<int>(old.size()));
+    }
+    serveUntil([&] { return !pSession->HasWaitingMessages(); });
+    EXPECT_EQ(seconds(), nHerStop + 2);
+
+    EXPECT_TRUE(ui.IsScriptDone()) << ui.DescribeRemaining().GetString();
+    UseRealTime();
+    if (app.m_pMainWnd != nullptr)
+        app.m_pMainWnd->DestroyWindow();
+    CWnd::FlushDeferredDeletes();
+}

@@ -154,48 +154,6 @@ TEST(EventArray, ObjectiveAndResultsLinesNumberOnFromVictoryToLoss)
     EXPECT_EQ(events.m_astrOtherNames.GetSize(), 0);
 }
 
-TEST(EventArray, AToldOutcomeIsReadAtTheFirstLimitPastThisCopysClockThatGivesIt)
-{
-    // Victory: the enemy worn down to none. Loss: after 3600 s, or after
-    // 7200 s. No enemy unit is left only where the case says so.
-    struct Case
-    {
-        const char* what;
-        bool bEnemyLeft;
-        LONG nElapsed;
-        int bToldVictory;  // as Evaluate would give it on this copy
-        LONG nExpected;
-    };
-    const Case cases[] = {
-        {"the loss told two seconds short of the first limit", true, 3598, 0, 3601},
-        {"the loss told at the first limit", true, 3600, 0, 3601},
-        {"the loss told past the first limit: found here too", true, 3700, 0, 3700},
-        {"the loss told at the start", true, 0, 0, 3601},
-        {"a victory told that the counts here give", false, 3598, 1, 3598},
-        {"a victory told that the counts here do not give", true, 3598, 1, 3598},
-        {"the loss told, the victory found here first", false, 3598, 0, 3598},
-    };
-    for (const BOOL bEnemyPlayed : {FALSE, TRUE})
-        for (const Case& c : cases)
-        {
-            SCOPED_TRACE(std::string(c.what) + (bEnemyPlayed ? ", enemy side played" : ", author's side played"));
-            CHeadlessShell shell;
-            shell.m_bMultiplayer = bEnemyPlayed;
-            shell.m_bPlayEnemySide = bEnemyPlayed;
-            CEventArray events;
-            auto* pEnemy = new CConditionEnemyNumbers;
-            pEnemy->m_nThreshold = 0;
-            events.Add(EventOf<CEventPlayerVictory>({pEnemy}));
-            events.Add(EventOf<CEventPlayerLoss>({After(7200), After(3600)}));
-            CHeldUnits units;
-            if (c.bEnemyLeft)
-                units.Place(bEnemyPlayed ? 0 : 1, 0, 0.0f, 0.0f);
-            const int bTold = bEnemyPlayed ? 1 - c.bToldVictory : c.bToldVictory;
-            const CTimeSpan tsAt = events.ElapsedOfOutcome(bTold, &units, kNoValues, CTimeSpan(c.nElapsed));
-            EXPECT_EQ(tsAt.GetTotalSeconds(), c.nExpected);
-        }
-}
-
 TEST(EventArray, TheEnemySideReadsEachEventsObjectivesAsAlternatives)
 {
     CEventArray events;

@@ -30,9 +30,10 @@ public:
     BOOL IsClockRunning() const override { return m_bClockRunning; }
     BOOL IsDeploymentPhase() const override { return m_bDeployment; }
     void StartClockFromNetwork() override { Note("start clock"), m_bClockRunning = TRUE; }
-    void StopClockFromNetwork(const CString& strText) override
+    void StopClockFromNetwork(const CString& strText, LONG nSecond) override
     {
         m_bClockRunning = FALSE;
+        m_nStopSecond = nSecond;
         Note("stop clock: " + std::string(strText.GetString()));
     }
     void UpdateOrderOnStart() override { Note("order"); }
@@ -52,6 +53,8 @@ public:
     void ReceiveFireMission(const BYTE*, int) override { Note("fire mission"); }
     void ShowMissionOverMessage(BOOL bWon) override { Note(bWon ? "over: won" : "over: lost"); }
     void PostArenaResults(BOOL bWon) override { Note(bWon ? "post: won" : "post: lost"); }
+    void SendHeldUnitsUpdate() override { Note("send held units"); }
+    void AmendGameResult(BOOL bWon) override { Note(bWon ? "amend: won" : "amend: lost"); }
     void OnSurrenderAccepted() override { Note("end mission"); }
     void OnOpponentsExited() override { Note("opponents exited"); }
     BOOL WriteNetworkSavedGame() override
@@ -68,6 +71,7 @@ public:
     CString m_strData;
     BOOL m_bClockRunning = FALSE;
     BOOL m_bDeployment = TRUE;
+    LONG m_nStopSecond = 0;
     const CMultiplayerSession* m_pSession = nullptr;
 };
 
@@ -201,6 +205,15 @@ TEST_F(SessionPair, ClockStoppedByTheOtherPlayer)
     alice.SendScreenName(MSG_CLOCK_STOPPED, SEND_TO_ALL);
     bob.ProcessMessages();
     EXPECT_EQ(std::vector<std::string>{"stop clock: Clock Stopped by alice."}, bobHost.calls);
+    // An older program's stop says no second.
+    EXPECT_EQ(bobHost.m_nStopSecond, CMultiplayerSession::kUnknownSecond);
+
+    // The stopper's second goes with the stop.
+    bobHost.m_bClockRunning = TRUE;
+    alice.SendClockStopped(67);
+    bob.ProcessMessages();
+    EXPECT_EQ(bobHost.calls.back(), "stop clock: Clock Stopped by alice.");
+    EXPECT_EQ(bobHost.m_nStopSecond, 67);
 }
 
 TEST_F(SessionPair, JoinHandshakeByTheCaptainsAnswer)
@@ -335,10 +348,12 @@ TEST_P(SessionPairResult, AResultIsTheTeamsOwnOutcomeForATeamMateAndTheOtherForA
     alice.m_bEnemySide = c.bSenderEnemy;
     bob.m_bEnemySide = c.bReceiverEnemy;
     ASSERT_FALSE(bob.HasGameEnded());
-    alice.SendGameResult(c.bSenderWon);
+    alice.SendGameResult(c.bSenderWon, 600);
     bob.ProcessMessages();
-    ASSERT_FALSE(bobHost.calls.empty());
-    EXPECT_EQ(c.shown, bobHost.calls.front());
+    // His own units' last change goes before anything says the end.
+    ASSERT_GE(bobHost.calls.size(), 2u);
+    EXPECT_EQ("send held units", bobHost.calls[0]);
+    EXPECT_EQ(c.shown, bobHost.calls[1]);
     EXPECT_TRUE(bob.HasGameEnded());
 }
 
@@ -508,7 +523,7 @@ TEST_F(SessionPair, GameOverFromTheOpponentIsShownOnce)
     Send(alice, MSG_GAME_OVER, std::string("lost", 5));
     bob.ProcessMessages();
     // The result ends the mission on this copy too, its clock running or not.
-    EXPECT_EQ((std::vector<std::string>{"over: won", "post: won", "end mission"}), bobHost.calls);
+    EXPECT_EQ((std::vector<std::string>{"send held units", "over: won", "post: won", "end mission"}), bobHost.calls);
 }
 
 // A shared time limit fires both copies' end tests: the game this player's
@@ -529,7 +544,136 @@ TEST_F(SessionPair, AGameEndsOnceWhenBothEndTestsFire)
     EXPECT_FALSE(bob.HasGameEnded());
     Send(alice, MSG_GAME_OVER, std::string("won", 4));
     bob.ProcessMessages();
-    EXPECT_EQ((std::vector<std::string>{"over: lost", "post: lost", "end mission"}), bobHost.calls);
+    EXPECT_EQ((std::vector<std::string>{"send held units", "over: lost", "post: lost", "end mission"}), bobHost.calls);
+}
+
+// Two copies find opposite ends within the link's delay, each before the
+// other's result came, each having said its own (box and record). Both
+// ends put on the author's side, his victory is kept on every copy: the
+// copy whose end it was not puts its box and record right and takes the
+// second its teller found the end at; the other keeps what it said. The
+// same for two copies of one team. Each case is a game of its own.
+struct SCrossingCase
+{
+    const char* name;
+    BOOL bAliceEnemy;
+    BOOL bBobEnemy;
+    BOOL bAliceFindsAuthorsVictory;  // else the author's loss; bob finds the other
+    BOOL bAliceAmends;               // alice's end is the one overturned, else bob's
+};
+
+class SessionPairCrossing : public SessionPair, public ::testing::WithParamInterface<SCrossingCase>
+{
+};
+
+TEST_P(SessionPairCrossing, EveryCopyKeepsTheAuthorsVictory)
+{
+    const SCrossingCase& c = GetParam();
+    ScopedScriptedUi ui;
+    alice.m_bEnemySide = c.bAliceEnemy;
+    bob.m_bEnemySide = c.bBobEnemy;
+    aliceHost.m_bClockRunning = TRUE;
+    bobHost.m_bClockRunning = TRUE;
+    // Each copy's own end, said as the game pass says it: the result goes,
+    // then the box and the record.
+    auto find = [](CMultiplayerSession& session, BOOL bAuthorsVictory, LONG nSecond)
+    {
+        const BOOL bWon = bAuthorsVictory == !session.m_bEnemySide;
+        session.m_bGameOver = TRUE;
+        session.SendGameResult(bWon, nSecond);
+        session.m_bEndAnnounced = TRUE;
+    };
+    find(alice, c.bAliceFindsAuthorsVictory, 900);
+    find(bob, !c.bAliceFindsAuthorsVictory, 902);
+    alice.ProcessMessages();
+    bob.ProcessMessages();
+
+    // The same end on both, in the author's terms: his victory.
+    const BOOL bAliceAuthorsVictory = alice.m_bEndWon == !alice.m_bEnemySide;
+    const BOOL bBobAuthorsVictory = bob.m_bEndWon == !bob.m_bEnemySide;
+    EXPECT_TRUE(bAliceAuthorsVictory);
+    EXPECT_TRUE(bBobAuthorsVictory);
+    const LONG nKeptSecond = c.bAliceAmends ? 902 : 900;
+    EXPECT_EQ(alice.GetEndSecond(), nKeptSecond);
+    EXPECT_EQ(bob.GetEndSecond(), nKeptSecond);
+    const std::vector<std::string> none;
+    const std::vector<std::string> aliceAmend{alice.m_bEndWon ? "amend: won" : "amend: lost"};
+    const std::vector<std::string> bobAmend{bob.m_bEndWon ? "amend: won" : "amend: lost"};
+    EXPECT_EQ(aliceHost.calls, c.bAliceAmends ? aliceAmend : none);
+    EXPECT_EQ(bobHost.calls, c.bAliceAmends ? none : bobAmend);
+    EXPECT_TRUE(alice.HasGameEnded());
+    EXPECT_TRUE(bob.HasGameEnded());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, SessionPairCrossing,
+    ::testing::Values(SCrossingCase{"AuthorFindsHisLossTheEnemyHisOwnLoss", FALSE, TRUE, FALSE, TRUE},
+                      SCrossingCase{"AuthorFindsHisVictoryTheEnemyHisOwnVictory", FALSE, TRUE, TRUE, FALSE},
+                      SCrossingCase{"EnemyFindsTheAuthorsLossTheAuthorHisVictory", TRUE, FALSE, FALSE, TRUE},
+                      SCrossingCase{"TwoCopiesOfTheAuthorsTeam", FALSE, FALSE, FALSE, TRUE},
+                      SCrossingCase{"TwoCopiesOfTheEnemyTeam", TRUE, TRUE, TRUE, FALSE}),
+    [](const ::testing::TestParamInfo<SCrossingCase>& info) { return info.param.name; });
+
+// A result that crossed this copy's own comes before its box was shown (the
+// game pass serves what came once its own result has gone): the box and
+// the record say the kept end at once, with nothing to put right. Two
+// copies that found the same end keep its earlier second.
+TEST_F(SessionPair, ACrossingEndComingBeforeTheBoxIsSettledBeforeAnythingSaysIt)
+{
+    ScopedScriptedUi ui;
+    alice.m_bEnemySide = FALSE;
+    bob.m_bEnemySide = TRUE;
+    bob.m_bGameOver = TRUE;
+    bob.SendGameResult(FALSE, 905);  // bob's copy: the author's victory
+    alice.m_bGameOver = TRUE;
+    alice.SendGameResult(FALSE, 903);  // alice's copy: the author's loss
+    alice.ProcessMessages();
+    EXPECT_TRUE(alice.m_bEndWon);
+    EXPECT_EQ(alice.GetEndSecond(), 905);
+    EXPECT_TRUE(aliceHost.calls.empty());
+
+    bob.ProcessMessages();
+    EXPECT_FALSE(bob.m_bEndWon);
+    EXPECT_EQ(bob.GetEndSecond(), 905);
+    EXPECT_TRUE(bobHost.calls.empty());
+
+    // The same end found by both: the earlier second on each.
+    alice.ClearGameFields();
+    bob.ClearGameFields();
+    alice.m_bGameOver = TRUE;
+    alice.SendGameResult(TRUE, 910);
+    bob.m_bGameOver = TRUE;
+    bob.SendGameResult(FALSE, 908);
+    alice.ProcessMessages();
+    bob.ProcessMessages();
+    EXPECT_TRUE(alice.m_bEndWon);
+    EXPECT_FALSE(bob.m_bEndWon);
+    EXPECT_EQ(alice.GetEndSecond(), 908);
+    EXPECT_EQ(bob.GetEndSecond(), 908);
+    EXPECT_TRUE(aliceHost.calls.empty());
+    EXPECT_TRUE(bobHost.calls.empty());
+}
+
+// The result carries the second its sender found the end at; an older
+// program's result, without it, leaves the second unknown, and the page
+// speaks at the receiver's own clock.
+TEST_F(SessionPair, AResultCarriesTheSecondItsEndWasFoundAt)
+{
+    ScopedScriptedUi ui;
+    alice.m_bEnemySide = FALSE;
+    bob.m_bEnemySide = TRUE;
+    alice.SendGameResult(FALSE, 3601);
+    bob.ProcessMessages();
+    EXPECT_TRUE(bob.m_bEndWon);
+    EXPECT_EQ(bob.GetEndSecond(), 3601);
+
+    bob.ClearGameFields();
+    bob.m_bOpponentLost = FALSE;
+    bobHost.calls.clear();
+    Send(alice, MSG_GAME_OVER, std::string("lost\0\0\0", 7));
+    bob.ProcessMessages();
+    EXPECT_TRUE(bob.m_bEndWon);
+    EXPECT_EQ(bob.GetEndSecond(), CMultiplayerSession::kUnknownSecond);
 }
 
 // A set-up chat line that only the game's dispatch takes (it was sent as
