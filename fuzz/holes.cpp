@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pArray->AssignOccupants(&units, pMap, 0);
     holes.DrawHoles(nullptr, pMap);
     CHoleArray copy(*pArray);
-    holes.FixUpAfterLoad(pMap, TRUE, TRUE);
+    holes.FixUpAfterLoad(pMap, TRUE, TRUE, TRUE);
 
     CMemFile out;
     CArchive ar(&out, CArchive::store);

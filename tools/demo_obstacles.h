@@ -9,7 +9,8 @@
 //   that lasts the first hour.
 // - "Demo.nob", the neutral obstacles (side 2): a tank ditch on the open
 //   ground in the north, away from every route; it joins the side of the
-//   player who opens the mission.
+//   player who opens the mission alone, and in a network game the
+//   friendly side on every copy.
 // All three files are written through the obstacle array's own Serialize.
 
 #include "battlefield/Obstacle.h"

@@ -375,10 +375,10 @@ void CKDRDoc::ApplySideFixUps(CKDRApp* pApp)
     }
     if (CKDRObstacles* pObstacles = GetObstacles(); pObstacles != nullptr && bSideChosen)
         pObstacles->FixUpAfterLoad(pMap, pApp->IsPlayingEnemySide(),
-                                   !pApp->IsSessionStarted() && !pApp->m_bEnemySideChosen);
+                                   !pApp->IsSessionStarted() && !pApp->m_bEnemySideChosen, pApp->m_bMultiplayer);
     if (CKDRHoles* pHoles = GetHoles(); pHoles != nullptr && bSideChosen)
-        pHoles->FixUpAfterLoad(pMap, pApp->IsPlayingEnemySide(),
-                               !pApp->IsSessionStarted() && !pApp->m_bEnemySideChosen);
+        pHoles->FixUpAfterLoad(pMap, pApp->IsPlayingEnemySide(), !pApp->IsSessionStarted() && !pApp->m_bEnemySideChosen,
+                               pApp->m_bMultiplayer);
     if (CKDROpord* pOpord = GetOpord(); pOpord != nullptr && bSideChosen)
         pOpord->SwapSidesForPlayer();
     if (GetMissions() != nullptr)

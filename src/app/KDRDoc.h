@@ -548,9 +548,11 @@ public:
     BOOL DrawSelectedObstacles(CTaskOrgArray* pList);
     BOOL HighlightSelectedObstacles(CTaskOrgArray* pList);
     // What a press in the deployment phase may pick up or edit: only the
-    // player's own (side 0, whichever side he plays) and only where the
-    // last paint of the map drew it; nSide is set to the side found.
-    // -99 none, and always outside the deployment phase.
+    // player's own (side 0, whichever side he plays; alone against the
+    // computer also the neutral side's, which a scenario opened for its own
+    // side keeps neutral) and only where the last paint of the map drew it;
+    // nSide is set to the side found. -99 none, and always outside the
+    // deployment phase.
     int FindHoleAt(float fX, float fY, int& nSide);
     int FindObstacleAt(float fX, float fY, int& nSide);
     // A paint of the map begins: no obstacle or dug position answers a

@@ -14,6 +14,7 @@
 #include "units/KDRUnits.h"
 
 #include <cstring>
+#include <vector>
 
 using namespace doc_facade;
 
@@ -103,11 +104,27 @@ namespace
 // The local player's objects: side 0 whichever side he plays, since the
 // open turned the sides round for the player of the enemy side.
 constexpr int kOwnSide = 0;
+constexpr int kNeutralSide = 2;
 
 BOOL InDeploymentPhase()
 {
     CKDRApp* pApp = GetKDRApp();
     return pApp != nullptr && pApp->IsDeploymentPhase();
+}
+
+// The sides whose objects the local player places in deployment, in the
+// order a press searches them. Alone against the computer the neutral
+// objects are his as well: a scenario opened for its own side keeps them
+// neutral. In a network game a neutral object is no player's to move:
+// the open gave the scenario's neutral objects to one side on every copy,
+// and what stays neutral there is a team-mate's until his captain passes
+// it on.
+std::vector<int> PlacedSides()
+{
+    CKDRApp* pApp = GetKDRApp();
+    if (pApp != nullptr && pApp->m_bMultiplayer)
+        return {kOwnSide};
+    return {kOwnSide, kNeutralSide};
 }
 }  // namespace
 
@@ -118,10 +135,16 @@ int CKDRDoc::FindHoleAt(float fX, float fY, int& nSide)
         return kUnset;
     // Another side's positions are his to place, and the map hides those
     // whose occupant nobody has seen.
-    const int nIndex = pHoles->FindDrawnHoleAt(fX, fY, kOwnSide, GetGameMap());
-    if (nIndex != kUnset)
-        nSide = kOwnSide;
-    return nIndex;
+    for (int nPlaced : PlacedSides())
+    {
+        const int nIndex = pHoles->FindDrawnHoleAt(fX, fY, nPlaced, GetGameMap());
+        if (nIndex != kUnset)
+        {
+            nSide = nPlaced;
+            return nIndex;
+        }
+    }
+    return kUnset;
 }
 
 int CKDRDoc::FindObstacleAt(float fX, float fY, int& nSide)
@@ -129,10 +152,16 @@ int CKDRDoc::FindObstacleAt(float fX, float fY, int& nSide)
     CKDRObstacles* pObstacles = GetObstacles();
     if (pObstacles == nullptr || GetGameMap() == nullptr || !InDeploymentPhase())
         return kUnset;
-    const int nIndex = pObstacles->FindDrawnObstacleAt(fX, fY, kOwnSide, GetGameMap());
-    if (nIndex != kUnset)
-        nSide = kOwnSide;
-    return nIndex;
+    for (int nPlaced : PlacedSides())
+    {
+        const int nIndex = pObstacles->FindDrawnObstacleAt(fX, fY, nPlaced, GetGameMap());
+        if (nIndex != kUnset)
+        {
+            nSide = nPlaced;
+            return nIndex;
+        }
+    }
+    return kUnset;
 }
 
 void CKDRDoc::ForgetDrawnObstaclesAndHoles()

@@ -88,26 +88,28 @@ void CKDRHoles::ResetIndexMap()
     }
 }
 
-void CKDRHoles::FixUpAfterLoad(CKDRGameMap* pMap, BOOL bPlayEnemySide, BOOL bOwnSideToNeutral)
+void CKDRHoles::FixUpAfterLoad(CKDRGameMap* pMap, BOOL bPlayEnemySide, BOOL bOwnSideToNeutral, BOOL bNetworkGame)
 {
     ResetIndexMap();
     // The other player names positions by where the scenario put them; the
     // map says where they are for this player.
-    const int nOwnSide = bPlayEnemySide ? 1 : 0;
-    const int nOpposingSide = bPlayEnemySide ? 0 : 1;
+    const int nFriendlySide = bPlayEnemySide ? 1 : 0;  // where the scenario's friendly positions end up
+    const int nEnemySide = bPlayEnemySide ? 0 : 1;
     if (const CHoleArray* pOwn = GetSideArray(0))
-        m_pIndexMap->MoveGroup(pOwn->GetSize(), 0, 0, nOwnSide, nOwnSide, FALSE);
+        m_pIndexMap->MoveGroup(pOwn->GetSize(), 0, 0, nFriendlySide, nFriendlySide, FALSE);
     if (const CHoleArray* pOpposing = GetSideArray(1))
-        m_pIndexMap->MoveGroup(pOpposing->GetSize(), 1, 1, nOpposingSide, nOpposingSide, FALSE);
+        m_pIndexMap->MoveGroup(pOpposing->GetSize(), 1, 1, nEnemySide, nEnemySide, FALSE);
 
     if (bPlayEnemySide)
     {
         SwapOwnAndOpposing();
     }
-    // The neutral positions join the side the local player ends up on.
+    // The neutral positions join the side the local player ends up on; in
+    // a network game the scenario's friendly side on every copy, as the
+    // neutral units do, so that exactly one player moves them.
     if (CHoleArray* pNeutral = GetSideArray(2))
     {
-        TakeHoles(0, pNeutral, 2, TRUE);
+        TakeHoles(bNetworkGame ? nFriendlySide : 0, pNeutral, 2, TRUE);
         ClearSide(2);
     }
     // Without an opponent the scenario's own positions stand for neither side.

@@ -59,10 +59,11 @@ public:
     // Turns the sides round once after a scenario is opened for a side
     // chosen in the multiplayer set-up: with bPlayEnemySide the own and the
     // opposing arrays swap; the neutral positions join the local player's
-    // side; with bOwnSideToNeutral (no session started and no enemy side
-    // chosen) the own positions become neutral. Every side's markers are
-    // made again.
-    void FixUpAfterLoad(CKDRGameMap* pMap, BOOL bPlayEnemySide, BOOL bOwnSideToNeutral);
+    // side, or in a network game (bNetworkGame) the scenario's friendly
+    // side on every copy, so that one player alone moves them; with
+    // bOwnSideToNeutral (no session started and no enemy side chosen) the
+    // own positions become neutral. Every side's markers are made again.
+    void FixUpAfterLoad(CKDRGameMap* pMap, BOOL bPlayEnemySide, BOOL bOwnSideToNeutral, BOOL bNetworkGame);
     // A new index map: every present side's positions as (index, side, side).
     void ResetIndexMap();
     // The dug positions' part of a saved game, both ways.

@@ -64,10 +64,12 @@ public:
     // Turns the sides round once after a scenario is opened for a side
     // chosen in the multiplayer set-up: with bPlayEnemySide the own and the
     // opposing arrays change class and swap; the neutral obstacles join the
-    // local player's side; with bOwnSideToNeutral (no session started and
-    // no enemy side chosen) the own obstacles become neutral enemy objects.
-    // Every side is drawn again.
-    void FixUpAfterLoad(CKDRGameMap* pMap, BOOL bPlayEnemySide, BOOL bOwnSideToNeutral);
+    // local player's side, or in a network game (bNetworkGame) the
+    // scenario's friendly side on every copy, so that one player alone
+    // moves them; with bOwnSideToNeutral (no session started and no enemy
+    // side chosen) the own obstacles become neutral enemy objects. Every
+    // side is drawn again.
+    void FixUpAfterLoad(CKDRGameMap* pMap, BOOL bPlayEnemySide, BOOL bOwnSideToNeutral, BOOL bNetworkGame);
     // A new index map: one entry per obstacle of sides 0, 1, 2, each
     // (index, 0, side).
     void ResetIndexMap();

@@ -35,9 +35,12 @@ void CKDRObstacles::ResetIndexMap()
     }
 }
 
-void CKDRObstacles::FixUpAfterLoad(CKDRGameMap* pMap, BOOL bPlayEnemySide, BOOL bOwnSideToNeutral)
+void CKDRObstacles::FixUpAfterLoad(CKDRGameMap* pMap, BOOL bPlayEnemySide, BOOL bOwnSideToNeutral, BOOL bNetworkGame)
 {
     ResetIndexMap();
+    // Before the sides swap, side 0 is the scenario's friendly side and
+    // side 1 its enemy.
+    const int nPlayersSide = bPlayEnemySide ? 1 : 0;
 
     // The player of the enemy side owns side 1's obstacles: they become plain
     // objects and side 0's enemy ones.
@@ -48,12 +51,16 @@ void CKDRObstacles::FixUpAfterLoad(CKDRGameMap* pMap, BOOL bPlayEnemySide, BOOL 
         if (CObstacleArray* pOpposing = GetSideArray(1))
             InstallSide(1, pOpposing->ConvertClass(FALSE, pMap));
     }
-    // The neutral obstacles join the side the local player ends up on, as
-    // that side's plain objects.
+    // The neutral obstacles join one side, in that side's class. Alone
+    // against the computer the player places them whichever side he plays.
+    // In a network game every copy gives them to the scenario's friendly
+    // side, as it does the neutral units: exactly one player moves them,
+    // the same on every copy, and his record carries them to the others.
     if (CObstacleArray* pNeutral = GetSideArray(2))
     {
-        std::unique_ptr<CObstacleArray> pPlain(pNeutral->ConvertClass(FALSE, pMap));
-        MergeArray(bPlayEnemySide ? 1 : 0, pPlain.get(), 2, FALSE);
+        const int nTarget = bNetworkGame ? 0 : nPlayersSide;
+        std::unique_ptr<CObstacleArray> pJoined(pNeutral->ConvertClass(nTarget != nPlayersSide, pMap));
+        MergeArray(nTarget, pJoined.get(), 2, FALSE);
         ClearSide(2);
     }
     // Every obstacle of the two sides changes side and keeps its place in

@@ -178,6 +178,14 @@ void CObstacle::SetPosition(float x, float y, const CKDRGameMap* pMap)
     FreeSprite();
 }
 
+void CObstacle::SetAttitude(int nAttitude)
+{
+    if (nAttitude == m_nAttitude)
+        return;
+    m_nAttitude = nAttitude;
+    FreeSprite();
+}
+
 BOOL CObstacle::Step(CTimeSpan tsNow)
 {
     if (m_nType != kRoadCrater)

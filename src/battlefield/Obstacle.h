@@ -120,6 +120,9 @@ public:
     // Moves the centre, clamped to the map's extent (0 to its width and
     // height in metres); the lanes go (and an enemy object's contacts).
     virtual void SetPosition(float x, float y, const CKDRGameMap* pMap);
+    // Turns the obstacle to the attitude (mils); a picture made at another
+    // attitude is made again at the next draw. Lanes and contacts stay.
+    void SetAttitude(int nAttitude);
     // Puts a centre off the map on its edge (one that is no number on 0);
     // the lanes and contacts stay.
     void ClampToMap(const CKDRGameMap* pMap);

@@ -25,6 +25,7 @@
 #include "units/UnitArray.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -218,7 +219,7 @@ void CNetUpdateObstacles::Capture(CObject* pSource, int, int, int nKind, CGlobal
         int nFirst = 0, nGroup = 0, nFirstKind = 0;
         FirstOf(pMap, i, NETUPDATE_ANY_GROUP, nKind, nFirst, nGroup, nFirstKind);
         m_elements.push_back({nFirst, nFirstKind, pObstacle->m_fX, pObstacle->m_fY, pObstacle->m_nDensity,
-                              static_cast<LONG>(pObstacle->m_tsTime.GetTotalSeconds())});
+                              static_cast<LONG>(pObstacle->m_tsTime.GetTotalSeconds()), pObstacle->m_nAttitude});
     }
 }
 
@@ -239,6 +240,7 @@ const BYTE* CNetUpdateObstacles::Pack(int& nSize)
         PutFloat(p, o + 12, e.fY);
         PutLong(p, o + 16, e.nDensity);
         PutLong(p, o + 20, e.nTime);
+        PutLong(p, o + 24, e.nAttitude);
     }
     return p;
 }
@@ -254,10 +256,12 @@ BOOL CNetUpdateObstacles::Unpack(const BYTE* pData, int nSize)
     for (int i = 0; i < nCount; ++i)
     {
         const int o = 2 + i * NETUPDATE_OBSTACLE_BYTES;
-        const SNetObstacle e{GetWord(pData, o + 4),  GetWord(pData, o + 6),  GetFloat(pData, o + 8),
-                             GetFloat(pData, o + 12), GetLong(pData, o + 16), GetLong(pData, o + 20)};
+        const SNetObstacle e{GetWord(pData, o + 4),   GetWord(pData, o + 6),  GetFloat(pData, o + 8),
+                             GetFloat(pData, o + 12), GetLong(pData, o + 16), GetLong(pData, o + 20),
+                             GetLong(pData, o + 24)};
+        // An obstacle's file and saved game hold its attitude as a word.
         if (static_cast<DWORD>(GetLong(pData, o)) != NETUPDATE_OBSTACLES || !IsSaneCoordinate(e.fX) ||
-            !IsSaneCoordinate(e.fY))
+            !IsSaneCoordinate(e.fY) || e.nAttitude < SHRT_MIN || e.nAttitude > SHRT_MAX)
         {
             m_elements.clear();
             return FALSE;
@@ -286,6 +290,7 @@ int CNetUpdateObstacles::Apply(CObject* pTarget, CGlobalMap* pMap)
         // made again where it now lies.
         if (pObstacle->m_fX != e.fX || pObstacle->m_fY != e.fY)
             pObstacle->SetPosition(e.fX, e.fY, nullptr);
+        pObstacle->SetAttitude(e.nAttitude);
         pObstacle->m_nDensity = e.nDensity;
         pObstacle->m_tsTime = CTimeSpan(e.nTime);
         ++nApplied;

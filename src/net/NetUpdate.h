@@ -11,6 +11,12 @@
 // and obstacles records, begins with a 32-bit tag that is its message type
 // (a unit element begins with 0); another tag drops the record.
 //
+// An obstacle element carries, besides its first identity and place, its
+// density, its time and its attitude (a long at 24): everything a player
+// may change of an own obstacle in deployment reaches the other copy, so
+// both copies block and draw it alike. A dug position's element carries its
+// place and facing, all its Properties dialog changes.
+//
 // Nothing received is trusted: Unpack checks every count, element length
 // and text length against the payload, and answers FALSE for anything that
 // is not wholly valid. Receive applies a record only when its Unpack
@@ -92,7 +98,7 @@ constexpr DWORD NETUPDATE_FIRE_MISSION = 0x2000;
 
 // Fixed sizes.
 constexpr int NETUPDATE_HOLE_BYTES = 20;
-constexpr int NETUPDATE_OBSTACLE_BYTES = 24;
+constexpr int NETUPDATE_OBSTACLE_BYTES = 28;
 constexpr int NETUPDATE_UNIT_CARRIED_BYTES = 12;
 constexpr int NETUPDATE_UNIT_OUT_BYTES = 26;
 constexpr int NETUPDATE_UNIT_FULL_BYTES = 72;
@@ -192,8 +198,9 @@ struct SNetObstacle
     int nKind = 0;
     float fX = 0.0f;
     float fY = 0.0f;
-    LONG nDensity = 0;  // the third state value
-    LONG nTime = 0;     // the value held after the kind word: seconds
+    LONG nDensity = 0;   // the third state value
+    LONG nTime = 0;      // the value held after the kind word: seconds
+    LONG nAttitude = 0;  // mils: it turns the rectangle that blocks and the picture
 };
 
 class CNetUpdateObstacles : public CNetUpdate

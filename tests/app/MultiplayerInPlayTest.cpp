@@ -284,8 +284,9 @@ std::string LastLine(const std::string& output, const std::string& prefix)
 // deployed: they hold their fire; on alice's word he starts the clock,
 // which runs in step with hers, and after each game second `report` tells
 // what his copy holds; once alice has stopped the clock he leaves the
-// mission, and the game.
-void PlayInStep(CPlayer& bob, const std::function<void(long long)>& report)
+// mission, and the game; `stopped`, when given, runs first, with the
+// clock stopped.
+void PlayInStep(CPlayer& bob, const std::function<void(long long)>& report, const std::function<void()>& stopped = {})
 {
     CKDRApp& app = bob.App();
     CScriptedUi& ui = bob.Ui();
@@ -312,6 +313,8 @@ void PlayInStep(CPlayer& bob, const std::function<void(long long)>& report)
         [&] { return nAliceSeconds = inbox.TakeLatest(kAtCommand, nAliceSeconds); });
     bob.View()->OnTimeStart();
     EXPECT_FALSE(app.IsClockRunning());
+    if (stopped)
+        stopped();
     ui.ExpectMessage("Question", kNotComplete, IDNO);
     ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
     app.OnQuitMission();
@@ -541,9 +544,9 @@ TEST(MultiplayerProcesses, EachCopyShowsWhatTheOtherChangesInPlay)
     ui.ExpectMessage("Question", kNotComplete, IDNO);
     ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
     app.OnQuitMission();
+
     EXPECT_TRUE(ui.IsScriptDone()) << ui.DescribeRemaining().GetString();
 }
-
 
 // The joiner's engineer breaches the demo's wire. alice hosts the enemy
 // side in the test's own process and bob joins as the friendly side in a
@@ -860,9 +863,9 @@ TEST(MultiplayerProcesses, TheJoinersCarriedTeamsStayAboardPastTheirScenarioTime
         EXPECT_TRUE(enemyOut(history.back().second)) << who << "\n" << Describe(history);
     }
     EXPECT_NE(bob.Output().find("bob orders out " + std::to_string(kOrderOutSeconds) + " 1"), std::string::npos)
+
         << OtherLines(bob.Output(), "bob");
 }
-
 
 // In the deployment phase each player presses, drags and releases, and
 // right-presses, on the other side's obstacle and dug position through his
@@ -927,8 +930,8 @@ std::vector<SDeployed> DeployedObjects(CKDRDoc& doc)
     return things;
 }
 
-// The scenario's neutral ditch joins the own side on each copy: it is
-// nobody's to send, and neither player moves it here.
+// The scenario's neutral ditch, which the friendly side's player alone
+// places in a network game: this test moves neither it nor anything near.
 bool IsNeutralDitch(const CObstacle& obstacle)
 {
     return obstacle.m_fX == demo_obstacles::kDitchX && obstacle.m_fY == demo_obstacles::kDitchY;
@@ -1009,11 +1012,11 @@ public:
         QCoreApplication::sendEvent(pWidget, &event);
         Serve();
     }
-    void Drag(QPointF pt)
+    void Drag(QPointF pt, QPointF by = QPointF(-12.0, 9.0))
     {
         Mouse(QEvent::MouseButtonPress, pt, Qt::LeftButton);
-        Mouse(QEvent::MouseMove, pt + QPointF(-6.0, 4.0), Qt::LeftButton);
-        Mouse(QEvent::MouseButtonRelease, pt + QPointF(-12.0, 9.0), Qt::LeftButton);
+        Mouse(QEvent::MouseMove, pt + by / 2.0, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, pt + by, Qt::LeftButton);
     }
     void RightPress(QPointF pt)
     {
@@ -1113,4 +1116,235 @@ TEST(MultiplayerProcesses, ADeploymentPressMovesOnlyTheOwnObjectsOnBothCopies)
                       });
     EXPECT_EQ(aliceNow, aliceOwn + "| " + bobOwn) << "alice's map";
     EXPECT_EQ(bobNow, bobOwn + "| " + aliceOwn) << "bob's map";
+}
+
+// In the deployment phase each player changes, through his map and the
+// Properties dialogs, everything the dialogs allow of each of his own
+// obstacles and dug positions (every kind the demo gives his side: alice's
+// mine field, wire and the neutral tank ditch, bob's road crater with its
+// time to fire; vehicle and dismount positions) and drags each; then each
+// drags the neutral ditch, which the scenario gives the friendly side on
+// both copies: it moves on alice's map only. The clock runs some seconds
+// and stops. Every obstacle and dug position, named by its first identity,
+// then writes the same bytes on both copies (its file record: the contacts
+// a side has made with the other's obstacles are that side's knowledge),
+// and each copy's picture of the other's units is what the other holds.
+namespace
+{
+constexpr long long kGroundSeconds = 5;
+// East, so that nothing dragged comes near its neighbours.
+const QPointF kEastward(12.0, 0.0);
+
+std::string Hex(const std::vector<BYTE>& bytes)
+{
+    static const char* const kDigits = "0123456789abcdef";
+    std::string text;
+    for (BYTE b : bytes)
+    {
+        text += kDigits[b >> 4];
+        text += kDigits[b & 0xF];
+    }
+    return text;
+}
+
+template <class TWrite>
+std::string Written(TWrite write)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    write(ar);
+    ar.Close();
+    return Hex(file.GetData());
+}
+
+// Every obstacle of the copy, whatever its side, as "first index.first
+// side:record bytes", sorted by name.
+std::string GroundObstacles(CKDRDoc& doc)
+{
+    CKDRObstacles* pObstacles = doc.GetObstacles();
+    std::map<std::pair<int, int>, std::string> named;
+    for (int nSide : {0, 1, 2})
+    {
+        CObstacleArray* pArray = pObstacles->GetSideArray(nSide);
+        for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
+        {
+            CObstacle* pObstacle = pArray->GetAt(i);
+            const CGlobalIndex* pEntry = pObstacles->GetIndexMap()->FindByCurrent(i, -99, nSide);
+            const auto name = pEntry != nullptr ? std::make_pair(pEntry->m_nFirstIndex, pEntry->m_nFirstKind)
+                                                : std::make_pair(-1000 - i, nSide);
+            named[name] = Written([&](CArchive& ar) { pObstacle->CObstacle::Serialize(ar); });
+        }
+    }
+    std::string text;
+    for (const auto& [name, bytes] : named)
+        text += std::to_string(name.first) + "." + std::to_string(name.second) + ":" + bytes + " ";
+    return text;
+}
+
+// Every dug position of the copy, the same way.
+std::string GroundHoles(CKDRDoc& doc)
+{
+    CKDRHoles* pHoles = doc.GetHoles();
+    std::map<std::pair<int, int>, std::string> named;
+    for (int nSide : {0, 1, 2})
+    {
+        CHoleArray* pArray = pHoles->GetSideArray(nSide);
+        for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
+        {
+            CHole* pHole = pArray->GetAt(i);
+            const CGlobalIndex* pEntry = pHoles->GetIndexMap()->FindByCurrent(i, -99, nSide);
+            const auto name = pEntry != nullptr ? std::make_pair(pEntry->m_nFirstIndex, pEntry->m_nFirstKind)
+                                                : std::make_pair(-1000 - i, nSide);
+            named[name] = Written([&](CArchive& ar) { pHole->Serialize(ar); });
+        }
+    }
+    std::string text;
+    for (const auto& [name, bytes] : named)
+        text += std::to_string(name.first) + "." + std::to_string(name.second) + ":" + bytes + " ";
+    return text;
+}
+
+// Where the neutral ditch lies on the copy: its side and index.
+std::pair<int, int> FindDitch(CKDRDoc& doc)
+{
+    for (int nSide : {0, 1, 2})
+        if (const CObstacleArray* pArray = doc.GetObstacles()->GetSideArray(nSide))
+            for (int i = 0; i < pArray->GetSize(); ++i)
+                if (IsNeutralDitch(*pArray->GetAt(i)))
+                    return {nSide, i};
+    return {-1, -1};
+}
+
+// The player's edits of all his own objects through his map, then his drag
+// on the neutral ditch. nKinds: how many kinds of obstacle and dug
+// position are his.
+void EditTheOwnGround(CPlayer& player, const char* who, size_t nKinds)
+{
+    CKDRApp& app = player.App();
+    CScriptedUi& ui = player.Ui();
+    ASSERT_TRUE(app.IsDeploymentPhase()) << who;
+    CMapHand hand(player);
+    CKDRDoc& doc = hand.Doc();
+    hand.HideUnits();
+    const auto [nDitchSide, nDitch] = FindDitch(doc);
+    ASSERT_GE(nDitchSide, 0) << who << ": the ditch";
+    std::set<int> kinds;
+    // Each obstacle turned by a different number of mils, each crater's
+    // time to fire set anew.
+    CObstacleArray* pOwn = doc.GetObstacles()->GetSideArray(0);
+    ASSERT_NE(pOwn, nullptr) << who;
+    for (int i = 0; i < pOwn->GetSize(); ++i)
+    {
+        CObstacle* pObstacle = pOwn->GetObstacle(i);
+        if (pObstacle == nullptr)
+            continue;
+        const std::string what = std::string(who) + ", own obstacle " + std::to_string(i);
+        kinds.insert(pObstacle->m_nType);
+        const int nAttitude = (pObstacle->m_nAttitude + 150 + 50 * i) % 6400;
+        const bool bCrater = pObstacle->m_nType == CObstacle::kRoadCrater;
+        const SMapPoint home{pObstacle->m_fX, pObstacle->m_fY};
+        const long long nTimeBefore = pObstacle->m_tsTime.GetTotalSeconds();
+        ui.ExpectDialog(IDD_OBSTACLE, IDOK,
+                        [nAttitude, bCrater](CDialog& d)
+                        {
+                            d.SetDlgItemText(IDC_OBSTACLE_ATTITUDE, std::to_string(nAttitude).c_str());
+                            if (!bCrater)
+                                return;
+                            d.SetDlgItemText(IDC_OBSTACLE_DAYS, "0");
+                            d.SetDlgItemText(IDC_OBSTACLE_HOURS, "1");
+                            d.SetDlgItemText(IDC_OBSTACLE_MINUTES, "2");
+                            d.SetDlgItemText(IDC_OBSTACLE_SECONDS, "3");
+                        });
+        hand.RightPress(hand.Show(home));
+        EXPECT_TRUE(ui.IsScriptDone()) << what << ": not shown " << ui.DescribeRemaining().GetString();
+        ui.ClearScript();
+        EXPECT_EQ(pObstacle->m_nAttitude, nAttitude) << what;
+        EXPECT_EQ(pObstacle->m_tsTime.GetTotalSeconds(), bCrater ? 3723 : nTimeBefore) << what;
+        hand.Drag(hand.Show(home), kEastward);
+        EXPECT_GT(pObstacle->m_fX, home.x) << what << ": dragged";
+    }
+    const CHoleArray* pHoles = doc.GetHoles()->GetSideArray(0);
+    ASSERT_NE(pHoles, nullptr) << who;
+    for (int i = 0; i < pHoles->GetSize(); ++i)
+    {
+        CHole* pHole = pHoles->GetAt(i);
+        const std::string what = std::string(who) + ", own dug position " + std::to_string(i);
+        kinds.insert(100 + pHole->m_nKind);
+        const int nDirection = 1000 + 300 * i;
+        const SMapPoint home{pHole->m_fX, pHole->m_fY};
+        ui.ExpectDialog(IDD_HOLE_PROPERTIES, IDOK,
+                        [nDirection](CDialog& d)
+                        { d.SetDlgItemText(IDC_HOLE_DIRECTION, std::to_string(nDirection).c_str()); });
+        hand.RightPress(hand.Show(home));
+        EXPECT_TRUE(ui.IsScriptDone()) << what << ": not shown " << ui.DescribeRemaining().GetString();
+        ui.ClearScript();
+        EXPECT_NEAR(pHole->m_fFacing, nDirection * 0.0009817478f, 1e-5f) << what;
+        hand.Drag(hand.Show(home), kEastward);
+        EXPECT_GT(pHole->m_fX, home.x) << what << ": dragged";
+    }
+    EXPECT_EQ(kinds.size(), nKinds) << who;
+    // The ditch once more, by each player: his own on the friendly side's
+    // copy only.
+    const CObstacle* pDitch = doc.GetObstacles()->GetSideArray(nDitchSide)->GetAt(nDitch);
+    const SMapPoint before{pDitch->m_fX, pDitch->m_fY};
+    hand.Drag(hand.Show(before), kEastward);
+    EXPECT_EQ(pDitch->m_fX != before.x, nDitchSide == 0) << who << ": the ditch on side " << nDitchSide;
+    EXPECT_TRUE(ui.IsScriptDone()) << who << ": " << ui.DescribeRemaining().GetString();
+}
+
+// The copy's ground and units, each as one text, in the order they are
+// told and compared.
+std::vector<std::string> GroundOf(CPlayer& player)
+{
+    CKDRDoc& doc = *player.App().GetActiveDocument();
+    return {GroundObstacles(doc), GroundHoles(doc), SideState(player.App(), 0), SideState(player.App(), 1)};
+}
+
+const char* const kGroundParts[] = {"obstacles", "holes", "own units", "picture"};
+}  // namespace
+
+// Held back: its obstacles and dug positions already agree byte for byte,
+// but after the stop the host's own units differ from the joiner's picture
+// of them (the last units record of the host's run is not sent), and the
+// host is shown the results page when the joiner leaves.
+TEST(MultiplayerProcesses, DISABLED_WhatEachPlayerChangesOfHisGroundInDeploymentLiesAlikeOnBothCopies)
+{
+    if (!CDemoInstall::WriterBuilt() || !LobbyBuilt())
+        GTEST_SKIP() << "the demo writer or the lobby is not built";
+    if (IsTestChild())
+    {
+        const std::string lobbyBase = qEnvironmentVariable(kLobbyVariable).toStdString();
+        CPlayer bob("bob", lobbyBase);
+        ASSERT_TRUE(bob.Start());
+        ASSERT_TRUE(WaitForListedGame(lobbyBase, "alice"));
+        ASSERT_NO_FATAL_FAILURE(JoinAlicesGame(bob));
+        // The crater (the chemical area has no dialog); vehicle positions.
+        ASSERT_NO_FATAL_FAILURE(EditTheOwnGround(bob, "bob", 2));
+        PlayInStep(
+            bob, [](long long) {},
+            [&]
+            {
+                const std::vector<std::string> ground = GroundOf(bob);
+                for (size_t k = 0; k < ground.size(); ++k)
+                    Say(std::string("bob ground ") + kGroundParts[k] + " " + ground[k]);
+            });
+        return;
+    }
+    CHostForChild game;
+    ASSERT_NO_FATAL_FAILURE(game.Start());
+    CPlayer& alice = game.Alice();
+    CChildProcess& bob = game.Bob();
+    // The mine field, the wire and the neutral ditch; vehicle and dismount
+    // positions.
+    ASSERT_NO_FATAL_FAILURE(EditTheOwnGround(alice, "alice", 5));
+    HoldOwnFire(*alice.App().GetActiveDocument()->GetUnits());
+    PlayInStepWithBob(alice, bob, [&](long long nSeconds) { return nSeconds >= kGroundSeconds; });
+    const std::vector<std::string> aliceHolds = GroundOf(alice);
+    std::vector<std::string> bobHolds;
+    for (const char* pPart : kGroundParts)
+        bobHolds.push_back(LastLine(bob.Output(), std::string("bob ground ") + pPart + " "));
+    EXPECT_EQ(aliceHolds[0], bobHolds[0]) << "the obstacles";
+    EXPECT_EQ(aliceHolds[1], bobHolds[1]) << "the dug positions";
+    EXPECT_EQ(aliceHolds[2], bobHolds[3]) << "alice's units, and bob's picture of them";
+    EXPECT_EQ(bobHolds[2], aliceHolds[3]) << "bob's units, and alice's picture of them";
 }

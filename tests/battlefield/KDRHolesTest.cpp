@@ -68,20 +68,24 @@ TEST(HoleComponent, TheSidesTurnForTheSideThePlayerPlays)
     {
         const char* what;
         bool side0, side1, side2;
-        BOOL enemy, ownToNeutral;
+        BOOL enemy, ownToNeutral, network;
         std::vector<float> expected[3];
     } cases[] = {
-        {"only a neutral file, single play", false, false, true, FALSE, TRUE, {none, none, neutral}},
-        {"playing the own side", true, true, true, FALSE, FALSE, {{0, 1, 200}, opposing, none}},
-        {"playing the enemy side", true, true, true, TRUE, FALSE, {{100, 101, 102, 200}, own, none}},
-        {"single play with every side", true, true, true, FALSE, TRUE, {none, opposing, {0, 1, 200}}},
+        {"only a neutral file, single play", false, false, true, FALSE, TRUE, FALSE, {none, none, neutral}},
+        {"playing the own side", true, true, true, FALSE, FALSE, FALSE, {{0, 1, 200}, opposing, none}},
+        {"playing the enemy side", true, true, true, TRUE, FALSE, FALSE, {{100, 101, 102, 200}, own, none}},
+        {"single play with every side", true, true, true, FALSE, TRUE, FALSE, {none, opposing, {0, 1, 200}}},
+        // In a network game the neutral positions are the friendly
+        // player's on every copy: one player alone moves them.
+        {"network game, the friendly side", true, true, true, FALSE, FALSE, TRUE, {{0, 1, 200}, opposing, none}},
+        {"network game, the enemy side", true, true, true, TRUE, FALSE, TRUE, {opposing, {0, 1, 200}, none}},
     };
     for (const auto& c : cases)
     {
         CKDRHoles holes;
         Install(holes, c.side0 ? Positions(2, 0) : nullptr, c.side1 ? Positions(3, 100) : nullptr,
                 c.side2 ? Positions(1, 200) : nullptr);
-        holes.FixUpAfterLoad(nullptr, c.enemy, c.ownToNeutral);
+        holes.FixUpAfterLoad(nullptr, c.enemy, c.ownToNeutral, c.network);
         for (int nSide = 0; nSide < 3; ++nSide)
             EXPECT_EQ(Xs(holes, nSide), c.expected[nSide]) << c.what << ", side " << nSide;
         // The index map still names each position by where the scenario put it.

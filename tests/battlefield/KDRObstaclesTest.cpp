@@ -302,7 +302,7 @@ TEST(ObstacleComponent, TheSidesTurnForTheSideThePlayerPlays)
     // The enemy's player: the sides swap, each in its new class; the
     // neutral obstacles join the player's side as its own.
     auto enemy = build();
-    enemy->FixUpAfterLoad(&scene.map, TRUE, FALSE);
+    enemy->FixUpAfterLoad(&scene.map, TRUE, FALSE, FALSE);
     EXPECT_EQ(XsOf(*enemy, 0), (std::vector<float>{2, 3}));
     EXPECT_EQ(XsOf(*enemy, 1), std::vector<float>{1});
     EXPECT_FALSE(enemy->IsSidePresent(2));
@@ -313,7 +313,7 @@ TEST(ObstacleComponent, TheSidesTurnForTheSideThePlayerPlays)
     // The friendly player without an opponent: the own obstacles stand for
     // neither side.
     auto alone = build();
-    alone->FixUpAfterLoad(&scene.map, FALSE, TRUE);
+    alone->FixUpAfterLoad(&scene.map, FALSE, TRUE, FALSE);
     EXPECT_FALSE(alone->IsSidePresent(0));
     EXPECT_EQ(XsOf(*alone, 1), std::vector<float>{2});
     EXPECT_EQ(XsOf(*alone, 2), (std::vector<float>{1, 3}));
@@ -322,7 +322,7 @@ TEST(ObstacleComponent, TheSidesTurnForTheSideThePlayerPlays)
 
     // In a game with an opponent the friendly player keeps the sides.
     auto friendly = build();
-    friendly->FixUpAfterLoad(&scene.map, FALSE, FALSE);
+    friendly->FixUpAfterLoad(&scene.map, FALSE, FALSE, FALSE);
     EXPECT_EQ(XsOf(*friendly, 0), (std::vector<float>{1, 3}));
     EXPECT_EQ(XsOf(*friendly, 1), std::vector<float>{2});
 }
@@ -333,12 +333,21 @@ TEST(ObstacleComponent, TheSidesTurnForTheSideThePlayerPlays)
 TEST(ObstacleComponent, EveryIndexEntryFollowsItsObstacleThroughTheTurnOfTheSides)
 {
     Scene scene(400, 400, false);
+    // Alone the neutral obstacles join the player's own side (0); in a
+    // network game the scenario's friendly side on every copy, which the
+    // enemy's copy holds as the other side (1), as enemy objects.
     struct Case
     {
         const char* name;
         BOOL bPlayEnemySide;
+        BOOL bNetworkGame;
+        int nNeutralSide;
+        int nNeutralClass;
     };
-    for (const Case& c : {Case{"friendly", FALSE}, Case{"enemy", TRUE}})
+    for (const Case& c : {Case{"friendly", FALSE, FALSE, 0, CObstacle::kClassObstacle},
+                          Case{"enemy", TRUE, FALSE, 0, CObstacle::kClassObstacle},
+                          Case{"friendly in a network game", FALSE, TRUE, 0, CObstacle::kClassObstacle},
+                          Case{"enemy in a network game", TRUE, TRUE, 1, CObstacle::kClassEnemyObstacle}})
     {
         CKDRObstacles obstacles;
         // Each obstacle's x tells its first place: 100 x side + 10 x index.
@@ -353,7 +362,7 @@ TEST(ObstacleComponent, EveryIndexEntryFollowsItsObstacleThroughTheTurnOfTheSide
                                                   : Make<CEnemyObstacle>(x, 5, 0, 2, 2, CObstacle::kWire);
                 obstacles.GetSideArray(nSide)->Add(pObstacle);
             }
-        obstacles.FixUpAfterLoad(&scene.map, c.bPlayEnemySide, FALSE);
+        obstacles.FixUpAfterLoad(&scene.map, c.bPlayEnemySide, FALSE, c.bNetworkGame);
         int nChecked = 0;
         for (int nSide = 0; nSide < 3; ++nSide)
             for (int i = 0; i < 2 + nSide; ++i)
@@ -362,12 +371,19 @@ TEST(ObstacleComponent, EveryIndexEntryFollowsItsObstacleThroughTheTurnOfTheSide
                 ASSERT_NE(pEntry, nullptr) << c.name << " " << nSide << "." << i;
                 const CObstacle* pObstacle = obstacles.GetObstacle(pEntry->m_nIndex, pEntry->m_nKind);
                 ASSERT_NE(pObstacle, nullptr) << c.name << " " << nSide << "." << i;
-                EXPECT_EQ(pObstacle->m_fX, static_cast<float>(100 * nSide + 10 * i)) << c.name << " " << nSide << "." << i;
+                EXPECT_EQ(pObstacle->m_fX, static_cast<float>(100 * nSide + 10 * i))
+                    << c.name << " " << nSide << "." << i;
                 ++nChecked;
             }
         EXPECT_EQ(nChecked, 9);
-        // The neutral ones lie on the player's own side (0) after the turn.
-        EXPECT_EQ(obstacles.GetIndexMap()->FindByFirst(3, 0, 2)->m_nKind, 0) << c.name;
+        for (int i = 0; i < 4; ++i)
+        {
+            const CGlobalIndex* pEntry = obstacles.GetIndexMap()->FindByFirst(i, 0, 2);
+            EXPECT_EQ(pEntry->m_nKind, c.nNeutralSide) << c.name << " " << i;
+            EXPECT_EQ(obstacles.GetObstacle(pEntry->m_nIndex, pEntry->m_nKind)->GetType(), c.nNeutralClass)
+                << c.name << " " << i;
+        }
+        EXPECT_FALSE(obstacles.IsSidePresent(2)) << c.name;
     }
 }
 
@@ -381,7 +397,7 @@ TEST(ObstacleComponent, AHandOverMixingOwnAndMergedNeutralObstaclesMovesEachOne)
     obstacles.CreateSideArray(0)->Add(Make(10, 5, 0, 2, 2, CObstacle::kWire));
     obstacles.GetSideArray(0)->Add(Make(20, 5, 0, 2, 2, CObstacle::kWire));
     obstacles.CreateSideArray(2)->Add(Make<CEnemyObstacle>(30, 5, 0, 2, 2, CObstacle::kWire));
-    obstacles.FixUpAfterLoad(&scene.map, FALSE, FALSE);
+    obstacles.FixUpAfterLoad(&scene.map, FALSE, FALSE, FALSE);
     ASSERT_EQ(XsOf(obstacles, 0), (std::vector<float>{10, 20, 30}));
 
     // The selection: the first own obstacle and the merged neutral one.

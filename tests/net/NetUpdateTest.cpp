@@ -152,6 +152,7 @@ Bytes ObstaclesRecord()
     Float(b, 900.0f);
     Long(b, 7);
     Long(b, 600);
+    Long(b, 3200);  // attitude
     return b;
 }
 
@@ -806,7 +807,7 @@ TEST(NetUpdate, AnObstacleMovedByThePeerIsPlacedAnewAndOneLeftInPlaceKeepsItsLan
     ASSERT_EQ(obstacles.PlaceObstacle(50.0f, 50.0f, 5, 200.0f, 200.0f, 0.0f, 1, &map, nIndex, nSide), 1);
     obstacles.ResetIndexMap();
     CObstacle* pObstacle = obstacles.GetSideArray(1)->GetAt(0);
-    auto record = [](float x, float y)
+    auto record = [pObstacle](float x, float y)
     {
         Bytes b;
         Word(b, 1);
@@ -817,6 +818,7 @@ TEST(NetUpdate, AnObstacleMovedByThePeerIsPlacedAnewAndOneLeftInPlaceKeepsItsLan
         Float(b, y);
         Long(b, 5);
         Long(b, 0);
+        Long(b, pObstacle->m_nAttitude);
         return b;
     };
     const Bytes lane = BreachRecord(0, 1, 0);
@@ -839,5 +841,69 @@ TEST(NetUpdate, AnObstacleMovedByThePeerIsPlacedAnewAndOneLeftInPlaceKeepsItsLan
         EXPECT_EQ(pObstacle->m_fX, c.x) << c.name;
         EXPECT_EQ(pObstacle->m_fY, c.y) << c.name;
         EXPECT_EQ(pObstacle->m_lanes.GetSize(), c.nLanes) << c.name;
+    }
+}
+
+// What the Obstacle dialog changes of an own obstacle in deployment (its
+// attitude, and a road crater's time to fire) and where it was dragged
+// reach the other copy with the obstacles record, as the owner's copy
+// captures it: the peer's obstacle then blocks where the owner's does.
+TEST(NetUpdate, AnObstacleTurnedAndMovedByItsOwnerLiesAlikeOnThePeersCopy)
+{
+    CKDRGameMap map;
+    auto* pGround = new CElevationMap;
+    pGround->SetGeometry(400, 400, 0, 0, 1);
+    map.SetElevationMap(pGround);
+    // Each copy opens the same crater of the scenario's friendly side: the
+    // owner's copy keeps it on side 0, the enemy's turns it to side 1.
+    auto opened = [&map](BOOL bPlayEnemySide)
+    {
+        auto pObstacles = std::make_unique<CKDRObstacles>();
+        int nIndex = 0;
+        int nFound = 0;
+        EXPECT_EQ(pObstacles->PlaceObstacle(10.0f, 80.0f, 60, 200.0f, 200.0f, 1600.0f, 0, &map, nIndex, nFound), 1);
+        CObstacle* pObstacle = pObstacles->GetSideArray(0)->GetAt(0);
+        pObstacle->m_nType = CObstacle::kRoadCrater;
+        pObstacle->m_tsTime = CTimeSpan(1800);
+        pObstacles->FixUpAfterLoad(&map, bPlayEnemySide, FALSE, TRUE);
+        return pObstacles;
+    };
+    auto owner = opened(FALSE);
+    auto peer = opened(TRUE);
+    CObstacle* pOwn = owner->GetSideArray(0)->GetAt(0);
+    CObstacle* pSeen = peer->GetSideArray(1)->GetAt(0);
+    // Length 80 along the attitude: a point 30 m north of the centre lies in
+    // it only once it runs north and south.
+    ASSERT_EQ(pOwn->m_nAttitude, 1600);
+    ASSERT_FALSE(pSeen->ContainsInRectangle(210.0f, 230.0f));
+    pOwn->m_nAttitude = 3200;
+    pOwn->m_tsTime = CTimeSpan(2 * 3600 + 61);
+    pOwn->SetPosition(210.0f, 200.0f, &map);
+
+    CNetUpdateObstacles sent;
+    sent.Capture(owner->GetSideArray(0), -99, -99, 0, owner->GetIndexMap());
+    int nSize = 0;
+    const BYTE* pData = sent.Pack(nSize);
+    ASSERT_EQ(nSize, 2 + NETUPDATE_OBSTACLE_BYTES);
+    ASSERT_EQ(peer->ApplyObstacleRecord(pData, nSize), 1);
+    EXPECT_EQ(pSeen->m_nAttitude, 3200);
+    EXPECT_EQ(pSeen->m_tsTime.GetTotalSeconds(), 2 * 3600 + 61);
+    EXPECT_EQ(pSeen->m_fX, 210.0f);
+    EXPECT_EQ(pSeen->m_fY, 200.0f);
+    EXPECT_EQ(pSeen->m_nDensity, pOwn->m_nDensity);
+    EXPECT_TRUE(pSeen->ContainsInRectangle(210.0f, 230.0f));
+
+    // An element of the layout without the attitude, or with one that no
+    // obstacle file could hold, is refused and changes nothing.
+    const Bytes full(pData, pData + nSize);
+    Bytes shorter = full;
+    shorter.resize(shorter.size() - 4);
+    Bytes wild = full;
+    wild[2 + 24 + 2] = 0x01;  // 65536 + 3200 mils
+    pSeen->m_nAttitude = 800;
+    for (const Bytes* pBad : {&shorter, &wild})
+    {
+        EXPECT_EQ(peer->ApplyObstacleRecord(pBad->data(), static_cast<int>(pBad->size())), 0);
+        EXPECT_EQ(pSeen->m_nAttitude, 800);
     }
 }

@@ -522,3 +522,37 @@ TEST(ViewInteraction, RightClicksEndModesShowALookDuringADragAndEditObstacles)
     map.Mouse(QEvent::MouseButtonRelease, empty, Qt::RightButton);
     EXPECT_FALSE(view.m_bRightConsumed);
 }
+
+// Alone against the computer the scenario's neutral tank ditch is the
+// player's to place whichever side he plays: opened for the scenario's own
+// side it stays neutral, opened for the enemy's it joins his side, and on
+// both a press on it drags it to the release point.
+TEST(ViewInteraction, TheNeutralDitchFollowsTheCursorWhicheverSideThePlayerPlaysAlone)
+{
+    constexpr float kDitchX = 2400.0f;
+    constexpr float kDitchY = 300.0f;
+    for (const bool bEnemySide : {false, true})
+    {
+        const char* const what = bEnemySide ? "the enemy's side" : "the own side";
+        CDemoMap map(bEnemySide ? "view-ditch-enemy" : "view-ditch-own");
+        START_DEMO(map, false);
+        ASSERT_TRUE(bEnemySide ? map.OpenMissionAsEnemySide() : map.OpenMission()) << what;
+        CObstacle* pDitch = nullptr;
+        for (int nSide : {0, 1, 2})
+            if (CObstacleArray* pArray = map.Doc().GetObstacles()->GetSideArray(nSide))
+                for (int i = 0; i < pArray->GetSize(); ++i)
+                    if (pArray->GetAt(i)->m_nType == CObstacle::kTankDitch)
+                        pDitch = pArray->GetAt(i);
+        ASSERT_NE(pDitch, nullptr) << what;
+        ASSERT_EQ(pDitch->m_fX, kDitchX) << what;
+        map.CentreOn(kDitchX, kDitchY);
+        map.Paint();
+        map.Press(map.ClientOf(kDitchX, kDitchY));
+        EXPECT_TRUE(map.View().m_bDragObstacle) << what;
+        map.MoveTo(map.ClientOf(kDitchX + 20.0f, kDitchY + 10.0f));
+        map.Release(map.ClientOf(kDitchX + 40.0f, kDitchY + 20.0f));
+        EXPECT_FLOAT_EQ(pDitch->m_fX, kDitchX + 40.0f) << what;
+        EXPECT_FLOAT_EQ(pDitch->m_fY, kDitchY + 20.0f) << what;
+        EXPECT_FALSE(map.View().m_bDragObstacle) << what;
+    }
+}
