@@ -1,13 +1,16 @@
 // A fire mission's step for its battery, and a round's flight and splash.
-// Three rules differ from the first design because it gave plainly wrong
+// Four rules differ from the first design because it gave plainly wrong
 // answers: a munition whose range is 0 or less ends its mission as out of
-// range before the time of flight would divide by it, the traverse shifts
+// range before the time of flight would divide by it; the traverse shifts
 // count an azimuth inside an arc that runs across north as inside (see
-// CVCapIndirectFire::GetShiftCount), and a round up the tube flies only
-// while the load still holds one, so that no count falls below 0 (the
-// battery drops the round of a mission called off, AbandonLaying). The
-// battery's laying state is reset with its own ClearCycle, which leaves
-// the shot flag to run out so that the last round's flash still shows.
+// CVCapIndirectFire::GetShiftCount); the expected impact of a laid volley
+// counts every traverse shift, as the fire time of a time on target does,
+// so that the log tells the second the round lands; and a round up the
+// tube flies only while the load still holds one, so that no count falls
+// below 0 (the battery drops the round of a mission called off,
+// AbandonLaying). The battery's laying state is reset with its own
+// ClearCycle, which leaves the shot flag to run out so that the last
+// round's flash still shows.
 #include "battlefield/FireMission.h"
 
 #include "battlefield/ElevationMap.h"
@@ -234,6 +237,9 @@ int CFireMission::Step(CTime tNow, float fHeading, float fUnitX, float fUnitY, C
             return pUnitCap->ClearCycle();
         }
         m_nMethod = FIRE_WHEN_READY;
+        // That round carries its own impact time; the next has none until
+        // it is laid, so the log never shows a landing that is not coming.
+        m_tImpactTime = CTime(0);
         bFirstVolley = FALSE;
     }
     else if (m_nMethod == FIRE_TOT)
@@ -275,7 +281,10 @@ int CFireMission::Step(CTime tNow, float fHeading, float fUnitX, float fUnitY, C
             pUnitCap->m_bTraversing = TRUE;
             pUnitCap->m_nTraverseLeft = pVehicleCap->m_nTraverseTime * nShifts;
             pUnitCap->m_bComputing = FALSE;
-            nExtra += pVehicleCap->m_nTraverseTime;
+            // Every shift is counted down before the data is computed, so
+            // the round lands that much later (and a time on target was
+            // led by all of them).
+            nExtra += static_cast<long long>(pVehicleCap->m_nTraverseTime) * nShifts;
         }
         else
         {

@@ -34,6 +34,12 @@ CString CPlayerRecord::GameLine(BOOL bWon, const CString& strMission, BOOL bEnem
     return strLine;
 }
 
+CString CPlayerRecord::KeptAsideText(const CString& strFolder, const CString& strName) const
+{
+    return "Your record \"" + PathOf(strFolder, strName) + "\" could not be read.\r\nIt was kept as \"" +
+           m_strKeptAside + "\",\r\nand a new record was begun.";
+}
+
 BOOL CPlayerRecord::IsWinLine(const CString& strLine) { return strLine.Left(3) == "Win"; }
 
 void CPlayerRecord::Count()
@@ -81,8 +87,41 @@ BOOL CPlayerRecord::LoadBytes(const BYTE* pData, UINT nSize)
     return bRead;
 }
 
+namespace
+{
+// Names a damaged record may be kept under before none is left free.
+constexpr int kMaxKeptAside = 100;
+
+// Whether the file at the path is there and does not read as a record.
+BOOL IsDamaged(const CString& strPath)
+{
+    if (!FileExists(strPath))
+        return FALSE;
+    CFile file;
+    CStringArray lines;
+    return !file.Open(strPath, CFile::modeRead) || !ReadLines(file, lines);
+}
+
+// A name beside the record that no file has yet; empty when all are taken.
+CString FreeAsideName(const CString& strPath)
+{
+    const CString strBase = strPath + CPlayerRecord::kDamagedSuffix;
+    if (!FileExists(strBase))
+        return strBase;
+    for (int n = 2; n <= kMaxKeptAside; ++n)
+    {
+        CString strName;
+        strName.Format("%s%d", strBase.GetString(), n);
+        if (!FileExists(strName))
+            return strName;
+    }
+    return CString();
+}
+}  // namespace
+
 BOOL CPlayerRecord::Save(const CString& strFolder, const CString& strName)
 {
+    m_strKeptAside.Empty();
     if (!IsFitScreenName(strName))
         return FALSE;
     const CString strPath = PathOf(strFolder, strName);
@@ -102,10 +141,26 @@ BOOL CPlayerRecord::Save(const CString& strFolder, const CString& strName)
         DeleteFile(strPart);
         return FALSE;
     }
+    // A record that cannot be read holds games this one cannot count, so it
+    // goes aside, never under the new one.
+    CString strAside;
+    if (IsDamaged(strPath))
+    {
+        strAside = FreeAsideName(strPath);
+        if (strAside.IsEmpty() || !ReplaceFile(strPath, strAside))
+        {
+            DeleteFile(strPart);
+            return FALSE;
+        }
+    }
     if (!ReplaceFile(strPart, strPath))
     {
+        // The damaged record goes back where it was.
+        if (!strAside.IsEmpty())
+            ReplaceFile(strAside, strPath);
         DeleteFile(strPart);
         return FALSE;
     }
+    m_strKeptAside = strAside;
     return TRUE;
 }

@@ -6,7 +6,10 @@
 // is a win; every other line is a loss.
 //
 // A missing or unreadable record is an empty one: zero wins and losses.
-// A record that cannot be read leaves the lines empty, never half-read.
+// A record that cannot be read leaves the lines empty, never half-read,
+// and is never written over: Save keeps such a file aside first, under
+// the record's name and ".damaged" (a number after it when that is
+// taken), so the player's old games are still there to be had back.
 // The screen name becomes a file name, so a name that could leave the
 // folder or hide the file (IsFitScreenName) is never used for one.
 
@@ -35,13 +38,22 @@ public:
     // FALSE the lines are empty and the counts 0.
     BOOL Load(const CString& strFolder, const CString& strName);
     // Writes the lines as the record of the name (through a ".part" file, so
-    // a failed write keeps the old record). FALSE when it could not be.
+    // a failed write keeps the old record). A record file there that cannot
+    // be read is kept aside first, its path then in m_strKeptAside. FALSE
+    // when it could not be written; every file is then as it was.
     BOOL Save(const CString& strFolder, const CString& strName);
+    // What the player is told after a Save that kept a damaged record
+    // aside: where it was and where it is kept now.
+    CString KeptAsideText(const CString& strFolder, const CString& strName) const;
     // Reads the lines from bytes laid out as a record file.
     BOOL LoadBytes(const BYTE* pData, UINT nSize);
     void Count();
 
+    static constexpr const char* kDamagedSuffix = ".damaged";
+
     CStringArray m_astrLines;
     int m_nWins = 0;
     int m_nLosses = 0;
+    // Where the last Save kept a record it could not read; empty when none.
+    CString m_strKeptAside;
 };

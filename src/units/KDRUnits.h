@@ -804,23 +804,31 @@ public:
     // ---- The map: hit tests, selections and hover texts (KDRUnitsPick.cpp) ----
     // Every answer is a unit index, kUnset when none; nArray and nKind
     // receive the rest of the address of what was found.
-    // Only what the last paint of the map drew answers (CUnit::HitTest).
-    // nKind in: -1 any, else only that kind. In the paint's order from the
-    // top: (bIncludeOwn) the own array, then the kind 2 contacts, then kind
-    // 1, each list from its last entry; a unit of kind 1 or 2 counts only
-    // when its contact list holds it, identified unless
-    // bIncludeUnidentified, and one that does not count leaves the search
-    // to the units beneath it.
+    // Only what the last paint of the map drew answers (CUnit::HitTest),
+    // and of that only the picture the player sees on top at the point
+    // (HitTestTop): every road that asks what lies under the cursor (the
+    // tip, the left and the right button) gets the same answer, or none
+    // when what is on top is not what it asks for.
+    // The topmost unit drawn at the point, any kind, an unidentified
+    // contact too (bUnidentified tells): in the paint's order from the top
+    // the own array, then the kind 2 contacts, then kind 1, each list from
+    // its last entry; first by the pictures drawn, then by the boxes of
+    // the symbols, whose empty middles show what is drawn beneath them.
+    int HitTestTop(int x, int y, int& nArray, int& nKind, BOOL& bUnidentified);
+    // The top unit (HitTestTop) when it is wanted: nKind in -1 any, else
+    // only that kind; an own unit only with bIncludeOwn, an unidentified
+    // contact only with bIncludeUnidentified.
     int HitTestContact(int x, int y, int& nArray, int& nKind, BOOL bIncludeOwn, BOOL bIncludeUnidentified);
     // The topmost wreck in kind 2, kind 1, then the own array; none where a
     // live unit is drawn, since the live units are drawn over the wrecks.
     int HitTestDestroyed(int x, int y, int& nArray, int& nKind);
-    // With bEnable, an own array and nKind -1 or 0: the topmost own unit
-    // that accepts the action.
+    // With bEnable, an own array and nKind -1 or 0: the top unit when it is
+    // an own one that accepts the action.
     int HitTestOwnUnit(int x, int y, DWORD dwAction, int& nArray, int& nKind, BOOL bEnable, CKDRDatabase* pDatabase);
-    // A new list (the caller's) of the live, uncarried units under the
-    // point: own ones (id 0); else identified ones of contact list 1 (id
-    // 2); else of contact list 0 (id 1); else empty.
+    // A new list (the caller's) for the right button's menus, of the side
+    // whose picture is on top: the live, uncarried own units under the
+    // point (id 0), or the identified ones of that contact list (id 2 or
+    // 1); empty where nothing is drawn or an unidentified contact is on top.
     CTaskOrgArray* GetUnitsAtPoint(int x, int y);
     // The identified, live, uncarried units of a kind under the point that
     // the contact list holds; a new list of id nKind.

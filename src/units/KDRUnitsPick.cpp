@@ -1,7 +1,9 @@
 // The units component under the mouse: hit tests, selections and the data
 // tips of the map. What the player may pick of kinds 1 and 2 is what the
 // own side's contact lists hold, so the enemy is never found where nobody
-// has seen it.
+// has seen it. The tip, the left and the right button ask one question,
+// HitTestTop, so a press takes the picture the eye sees there and never
+// one hidden beneath it.
 
 #include "database/KDRDatabase.h"
 #include "database/Vehicle.h"
@@ -45,58 +47,69 @@ COLORREF TipColourOfKind(int nKind, BOOL bAlternate)
 }
 }  // namespace
 
-int CKDRUnits::HitTestContact(int x, int y, int& nArray, int& nKind, BOOL bIncludeOwn, BOOL bIncludeUnidentified)
+int CKDRUnits::HitTestTop(int x, int y, int& nArray, int& nKind, BOOL& bUnidentified)
 {
-    const int nWanted = nKind;
     // Top first, as the paint lays them (DrawUnits): the own units over the
     // contacts, the neutral contacts over the opposing ones, and in a list
-    // a later entry over an earlier one. The tip thus names the picture the
-    // player sees, the one the right button takes.
-    if (bIncludeOwn && (nWanted == -1 || nWanted == UNIT_KIND_OWN) && m_bOwnUnits && m_pOwnUnits != nullptr)
-    {
-        const int nUnit = m_pOwnUnits->HitTest(x, y, FALSE);
-        if (nUnit != kUnset)
-        {
-            nArray = 0;
-            nKind = UNIT_KIND_OWN;
-            return nUnit;
-        }
-    }
+    // a later entry over an earlier one. A picture drawn at the point goes
+    // before any symbol's box, whatever layer the box lies in: the empty
+    // middle of a box shows what is drawn beneath it. Every contact drawn
+    // counts, identified or not, since it hides what lies beneath it.
     const struct
     {
         int nKind;
         int nList;
-    } order[] = {{UNIT_KIND_NEUTRAL, CONTACTS_OWN_OF_NEUTRAL}, {UNIT_KIND_OPPOSING, CONTACTS_OWN_OF_OPPOSING}};
-    for (const auto& step : order)
+    } contactLayers[] = {{UNIT_KIND_NEUTRAL, CONTACTS_OWN_OF_NEUTRAL}, {UNIT_KIND_OPPOSING, CONTACTS_OWN_OF_OPPOSING}};
+    for (const bool bDrawnOnly : {true, false})
     {
-        if (nWanted != -1 && nWanted != step.nKind)
-            continue;
-        const CUnitRefArray* pContacts = m_pContacts[step.nList];
-        if (pContacts == nullptr)
-            continue;
-        // A picture drawn at the point before a symbol's box, as within an
-        // array (CUnitArray::HitTest); a contact that does not count leaves
-        // the search to the one beneath it.
-        for (const bool bDrawnOnly : {true, false})
+        auto isHit = [&](CUnit* pUnit)
         {
-            for (int i = pContacts->GetSize() - 1; i >= 0; --i)
+            return pUnit != nullptr && !pUnit->IsCarried() && !pUnit->m_bDestroyed &&
+                   (bDrawnOnly ? pUnit->HitTestDrawn(x, y) : pUnit->HitTest(x, y));
+        };
+        if (m_bOwnUnits && m_pOwnUnits != nullptr)
+        {
+            for (int i = m_pOwnUnits->GetSize() - 1; i >= 0; --i)
+            {
+                if (!isHit(m_pOwnUnits->GetAt(i)))
+                    continue;
+                nArray = 0;
+                nKind = UNIT_KIND_OWN;
+                bUnidentified = FALSE;
+                return i;
+            }
+        }
+        for (const auto& layer : contactLayers)
+        {
+            const CUnitRefArray* pContacts = m_pContacts[layer.nList];
+            for (int i = pContacts != nullptr ? pContacts->GetSize() - 1 : -1; i >= 0; --i)
             {
                 const CUnitRef* pRef = pContacts->GetAt(i);
-                if (pRef == nullptr || pRef->m_nSide != step.nKind || (pRef->m_bUnidentified && !bIncludeUnidentified))
+                if (pRef == nullptr || pRef->m_nSide != layer.nKind ||
+                    !isHit(GetUnit(pRef->m_nUnit, pRef->m_nArray, pRef->m_nSide)))
                     continue;
-                CUnit* pUnit = GetUnit(pRef->m_nUnit, pRef->m_nArray, pRef->m_nSide);
-                if (pUnit == nullptr || pUnit->IsCarried() || pUnit->m_bDestroyed)
-                    continue;
-                if (bDrawnOnly ? pUnit->HitTestDrawn(x, y) : pUnit->HitTest(x, y))
-                {
-                    nArray = pRef->m_nArray;
-                    nKind = step.nKind;
-                    return pRef->m_nUnit;
-                }
+                nArray = pRef->m_nArray;
+                nKind = layer.nKind;
+                bUnidentified = pRef->m_bUnidentified;
+                return pRef->m_nUnit;
             }
         }
     }
     return kUnset;
+}
+
+int CKDRUnits::HitTestContact(int x, int y, int& nArray, int& nKind, BOOL bIncludeOwn, BOOL bIncludeUnidentified)
+{
+    int nTopArray = kUnset;
+    int nTopKind = kUnset;
+    BOOL bUnidentified = FALSE;
+    const int nUnit = HitTestTop(x, y, nTopArray, nTopKind, bUnidentified);
+    if (nUnit == kUnset || (nTopKind == UNIT_KIND_OWN && !bIncludeOwn) || (nKind != -1 && nKind != nTopKind) ||
+        (bUnidentified && !bIncludeUnidentified))
+        return kUnset;
+    nArray = nTopArray;
+    nKind = nTopKind;
+    return nUnit;
 }
 
 int CKDRUnits::HitTestDestroyed(int x, int y, int& nArray, int& nKind)
@@ -135,29 +148,32 @@ int CKDRUnits::HitTestOwnUnit(int x, int y, DWORD dwAction, int& nArray, int& nK
 {
     if (!bEnable || !m_bOwnUnits || m_pOwnUnits == nullptr || (nKind != -1 && nKind != UNIT_KIND_OWN))
         return kUnset;
-    const int nUnit = m_pOwnUnits->HitTestForAction(x, y, dwAction, pDatabase);
-    if (nUnit != kUnset)
-    {
-        nArray = 0;
-        nKind = UNIT_KIND_OWN;
-    }
+    int nTopArray = kUnset;
+    int nTopKind = kUnset;
+    BOOL bUnidentified = FALSE;
+    const int nUnit = HitTestTop(x, y, nTopArray, nTopKind, bUnidentified);
+    CUnit* pUnit = nUnit != kUnset && nTopKind == UNIT_KIND_OWN ? m_pOwnUnits->GetAt(nUnit) : nullptr;
+    if (pUnit == nullptr || !pUnit->AcceptsAction(dwAction, pDatabase))
+        return kUnset;
+    nArray = 0;
+    nKind = UNIT_KIND_OWN;
     return nUnit;
 }
 
 CTaskOrgArray* CKDRUnits::GetUnitsAtPoint(int x, int y)
 {
-    if (m_bOwnUnits && m_pOwnUnits != nullptr)
+    // The side of the picture on top is the side whose menus open; an
+    // unidentified contact has none, and what it covers stays hidden.
+    int nTopArray = kUnset;
+    int nTopKind = kUnset;
+    BOOL bUnidentified = FALSE;
+    const int nTop = HitTestTop(x, y, nTopArray, nTopKind, bUnidentified);
+    if (nTop != kUnset && !bUnidentified)
     {
-        std::unique_ptr<CTaskOrgArray> pOwn(m_pOwnUnits->GetUnitsAtPoint(x, y, UNIT_KIND_OWN, 0));
-        if (!pOwn->IsEmpty())
-            return pOwn.release();
-    }
-    for (const auto& [nList, nKind] :
-         {std::pair{CONTACTS_OWN_OF_NEUTRAL, UNIT_KIND_NEUTRAL}, std::pair{CONTACTS_OWN_OF_OPPOSING, UNIT_KIND_OPPOSING}})
-    {
-        std::unique_ptr<CTaskOrgArray> pSeen(CollectContactsAtPoint(x, y, nList, nKind));
-        if (!pSeen->IsEmpty())
-            return pSeen.release();
+        if (nTopKind == UNIT_KIND_OWN)
+            return m_pOwnUnits->GetUnitsAtPoint(x, y, UNIT_KIND_OWN, 0);
+        return CollectContactsAtPoint(
+            x, y, nTopKind == UNIT_KIND_OPPOSING ? CONTACTS_OWN_OF_OPPOSING : CONTACTS_OWN_OF_NEUTRAL, nTopKind);
     }
     auto* pEmpty = new CTaskOrgArray;
     pEmpty->m_nId = UNIT_KIND_OWN;

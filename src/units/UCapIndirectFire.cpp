@@ -96,10 +96,6 @@ BOOL CUCapIndirectFire::FireRound(int nMunitionIndex, const CVCapIndirectFire* p
 
 void CUCapIndirectFire::AbandonLaying(const CVCapIndirectFire* pVehicleCap, CFireMission* pGivenUp)
 {
-    // The log would show the impact of a volley that is no longer coming
-    // until the mission is laid again.
-    if (pGivenUp != nullptr && pGivenUp->m_nMethod != FIRE_TOT)
-        pGivenUp->m_tImpactTime = CTime(0);
     // Left up, the round would fly at the next step of whichever mission is
     // first then: at its target, unlaid, and from its munition.
     if (IsRoundUp())
@@ -107,14 +103,20 @@ void CUCapIndirectFire::AbandonLaying(const CVCapIndirectFire* pVehicleCap, CFir
         m_bShot = FALSE;
         m_nShotStage = 0;
     }
-    if (m_bLoading && pVehicleCap != nullptr && !unit_move::IsDeployment())
+    const BOOL bUnload = m_bLoading && pVehicleCap != nullptr && !unit_move::IsDeployment();
+    GiveUpLaying(pGivenUp);
+    if (bUnload)
     {
-        m_bLoading = FALSE;
         m_bUnloading = TRUE;
         m_nLoadLeft = 2 * pVehicleCap->m_nShotTime;
     }
-    else
-        ClearCycle();
+}
+
+void CUCapIndirectFire::GiveUpLaying(CFireMission* pGivenUp)
+{
+    if (pGivenUp != nullptr && pGivenUp->m_nMethod != FIRE_TOT)
+        pGivenUp->m_tImpactTime = CTime(0);
+    ClearCycle();
 }
 
 int CUCapIndirectFire::ClearCycle()

@@ -142,12 +142,18 @@ public:
     // A round is up the tube: loading has ended and the queue's step has
     // not fired it yet (it does so at SHOT_FIRING_STAGE).
     BOOL IsRoundUp() const { return m_bShot && m_nShotStage <= SHOT_FIRING_STAGE; }
-    // The laying done for the current mission is given up (it was called
-    // off, or another mission went before it): a round up is not fired,
-    // one loading is unloaded outside the deployment phase, and any other
-    // phase ends. The mission given up, when it stays queued, loses the
-    // impact time of that laying; a time-on-target mission keeps its own.
+    // The laying done for the current mission is called off (the mission
+    // was cancelled, or another went before it): a round up is not fired,
+    // one loading is unloaded outside the deployment phase, and the rest
+    // is given up as GiveUpLaying does.
     void AbandonLaying(const CVCapIndirectFire* pVehicleCap, CFireMission* pGivenUp);
+    // Every road that gives up a laying ends here: the cycle is cleared
+    // and the mission given up (null when none stays queued) loses the
+    // impact time of that laying, so the log never shows a landing that
+    // is not coming; a time-on-target mission keeps the time it asked for.
+    void GiveUpLaying(CFireMission* pGivenUp);
+    // A volley is being laid: traversing, computing or loading.
+    BOOL IsLaying() const { return m_bTraversing || m_bComputing || m_bLoading; }
 
     CAmmoEntryList m_ammo;  // munition index and rounds left
     BOOL m_bTraversing = FALSE;

@@ -108,7 +108,9 @@ DWORD CUCapIndirectFire::Update(int nVehicle, int nElapsed, CTimeSpan timeNow, C
 
     if (!bReady)
     {
-        ClearCycle();
+        // A round already up still flies (the queue's step fires it), so
+        // only a volley still being laid is given up.
+        GiveUpLaying(IsLaying() ? m_pMissions->GetAt(0) : nullptr);
         dwResult |= UCAP_EVENT_REAIM;
     }
     else
@@ -182,10 +184,10 @@ void CUCapIndirectFire::AddMenuItems(CMenu* pMenu)
 
 BOOL CUCapIndirectFire::OnPathAssigned(float x, float y, CKDRDatabase* pDatabase, CKDRGameMap*, int)
 {
-    if (unit_move::IsDeployment() || (!m_bTraversing && !m_bComputing && !m_bLoading))
+    if (unit_move::IsDeployment() || !IsLaying())
         return TRUE;
     if (m_pMissions->IsFirstOutOfRange(x, y, pDatabase))
-        ClearCycle();
+        GiveUpLaying(m_pMissions->GetAt(0));
     return TRUE;
 }
 
@@ -303,7 +305,7 @@ BOOL CUCapIndirectFire::AddFireMission(float fX, float fY, const CUnit* pUnit, C
     }
     // An Immediate mission went before the one being laid: what was laid
     // for that one is not fired at this one's target.
-    if (nIndex == 0 && m_pMissions->GetSize() > 1 && (m_bTraversing || m_bComputing || m_bLoading || IsRoundUp()))
+    if (nIndex == 0 && m_pMissions->GetSize() > 1 && (IsLaying() || IsRoundUp()))
         AbandonLaying(VehicleGun(pDatabase, pUnit->m_nVehicle), m_pMissions->GetAt(1));
     return TRUE;
 }

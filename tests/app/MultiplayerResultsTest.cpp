@@ -59,6 +59,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -803,4 +804,112 @@ TEST(MultiplayerClockStop, AStopLeavesEveryClockAtTheSameSecond)
     if (app.m_pMainWnd != nullptr)
         app.m_pMainWnd->DestroyWindow();
     CWnd::FlushDeferredDeletes();
+}
+
+// The game's end writes its result into the player's record. A record
+// file that does not read as one (here the bytes of another file) is not
+// written over and the result is not lost: the player is told, the old
+// file is kept aside byte for byte, and a new record begins with this
+// game, whose counts the session takes. A record that reads gets the
+// game's line after its own, and nothing is said. The end is alice's
+// surrender with the clock stopped.
+TEST(MultiplayerRecord, TheGamesEndKeepsARecordItCannotReadAsideAndBeginsANewOne)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    const std::string damaged = "GIF89a, the bytes of a picture where the record was";
+    const char* const kLine = "Loss in mission 'Crossing at Kedravin' playing as friendly.";
+    const char* const kEarlierWin = "Win in mission 'Crossing at Kedravin' playing as enemy.";
+    for (const bool bDamaged : {true, false})
+    {
+        SCOPED_TRACE(bDamaged ? "damaged" : "readable");
+        const CDemoInstall demo("record-alice");
+        ASSERT_TRUE(demo.Write());
+        fs::create_directories(demo.Root() / "Savegame");
+
+        CScriptedUi ui;
+        ui.SetFailureHandler([](const CString& message) { ADD_FAILURE() << message.GetString(); });
+        CUiServiceScope scope(&ui);
+        CKDRApp app;
+        ASSERT_TRUE(app.InitInstance());
+        const fs::path recordPath = CPlayerRecord::PathOf(app.m_strSavegameDir, "alice").GetString();
+        if (bDamaged)
+        {
+            std::ofstream(recordPath, std::ios::binary) << damaged;
+        }
+        else
+        {
+            CPlayerRecord earlier;
+            earlier.m_astrLines.Add(kEarlierWin);
+            ASSERT_TRUE(earlier.Save(app.m_strSavegameDir, "alice"));
+        }
+        app.m_bMultiplayer = TRUE;
+        app.m_bPlayEnemySide = FALSE;
+        auto* pSession = new CMultiplayerSession(&app);
+        pSession->m_strScreenName = "alice";
+        pSession->m_bEnemySide = FALSE;
+        pSession->m_bStarted = TRUE;
+        app.m_pSession = pSession;
+        CFarCopy far(*pSession);
+        ASSERT_NE(app.OpenDocumentFile(demo.Scenario().string().c_str()), nullptr);
+
+        ui.ExpectMessage("Warning!", kDeploymentWarning, IDYES);
+        ui.ExpectMessage("Warning!", kSurrenderQuestion, IDYES);
+        if (bDamaged)
+            ui.ExpectMessage(GetMessageBoxCaption(),
+                             CString("Your record \"") + recordPath.string().c_str() +
+                                 "\" could not be read.\r\nIt was kept as \"" + recordPath.string().c_str() +
+                                 ".damaged\",\r\nand a new record was begun.",
+                             IDOK);
+        ui.ExpectMessage("Attention", kOverSurrendered, IDOK);
+        ui.ExpectDialog(IDD_MISSION_RESULTS, IDOK);
+        ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
+
+        CFrameWnd* pFrame = app.GetMainFrame();
+        app.PostCommand(pFrame, ID_TIME_START);
+        app.PostCommand(pFrame, ID_TIME_STOP);
+        bool bSurrendered = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+        while (!ui.IsScriptDone() && std::chrono::steady_clock::now() < deadline)
+        {
+            if (!app.PumpWaitingMessage())
+            {
+                LONG lIdle = 0;
+                while (app.OnIdle(lIdle++))
+                {
+                }
+                app.IdleStep();
+            }
+            if (!bSurrendered && !app.IsClockRunning() && !app.IsDeploymentPhase())
+            {
+                bSurrendered = true;
+                app.PostCommand(pFrame, ID_MULTIPLAYER_SURRENDER);
+            }
+        }
+        EXPECT_TRUE(ui.IsScriptDone()) << ui.DescribeRemaining().GetString();
+
+        CPlayerRecord after;
+        ASSERT_TRUE(after.Load(app.m_strSavegameDir, "alice"));
+        std::vector<std::string> lines;
+        for (int i = 0; i < after.m_astrLines.GetSize(); ++i)
+            lines.emplace_back(after.m_astrLines[i].GetString());
+        std::vector<std::string> expected;
+        if (!bDamaged)
+            expected.emplace_back(kEarlierWin);
+        expected.emplace_back(kLine);
+        EXPECT_EQ(lines, expected);
+        if (bDamaged)
+        {
+            EXPECT_EQ(ReadText(recordPath.string() + ".damaged"), damaged) << "the damaged record, kept as it was";
+        }
+        else
+        {
+            EXPECT_FALSE(fs::exists(recordPath.string() + ".damaged"));
+        }
+        EXPECT_EQ(pSession->m_wWins, bDamaged ? 0 : 1);
+        EXPECT_EQ(pSession->m_wLosses, 1);
+        if (app.m_pMainWnd != nullptr)
+            app.m_pMainWnd->DestroyWindow();
+        CWnd::FlushDeferredDeletes();
+    }
 }

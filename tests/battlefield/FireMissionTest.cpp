@@ -202,7 +202,7 @@ TEST_F(FireMissions, ThreeVolleysTraverseOnceThenFireOnTheShotPhaseAlone)
     EXPECT_EQ(battery.Cap().m_nComputeLeft, 30);
     EXPECT_FALSE(battery.Cap().m_bLoading);
     EXPECT_EQ(battery.Cap().m_nLoadLeft, 5);
-    EXPECT_EQ(battery.Queue().GetAt(0)->m_tImpactTime, now + CTimeSpan(19 + 6 + 30 + 5));
+    EXPECT_EQ(battery.Queue().GetAt(0)->m_tImpactTime, now + CTimeSpan(19 + 18 + 30 + 5));
     EXPECT_EQ(battery.Process(now), FIRE_STEP_BUSY);
 
     for (int volley = 1; volley <= 3; ++volley)

@@ -92,6 +92,99 @@ TEST_F(RecordFolder, MissingOrBrokenRecordsAreEmpty)
     }
 }
 
+// A record file that does not read as a record is never written over: the
+// record saved in its place puts it aside first, byte for byte, under a
+// name no earlier damaged record holds; a record that reads, or none, is
+// simply replaced.
+TEST_F(RecordFolder, ARecordThatCannotBeReadIsKeptAsideWhenANewOneIsSaved)
+{
+    const Bytes other = "GIF89a and then some bytes of another file";
+    const Bytes earlier = "an earlier damaged record";
+    struct Case
+    {
+        const char* name;
+        const char* pszOld;              // the file there before, null for none
+        const char* pszTaken;            // a kept name already in use, or null
+        const char* pszKept;             // where the old file must go, null for nowhere
+    };
+    const Case cases[] = {
+        {"damaged", "other", nullptr, "alice.rec.damaged"},
+        {"damaged, its first kept name taken", "other", "alice.rec.damaged", "alice.rec.damaged2"},
+        {"cut short", "cut", nullptr, "alice.rec.damaged"},
+        {"readable", "good", nullptr, nullptr},
+        {"missing", nullptr, nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Bytes old;
+        if (c.pszOld != nullptr)
+        {
+            const std::string kind = c.pszOld;
+            old = kind == "other" ? other : kind == "cut" ? RecordBytes({"Win a", "Win b"}).substr(0, 6) : RecordBytes({"Win a"});
+            Write("alice.rec", old);
+        }
+        if (c.pszTaken != nullptr)
+            Write(c.pszTaken, earlier);
+        CPlayerRecord record;
+        record.m_astrLines.Add("Loss in mission 'Demo' playing as friendly.");
+        ASSERT_TRUE(record.Save(m_strDir, "alice"));
+        EXPECT_EQ(RecordBytes({"Loss in mission 'Demo' playing as friendly."}), Read("alice.rec"));
+        if (c.pszKept != nullptr)
+        {
+            EXPECT_STREQ(JoinPath(m_strDir, c.pszKept).GetString(), record.m_strKeptAside.GetString());
+            EXPECT_EQ(old, Read(c.pszKept));
+            EXPECT_EQ(CString("Your record \"") + JoinPath(m_strDir, "alice.rec") +
+                          "\" could not be read.\r\nIt was kept as \"" + JoinPath(m_strDir, c.pszKept) +
+                          "\",\r\nand a new record was begun.",
+                      record.KeptAsideText(m_strDir, "alice"));
+        }
+        else
+        {
+            EXPECT_TRUE(record.m_strKeptAside.IsEmpty());
+            EXPECT_FALSE(FileExists(JoinPath(m_strDir, "alice.rec.damaged")));
+        }
+        if (c.pszTaken != nullptr)
+        {
+            EXPECT_EQ(earlier, Read(c.pszTaken)) << "an earlier kept record stays as it was";
+        }
+        EXPECT_FALSE(FileExists(JoinPath(m_strDir, "alice.rec.part")));
+    }
+}
+
+// The persona dialog's Load Record writes the shown record back under the
+// name it was loaded for; when that name's file could not be read, the
+// dialog showed an empty record, and the file is kept aside and the player
+// told, not overwritten by the empty record.
+TEST_F(RecordFolder, PersonaDialogKeepsADamagedRecordAsideAndSaysWhere)
+{
+    const Bytes damaged = "not a record at all, but the bytes of another file";
+    Write("alice.rec", damaged);
+    Write("bob.rec", RecordBytes({"Win b"}));
+    ScopedScriptedUi ui;
+    CEditPersonaDlg dialog(m_strDir);
+    dialog.m_strScreenName = "alice";
+    ui->ExpectDialog(IDD_EDIT_PERSONA, IDOK,
+                     [](CDialog& d)
+                     {
+                         EXPECT_STREQ("0", d.GetDlgItemText(IDC_PERSONA_WINS).GetString());
+                         d.SetDlgItemText(IDC_PERSONA_NAME, "bob");
+                         d.PressButton(IDC_PERSONA_LOAD);
+                         EXPECT_STREQ("1", d.GetDlgItemText(IDC_PERSONA_WINS).GetString());
+                     });
+    const CString strKept = JoinPath(m_strDir, "alice.rec.damaged");
+    ui->ExpectMessage(GetMessageBoxCaption(),
+                      CString("Your record \"") + JoinPath(m_strDir, "alice.rec") +
+                          "\" could not be read.\r\nIt was kept as \"" + strKept + "\",\r\nand a new record was begun.",
+                      IDOK);
+    ASSERT_EQ(IDOK, dialog.DoModal());
+    EXPECT_EQ(damaged, Read("alice.rec.damaged"));
+    EXPECT_EQ(RecordBytes({}), Read("alice.rec"));
+    EXPECT_EQ(RecordBytes({"Win b"}), Read("bob.rec"));
+}
+
 TEST(ScreenName, OnlyNamesThatMakeAFileOfTheirOwn)
 {
     struct Case

@@ -453,6 +453,168 @@ TEST(IndirectFire, AMissionPassedWhileLaidLeavesTheLogWithoutTheImpactItGaveUp)
         }
 }
 
+// The impact column of the log's row of the mission named by its label;
+// empty when no row has that label.
+std::string ImpactOfRow(CUnit& unit, const char* label)
+{
+    CStringList rows;
+    unit.GetFireMissionRows(rows, 0, nullptr);
+    for (int i = 0; i < rows.GetCount(); ++i)
+    {
+        const std::string row = rows.GetAt(i).GetString();
+        if (row.find(label) == 0)
+            return row.substr(row.rfind('\t') + 1);
+    }
+    return std::string();
+}
+
+// What the Fire Mission Log tells of a volley once it is laid is the
+// second its round lands: through every traverse shift a target outside
+// the arc needs, for a time on target, a mission fired when ready and each
+// volley after the first.
+TEST(IndirectFire, TheLogTellsTheSecondEachLaidRoundLands)
+{
+    constexpr float kX = 1000.0f;
+    constexpr float kY = 1000.0f;
+    struct Case
+    {
+        const char* name;
+        int nMethod;
+        int nVolleys;
+        float fTargetX;  // due east needs three shifts, north none
+        float fTargetY;
+    };
+    const Case cases[] = {
+        {"time on target, three shifts", FIRE_TOT, 1, kX + 2000.0f, kY},
+        {"when ready, three shifts, two volleys", FIRE_WHEN_READY, 2, kX + 2000.0f, kY},
+        {"when ready, inside the arc", FIRE_WHEN_READY, 1, kX, kY + 2000.0f},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        CFireWorld world;
+        world.BeginBattle();
+        CGameTime& clock = *world.Host().GetGameClock();
+        std::unique_ptr<CUnit> pUnit(world.NewUnit(kMortarCarrier, 0, kX, kY, "Mortar 1"));
+        CUCapIndirectFire& gun = Battery(*pUnit);
+        CFireMissionArray& rounds = world.Host().m_rounds;
+        const CTime tAsked = clock.m_tStart + clock.m_tsElapsed + CTimeSpan(200);
+        OrderFire(world, MUNITION_HE, test.nVolleys, test.nMethod, "Laid");
+        world.Host().m_fireOrder.nTOT = static_cast<LONG>(tAsked.GetTime());
+        ASSERT_TRUE(pUnit->AssignFireMissionTarget(test.fTargetX, test.fTargetY, world.Db()));
+
+        // Each pass is a second of the game. The row read while a round is
+        // up is what the log told of it before it flew.
+        std::string strTold;
+        for (int n = 0; n < 600 && rounds.GetSize() < test.nVolleys; ++n)
+        {
+            const int nFlown = rounds.GetSize();
+            if (gun.IsRoundUp())
+                strTold = ImpactOfRow(*pUnit, "Laid");
+            clock.m_tsElapsed += CTimeSpan(1);
+            Update(world, *pUnit, 1);
+            if (rounds.GetSize() > nFlown)
+            {
+                SCOPED_TRACE(testing::Message() << "volley " << rounds.GetSize());
+                EXPECT_EQ(strTold, CFireMission::FormatTime(rounds.GetAt(nFlown)->m_tImpactTime).GetString());
+                strTold.clear();
+            }
+        }
+        ASSERT_EQ(rounds.GetSize(), test.nVolleys);
+        if (test.nMethod == FIRE_TOT)
+        {
+            EXPECT_EQ(rounds.GetAt(0)->m_tImpactTime, tAsked) << "the round lands at the time asked for";
+        }
+    }
+}
+
+// A battery that stops being ready while it lays a volley ("Do Not
+// Emplace" takes it out of its pit) gives that laying up: the log's row of
+// the mission, which waits on in the queue, no longer tells an impact (it
+// reads as it did before it was laid), however long the battery stays
+// unready, and at whatever phase the laying was given up. A time on target
+// whose lead has begun cannot be met any more and goes with its row.
+TEST(IndirectFire, ALayingGivenUpWhenTheBatteryStopsBeingReadyLeavesNoImpactOnTheRow)
+{
+    constexpr float kX = 1000.0f;
+    constexpr float kY = 1000.0f;
+    enum class Phase
+    {
+        kTraversing,
+        kComputing,
+        kLoading,
+    };
+    struct Case
+    {
+        const char* name;
+        int nMethod;
+        Phase phase;
+    };
+    const Case cases[] = {
+        {"when ready, traversing", FIRE_WHEN_READY, Phase::kTraversing},
+        {"when ready, computing", FIRE_WHEN_READY, Phase::kComputing},
+        {"when ready, loading", FIRE_WHEN_READY, Phase::kLoading},
+        {"at my command, computing", FIRE_AMC, Phase::kComputing},
+        {"time on target, computing", FIRE_TOT, Phase::kComputing},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        CFireWorld world;
+        world.BeginBattle();
+        CGameTime& clock = *world.Host().GetGameClock();
+        std::unique_ptr<CUnit> pUnit(world.NewUnit(kMortarCarrier, 0, kX, kY, "Mortar 1"));
+        CUCapIndirectFire& gun = Battery(*pUnit);
+        auto pass = [&]
+        {
+            clock.m_tsElapsed += CTimeSpan(1);
+            Update(world, *pUnit, 1);
+        };
+        auto inPhase = [&]
+        {
+            switch (test.phase)
+            {
+            case Phase::kTraversing: return gun.m_bTraversing != FALSE;
+            case Phase::kComputing: return gun.m_bComputing != FALSE;
+            case Phase::kLoading: return gun.m_bLoading != FALSE;
+            }
+            return false;
+        };
+        const CTime tAsked = clock.m_tStart + clock.m_tsElapsed + CTimeSpan(150);
+        OrderFire(world, MUNITION_HE, 1, test.nMethod, "Laid");
+        world.Host().m_fireOrder.nTOT = static_cast<LONG>(tAsked.GetTime());
+        // Due east needs three traverse shifts.
+        ASSERT_TRUE(pUnit->AssignFireMissionTarget(kX + 2000.0f, kY, world.Db()));
+        const std::string strWaiting = ImpactOfRow(*pUnit, "Laid");
+        if (test.nMethod == FIRE_TOT)
+        {
+            EXPECT_EQ(strWaiting, CFireMission::FormatTime(tAsked).GetString());
+        }
+
+        for (int n = 0; n < 600 && !inPhase(); ++n)
+            pass();
+        ASSERT_TRUE(inPhase());
+        const std::string strLaid = ImpactOfRow(*pUnit, "Laid");
+        ASSERT_EQ(strLaid, CFireMission::FormatTime(gun.m_pMissions->GetAt(0)->m_tImpactTime).GetString());
+
+        pUnit->SetOrderState(UNIT_ORDER_DO_NOT_EMPLACE, world.Db(), FALSE, FALSE);
+        ASSERT_FALSE(CUCapIndirectFire::IsBatteryReady(pUnit.get()));
+        for (int n = 0; n < 400; ++n)
+            pass();
+        EXPECT_TRUE(gun.IsIdle());
+        if (test.nMethod == FIRE_TOT)
+        {
+            // Its lead has begun to run: the time on target cannot be met
+            // any more, and the mission is gone with its row.
+            EXPECT_EQ(gun.m_pMissions->GetSize(), 0);
+            EXPECT_EQ(ImpactOfRow(*pUnit, "Laid"), "");
+            continue;
+        }
+        ASSERT_EQ(gun.m_pMissions->GetSize(), 1) << "the mission waits for the battery";
+        EXPECT_EQ(ImpactOfRow(*pUnit, "Laid"), strWaiting) << "laid, it read " << strLaid;
+    }
+}
+
 TEST(IndirectFire, TheStatusTextCountsPendingMissionsAndTheRowsCutLongNames)
 {
     CFireWorld world;

@@ -401,11 +401,12 @@ TEST_F(DemoDrawTest, PlatoonSymbolsDrawAtTheirLeadersWithTheFrameOfSideAndSwap)
 }
 
 // Two enemy contacts drawn one over the other: the unidentified one on top
-// counts only when unidentified contacts are asked for; when they are not,
-// the identified one beneath it answers (the search goes on to the next
-// unit of the array, not to the next array). An enemy nobody sees stands
-// at the same place undrawn and answers nothing.
-TEST_F(DemoDrawTest, AContactThatDoesNotCountLeavesTheSearchToTheUnitBeneath)
+// answers when unidentified contacts are asked for; when they are not,
+// nothing answers, since the identified one beneath it is hidden (the
+// search never goes on to a unit the eye cannot see there). The right
+// button's menus offer nothing there: an unidentified contact has none. An
+// enemy nobody sees stands at the same place undrawn and answers nothing.
+TEST_F(DemoDrawTest, AContactThatDoesNotCountHidesTheUnitBeneath)
 {
     ASSERT_TRUE(m_pDoc->ApplyIconStyle(ICON_STYLE_PICTURES));
     CUnit* pLow = m_pUnits->GetUnit(0, 0, 1);
@@ -446,14 +447,11 @@ TEST_F(DemoDrawTest, AContactThatDoesNotCountLeavesTheSearchToTheUnitBeneath)
     int nKind = -1;
     EXPECT_EQ(m_pUnits->HitTestContact(pt.x, pt.y, nArray, nKind, TRUE, TRUE), 1) << "the top one, asked for";
     nKind = -1;
-    EXPECT_EQ(m_pUnits->HitTestContact(pt.x, pt.y, nArray, nKind, TRUE, FALSE), 0) << "the one beneath";
-    EXPECT_EQ(nKind, 1);
+    EXPECT_EQ(m_pUnits->HitTestContact(pt.x, pt.y, nArray, nKind, TRUE, FALSE), -99) << "the one beneath is hidden";
     COLORREF crTip = 0;
-    EXPECT_EQ(m_pUnits->GetHoverText(pt.x, pt.y, m_pDb, FALSE, FALSE, FALSE, crTip),
-              m_pDb->GetVehicle(pLow->m_nVehicle)->m_strName);
+    EXPECT_TRUE(m_pUnits->GetHoverText(pt.x, pt.y, m_pDb, FALSE, FALSE, FALSE, crTip).IsEmpty());
     std::unique_ptr<CTaskOrgArray> pAt(m_pUnits->GetUnitsAtPoint(pt.x, pt.y));
-    ASSERT_EQ(pAt->GetSize(), 1) << "the menus offer the identified contact alone";
-    EXPECT_EQ(pAt->GetAt(0)->m_nUnit, 0);
+    EXPECT_EQ(pAt->GetSize(), 0) << "no menu of the identified contact beneath";
 }
 
 // Pictures drawn one over another: the hover names the unit whose picture
@@ -540,6 +538,12 @@ TEST_F(DemoDrawTest, TheHoverNamesThePictureDrawnOnTop)
                 if (bFirstSeen == bSecondSeen)
                     continue;
                 const Layer& seen = bFirstSeen ? c.first : c.second;
+                // A few edge pixels of a scaled symbol change the paint
+                // where its picture's mask does not reach while the other's
+                // does: the mask, not the order, answers there.
+                if (!(bFirstSeen ? pFirst : pSecond)->HitTestDrawn(x, y) &&
+                    (bFirstSeen ? pSecond : pFirst)->HitTestDrawn(x, y))
+                    continue;
                 ++anSeen[bFirstSeen ? 0 : 1];
                 int nArray = 0;
                 int nKind = -1;
@@ -550,6 +554,157 @@ TEST_F(DemoDrawTest, TheHoverNamesThePictureDrawnOnTop)
         EXPECT_GT(anSeen[0] + anSeen[1], 0) << "the two pictures overlap";
         EXPECT_EQ(nWrong, 0) << "of " << anSeen[0] << " pixels showing the first and " << anSeen[1]
                              << " showing the second";
+        pSecond->m_fX = fOldX;
+        pSecond->m_fY = fOldY;
+        pSecond->m_fHeading = fOldHeading;
+    }
+}
+
+// Every road that asks what lies under the cursor takes the picture the
+// player sees on top there: the tip (HitTestContact), the left button
+// (HitTestOwnUnit) and the right button's menus (GetUnitsAtPoint). What is
+// seen is found by painting with and without each of the two units, as
+// above. An unidentified contact drawn over an identified one hides it:
+// the tip names the unidentified one and no menu opens. In symbol style
+// the middle of a symbol's box is empty, so what is drawn beneath shows
+// through it and answers there, another own unit or a contact alike; the
+// box's strokes answer for their own unit.
+TEST_F(DemoDrawTest, EveryRoadUnderTheCursorTakesThePictureOnTop)
+{
+    struct Layer
+    {
+        int nUnit;
+        int nKind;
+        bool bUnidentified;
+    };
+    struct Case
+    {
+        const char* pszName;
+        int nStyle;
+        Layer first;   // the one beneath, in the paint's order
+        Layer second;  // the one drawn over it
+    };
+    const Case cases[] = {
+        {"unidentified contact on an identified one", ICON_STYLE_PICTURES, {0, 1, false}, {1, 1, true}},
+        {"identified contact on an unidentified one", ICON_STYLE_PICTURES, {0, 1, true}, {1, 1, false}},
+        {"own tank on an unidentified contact", ICON_STYLE_PICTURES, {0, 1, true}, {1, 0, false}},
+        {"symbols: own on a contact", ICON_STYLE_NATO, {0, 1, false}, {1, 0, false}},
+        {"symbols: own on an unidentified contact", ICON_STYLE_NATO, {0, 1, true}, {1, 0, false}},
+        {"symbols: own on own", ICON_STYLE_NATO, {2, 0, false}, {1, 0, false}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        ASSERT_TRUE(m_pDoc->ApplyIconStyle(c.nStyle));
+        CUnit* pFirst = m_pUnits->GetUnit(c.first.nUnit, 0, c.first.nKind);
+        CUnit* pSecond = m_pUnits->GetUnit(c.second.nUnit, 0, c.second.nKind);
+        ASSERT_TRUE(pFirst != nullptr && pSecond != nullptr);
+        const float fOldX = pSecond->m_fX, fOldY = pSecond->m_fY, fOldHeading = pSecond->m_fHeading;
+        pSecond->m_fX = pFirst->m_fX + 3.0f;
+        pSecond->m_fY = pFirst->m_fY - 2.0f;
+        pSecond->m_fHeading = pFirst->m_fHeading + 0.7f;
+        // The enemies of the case seen, in the order the paint lays them.
+        auto see = [&](const Layer* pLeftOut)
+        {
+            m_pUnits->m_pContacts[CONTACTS_OWN_OF_OPPOSING]->RemoveAll();
+            for (const Layer* pLayer : {&c.first, &c.second})
+            {
+                if (pLayer->nKind != 1 || pLayer == pLeftOut)
+                    continue;
+                CUnitRef ref;
+                ref.m_nUnit = pLayer->nUnit;
+                ref.m_nArray = 0;
+                ref.m_nSide = 1;
+                ref.m_nVehicle = m_pUnits->GetUnit(pLayer->nUnit, 0, 1)->m_nVehicle;
+                ref.m_bUnidentified = pLayer->bUnidentified ? TRUE : FALSE;
+                m_pUnits->m_pContacts[CONTACTS_OWN_OF_OPPOSING]->Add(ref);
+            }
+        };
+        // An own unit is left out of a paint by putting it far off the map
+        // shown; its place comes back for the paint with both.
+        auto paint = [&](const Layer* pLeftOut)
+        {
+            see(pLeftOut);
+            CUnit* pAway = pLeftOut != nullptr && pLeftOut->nKind == 0
+                               ? m_pUnits->GetUnit(pLeftOut->nUnit, 0, 0)
+                               : nullptr;
+            const float fKeptX = pAway != nullptr ? pAway->m_fX : 0.0f;
+            if (pAway != nullptr)
+                pAway->m_fX += 5000.0f;
+            ClearBack();
+            m_pUnits->ForgetDrawnPictures();
+            m_pDoc->DrawUnits(0, 0, TRUE);
+            if (pAway != nullptr)
+                pAway->m_fX = fKeptX;
+            std::vector<COLORREF> pixels;
+            for (int y = 0; y < m_pBack->GetHeight(); ++y)
+                for (int x = 0; x < m_pBack->GetWidth(); ++x)
+                    pixels.push_back(m_pBack->GetPixel(x, y));
+            return pixels;
+        };
+        CentreOn(pFirst);
+        const std::vector<COLORREF> withoutFirst = paint(&c.first);
+        const std::vector<COLORREF> withoutSecond = paint(&c.second);
+        const std::vector<COLORREF> both = paint(nullptr);
+        ASSERT_TRUE(pFirst->m_bPictureDrawn && pSecond->m_bPictureDrawn);
+
+        const int nWidth = m_pBack->GetWidth();
+        int anSeen[2] = {0, 0};
+        int nThroughTheMiddle = 0;  // the first seen where the second's box is empty
+        int anWrong[3] = {0, 0, 0};  // the tip, the left button, the right button
+        for (int y = 0; y < m_pBack->GetHeight(); ++y)
+            for (int x = 0; x < nWidth; ++x)
+            {
+                if (!pFirst->HitTest(x, y) || !pSecond->HitTest(x, y))
+                    continue;
+                const size_t i = static_cast<size_t>(y) * static_cast<size_t>(nWidth) + static_cast<size_t>(x);
+                const bool bFirstSeen = both[i] != withoutFirst[i];
+                const bool bSecondSeen = both[i] != withoutSecond[i];
+                if (bFirstSeen == bSecondSeen)
+                    continue;
+                const Layer& seen = bFirstSeen ? c.first : c.second;
+                // A few edge pixels of a scaled symbol change the paint
+                // where its picture's mask does not reach while the other's
+                // does: the mask, not the order, answers there.
+                if (!(bFirstSeen ? pFirst : pSecond)->HitTestDrawn(x, y) &&
+                    (bFirstSeen ? pSecond : pFirst)->HitTestDrawn(x, y))
+                    continue;
+                ++anSeen[bFirstSeen ? 0 : 1];
+                if (bFirstSeen && !pSecond->HitTestDrawn(x, y))
+                    ++nThroughTheMiddle;
+
+                int nArray = 0;
+                int nKind = -1;
+                const int nTip = m_pUnits->HitTestContact(x, y, nArray, nKind, TRUE, TRUE);
+                if (nTip != seen.nUnit || nKind != seen.nKind)
+                {
+                    if (anWrong[0] == 0)
+                        ADD_FAILURE() << "at " << x << "," << y << " seen " << seen.nUnit << "/" << seen.nKind
+                                      << ", answered " << nTip << "/" << nKind << "; drawn there: first "
+                                      << pFirst->HitTestDrawn(x, y) << ", second " << pSecond->HitTestDrawn(x, y);
+                    ++anWrong[0];
+                }
+                nKind = -1;
+                const int nLeft = m_pUnits->HitTestOwnUnit(x, y, 0, nArray, nKind, TRUE, m_pDb);
+                if (nLeft != (seen.nKind == 0 ? seen.nUnit : -99))
+                    ++anWrong[1];
+                std::unique_ptr<CTaskOrgArray> pMenus(m_pUnits->GetUnitsAtPoint(x, y));
+                bool bOffered = false;
+                for (int n = 0; n < pMenus->GetSize(); ++n)
+                    bOffered = bOffered || pMenus->GetAt(n)->m_nUnit == seen.nUnit;
+                const bool bRight = seen.bUnidentified ? pMenus->GetSize() == 0
+                                                       : bOffered && pMenus->m_nSide == seen.nKind;
+                if (!bRight)
+                    ++anWrong[2];
+            }
+        EXPECT_GT(anSeen[0] + anSeen[1], 0) << "the two pictures overlap";
+        if (c.nStyle == ICON_STYLE_NATO)
+        {
+            EXPECT_GT(nThroughTheMiddle, 0) << "the one beneath shows through the middle of the box";
+        }
+        EXPECT_EQ(anWrong[0], 0) << "the tip, of " << anSeen[0] << " + " << anSeen[1] << " pixels";
+        EXPECT_EQ(anWrong[1], 0) << "the left button";
+        EXPECT_EQ(anWrong[2], 0) << "the right button";
         pSecond->m_fX = fOldX;
         pSecond->m_fY = fOldY;
         pSecond->m_fHeading = fOldHeading;
