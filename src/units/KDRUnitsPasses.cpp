@@ -136,7 +136,7 @@ void CKDRUnits::DetectAll(CKDRGameMap* pMap, CKDRDatabase* pDatabase, CSmokeArra
     {
         pOwn->ResetContacts();
         detect(pOwn, 1, OWN_SEES_OPPOSING);
-        if (!IsOfPlayersSide(2))
+        if (!IsOfPlayersSide(UNIT_KIND_NEUTRAL))
             detect(ArrayAt(*this, 0, 0), 2, OWN_SEES_NEUTRAL);
     }
     NoteContactsSwept();
