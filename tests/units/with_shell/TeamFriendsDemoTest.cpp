@@ -121,11 +121,12 @@ public:
         EXPECT_TRUE(m_pDoc->DrawHierarchySymbols(TRUE, TRUE, TRUE, ICON_STYLE_NATO, 1.0f, 0, 0));
     }
     // Every unit of the side (own and team-mates') the last paint drew,
-    // named with the frame it wore when that was not the own side's.
-    std::string FramesOfTheSide(int& nDrawn)
+    // named with the frame it wore when that was not the own side's; how
+    // many of the team-mates' it drew.
+    std::string FramesOfTheSide(int& nMatesDrawn)
     {
         std::string odd;
-        nDrawn = 0;
+        nMatesDrawn = 0;
         for (const int nKind : {0, 2})
         {
             for (int nArray = 0; CUnitArray* pArray = m_pUnits->GetUnitArray(nArray, nKind); ++nArray)
@@ -135,7 +136,7 @@ public:
                     const CUnit* pUnit = pArray->GetAt(i);
                     if (pUnit == nullptr || !pUnit->m_bPictureDrawn)
                         continue;
-                    ++nDrawn;
+                    nMatesDrawn += nKind == 2 ? 1 : 0;
                     if (!pUnit->m_bFrameDrawn || !Shows(pUnit->m_pSprite2, "Friendly Vehicle"))
                         odd += pUnit->m_strName.GetString() + std::string(" (kind ") + std::to_string(nKind) + ") ";
                 }
@@ -144,6 +145,14 @@ public:
             }
         }
         return odd;
+    }
+    // The Unit Hierarchy window of the own side open (the View menu's
+    // command toggles it), its tree filled.
+    bool OpenTree()
+    {
+        if (!m_pDoc->IsHierarchyTreeOpen())
+            m_pUnits->FillHierarchyTree(UNIT_KIND_OWN, m_app.m_pMainWnd);
+        return m_pDoc->IsHierarchyTreeOpen() && !TreeItems().empty();
     }
     // The items of the open Unit Hierarchy tree, depth first.
     std::vector<std::string> TreeItems()
@@ -234,8 +243,7 @@ TEST(TeamFriendsDemo, EveryHandOverShowsEachCopyItsSideAsItNowStands)
     {
         CTeamCopy captain("team-friends-captain", true, sent);
         ASSERT_TRUE(captain.IsOpen());
-        captain.Doc().OnViewHierarchyTree();
-        ASSERT_TRUE(captain.Doc().IsHierarchyTreeOpen());
+        ASSERT_TRUE(captain.OpenTree());
         ASSERT_TRUE(Lists(captain.TreeItems(), kCompany));
         ASSERT_TRUE(Lists(captain.TreeItems(), kReturned));
 
@@ -245,7 +253,7 @@ TEST(TeamFriendsDemo, EveryHandOverShowsEachCopyItsSideAsItNowStands)
         CHierarchyPlatoon* pCompany = captain.Units().GetPresentHierarchy(0)->FindContainerByName(kCompany);
         ASSERT_NE(pCompany, nullptr);
         CPoint pt;
-        ASSERT_TRUE(SolidPoint(pCompany->m_apSprites[0], pt));
+        ASSERT_TRUE(SolidPoint(pCompany->m_apSprites[1], pt));  // its type picture
         int nSide = -1;
         const CHierarchyPlatoon* pHit = captain.Units().HitTestElements(pt.x, pt.y, nSide, TRUE, TRUE);
         ASSERT_NE(pHit, nullptr);
@@ -258,14 +266,14 @@ TEST(TeamFriendsDemo, EveryHandOverShowsEachCopyItsSideAsItNowStands)
         ASSERT_FALSE(sent.empty());
         EXPECT_FALSE(Lists(captain.TreeItems(), kCompany)) << "the captain's tree after the hand-over";
         EXPECT_FALSE(Lists(captain.TreeItems(), kReturned)) << "the captain's tree after the hand-over";
-        EXPECT_TRUE(captain.Doc().IsHierarchyTreeOpen());
+        EXPECT_TRUE(captain.Doc().IsHierarchyTreeOpen()) << "the tree stays open";
 
         // The next paint: the company's units wear the side's frame, and
         // nothing answers where its marker was.
         captain.Paint();
-        int nDrawn = 0;
-        EXPECT_EQ(captain.FramesOfTheSide(nDrawn), "") << "the captain's copy";
-        EXPECT_GT(nDrawn, 0);
+        int nMatesDrawn = 0;
+        EXPECT_EQ(captain.FramesOfTheSide(nMatesDrawn), "") << "the captain's copy";
+        EXPECT_GT(nMatesDrawn, 0) << "the company, now the team-mate's, is drawn";
         nSide = -1;
         EXPECT_EQ(captain.Units().HitTestElements(pt.x, pt.y, nSide, TRUE, TRUE), nullptr);
         EXPECT_NE(captain.Units().GetHoverText(pt.x, pt.y, captain.Db(), TRUE, TRUE, TRUE, crTip), strTip);
@@ -280,20 +288,19 @@ TEST(TeamFriendsDemo, EveryHandOverShowsEachCopyItsSideAsItNowStands)
                                                static_cast<int>(message.payload.size()));
     ASSERT_TRUE(mate.CentreOn(kCompany));
     mate.Paint();
-    int nDrawn = 0;
-    EXPECT_EQ(mate.FramesOfTheSide(nDrawn), "") << "the team-mate's copy";
-    EXPECT_GT(nDrawn, 0);
+    int nMatesDrawn = 0;
+    EXPECT_EQ(mate.FramesOfTheSide(nMatesDrawn), "") << "the team-mate's copy";
     EXPECT_EQ(mate.TeamContactsAfterALook(), 0) << "the team-mate's copy";
 
     // The team-mate, his tree open, passes one platoon back.
-    mate.Doc().OnViewHierarchyTree();
-    ASSERT_TRUE(mate.Doc().IsHierarchyTreeOpen());
+    ASSERT_TRUE(mate.OpenTree());
     ASSERT_TRUE(Lists(mate.TreeItems(), kCompany));
     ASSERT_TRUE(Lists(mate.TreeItems(), kReturned));
     ASSERT_NE(mate.Pass(kReturned), 0);
     EXPECT_TRUE(Lists(mate.TreeItems(), kCompany));
     EXPECT_FALSE(Lists(mate.TreeItems(), kReturned)) << "the team-mate's tree after passing it back";
     mate.Paint();
-    EXPECT_EQ(mate.FramesOfTheSide(nDrawn), "") << "the team-mate's copy, the platoon passed back";
+    EXPECT_EQ(mate.FramesOfTheSide(nMatesDrawn), "") << "the team-mate's copy, the platoon passed back";
+    EXPECT_GT(nMatesDrawn, 0) << "the platoon passed back is drawn";
     EXPECT_EQ(mate.TeamContactsAfterALook(), 0) << "the team-mate's copy, the platoon passed back";
 }
