@@ -145,6 +145,10 @@ public:
     CImageList* BuildImageList(CPieceArray* pCatalogue, CStringArray* pNames);
     // One item per child, recursively, in order.
     void FillTree(CTreeCtrl* pTree);
+    // The open tree window made again, so that its tree shows the
+    // hierarchy as it now stands (after a hand-over or a paste moved whole
+    // containers in or out); nothing while the window is closed.
+    void RebuildShownTree();
     // The object of that name: an element first, then a platoon, then a
     // company, with its level code; null when none bears it.
     CObject* FindByName(const CString& strName, int& nLevel) const;
@@ -249,6 +253,7 @@ public:
     void DrawTaskOrgMarker(CKDRGameMap* pMap, CKDRUnits* pUnits, BOOL bPlatoons, BOOL bCompanies) override;
     CHierarchyPlatoon* HitTestSymbol(int nX, int nY, BOOL bPlatoons, BOOL bCompanies, int nSide,
                                      CKDRUnits* pUnits) override;
+    void ForgetDrawnSymbols() override;
     int CollectHitSymbols(int nX, int nY, BOOL bPlatoons, BOOL bCompanies, CHierarchyArray* pHits,
                           CKDRUnits* pUnits) override;
     void DrawUnitSymbol(DWORD dwOptions, BOOL bPlatoons, BOOL bCompanies, CKDRGameMap* pMap, CKDRDatabase* pDatabase,

@@ -278,6 +278,11 @@ public:
     virtual void DrawTaskOrgMarker(CKDRGameMap* pMap, CKDRUnits* pUnits, BOOL bPlatoons, BOOL bCompanies);
     virtual CHierarchyPlatoon* HitTestSymbol(int nX, int nY, BOOL bPlatoons, BOOL bCompanies, int nSide,
                                              CKDRUnits* pUnits);
+    // Before a paint of the map: no symbol counts as drawn until the paint
+    // draws it again, so a symbol left out (a side's hierarchy not drawn, a
+    // container handed over, a level hidden) answers no hit test where it
+    // was last seen. Reaches every sub-unit.
+    virtual void ForgetDrawnSymbols();
     // nStyle 0 the echelon style, otherwise the alternative one (drawn at
     // twice the scale); dwToggle the toggle order whose icon to show;
     // dwFlags bit 0x1 the hull arrow.
@@ -611,6 +616,8 @@ public:
     int m_nWork2;
     CSprite* m_apSprites[4];  // owned when present: the map symbol's pictures
     BOOL m_abSprites[4];
+    // Display only: the symbol was drawn since the paint of the map began.
+    BOOL m_bSymbolDrawn = FALSE;
     CString m_strSymbolName;  // piece of the function sprite
     // The symbol style whose sprites are loaded, and the toggle bit whose
     // icon is (not stored).

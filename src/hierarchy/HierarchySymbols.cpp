@@ -289,6 +289,7 @@ void CHierarchyPlatoon::DrawSymbol(CKDRGameMap* pMap, CKDRUnits* pUnits, CKDRDat
     if (pBack == nullptr)
         return;
     m_apSprites[TYPE_SPRITE]->Draw(pBack);
+    m_bSymbolDrawn = TRUE;
     if (m_abSprites[FRAME_SPRITE])
         m_apSprites[FRAME_SPRITE]->Draw(pBack);
     if (bEchelon)
@@ -360,11 +361,13 @@ void CHierarchyPlatoon::DrawTaskOrgMarker(CKDRGameMap* pMap, CKDRUnits* pUnits, 
 CHierarchyPlatoon* CHierarchyPlatoon::HitTestSymbol(int nX, int nY, BOOL bPlatoons, BOOL bCompanies, int,
                                                     CKDRUnits* pUnits)
 {
-    if (!IsLevelWanted(GetLevel(), bPlatoons, bCompanies) || !m_abSprites[TYPE_SPRITE] ||
+    if (!m_bSymbolDrawn || !IsLevelWanted(GetLevel(), bPlatoons, bCompanies) || !m_abSprites[TYPE_SPRITE] ||
         GetLiveLeaderUnit(pUnits) == nullptr)
         return nullptr;
     return m_apSprites[TYPE_SPRITE]->HitTest(nX, nY) ? this : nullptr;
 }
+
+void CHierarchyPlatoon::ForgetDrawnSymbols() { m_bSymbolDrawn = FALSE; }
 
 int CHierarchyPlatoon::CollectHitSymbols(int nX, int nY, BOOL bPlatoons, BOOL bCompanies, CHierarchyArray* pHits,
                                          CKDRUnits* pUnits)
@@ -418,6 +421,16 @@ CHierarchyPlatoon* CHierarchyCompany::HitTestSymbol(int nX, int nY, BOOL bPlatoo
             return pHit;
     }
     return nullptr;
+}
+
+void CHierarchyCompany::ForgetDrawnSymbols()
+{
+    CHierarchyPlatoon::ForgetDrawnSymbols();
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        if (CHierarchyPlatoon* pPlatoon = GetPlatoon(i))
+            pPlatoon->ForgetDrawnSymbols();
+    }
 }
 
 int CHierarchyCompany::CollectHitSymbols(int nX, int nY, BOOL bPlatoons, BOOL bCompanies, CHierarchyArray* pHits,
@@ -481,6 +494,17 @@ CHierarchyPlatoon* CHierarchyArray::HitTestSymbol(int nX, int nY, BOOL bPlatoons
             return pHit;
     }
     return nullptr;
+}
+
+void CHierarchyArray::ForgetDrawnSymbols()
+{
+    for (int i = 0; i < GetSize(); ++i)
+    {
+        if (CHierarchyCompany* pCompany = GetCompany(i))
+            pCompany->ForgetDrawnSymbols();
+        else if (CHierarchyPlatoon* pPlatoon = GetPlatoon(i))
+            pPlatoon->ForgetDrawnSymbols();
+    }
 }
 
 int CHierarchyArray::CollectHitSymbols(int nX, int nY, BOOL bPlatoons, BOOL bCompanies, CHierarchyArray* pHits,

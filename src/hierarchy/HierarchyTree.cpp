@@ -277,6 +277,12 @@ void CHierarchyArray::FillTree(CTreeCtrl* pTree)
     }
 }
 
+void CHierarchyArray::RebuildShownTree()
+{
+    if (m_pDialog != nullptr && m_pDialog->IsShown())
+        m_pDialog->Recreate();
+}
+
 // ---------------------------------------------------------------------------
 // The selected item
 
@@ -604,7 +610,6 @@ int CHierarchyArray::PasteHeldItem(BOOL bMarkStates, CKDRUnits* pUnits, BOOL bUs
     m_bHeld = FALSE;
     m_nHeldKind = 0;
     RepickLeaders(bMarkStates, pUnits, nullptr);
-    if (m_pDialog != nullptr && m_pDialog->IsShown())
-        m_pDialog->Recreate();
+    RebuildShownTree();
     return 1;
 }

@@ -47,6 +47,14 @@ struct ArrayListHolder
 BOOL IsKind(int nKind) { return nKind >= 0 && nKind < UNIT_KIND_COUNT; }
 }  // namespace
 
+BOOL IsOfPlayersSide(int nKind)
+{
+    if (nKind == UNIT_KIND_OWN)
+        return TRUE;
+    const CPlayService* pPlay = GetPlayService();
+    return nKind == UNIT_KIND_NEUTRAL && pPlay != nullptr && pPlay->IsNetworkGame();
+}
+
 CKDRUnits::CKDRUnits()
     : m_pNeutralFileNames(new CStringList),
       m_pOpposingFileNames(new CStringList),

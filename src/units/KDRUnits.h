@@ -87,6 +87,12 @@ constexpr int UNIT_KIND_OWN = 0;
 constexpr int UNIT_KIND_OPPOSING = 1;
 constexpr int UNIT_KIND_NEUTRAL = 2;
 constexpr int UNIT_KIND_COUNT = 3;
+// Whether units of a kind are of the player's side: his own (kind 0) and,
+// in a network game, his team-mates' too, which every copy of a side played
+// by a team holds as kind 2 (the fix-ups after opening leave no third force
+// there). Every road that tells friend from foe asks this one answer: what
+// is seen, reported, fired at, counted, and how it is drawn.
+BOOL IsOfPlayersSide(int nKind);
 // The contact lists: what the own side sees of kind 1 and of kind 2 come
 // first; six in all, one per observing and target kind.
 constexpr int CONTACT_LIST_COUNT = 6;

@@ -6,7 +6,6 @@
 #include "database/Vehicle.h"
 #include "platform/core/File.h"
 #include "platform/core/Geometry.h"
-#include "shell/PlayService.h"
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
 #include "units/UnitArea.h"
@@ -29,19 +28,19 @@ const char* const COUNT_CELL_START =
 const char* const COUNT_CELL_END = "</FONT></FONT></TD>\r\n";
 const char* const ROW_END = "</TR>\r\n";
 
-// The kinds a count of one side takes. In a network game every copy of a
-// side played by a team holds the units its team-mates command as kind 2
-// (as their records tell them): the side is counted whole, kinds 0 and 2
-// together, so that every copy of the side judges the mission alike, and
-// kind 2 is no side of its own there.
+// The kinds a count of one side takes. The player's side is counted whole,
+// his team-mates' units with his own (IsOfPlayersSide), so that every copy
+// of a side played by a team judges the mission alike; kind 2 is then no
+// side of its own.
 std::vector<int> KindsOfSide(int nKind)
 {
-    const CPlayService* pPlay = GetPlayService();
-    if (pPlay == nullptr || !pPlay->IsNetworkGame())
-        return {nKind};
     if (nKind == UNIT_KIND_OWN)
-        return {UNIT_KIND_OWN, UNIT_KIND_NEUTRAL};
-    if (nKind == UNIT_KIND_NEUTRAL)
+    {
+        if (IsOfPlayersSide(UNIT_KIND_NEUTRAL))
+            return {UNIT_KIND_OWN, UNIT_KIND_NEUTRAL};
+        return {nKind};
+    }
+    if (IsOfPlayersSide(nKind))
         return {};
     return {nKind};
 }

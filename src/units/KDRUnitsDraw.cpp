@@ -1,6 +1,6 @@
 // The units component on the map: what the player sees of every kind's
 // units, wrecks, shot lines, function markers and hierarchy symbols. The
-// fog of war lives here: units of kinds 1 and 2 are drawn only as the own
+// fog of war lives here: units of the other sides are drawn only as the own
 // side's contact lists hold them, and as unidentified as they are there.
 
 #include "battlefield/KDRGameMap.h"
@@ -34,7 +34,21 @@ BOOL CKDRUnits::DrawUnits(CKDRGameMap* pMap, CKDRDatabase* pDatabase, int nOrder
     }
     if (m_bNeutralUnits)
     {
-        DrawContacts(m_pContacts[CONTACTS_OWN_OF_NEUTRAL], pMap, pDatabase, nOrder, nFlags);
+        // A team-mate's units are no contacts: the player sees them all, as
+        // his own, wearing his side's frames.
+        if (IsOfPlayersSide(UNIT_KIND_NEUTRAL))
+        {
+            for (int i = 0; i < GetArrayCount(UNIT_KIND_NEUTRAL); ++i)
+            {
+                int nArray = i;
+                if (CUnitArray* pArray = GetArrayOfKind(UNIT_KIND_NEUTRAL, nArray))
+                    pArray->DrawUnits(i, pMap, pDatabase, this, nOrder, nFlags);
+            }
+        }
+        else
+        {
+            DrawContacts(m_pContacts[CONTACTS_OWN_OF_NEUTRAL], pMap, pDatabase, nOrder, nFlags);
+        }
         bDrawn = TRUE;
     }
     if (bDrawOwn && m_bOwnUnits && m_pOwnUnits != nullptr)
@@ -56,6 +70,13 @@ void CKDRUnits::ForgetDrawnPictures()
     // they must not answer a press at a place where the player sees
     // something else.
     ForEachArray([](CUnitArray* pArray, int, int) { pArray->ForgetDrawnPictures(); });
+    // Every side's hierarchy, drawn or not: a container handed to a
+    // team-mate moves to another side's hierarchy with its last marks.
+    for (int nSide = 0; nSide < UNIT_KIND_COUNT; ++nSide)
+    {
+        if (CHierarchyArray* pHierarchy = GetPresentHierarchy(nSide))
+            pHierarchy->ForgetDrawnSymbols();
+    }
 }
 
 void CKDRUnits::DrawContacts(const CUnitRefArray* pList, CKDRGameMap* pMap, CKDRDatabase* pDatabase, int nOrder,

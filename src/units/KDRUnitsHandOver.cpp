@@ -359,6 +359,9 @@ int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* p
         }
     }
     links.Restore(*this);
+    // Each open tree shows what its side now commands.
+    pSourceHierarchy->RebuildShownTree();
+    pTargetHierarchy->RebuildShownTree();
     if (!bOutgoing)
     {
         if (CDrawService* pDraw = GetDrawService())

@@ -5,7 +5,7 @@
 //
 // In a network game only the own side (kind 0) detects and fires here; the
 // peer's units change through the records it sends, and lists 2 to 4 stay
-// empty.
+// empty. List 1 stays empty there too: kind 2 holds the team-mates' units.
 
 #include "net/MultiplayerSession.h"
 #include "shell/PlayService.h"
@@ -130,11 +130,14 @@ void CKDRUnits::DetectAll(CKDRGameMap* pMap, CKDRDatabase* pDatabase, CSmokeArra
             pObservers->DetectAgainst(j, ArrayAt(*this, nTargetKind, j), m_pContacts[nList], pMap, pDatabase, pSmoke,
                                       fLightFactor, nTargetKind);
     };
+    // The own side looks only at the other sides: a team-mate's units are
+    // friends, never its contacts.
     if (CUnitArray* pOwn = ArrayAt(*this, 0, 0))
     {
         pOwn->ResetContacts();
         detect(pOwn, 1, OWN_SEES_OPPOSING);
-        detect(ArrayAt(*this, 0, 0), 2, OWN_SEES_NEUTRAL);
+        if (!IsOfPlayersSide(UNIT_KIND_NEUTRAL))
+            detect(ArrayAt(*this, 0, 0), 2, OWN_SEES_NEUTRAL);
     }
     NoteContactsSwept();
     if (IsNetworkGame())
@@ -229,8 +232,12 @@ void CKDRUnits::DirectFirePass(CKDRGameMap* /*pMap*/, CKDRDatabase* pDatabase, C
 
 void CKDRUnits::ProcessIndirectFire(CKDRDatabase* pDatabase)
 {
+    // Only the computer's sides choose here: the player's side, team-mates
+    // included, fires as its players order.
     for (const int nKind : {2, 1})
     {
+        if (IsOfPlayersSide(nKind))
+            continue;
         for (int i = 0; i < GetArrayCount(nKind); ++i)
         {
             CUnitArray* pArray = ArrayAt(*this, nKind, i);

@@ -35,10 +35,11 @@ const char* const OWN_UNIT_SEPARATOR = ", ";
 // frames and wrecks wear.
 BOOL IsAlternateColors() { return IsSideSwapShown(); }
 
-// The tip colour of a side's units under the colour scheme in use.
+// The tip colour of a side's units under the colour scheme in use; a
+// team-mate's are the player's.
 COLORREF TipColourOfKind(int nKind, BOOL bAlternate)
 {
-    switch (nKind)
+    switch (IsOfPlayersSide(nKind) ? UNIT_KIND_OWN : nKind)
     {
     case UNIT_KIND_OWN: return bAlternate ? TIP_OPPOSING : TIP_OWN;
     case UNIT_KIND_OPPOSING: return bAlternate ? TIP_OWN : TIP_OPPOSING;

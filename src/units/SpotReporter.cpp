@@ -2,6 +2,7 @@
 
 #include "database/Vehicle.h"
 #include "mission/GameTime.h"
+#include "units/KDRUnits.h"
 #include "units/SpotReport.h"
 #include "units/SpotReportArray.h"
 #include "units/Unit.h"
@@ -14,7 +15,15 @@ namespace
 // only the first is shown.
 constexpr LONG SPOT_REPORT_QUIET_SECONDS = 1;
 
-BOOL IsOwn(const CUnit* pUnit) { return pUnit != nullptr && pUnit->m_nSide == 0; }
+BOOL IsOwn(const CUnit* pUnit) { return pUnit != nullptr && pUnit->m_nSide == UNIT_KIND_OWN; }
+
+// Whether a report between two units would name a friend as the enemy: a
+// team-mate's unit is of the player's side like his own.
+BOOL AreFriends(const CUnit* pFirst, const CUnit* pSecond)
+{
+    return pFirst != nullptr && pSecond != nullptr && IsOfPlayersSide(pFirst->m_nSide) &&
+           IsOfPlayersSide(pSecond->m_nSide);
+}
 }  // namespace
 
 CSpotReporter::CSpotReporter()
@@ -94,7 +103,7 @@ void CSpotReporter::ClearSpotReports()
 
 void CSpotReporter::ReportDetection(BOOL bUnidentified, CUnit* pObserver, CUnit* pTarget, CVehicle* pTargetVehicle)
 {
-    if (!IsOwn(pObserver) || pTargetVehicle == nullptr)
+    if (!IsOwn(pObserver) || pTargetVehicle == nullptr || AreFriends(pObserver, pTarget))
         return;
     const int nCode = bUnidentified ? CSpotReportArray::CODE_UNIDENTIFIED : pTargetVehicle->m_nTargetValue;
     if (WillAcceptSpotReport(nCode))
@@ -105,7 +114,7 @@ void CSpotReporter::ReportDetection(BOOL bUnidentified, CUnit* pObserver, CUnit*
 void CSpotReporter::ReportEngagement(CUnit* pShooter, CVehicle* pShooterVehicle, int nShooterUnit, int nShooterArray,
                                      CUnit* pTarget, CVehicle* pTargetVehicle, CWeapon* pWeapon)
 {
-    if ((!IsOwn(pShooter) && !IsOwn(pTarget)) || pTargetVehicle == nullptr ||
+    if ((!IsOwn(pShooter) && !IsOwn(pTarget)) || pTargetVehicle == nullptr || AreFriends(pShooter, pTarget) ||
         !WillAcceptSpotReport(pTargetVehicle->m_nTargetValue + CSpotReportArray::CODE_ENGAGEMENT))
         return;
     OfferSpareReport(CSpotReportArray::AddFireReport(pShooter, pShooterVehicle, nShooterUnit, nShooterArray, pTarget,
@@ -116,7 +125,7 @@ void CSpotReporter::ReportEngagement(CUnit* pShooter, CVehicle* pShooterVehicle,
 void CSpotReporter::ReportKill(CUnit* pShooter, CVehicle* pShooterVehicle, int nShooterUnit, int nShooterArray,
                                CUnit* pTarget, CVehicle* pTargetVehicle, CWeapon* pWeapon)
 {
-    if ((!IsOwn(pShooter) && !IsOwn(pTarget)) || pTargetVehicle == nullptr ||
+    if ((!IsOwn(pShooter) && !IsOwn(pTarget)) || pTargetVehicle == nullptr || AreFriends(pShooter, pTarget) ||
         !WillAcceptSpotReport(pTargetVehicle->m_nTargetValue + CSpotReportArray::CODE_KILL))
         return;
     OfferSpareReport(CSpotReportArray::AddDestroyedReport(pShooter, pShooterVehicle, nShooterUnit, nShooterArray,

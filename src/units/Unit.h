@@ -393,6 +393,9 @@ public:
     void SetSymbolStyle(BOOL bSymbolStyle, CKDRDatabase* pDatabase, const CString& strName);
     // The vehicle type's symbol as the picture, in the side's vehicle frame.
     void BuildSymbolPictures(CKDRDatabase* pDatabase, const CString& strName);
+    // The symbol style's frame cut again for the side the unit is shown as,
+    // at the picture's scale.
+    void BuildFramePicture();
     // The state pictures; each falls back to the plain picture when its
     // piece is missing.
     void UseUnidentifiedPicture(CKDRDatabase* pDatabase);
@@ -865,6 +868,12 @@ public:
     int m_nWork1 = 0;               // working values
     CSprite* m_pSprite2 = nullptr;  // owned; drawn when m_bSprite2 is set
     BOOL m_bSprite2 = FALSE;
+    // Display only: the catalogue piece the frame was cut from, so that a
+    // paint after the unit changed sides (or the player's side took it in)
+    // cuts the frame it now wears.
+    const char* m_pszFramePiece = nullptr;
+    // Likewise the wreck marker's piece.
+    const char* m_pszWreckPiece = nullptr;
     int m_nPieceValue = 0;  // the flag of the vehicle's map piece
     int m_nWork2 = 0;
     BOOL m_bAttached = FALSE;  // picture made and capabilities bound

@@ -11,6 +11,7 @@
 #include "database/Vehicle.h"
 #include "platform/core/Rounding.h"
 #include "shell/ReportService.h"
+#include "units/KDRUnits.h"
 #include "units/UCapKinds.h"
 #include "units/SightCache.h"
 #include "units/Unit.h"
@@ -293,9 +294,12 @@ enum class ELook
     return true;
 }
 
-// The report service for an observer of the own side, which reports what
-// it sees; null for the others.
-CReportService* ReportsFor(const CUnit& observer) { return observer.m_nSide == 0 ? GetReportService() : nullptr; }
+// The report service for an observer of the own side looking at another
+// side, which reports what it sees; null for the others.
+CReportService* ReportsFor(const CUnit& observer, int nTargetKind)
+{
+    return observer.m_nSide == UNIT_KIND_OWN && !IsOfPlayersSide(nTargetKind) ? GetReportService() : nullptr;
+}
 
 // The observer's end of its sight lines: the view's vehicle height from
 // where the unit stands.
@@ -336,7 +340,7 @@ void CUnit::DetectRow(const SSightView& self, CUnitArray& targets, const SSightV
                          m_bSprint, m_bMOPP4, static_cast<double>(self.pVehicle->m_nChemicalValue),
                          m_fMOPPDegradation};
     const SSightEnd from = ObserverEnd(*this, self);
-    CReportService* pReports = ReportsFor(*this);
+    CReportService* pReports = ReportsFor(*this, nTargetKind);
     const float fReach = 2.0f * self.fViewRange;
     // The effective distances first, all of them: they do not wait on one
     // another, so the processor works on several at once; with each pair's
@@ -524,5 +528,6 @@ void CUnit::DetectWithin(const SSightView& self, CUnit* pTarget, const SSightVie
                          int nTargetArray, int nTargetKind)
 {
     LookWithin(*this, self, pTarget, target, nEffective, elevation, pSmokeSight, nTargetUnit, nTargetArray,
-               nTargetKind, nullptr, 0, 0, ObserverEnd(*this, self), SightEndOf(target), ReportsFor(*this));
+               nTargetKind, nullptr, 0, 0, ObserverEnd(*this, self), SightEndOf(target),
+               ReportsFor(*this, nTargetKind));
 }

@@ -63,6 +63,20 @@ constexpr WreckMarkers VEHICLE_FRAMES[] = {{"Friendly Vehicle", "Enemy Vehicle"}
                                            {"Enemy Vehicle", "Friendly Vehicle"},
                                            {"Friendly Neutral Vehicle", "Enemy Neutral Vehicle"}};
 
+// The side whose frames, wrecks and rings a unit wears: every unit of the
+// player's side wears his own side's, a team-mate's as well.
+int ShownSide(int nSide) { return IsOfPlayersSide(nSide) ? UNIT_KIND_OWN : nSide; }
+
+// A side's piece of a table of markers under the map's display, null for
+// a side the table does not know.
+const char* MarkerPieceOf(const WreckMarkers (&table)[UNIT_KIND_COUNT], int nSide)
+{
+    const int nShown = ShownSide(nSide);
+    if (nShown < 0 || nShown >= UNIT_KIND_COUNT)
+        return nullptr;
+    return IsSideSwapShown() ? table[nShown].pszSwapped : table[nShown].pszPlain;
+}
+
 // The icons of the toggle orders, in the application's catalogue.
 struct OrderIcon
 {
@@ -402,15 +416,20 @@ void CUnit::BuildSymbolPictures(CKDRDatabase* pDatabase, const CString&)
     SetStateFlags(FALSE, FALSE, FALSE, FALSE);
     m_bAttached = TRUE;
 
-    delete m_pSprite2;
-    m_pSprite2 = nullptr;
-    if (m_nSide >= 0 && m_nSide < UNIT_KIND_COUNT)
-    {
-        const WreckMarkers& frames = VEHICLE_FRAMES[m_nSide];
-        m_pSprite2 = MakeSprite(Catalogue(), IsSideSwapShown() ? frames.pszSwapped : frames.pszPlain, fScale).release();
-    }
+    BuildFramePicture();
     m_bSprite2 = TRUE;
     m_pCapabilities->AttachToVehicle(pVehicle, pDatabase, FALSE);
+}
+
+void CUnit::BuildFramePicture()
+{
+    delete m_pSprite2;
+    m_pSprite2 = nullptr;
+    m_bFrameDrawn = FALSE;
+    m_pszFramePiece = MarkerPieceOf(VEHICLE_FRAMES, m_nSide);
+    if (m_pszFramePiece != nullptr)
+        m_pSprite2 = MakeSprite(Catalogue(), m_pszFramePiece, m_pSprite != nullptr ? m_pSprite->GetScale() : 1.0f)
+                         .release();
 }
 
 // ---------------------------------------------------------------------------
@@ -432,6 +451,9 @@ void CUnit::Draw(CKDRGameMap* pMap, CKDRDatabase* pDatabase, int nOrder, int nFl
     {
         if (m_bUnidentifiedShown)
             BuildSymbolPictures(pDatabase, strName);
+        // A unit handed to or from a team-mate wears its new side's frame.
+        else if (m_pszFramePiece != MarkerPieceOf(VEHICLE_FRAMES, m_nSide))
+            BuildFramePicture();
     }
     else
     {
@@ -479,7 +501,7 @@ void CUnit::Draw(CKDRGameMap* pMap, CKDRDatabase* pDatabase, int nOrder, int nFl
     // 4. The pictures.
     if (bVisible && pBack != nullptr)
     {
-        if (!bUnidentified && m_nSide == UNIT_KIND_NEUTRAL && !m_bSprite2)
+        if (!bUnidentified && ShownSide(m_nSide) == UNIT_KIND_NEUTRAL && !m_bSprite2)
             DrawUnitDisk(pMap, pDatabase);
         m_pSprite->Draw(pBack);
         m_bPictureDrawn = TRUE;
@@ -596,14 +618,14 @@ void CUnit::DrawDestroyed(CKDRGameMap* pMap, CKDRDatabase*)
 {
     if (!m_bDestroyed || IsCarried())
         return;
-    if (!m_bWreckShown)
+    // A wreck handed to or from a team-mate takes its new side's marker.
+    const char* pszMarker = MarkerPieceOf(WRECK_MARKERS, m_nSide);
+    if (!m_bWreckShown || pszMarker != m_pszWreckPiece)
     {
-        if (m_nSide < 0 || m_nSide >= UNIT_KIND_COUNT)
+        if (pszMarker == nullptr)
             return;
-        const WreckMarkers& markers = WRECK_MARKERS[m_nSide];
         const float fScale = m_pSprite != nullptr ? m_pSprite->GetScale() : 1.0f;
-        std::unique_ptr<CSprite> pWreck =
-            MakeSprite(Catalogue(), IsSideSwapShown() ? markers.pszSwapped : markers.pszPlain, fScale);
+        std::unique_ptr<CSprite> pWreck = MakeSprite(Catalogue(), pszMarker, fScale);
         if (pWreck == nullptr)
             return;
         delete m_pSprite;
@@ -611,6 +633,7 @@ void CUnit::DrawDestroyed(CKDRGameMap* pMap, CKDRDatabase*)
         m_bPictureDrawn = m_bFrameDrawn = FALSE;
         m_bSprite2 = FALSE;
         m_bWreckShown = TRUE;
+        m_pszWreckPiece = pszMarker;
     }
     if (m_pSprite != nullptr && DrawSpriteAt(*m_pSprite, pMap, m_fX, m_fY))
         m_bPictureDrawn = TRUE;
@@ -751,7 +774,7 @@ void CUnit::DrawMOPPMarker(CKDRGameMap* pMap, CKDRDatabase* pDatabase)
 
 void CUnit::DrawUnitDisk(CKDRGameMap* pMap, CKDRDatabase* pDatabase)
 {
-    if (m_nSide != UNIT_KIND_NEUTRAL || m_bSprite2 || pDatabase == nullptr)
+    if (ShownSide(m_nSide) != UNIT_KIND_NEUTRAL || m_bSprite2 || pDatabase == nullptr)
         return;
     const CPiece* pPiece = pDatabase->GetVehiclePiece(m_nVehicle);
     const CFrameSurface* pVehicleSheet = pPiece != nullptr ? pPiece->GetSurface() : nullptr;
@@ -775,7 +798,7 @@ BOOL CUnit::DrawDugInRing(CKDRGameMap* pMap)
         return TRUE;
     const int nSaved = pDC->SaveDC();
     pDC->SelectStockObject(NULL_BRUSH);
-    pDC->SelectObject(pMap->GetPen(DUG_IN_PEN_WIDTH, m_nSide));
+    pDC->SelectObject(pMap->GetPen(DUG_IN_PEN_WIDTH, ShownSide(m_nSide)));
     pDC->Ellipse(sx - DUG_IN_RING_RADIUS, sy - DUG_IN_RING_RADIUS, sx + DUG_IN_RING_RADIUS, sy + DUG_IN_RING_RADIUS);
     pDC->RestoreDC(nSaved);
     pMap->ReturnDC();

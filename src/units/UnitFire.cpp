@@ -81,7 +81,16 @@ BOOL IsNetworkGame()
     return pPlay != nullptr && pPlay->IsNetworkGame();
 }
 
+// The own and the neutral side hold their fire on each other's identified
+// units; a unit of one of them may be taken unidentified, only by area fire.
 BOOL IsFriendlyKind(int nKind) { return nKind == 0 || nKind == 2; }
+
+// A unit of the player's side never takes one of that side, seen or not: a
+// team-mate's unit is his.
+BOOL AreOfPlayersSide(int nShooterKind, int nTargetKind)
+{
+    return IsOfPlayersSide(nShooterKind) && IsOfPlayersSide(nTargetKind);
+}
 
 void SendShotRecord(int nUnit, const CUnitRef& contact, int nWeapon, int nKill, int nFired, int nHits,
                     CKDRUnits* pUnits)
@@ -190,7 +199,8 @@ void CUnit::Engage(int nUnit, int nArray, CKDRUnits* pUnits, CKDRDatabase* pData
     {
         m_pContacts->FetchAhead(i + kFetchedAhead, 1);
         const CUnitRef contact = *m_pContacts->GetAt(i);
-        if (IsFriendlyKind(m_nSide) && IsFriendlyKind(contact.m_nSide) && !contact.m_bUnidentified)
+        if (IsFriendlyKind(m_nSide) && IsFriendlyKind(contact.m_nSide) &&
+            (!contact.m_bUnidentified || AreOfPlayersSide(m_nSide, contact.m_nSide)))
             continue;
         CUnit* pTarget = pUnits->GetUnit(contact.m_nUnit, contact.m_nArray, contact.m_nSide);
         if (pTarget == nullptr || pTarget->m_bDestroyed || pTarget->IsCarried())

@@ -24,6 +24,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <string>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -778,6 +779,103 @@ TEST(UnitNetwork, EveryCopyCountsATeamsSideWhicheverCopyCommandsItsUnits)
         EXPECT_EQ(judged(mate, FALSE, 3), lessOne) << c.name;
         EXPECT_EQ(judged(opponent, TRUE, 3), lessOne) << c.name;
     }
+}
+
+namespace
+{
+// The scenario laid out for a look across the map: "D" at one end, the
+// platoon "1st" 2500 m away (seen there, but too far to be identified), the
+// enemy "X" beyond every unit's sight.
+constexpr float kDX = 100.0f;
+constexpr float kDY = 100.0f;
+constexpr float kPlatoonX = 100.0f;
+constexpr float kPlatoonY = 2600.0f;
+
+void LayOut(CNetworkWorld& world)
+{
+    for (int nKind = 0; nKind < UNIT_KIND_COUNT; ++nKind)
+    {
+        for (int nArray = 0; CUnitArray* pArray = world.Units().GetUnitArray(nArray, nKind); ++nArray)
+        {
+            for (int i = 0; i < pArray->GetSize(); ++i)
+            {
+                CUnit* pUnit = pArray->GetAt(i);
+                const CString& name = pUnit->m_strName;
+                const float fX = name == "D" ? kDX : name == "X" ? 3950.0f : kPlatoonX;
+                const float fY = name == "D" ? kDY : name == "X" ? 1350.0f : kPlatoonY;
+                pUnit->m_fX = fX;
+                pUnit->m_fY = fY;
+                pUnit->m_pPath->ResetToPoint(fX, fY, nKind != 0);
+            }
+            if (nKind == 0)
+                break;
+        }
+    }
+}
+
+// One detection pass and one direct-fire pass of a copy whose own unit of
+// that name was told to suppress the ground where its team-mate's units
+// stand; what the copy then lists, reports and fires.
+std::string LookAndFire(CNetworkWorld& world, const char* shooter, float fX, float fY)
+{
+    CKDRUnits& units = world.Units();
+    CUnit* pShooter = nullptr;
+    for (int i = 0; i < units.GetUnitArray(0, 0)->GetSize(); ++i)
+        if (units.GetUnitArray(0, 0)->GetAt(i)->m_strName == shooter)
+            pShooter = units.GetUnitArray(0, 0)->GetAt(i);
+    if (pShooter == nullptr)
+        return "no shooter";
+    pShooter->SetSuppressArea(world.Db(), fX, fY, 100.0f);
+    world.m_session.m_sent.clear();
+    units.DetectAll(world.Map(), world.Db(), nullptr, 1.0f);
+    units.DirectFirePass(world.Map(), world.Db(), nullptr, nullptr);
+    std::string text;
+    for (int i = 0; i < units.GetUnitArray(0, 0)->GetSize(); ++i)
+    {
+        const CUnitRefArray* pContacts = units.GetUnitArray(0, 0)->GetAt(i)->m_pContacts;
+        for (int k = 0; k < pContacts->GetSize(); ++k)
+            text += "contact of kind " + std::to_string(pContacts->GetAt(k)->m_nSide) + "; ";
+    }
+    for (int nList = 0; nList < CONTACT_LIST_COUNT; ++nList)
+        if (units.m_pContacts[nList]->GetSize() > 0)
+            text += "list " + std::to_string(nList) + "; ";
+    if (world.App().m_pShownSpotReport != nullptr)
+        text += std::string("report \"") + world.App().m_pShownSpotReport->m_strText.GetString() + "\"; ";
+    for (const CSentMessage& message : world.m_session.m_sent)
+        if (message.dwType == NETUPDATE_SHOT)
+            text += "shot sent; ";
+    if (pShooter->m_nShotUnit != kUnset)
+        text += "shot line; ";
+    return text;
+}
+}  // namespace
+
+// A team-mate's units are friends on every copy of the side. After the
+// captain passes the platoon "1st", with the enemy out of everybody's
+// sight, one detection pass on each copy lists none of the team's units as
+// a contact and reports nothing, and an own unit told to suppress the
+// ground where the team-mate's units stand (beyond identification, where
+// area fire would take an unknown contact) fires no round.
+TEST(UnitNetwork, ATeamMatesUnitsAreNeitherSeenReportedNorFiredAtOnAnyCopy)
+{
+    std::vector<BYTE> handOver;
+    {
+        CNetworkWorld giver;
+        OpenScenario(giver, EProgram::Captain);
+        LayOut(giver);
+        auto pSelection = Selection({}, {"1st"});
+        ASSERT_EQ(giver.Units().PassUnits(pSelection.get(), 0, giver.Map(), giver.Db()), 1);
+        handOver = giver.m_session.m_sent.back().payload;
+        ASSERT_EQ(Names(giver.Units().GetUnitArray(0, 2)), CString("A,B,C"));
+        EXPECT_EQ(LookAndFire(giver, "D", kPlatoonX, kPlatoonY), "") << "the captain's copy";
+    }
+    CNetworkWorld mate;
+    OpenScenario(mate, EProgram::TeamMate);
+    LayOut(mate);
+    ASSERT_GE(mate.Units().ReceivePassedUnitsMessage(handOver.data(), static_cast<int>(handOver.size()), mate.Db()),
+              1);
+    ASSERT_EQ(Names(mate.Units().GetUnitArray(0, 0)), CString("A,B,C"));
+    EXPECT_EQ(LookAndFire(mate, "A", kDX, kDY), "") << "the team-mate's copy";
 }
 
 TEST(UnitNetwork, AHandOverEntryAlreadyOfTheTargetKindOrUnknownIsDroppedAndNothingMovesForIt)
