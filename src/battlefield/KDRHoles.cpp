@@ -129,28 +129,54 @@ void CKDRHoles::SerializeState(CArchive& ar) { SerializeSides(ar); }
 
 void CKDRHoles::AssignOccupants(CKDRUnits* pUnits, CKDRGameMap* pMap)
 {
-    if (CHoleArray* pOwn = GetSideArray(0))
+    if (!IsLinkedMultiplayer())
     {
-        pOwn->ClearOccupants();
-        if (CUnitArray* pArray = hole_units::GetUnitArray(pUnits, 0, 0))
-            pOwn->AssignOccupants(pArray, pMap, 0);
-    }
-    // The other player places the other sides' units.
-    if (IsLinkedMultiplayer())
+        if (CHoleArray* pOwn = GetSideArray(0))
+        {
+            pOwn->ClearOccupants();
+            if (CUnitArray* pArray = hole_units::GetUnitArray(pUnits, 0, 0))
+                pOwn->AssignOccupants(pArray, pMap, 0);
+        }
+        for (int nSide : {1, 2})
+        {
+            CHoleArray* pSide = GetSideArray(nSide);
+            if (pSide == nullptr)
+                continue;
+            pSide->ClearOccupants();
+            for (int nArray = 0;; ++nArray)
+            {
+                CUnitArray* pArray = hole_units::GetUnitArray(pUnits, nSide, nArray);
+                if (pArray == nullptr)
+                    break;
+                pSide->AssignOccupants(pArray, pMap, nArray);
+            }
+        }
         return;
-    for (int nSide : {1, 2})
+    }
+    // In a network game the other player places his side's units. The own
+    // side and the team-mates' (held as neutral) share their positions: a
+    // unit passed between team-mates stays in the position it stands in on
+    // every copy, whoever commands it now and whoever dug it.
+    std::vector<std::pair<CUnitArray*, int>> friendly;
+    if (CUnitArray* pArray = hole_units::GetUnitArray(pUnits, 0, 0))
+        friendly.emplace_back(pArray, 0);
+    for (int nArray = 0;; ++nArray)
+    {
+        CUnitArray* pArray = hole_units::GetUnitArray(pUnits, 2, nArray);
+        if (pArray == nullptr)
+            break;
+        friendly.emplace_back(pArray, nArray);
+    }
+    for (const auto& [pArray, nArray] : friendly)
+        CHoleArray::ReleaseUnits(pArray);
+    for (int nSide : {0, 2})
     {
         CHoleArray* pSide = GetSideArray(nSide);
         if (pSide == nullptr)
             continue;
         pSide->ClearOccupants();
-        for (int nArray = 0;; ++nArray)
-        {
-            CUnitArray* pArray = hole_units::GetUnitArray(pUnits, nSide, nArray);
-            if (pArray == nullptr)
-                break;
-            pSide->AssignOccupants(pArray, pMap, nArray);
-        }
+        for (const auto& [pArray, nArray] : friendly)
+            pSide->TakeOccupants(pArray, nArray);
     }
 }
 
