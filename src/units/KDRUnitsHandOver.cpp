@@ -143,13 +143,15 @@ int CKDRUnits::PassUnits(CTaskOrgArray* pSelection, int nPlayer, CKDRGameMap*, C
         else if (pOwnHierarchy != nullptr && pEntry->GetType() == TASKORG_KIND_NAMED)
         {
             const CString& strName = static_cast<const CHierarchyTaskOrg*>(pEntry)->m_strName;
+            // Every unit whose element the container holds goes with it,
+            // a detached one and a wreck too: the element moves whole.
             if (const CHierarchyPlatoon* pContainer = pOwnHierarchy->FindContainerByName(strName))
             {
-                CTaskOrgArray held;
-                pContainer->FillUnitList(&held, FALSE);
-                for (int k = 0; k < held.GetSize(); ++k)
+                std::vector<const CHierarchyElement*> held;
+                CollectElements(pContainer, held);
+                for (const CHierarchyElement* pHeld : held)
                 {
-                    if (const CTaskOrg* pHeld = held.GetAt(k); pHeld != nullptr && pHeld->GetType() == TASKORG_KIND_UNIT)
+                    if (GetUnit(pHeld->m_nUnit, 0, UNIT_KIND_OWN) != nullptr)
                         addUnit(pHeld->m_nUnit);
                 }
             }

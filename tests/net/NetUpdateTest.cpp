@@ -703,10 +703,10 @@ CNetUpdatePassedUnit* PassedUnitOf(int nFirst, float fX, float fY)
 
 // A units block naming the units first named (3, 0, 0) and (5, 0, 0),
 // with the records given.
-Bytes UnitsBlockWith(std::initializer_list<CNetUpdatePassedUnit*> units, WORD wKind = HANDOVER_KIND_UNITS)
+Bytes UnitsBlockWith(std::initializer_list<CNetUpdatePassedUnit*> units)
 {
     CNetUpdateHandOver given(nullptr, 1);
-    given.m_wKind = wKind;
+    given.m_wKind = HANDOVER_KIND_UNITS;
     given.m_strGiver = "Ann";
     for (int nFirst : {3, 5})
         given.m_pEntries->Add(new CGlobalIndex(nFirst, 0, 0, nFirst, 0, 0));
@@ -768,8 +768,15 @@ TEST(NetUpdate, AUnitsBlockCarriesItsUnitsAsSavedGamesKeepThemAndRefusesAnyNoCop
              return b;
          }()},
         {"a unit of the block without its record", UnitsBlockWith({PassedUnitOf(5, 400.0f, 500.0f)})},
-        {"in a block of obstacles",
-         UnitsBlockWith({PassedUnitOf(3, 400.0f, 500.0f), PassedUnitOf(5, 1.0f, 1.0f)}, HANDOVER_KIND_OBSTACLES)},
+        {"in a block of obstacles", [&]
+         {
+             // The words [player 1, kind 1, none to follow] made kind 2.
+             Bytes b = block;
+             const Bytes words = {3, 0, 1, 0, 1, 0, 0, 0};
+             const auto at = std::search(b.begin(), b.end(), words.begin(), words.end());
+             *(at + 4) = 2;
+             return b;
+         }()},
         {"no place", odd([](CUnit& u) { u.m_fX = std::numeric_limits<float>::quiet_NaN(); })},
         {"a node off any map", odd([](CUnit& u) { u.m_pPath->AddNode(1.0e9f, 0.0f); })},
         {"no path", odd([](CUnit& u) { u.m_pPath->RemoveAll(); })},

@@ -337,12 +337,12 @@ using Forms = std::map<std::string, Bytes>;
 constexpr const char* kExchangeVariable = "KDR_TEST_PASS_EXCHANGE";
 constexpr const char* kSingleUnit = "Mortar 41";
 constexpr const char* kPathPlatoon = "2nd Tank";
-constexpr const char* kOrderedPlatoon = "1st Tank";
+constexpr const char* kOrderedPlatoon = "3rd Mech";
 // The passed units of every kind the issue names: the tanks of the line
 // platoon (path, Suppress, Hide on Contact), the tanks in the dug
 // positions, a carrier with its team aboard, the mortar with its mission.
 const char* const kWatched[] = {"Tank 11", "Tank 13", "Tank 22", "Tank 23", "Carrier 31", "Rifle Team 31", kSingleUnit};
-const char* const kWatchedContainers[] = {kCompany, kOrderedPlatoon, kPathPlatoon, "3rd Mech"};
+const char* const kWatchedContainers[] = {kCompany, "1st Tank", kPathPlatoon, kOrderedPlatoon};
 
 void WriteMessages(const fs::path& file, const std::vector<SSent>& sent)
 {
@@ -435,11 +435,24 @@ Forms FormsOf(CKDRUnits& units)
 {
     Forms forms;
     CGlobalMap block;
-    CHierarchyPlatoon* pCompany = units.FindElementByName(kCompany);
+    CHierarchyArray* pOwn = units.GetPresentHierarchy(0);
+    CHierarchyPlatoon* pCompany = pOwn != nullptr ? pOwn->FindContainerByName(kCompany) : nullptr;
     if (pCompany == nullptr || units.GetGlobalMap() == nullptr)
         return forms;
+    // Every unit of the company, detached and aboard too, and the single one.
     CTaskOrgArray list;
-    pCompany->FillUnitList(&list, FALSE);
+    std::vector<const CHierarchyPlatoon*> containers{pCompany};
+    for (size_t k = 0; k < containers.size(); ++k)
+    {
+        for (int i = 0; i < containers[k]->GetSize(); ++i)
+        {
+            CObject* pChild = containers[k]->GetChild(i);
+            if (const auto* pElement = dynamic_cast<const CHierarchyElement*>(pChild))
+                list.Add(new CTaskOrg(pElement->m_nUnit, 0));
+            else if (const auto* pInner = dynamic_cast<const CHierarchyPlatoon*>(pChild))
+                containers.push_back(pInner);
+        }
+    }
     int nSingle = 0;
     if (OwnUnit(units, kSingleUnit, nSingle) != nullptr)
         list.Add(new CTaskOrg(nSingle, 0));
@@ -523,7 +536,7 @@ void PlayTeamMate(const fs::path& exchange)
 
     // Stop, then Go: the platoon's units replan from the platoon's path,
     // the captain's, and drive it.
-    CHierarchyPlatoon* pPlatoon = units.FindElementByName(kPathPlatoon);
+    CHierarchyPlatoon* pPlatoon = units.GetPresentHierarchy(0)->FindContainerByName(kPathPlatoon);
     ASSERT_NE(pPlatoon, nullptr);
     ASSERT_EQ(pPlatoon->m_pPath->GetSize(), 3) << "the path the captain gave the platoon";
     const CNode* pEnd = pPlatoon->m_pPath->GetAt(2);
@@ -606,7 +619,7 @@ TEST(PassedCompanyDemo, UnitsPassedToTheTeamMateAndBackHoldAllTheirSavedGamesKee
     ASSERT_TRUE(pTank22->m_bSuppressArea);
     ASSERT_TRUE(pTank22->m_bHideOnContact);
 
-    // "1st Tank": Seize the Crossing, executed with the sheet's values.
+    // "3rd Mech": Seize the Crossing, executed with the sheet's values.
     CHierarchyPlatoon* pOrdered = units.FindElementByName(kOrderedPlatoon);
     ASSERT_NE(pOrdered, nullptr);
     CStringArray orderNames;
@@ -653,7 +666,8 @@ TEST(PassedCompanyDemo, UnitsPassedToTheTeamMateAndBackHoldAllTheirSavedGamesKee
     sent.clear();
     std::unique_ptr<CTaskOrgArray> pSelection = PassedSelection(units);
     ASSERT_NE(doc.PassSelectionToPlayer(pSelection.get(), 0, TRUE, FALSE, FALSE), 0);
-    EXPECT_EQ(units.FindElementByName(kCompany), nullptr) << "the company left the captain's command";
+    EXPECT_EQ(units.GetPresentHierarchy(0)->FindContainerByName(kCompany), nullptr)
+        << "the company left the captain's command";
     WriteMessages(exchange / "captain.msg", sent);
     // The captain's copy holds its tanks in their positions still.
     for (const char* name : {"Tank 11", "Tank 13"})
