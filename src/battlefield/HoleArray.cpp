@@ -200,13 +200,12 @@ void CHoleArray::TakeOccupants(CUnitArray* pUnits, int nArrayIndex)
     for (int i = 0; i < GetSize(); ++i)
     {
         CHole* pHole = GetAt(i);
-        if (pHole == nullptr || pHole->m_bOccupied)
+        if (pHole == nullptr)
             continue;
         for (int u = 0; u < pUnits->GetSize(); ++u)
         {
             CUnit* pUnit = pUnits->GetAt(u);
-            if (pUnit == nullptr || pUnit->m_bDugIn || !pUnit->IsStoppedByOrder() || pUnit->IsCarried() ||
-                pUnit->HasDismounted())
+            if (pUnit == nullptr || !pUnit->IsStoppedByOrder() || pUnit->IsCarried() || pUnit->HasDismounted())
                 continue;
             if ((pUnit->GetCapabilityMask() & kAircraftAbilities) != 0)
                 continue;

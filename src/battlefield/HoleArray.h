@@ -63,9 +63,8 @@ public:
     void AssignOccupants(CUnitArray* pUnits, CKDRGameMap* pMap, int nArrayIndex);
     // The units of the array leave the positions they held (of any array).
     static void ReleaseUnits(CUnitArray* pUnits);
-    // Each position still empty takes the first unit of the array that
-    // qualifies and holds no position yet, with nArrayIndex as its occupant
-    // array.
+    // Each position takes the first unit of the array that qualifies,
+    // with nArrayIndex as its occupant array.
     void TakeOccupants(CUnitArray* pUnits, int nArrayIndex);
     // The nearest position of the kind (dismount or vehicle) within the
     // distance whose facing lies within 60 degrees of the heading; ties go
