@@ -87,7 +87,7 @@ const char* const LINK_FILE_TEXT = "[about icon link]https://kedravin.example/\n
                                    "[arena get list link]http://127.0.0.1:28780/get_list\n"
                                    "[arena commanders list link]http://127.0.0.1:28780/commanders\n"
                                    "[arena post results link]http://127.0.0.1:28780/post_results\n"
-                                   "[version message]Kedravin 1.0 (demo build)\n";
+                                   "[version message]Kedravin 1.1 (demo build)\n";
 
 // Dawn on 14 June 2002, UTC.
 CTime MissionStart() { return CTime(2002, 6, 14, 5, 30, 0); }

@@ -171,13 +171,14 @@ void CHoleArray::ClearOccupants()
 
 void CHoleArray::AssignOccupants(CUnitArray* pUnits, CKDRGameMap* /*pMap*/, int nArrayIndex)
 {
-    if (pUnits == nullptr)
-        return;
-    // The units' capabilities follow a new heading through the vehicle types.
-    const CPlayService* pPlay = GetPlayService();
-    CKDRDatabase* pDatabase = pPlay != nullptr ? pPlay->GetDatabase() : nullptr;
-    // Everyone leaves first: a unit that held a position turns back to its path.
-    for (int u = 0; u < pUnits->GetSize(); ++u)
+    ReleaseUnits(pUnits);
+    TakeOccupants(pUnits, nArrayIndex);
+}
+
+void CHoleArray::ReleaseUnits(CUnitArray* pUnits)
+{
+    // A unit that held a position turns back to its path.
+    for (int u = 0; pUnits != nullptr && u < pUnits->GetSize(); ++u)
     {
         CUnit* pUnit = pUnits->GetAt(u);
         if (pUnit == nullptr)
@@ -187,6 +188,15 @@ void CHoleArray::AssignOccupants(CUnitArray* pUnits, CKDRGameMap* /*pMap*/, int 
         pUnit->m_bDugIn = FALSE;
         pUnit->m_nDugPosition = kUnset;
     }
+}
+
+void CHoleArray::TakeOccupants(CUnitArray* pUnits, int nArrayIndex)
+{
+    if (pUnits == nullptr)
+        return;
+    // The units' capabilities follow a new heading through the vehicle types.
+    const CPlayService* pPlay = GetPlayService();
+    CKDRDatabase* pDatabase = pPlay != nullptr ? pPlay->GetDatabase() : nullptr;
     for (int i = 0; i < GetSize(); ++i)
     {
         CHole* pHole = GetAt(i);

@@ -61,6 +61,11 @@ public:
     // position takes the first unit that qualifies, with nArrayIndex as
     // its occupant array.
     void AssignOccupants(CUnitArray* pUnits, CKDRGameMap* pMap, int nArrayIndex);
+    // The units of the array leave the positions they held (of any array).
+    static void ReleaseUnits(CUnitArray* pUnits);
+    // Each position takes the first unit of the array that qualifies,
+    // with nArrayIndex as its occupant array.
+    void TakeOccupants(CUnitArray* pUnits, int nArrayIndex);
     // The nearest position of the kind (dismount or vehicle) within the
     // distance whose facing lies within 60 degrees of the heading; ties go
     // to the later one. kUnset when none or not enabled.

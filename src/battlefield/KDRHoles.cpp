@@ -131,7 +131,37 @@ void CKDRHoles::SerializeState(CArchive& ar) { SerializeSides(ar); }
 
 void CKDRHoles::AssignOccupants(CKDRUnits* pUnits, CKDRGameMap* pMap)
 {
-    if (CHoleArray* pOwn = GetSideArray(0))
+    // In a network game the own side and the team-mates' (held as neutral)
+    // share their positions: a unit passed between team-mates stays in the
+    // position it stands in on every copy, whoever commands it now and
+    // whoever dug it.
+    const CPlayService* pPlay = GetPlayService();
+    const BOOL bTeam = pPlay != nullptr && pPlay->IsNetworkGame();
+    if (bTeam)
+    {
+        std::vector<std::pair<CUnitArray*, int>> friendly;
+        if (CUnitArray* pArray = hole_units::GetUnitArray(pUnits, 0, 0))
+            friendly.emplace_back(pArray, 0);
+        for (int nArray = 0;; ++nArray)
+        {
+            CUnitArray* pArray = hole_units::GetUnitArray(pUnits, 2, nArray);
+            if (pArray == nullptr)
+                break;
+            friendly.emplace_back(pArray, nArray);
+        }
+        for (const auto& [pArray, nArray] : friendly)
+            CHoleArray::ReleaseUnits(pArray);
+        for (int nSide : {0, 2})
+        {
+            CHoleArray* pSide = GetSideArray(nSide);
+            if (pSide == nullptr)
+                continue;
+            pSide->ClearOccupants();
+            for (const auto& [pArray, nArray] : friendly)
+                pSide->TakeOccupants(pArray, nArray);
+        }
+    }
+    else if (CHoleArray* pOwn = GetSideArray(0))
     {
         pOwn->ClearOccupants();
         if (CUnitArray* pArray = hole_units::GetUnitArray(pUnits, 0, 0))
@@ -143,7 +173,7 @@ void CKDRHoles::AssignOccupants(CKDRUnits* pUnits, CKDRGameMap* pMap)
     for (int nSide : {1, 2})
     {
         CHoleArray* pSide = GetSideArray(nSide);
-        if (pSide == nullptr)
+        if (pSide == nullptr || (nSide == 2 && bTeam))
             continue;
         pSide->ClearOccupants();
         for (int nArray = 0;; ++nArray)

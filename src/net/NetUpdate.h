@@ -67,6 +67,8 @@ class CBreachArray;
 class CFireMission;
 class CFireMissionArray;
 class CGlobalMap;
+class CHierarchyElement;
+class CHierarchyPlatoon;
 class CKDRDatabase;
 class CKDRGameMap;
 class CKDRHoles;
@@ -446,56 +448,50 @@ public:
 // A hand-over to a team-mate: units (type 11), obstacles (21) or dug
 // positions (22). The block is an archive: the giver's screen name, the
 // names of the whole platoons, companies and elements handed over (a
-// string array), the words [receiving player, kind] (kind 1 units, 2
-// obstacles, 4 dug positions) and a class-tagged array of CGlobalIndex
-// entries, each naming one object by its first triple. A block of units
-// may go on with a class-tagged array of CNetUpdateUnitRoute records, one
-// for each of its units that has one; a block that ends after the entries
-// carries none. A hand-over too large for one message goes as several
-// blocks, each complete, every one with the names, each unit's record in
-// the block of its entry.
+// string array), the words [receiving player, kind, blocks still to come]
+// (kind 1 units, 2 obstacles, 4 dug positions) and a class-tagged array of
+// CGlobalIndex entries, each naming one object by its first triple. A block
+// of units goes on with a class-tagged array of CNetUpdatePassedUnit
+// records, one for each of its units, and a class-tagged array of the
+// platoons and companies handed over whole (in the last block only, empty
+// in the others). A hand-over too large for one message goes as several
+// blocks, every one with the names, each unit's record in the block of its
+// entry; the receiver takes the units over once the last block is in, so
+// that every platoon finds all its units arrived.
 constexpr WORD HANDOVER_KIND_UNITS = 1;
 constexpr WORD HANDOVER_KIND_OBSTACLES = 2;
 constexpr WORD HANDOVER_KIND_HOLES = 4;
 
-// What a unit passed to a team-mate drives by, as its giver's copy holds
-// it: the team-mate's copy held the unit as a unit of another side and
-// learnt from the units records only where it stood, never the path, the
-// stops and start times on it, the halt, the delay before it moves or the
-// march speed its giver gave it.
+// A unit passed to a team-mate, as a saved game of its giver's copy keeps
+// it, with its hierarchy element: the team-mate's copy held the unit as a
+// unit of another side and learnt from the units records only where it
+// stood; everything it was told (its path and halts, its standing orders,
+// its fire missions, who rides in it) comes with it by the unit's own
+// saved-game form, so nothing a saved game keeps is left behind. The other
+// units it names are named by their first triples (CUnit::VisitUnitAddresses).
 //
-// Record: first index, first group, first kind (words); x, y, heading
-// (floats); stopped (word); move delay (long, game seconds); march speed
-// flag (word) and speed (float); the path (a node array, as saved games
-// hold it).
-class CNetUpdateUnitRoute : public CObject
+// Record: first index, first group, first kind (words); the unit (CUnit's
+// saved form); a word 1 and the element (CHierarchyElement's saved form),
+// or a word 0 when the unit has none.
+class CNetUpdatePassedUnit : public CObject
 {
-    DECLARE_SERIAL(CNetUpdateUnitRoute)
+    DECLARE_SERIAL(CNetUpdatePassedUnit)
 public:
-    CNetUpdateUnitRoute();
-    ~CNetUpdateUnitRoute() override;
-    CNetUpdateUnitRoute(const CNetUpdateUnitRoute&) = delete;
-    CNetUpdateUnitRoute& operator=(const CNetUpdateUnitRoute&) = delete;
+    CNetUpdatePassedUnit();
+    ~CNetUpdatePassedUnit() override;
+    CNetUpdatePassedUnit(const CNetUpdatePassedUnit&) = delete;
+    CNetUpdatePassedUnit& operator=(const CNetUpdatePassedUnit&) = delete;
 
     // Reading refuses a record that could not come from a unit: a place
-    // off any map, an empty path, a negative delay.
+    // off any map, a path node off any map, no path, a negative delay.
     void Serialize(CArchive& ar) override;
-    void CaptureFrom(const CUnit& unit, int nFirstIndex, int nFirstGroup, int nFirstKind);
-    // The unit takes the place, path, halt, delay and march speed.
-    void ApplyTo(CUnit& unit, CKDRDatabase* pDatabase) const;
     BOOL Names(int nIndex, int nGroup, int nKind) const;
 
     int m_nFirstIndex = 0;
     int m_nFirstGroup = 0;
     int m_nFirstKind = 0;
-    float m_fX = 0.0f;
-    float m_fY = 0.0f;
-    float m_fHeading = 0.0f;
-    BOOL m_bStopped = FALSE;
-    int m_nMoveDelay = 0;
-    BOOL m_bMarchSpeed = FALSE;
-    float m_fMarchSpeed = 0.0f;
-    CNodeArray* m_pPath;  // owned
+    CUnit* m_pUnit;                           // owned
+    CHierarchyElement* m_pElement = nullptr;  // owned; null when none
 };
 
 class CNetUpdateHandOver : public CNetUpdate
@@ -536,14 +532,21 @@ public:
     void NameByFirst(const CGlobalMap* pMap, int nGroup);
 
     // The record of the unit of that first triple; null when none.
-    const CNetUpdateUnitRoute* FindRoute(int nIndex, int nGroup, int nKind) const;
+    const CNetUpdatePassedUnit* FindPassedUnit(int nIndex, int nGroup, int nKind) const;
+    // Takes the entries and records of the next block of the same
+    // hand-over; FALSE (nothing taken) when the block is not one.
+    BOOL Append(CNetUpdateHandOver& next);
 
     CString m_strGiver;
     CStringArray m_astrNames;
     WORD m_wPlayer;  // the receiving player
     WORD m_wKind;    // HANDOVER_KIND_...
     CGlobalMap* m_pEntries;  // owned; the objects by first triple
-    TypedObArray<CNetUpdateUnitRoute> m_routes;  // owns its records; units only
+    WORD m_wFollowing = 0;  // blocks still to come after this one
+    TypedObArray<CNetUpdatePassedUnit> m_units;  // owns its records; units only
+    // The platoons and companies named, whole, each element's address its
+    // unit's place among the hand-over's entries; owned, units only.
+    TypedObArray<CHierarchyPlatoon> m_containers;
 };
 
 // Who rides in which carrier of a side, the carriers by first identity,

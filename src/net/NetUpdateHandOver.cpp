@@ -5,6 +5,8 @@
 #include "net/NetUpdate.h"
 
 #include "hierarchy/GlobalMap.h"
+#include "hierarchy/HierarchyElement.h"
+#include "hierarchy/HierarchyPlatoon.h"
 #include "hierarchy/TaskOrg.h"
 #include "net/Message.h"
 #include "net/MultiplayerSession.h"
@@ -21,7 +23,7 @@
 
 using namespace record_bytes;
 
-IMPLEMENT_SERIAL(CNetUpdateUnitRoute, CObject, 1)
+IMPLEMENT_SERIAL(CNetUpdatePassedUnit, CObject, 1)
 
 namespace
 {
@@ -33,84 +35,65 @@ constexpr int kMostMoveDelay = 86400;
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// What a passed unit drives by
+// A passed unit
 
-CNetUpdateUnitRoute::CNetUpdateUnitRoute() : m_pPath(new CNodeArray) {}
+CNetUpdatePassedUnit::CNetUpdatePassedUnit() : m_pUnit(new CUnit) {}
 
-CNetUpdateUnitRoute::~CNetUpdateUnitRoute() { delete m_pPath; }
+CNetUpdatePassedUnit::~CNetUpdatePassedUnit()
+{
+    delete m_pUnit;
+    delete m_pElement;
+}
 
-void CNetUpdateUnitRoute::Serialize(CArchive& ar)
+void CNetUpdatePassedUnit::Serialize(CArchive& ar)
 {
     if (ar.IsStoring())
     {
         ar << static_cast<short>(m_nFirstIndex) << static_cast<short>(m_nFirstGroup)
            << static_cast<short>(m_nFirstKind);
-        ar << m_fX << m_fY << m_fHeading;
-        ar << static_cast<WORD>(m_bStopped ? 1 : 0) << m_nMoveDelay;
-        ar << static_cast<WORD>(m_bMarchSpeed ? 1 : 0) << m_fMarchSpeed;
-        m_pPath->Serialize(ar);
+        m_pUnit->Serialize(ar);
+        ar << static_cast<WORD>(m_pElement != nullptr ? 1 : 0);
+        if (m_pElement != nullptr)
+            m_pElement->Serialize(ar);
         return;
     }
     short nIndex = 0;
     short nGroup = 0;
     short nKind = 0;
-    WORD wStopped = 0;
-    WORD wMarchSpeed = 0;
+    WORD wElement = 0;
     ar >> nIndex >> nGroup >> nKind;
-    ar >> m_fX >> m_fY >> m_fHeading;
-    ar >> wStopped >> m_nMoveDelay;
-    ar >> wMarchSpeed >> m_fMarchSpeed;
-    m_pPath->Serialize(ar);
-    m_nFirstIndex = nIndex;
-    m_nFirstGroup = nGroup;
-    m_nFirstKind = nKind;
-    m_bStopped = wStopped != 0;
-    m_bMarchSpeed = wMarchSpeed != 0;
-    BOOL bSane = IsSaneCoordinate(m_fX) && IsSaneCoordinate(m_fY) && IsSaneCoordinate(m_fHeading) &&
-                 IsSaneCoordinate(m_fMarchSpeed) && m_nMoveDelay >= 0 && m_nMoveDelay <= kMostMoveDelay &&
-                 m_pPath->GetSize() > 0;
-    for (int i = 0; bSane && i < m_pPath->GetSize(); ++i)
+    auto pUnit = std::make_unique<CUnit>();
+    pUnit->Serialize(ar);
+    ar >> wElement;
+    std::unique_ptr<CHierarchyElement> pElement;
+    if (wElement > 1)
+        ar.ThrowArchiveException(CArchiveException::badIndex, "a passed unit's element word is neither 0 nor 1");
+    if (wElement == 1)
     {
-        const CNode* pNode = m_pPath->GetAt(i);
+        pElement = std::make_unique<CHierarchyElement>();
+        pElement->Serialize(ar);
+    }
+    const CNodeArray* pPath = pUnit->m_pPath;
+    BOOL bSane = IsSaneCoordinate(pUnit->m_fX) && IsSaneCoordinate(pUnit->m_fY) &&
+                 IsSaneCoordinate(pUnit->m_fHeading) && IsSaneCoordinate(pUnit->m_fMarchSpeed) &&
+                 pUnit->m_nMoveDelay >= 0 && pUnit->m_nMoveDelay <= kMostMoveDelay && pPath->GetSize() > 0;
+    for (int i = 0; bSane && i < pPath->GetSize(); ++i)
+    {
+        const CNode* pNode = pPath->GetAt(i);
         bSane = pNode != nullptr && IsSaneCoordinate(pNode->m_fX) && IsSaneCoordinate(pNode->m_fY);
     }
     if (!bSane)
-        ar.ThrowArchiveException(CArchiveException::badIndex, "a passed unit's route no unit could drive");
+        ar.ThrowArchiveException(CArchiveException::badIndex, "a passed unit no copy could hold");
+    m_nFirstIndex = nIndex;
+    m_nFirstGroup = nGroup;
+    m_nFirstKind = nKind;
+    delete m_pUnit;
+    m_pUnit = pUnit.release();
+    delete m_pElement;
+    m_pElement = pElement.release();
 }
 
-void CNetUpdateUnitRoute::CaptureFrom(const CUnit& unit, int nFirstIndex, int nFirstGroup, int nFirstKind)
-{
-    m_nFirstIndex = nFirstIndex;
-    m_nFirstGroup = nFirstGroup;
-    m_nFirstKind = nFirstKind;
-    m_fX = unit.m_fX;
-    m_fY = unit.m_fY;
-    m_fHeading = unit.m_fHeading;
-    m_bStopped = unit.m_bStopped;
-    m_nMoveDelay = unit.m_nMoveDelay;
-    m_bMarchSpeed = unit.m_bMarchSpeed;
-    m_fMarchSpeed = unit.m_fMarchSpeed;
-    delete m_pPath;
-    m_pPath = new CNodeArray(*unit.m_pPath);
-}
-
-void CNetUpdateUnitRoute::ApplyTo(CUnit& unit, CKDRDatabase* pDatabase) const
-{
-    unit.m_fX = m_fX;
-    unit.m_fY = m_fY;
-    unit.SetPath(m_pPath, pDatabase);
-    // Taking the path re-aims the unit and reads its halt from node 0; the
-    // giver's copy says how it stood.
-    unit.m_fHeading = m_fHeading;
-    unit.m_bStopped = m_bStopped;
-    if (m_bStopped)
-        unit.m_fSpeed = 0.0f;
-    unit.m_nMoveDelay = m_nMoveDelay;
-    unit.m_bMarchSpeed = m_bMarchSpeed;
-    unit.m_fMarchSpeed = m_fMarchSpeed;
-}
-
-BOOL CNetUpdateUnitRoute::Names(int nIndex, int nGroup, int nKind) const
+BOOL CNetUpdatePassedUnit::Names(int nIndex, int nGroup, int nKind) const
 {
     return m_nFirstIndex == nIndex && m_nFirstKind == nKind && (nKind == 0 || m_nFirstGroup == nGroup);
 }
@@ -151,6 +134,7 @@ DWORD CNetUpdateHandOver::GetType() const
 const BYTE* CNetUpdateHandOver::PackRange(int nFirst, int nCount, int& nSize)
 {
     const CString strGiver = m_strGiver;
+    const BOOL bLast = nFirst + nCount >= m_pEntries->GetSize();
     m_packed = WritePeerArchive(
         [&](CArchive& ar)
         {
@@ -161,28 +145,30 @@ const BYTE* CNetUpdateHandOver::PackRange(int nFirst, int nCount, int& nSize)
             CWordArray words;
             words.Add(m_wPlayer);
             words.Add(m_wKind);
+            words.Add(m_wFollowing);
             words.Serialize(ar);
             // The entries are written as an object array of their own; the
             // map's entries stay with the map.
             ar.WriteCount(static_cast<DWORD>(nCount));
             for (int i = nFirst; i < nFirst + nCount; ++i)
                 ar << static_cast<CObject*>(m_pEntries->GetAt(i));
-            // The records of this block's units, when any has one; a block
-            // without ends here, as blocks always did.
-            std::vector<const CNetUpdateUnitRoute*> routes;
+            if (m_wKind != HANDOVER_KIND_UNITS)
+                return;
+            std::vector<const CNetUpdatePassedUnit*> units;
             for (int i = nFirst; i < nFirst + nCount; ++i)
             {
                 const CGlobalIndex* p = m_pEntries->GetAt(i);
-                const CNetUpdateUnitRoute* pRoute = FindRoute(p->m_nFirstIndex, p->m_nFirstGroup, p->m_nFirstKind);
-                if (pRoute != nullptr && std::find(routes.begin(), routes.end(), pRoute) == routes.end())
-                    routes.push_back(pRoute);
+                const CNetUpdatePassedUnit* pUnit =
+                    FindPassedUnit(p->m_nFirstIndex, p->m_nFirstGroup, p->m_nFirstKind);
+                if (pUnit != nullptr && std::find(units.begin(), units.end(), pUnit) == units.end())
+                    units.push_back(pUnit);
             }
-            if (!routes.empty())
-            {
-                ar.WriteCount(static_cast<DWORD>(routes.size()));
-                for (const CNetUpdateUnitRoute* pRoute : routes)
-                    ar << static_cast<const CObject*>(pRoute);
-            }
+            ar.WriteCount(static_cast<DWORD>(units.size()));
+            for (const CNetUpdatePassedUnit* pUnit : units)
+                ar << static_cast<const CObject*>(pUnit);
+            ar.WriteCount(static_cast<DWORD>(bLast ? m_containers.GetSize() : 0));
+            for (int i = 0; bLast && i < m_containers.GetSize(); ++i)
+                ar << static_cast<const CObject*>(m_containers.GetAt(i));
         });
     nSize = static_cast<int>(m_packed.size());
     return m_packed.data();
@@ -196,7 +182,8 @@ BOOL CNetUpdateHandOver::Unpack(const BYTE* pData, int nSize)
     CStringArray names;
     CWordArray words;
     auto entries = std::make_unique<CGlobalMap>();
-    TypedObArray<CNetUpdateUnitRoute> routes;
+    TypedObArray<CNetUpdatePassedUnit> units;
+    TypedObArray<CHierarchyPlatoon> containers;
     const BOOL bRead = ReadPeerArchive(pData, nSize,
                                        [&](CArchive& ar)
                                        {
@@ -204,13 +191,16 @@ BOOL CNetUpdateHandOver::Unpack(const BYTE* pData, int nSize)
                                            names.Serialize(ar);
                                            words.Serialize(ar);
                                            entries->Serialize(ar);
-                                           if (ar.GetBytesLeft() != 0)
-                                               routes.Serialize(ar);
+                                           if (words.GetSize() == 3 && words[1] == HANDOVER_KIND_UNITS)
+                                           {
+                                               units.Serialize(ar);
+                                               containers.Serialize(ar);
+                                           }
                                            if (ar.GetBytesLeft() != 0)
                                                ar.ThrowArchiveException(CArchiveException::badIndex,
                                                                         "bytes after the hand-over block");
                                        });
-    if (!bRead || words.GetSize() != 2 ||
+    if (!bRead || words.GetSize() != 3 ||
         (words[1] != HANDOVER_KIND_UNITS && words[1] != HANDOVER_KIND_OBSTACLES && words[1] != HANDOVER_KIND_HOLES))
         return FALSE;
     for (int i = 0; i < entries->GetSize(); ++i)
@@ -218,39 +208,78 @@ BOOL CNetUpdateHandOver::Unpack(const BYTE* pData, int nSize)
         if (entries->GetAt(i) == nullptr)
             return FALSE;
     }
-    // Records go with units only, each for a unit the block names.
-    for (int i = 0; i < routes.GetSize(); ++i)
+    // Each record is of a unit the block names, each unit has one.
+    for (int i = 0; i < units.GetSize(); ++i)
     {
-        const CNetUpdateUnitRoute* pRoute = routes.GetAt(i);
+        const CNetUpdatePassedUnit* pUnit = units.GetAt(i);
         BOOL bNamed = FALSE;
-        for (int k = 0; pRoute != nullptr && k < entries->GetSize() && !bNamed; ++k)
+        for (int k = 0; pUnit != nullptr && k < entries->GetSize() && !bNamed; ++k)
         {
             const CGlobalIndex* p = entries->GetAt(k);
-            bNamed = pRoute->Names(p->m_nFirstIndex, p->m_nFirstGroup, p->m_nFirstKind);
+            bNamed = pUnit->Names(p->m_nFirstIndex, p->m_nFirstGroup, p->m_nFirstKind);
         }
-        if (!bNamed || words[1] != HANDOVER_KIND_UNITS)
+        if (!bNamed)
+            return FALSE;
+    }
+    for (int k = 0; k < entries->GetSize() && words[1] == HANDOVER_KIND_UNITS; ++k)
+    {
+        const CGlobalIndex* p = entries->GetAt(k);
+        BOOL bHeld = FALSE;
+        for (int i = 0; i < units.GetSize() && !bHeld; ++i)
+            bHeld = units.GetAt(i)->Names(p->m_nFirstIndex, p->m_nFirstGroup, p->m_nFirstKind);
+        if (!bHeld)
+            return FALSE;
+    }
+    for (int i = 0; i < containers.GetSize(); ++i)
+    {
+        if (containers.GetAt(i) == nullptr)
             return FALSE;
     }
     m_strGiver = strGiver;
     m_astrNames.Copy(names);
     m_wPlayer = words[0];
     m_wKind = words[1];
+    m_wFollowing = words[2];
     delete m_pEntries;
     m_pEntries = entries.release();
-    m_routes.RemoveAll();
-    m_routes.Swap(routes);
+    m_units.RemoveAll();
+    m_units.Swap(units);
+    m_containers.RemoveAll();
+    m_containers.Swap(containers);
     return TRUE;
 }
 
-const CNetUpdateUnitRoute* CNetUpdateHandOver::FindRoute(int nIndex, int nGroup, int nKind) const
+const CNetUpdatePassedUnit* CNetUpdateHandOver::FindPassedUnit(int nIndex, int nGroup, int nKind) const
 {
-    for (int i = 0; i < m_routes.GetSize(); ++i)
+    for (int i = 0; i < m_units.GetSize(); ++i)
     {
-        const CNetUpdateUnitRoute* pRoute = m_routes.GetAt(i);
-        if (pRoute != nullptr && pRoute->Names(nIndex, nGroup, nKind))
-            return pRoute;
+        const CNetUpdatePassedUnit* pUnit = m_units.GetAt(i);
+        if (pUnit != nullptr && pUnit->Names(nIndex, nGroup, nKind))
+            return pUnit;
     }
     return nullptr;
+}
+
+BOOL CNetUpdateHandOver::Append(CNetUpdateHandOver& next)
+{
+    // The blocks of one hand-over come in order, each with one block fewer
+    // to follow, from one giver, of one kind, with the same names.
+    if (m_wFollowing == 0 || next.m_wFollowing + 1 != m_wFollowing || next.m_strGiver != m_strGiver ||
+        next.m_wKind != m_wKind || next.m_astrNames.GetSize() != m_astrNames.GetSize())
+        return FALSE;
+    for (int i = 0; i < m_astrNames.GetSize(); ++i)
+    {
+        if (next.m_astrNames[i] != m_astrNames[i])
+            return FALSE;
+    }
+    while (next.m_pEntries->GetSize() > 0)
+        m_pEntries->Add(next.m_pEntries->Detach(0));
+    while (next.m_units.GetSize() > 0)
+        m_units.Add(next.m_units.Detach(0));
+    while (next.m_containers.GetSize() > 0)
+        m_containers.Add(next.m_containers.Detach(0));
+    m_wFollowing = next.m_wFollowing;
+    return TRUE;
 }
 
 int CNetUpdateHandOver::Send(const CTaskOrgArray* pSelection, int, int, int)
@@ -283,39 +312,44 @@ int CNetUpdateHandOver::Send(const CTaskOrgArray* pSelection, int, int, int)
         return 0;
     const int nPerBlock = nRoom / kHandOverEntryBytes - 1;
     const int nTotal = m_pEntries->GetSize();
-    int nFirst = 0;
-    do
+    // The blocks are cut first, so that each can say how many follow it:
+    // the units' records make blocks of fewer entries, halved until the
+    // block fits; the last block carries the platoons and companies too.
+    std::vector<std::pair<int, int>> blocks;
+    for (int nFirst = 0; nFirst < nTotal || blocks.empty();)
     {
-        // The units' records make blocks of fewer entries: halved until
-        // the block fits. A unit whose record alone fills a frame goes
-        // without it.
         int nCount = std::min(nPerBlock, nTotal - nFirst);
         int nSize = 0;
-        const BYTE* pData = PackRange(nFirst, nCount, nSize);
+        m_wFollowing = 0;
+        PackRange(nFirst, nCount, nSize);
         while (nSize > CMessage::kMaxPayload && nCount > 1)
         {
             nCount = std::max(1, nCount / 2);
-            pData = PackRange(nFirst, nCount, nSize);
+            PackRange(nFirst, nCount, nSize);
         }
+        // A unit whose record alone fills a frame cannot go: nothing goes,
+        // and the giver keeps his units.
         if (nSize > CMessage::kMaxPayload)
         {
-            const CGlobalIndex* p = m_pEntries->GetAt(nFirst);
-            for (int i = 0; i < m_routes.GetSize(); ++i)
-            {
-                if (m_routes.GetAt(i)->Names(p->m_nFirstIndex, p->m_nFirstGroup, p->m_nFirstKind))
-                {
-                    NetLog("hand-over: the path of unit %d of kind %d is too long to go; it goes without it",
-                           p->m_nFirstIndex, p->m_nFirstKind);
-                    m_routes.RemoveAt(i);
-                    break;
-                }
-            }
-            pData = PackRange(nFirst, nCount, nSize);
-        }
-        if (pSession->SendGameMessage(pData, nSize, GetType(), SEND_TO_ALL, strTo) == 0)
+            NetLog("hand-over: a block of %d entries from entry %d is %d bytes, more than a message holds; "
+                   "nothing was sent",
+                   nCount, nFirst, nSize);
             return 0;
+        }
+        blocks.emplace_back(nFirst, nCount);
         nFirst += nCount;
-    } while (nFirst < nTotal);
+        if (nTotal == 0)
+            break;
+    }
+    for (size_t k = 0; k < blocks.size(); ++k)
+    {
+        m_wFollowing = static_cast<WORD>(blocks.size() - 1 - k);
+        int nSize = 0;
+        const BYTE* pData = PackRange(blocks[k].first, blocks[k].second, nSize);
+        if (nSize > CMessage::kMaxPayload || pSession->SendGameMessage(pData, nSize, GetType(), SEND_TO_ALL, strTo) == 0)
+            return 0;
+    }
+    m_wFollowing = 0;
     return 1;
 }
 

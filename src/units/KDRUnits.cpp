@@ -109,6 +109,7 @@ CKDRUnits::~CKDRUnits()
     delete m_pUnitsUpdate;
     delete m_pReceivedUpdate;
     delete m_pCarriedUpdate;
+    delete m_pPendingHandOver;
 }
 
 void CKDRUnits::DeleteArrayList(int nKind)

@@ -67,6 +67,8 @@ class CKDRHoles;
 class CKDRObstacles;
 class CNetUpdateArray;
 class CNetUpdateCarried;
+class CNetUpdateHandOver;
+class CNetUpdatePassedUnit;
 class CNetUpdateUnits;
 class CNodeArray;
 class CSmokeArray;
@@ -679,6 +681,16 @@ public:
     // giver ("Units Received"). 0 for a block that is not wholly valid or
     // not of units.
     int ReceivePassedUnitsMessage(const BYTE* pData, int nLength, CKDRDatabase* pDatabase);
+    // What a hand-over carries of an own unit and its element: their saved
+    // forms, every other unit the unit names written by its first triple
+    // (a team or carrier only when the hand-over holds it too: else they
+    // part). block holds the hand-over's entries. The caller owns the
+    // record; null when the unit or the global map is missing.
+    CNetUpdatePassedUnit* CapturePassedUnit(int nUnit, const CGlobalMap& block);
+    // The saved form of the own platoon or company of that name, each
+    // element's address its unit's place among the block's entries (-99
+    // when it holds none). The caller owns it; null when there is none.
+    CHierarchyPlatoon* CapturePassedContainer(const CString& strName, const CGlobalMap& block);
     // Moves the units the entries name by first triple: with bOutgoing 0
     // from the neutral side to the own array (the giver named in the
     // "Units Received" message), with bOutgoing 1 from the own array to
@@ -962,6 +974,9 @@ public:
     CNetUpdateUnits* m_pUnitsUpdate = nullptr;     // owned
     CNetUpdateUnits* m_pReceivedUpdate = nullptr;  // owned
     CNetUpdateCarried* m_pCarriedUpdate = nullptr;  // owned
+    // The blocks of a hand-over received so far, until its last is in;
+    // owned.
+    CNetUpdateHandOver* m_pPendingHandOver = nullptr;
     // The AI order being edited (none while idle); not stored.
     CUOrdAIOrder* m_pEditOrder = nullptr;  // owned working copy
     BOOL m_bEditingOrder = FALSE;

@@ -6,12 +6,14 @@
 // never change, so the opponent's program and every record stay right.
 //
 // The giver moves its units out only once the hand-over went: a block that
-// could not be sent leaves the units where they were. The block carries,
-// beside the units' names, what each unit drives by on the giver's copy
-// (its path, halt and place): the team-mate's copy held it as another
-// side's unit and knew only where it stood. Once a unit has changed hands,
-// nothing its former owner's records said of it acts again on either
-// copy.
+// could not be sent leaves the units where they were. The hand-over
+// carries each unit, its element and the platoons and companies handed
+// over whole in the form a saved game keeps them: the team-mate's copy
+// held them as another side's and knew only where they stood, and one
+// road for all they hold leaves nothing behind that a saved game keeps
+// (paths at every level, halts, AI and standing orders, fire missions,
+// passengers). Once a unit has changed hands, nothing its former owner's
+// records said of it acts again on either copy.
 
 #include "units/KDRUnits.h"
 
@@ -23,8 +25,10 @@
 #include "hierarchy/TaskOrg.h"
 #include "net/MultiplayerSession.h"
 #include "net/NetUpdate.h"
+#include "net/PeerArchive.h"
 #include "platform/core/Unset.h"
 #include "platform/net/NetLog.h"
+#include "platform/ui/Display.h"
 #include "shell/DrawService.h"
 #include "shell/PlayService.h"
 #include "shell/ReportService.h"
@@ -35,6 +39,8 @@
 #include "units/UnitArray.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace
@@ -137,13 +143,15 @@ int CKDRUnits::PassUnits(CTaskOrgArray* pSelection, int nPlayer, CKDRGameMap*, C
         else if (pOwnHierarchy != nullptr && pEntry->GetType() == TASKORG_KIND_NAMED)
         {
             const CString& strName = static_cast<const CHierarchyTaskOrg*>(pEntry)->m_strName;
+            // Every unit whose element the container holds goes with it,
+            // a detached one and a wreck too: the element moves whole.
             if (const CHierarchyPlatoon* pContainer = pOwnHierarchy->FindContainerByName(strName))
             {
-                CTaskOrgArray held;
-                pContainer->FillUnitList(&held, FALSE);
-                for (int k = 0; k < held.GetSize(); ++k)
+                std::vector<const CHierarchyElement*> held;
+                CollectElements(pContainer, held);
+                for (const CHierarchyElement* pHeld : held)
                 {
-                    if (const CTaskOrg* pHeld = held.GetAt(k); pHeld != nullptr && pHeld->GetType() == TASKORG_KIND_UNIT)
+                    if (GetUnit(pHeld->m_nUnit, 0, UNIT_KIND_OWN) != nullptr)
                         addUnit(pHeld->m_nUnit);
                 }
             }
@@ -181,16 +189,41 @@ int CKDRUnits::PassUnits(CTaskOrgArray* pSelection, int nPlayer, CKDRGameMap*, C
         const CGlobalIndex* pEntry = GetUnit(nUnit, 0, UNIT_KIND_OWN) != nullptr
                                          ? m_pGlobalMap->FindByCurrent(nUnit, 0, UNIT_KIND_OWN)
                                          : nullptr;
-        if (pEntry == nullptr)
-            continue;
-        record.m_pEntries->Add(new CGlobalIndex(pEntry->m_nFirstIndex, pEntry->m_nFirstGroup, pEntry->m_nFirstKind,
-                                               pEntry->m_nIndex, pEntry->m_nGroup, pEntry->m_nKind));
-        // The team-mate's copy knows where the unit stands, not what it
-        // was told to do.
-        auto* pRoute = new CNetUpdateUnitRoute;
-        pRoute->CaptureFrom(*GetUnit(nUnit, 0, UNIT_KIND_OWN), pEntry->m_nFirstIndex, pEntry->m_nFirstGroup,
-                            pEntry->m_nFirstKind);
-        record.m_routes.Add(pRoute);
+        if (pEntry != nullptr)
+            record.m_pEntries->Add(new CGlobalIndex(pEntry->m_nFirstIndex, pEntry->m_nFirstGroup,
+                                                   pEntry->m_nFirstKind, pEntry->m_nIndex, pEntry->m_nGroup,
+                                                   pEntry->m_nKind));
+    }
+    for (int i = 0; i < record.m_pEntries->GetSize(); ++i)
+    {
+        if (CNetUpdatePassedUnit* pPassed = CapturePassedUnit(record.m_pEntries->GetAt(i)->m_nIndex, *record.m_pEntries))
+            record.m_units.Add(pPassed);
+    }
+    // The platoons and companies named, each once: one inside another
+    // named goes with it.
+    for (int i = 0; pOwnHierarchy != nullptr && i < names.GetSize(); ++i)
+    {
+        const CHierarchyPlatoon* pContainer = pOwnHierarchy->FindContainerByName(names[i]);
+        BOOL bInside = FALSE;
+        for (int k = 0; pContainer != nullptr && k < names.GetSize() && !bInside; ++k)
+        {
+            const CHierarchyPlatoon* pOuter = k != i ? pOwnHierarchy->FindContainerByName(names[k]) : nullptr;
+            std::vector<const CHierarchyPlatoon*> inner;
+            for (int j = 0; pOuter != nullptr && j < pOuter->GetSize(); ++j)
+                inner.push_back(dynamic_cast<const CHierarchyPlatoon*>(pOuter->GetChild(j)));
+            for (size_t j = 0; j < inner.size() && !bInside; ++j)
+            {
+                const CHierarchyPlatoon* pInner = inner[j];
+                bInside = pInner == pContainer;
+                for (int m = 0; pInner != nullptr && !bInside && m < pInner->GetSize(); ++m)
+                    inner.push_back(dynamic_cast<const CHierarchyPlatoon*>(pInner->GetChild(m)));
+            }
+        }
+        if (pContainer != nullptr && !bInside)
+        {
+            if (CHierarchyPlatoon* pCopy = CapturePassedContainer(names[i], *record.m_pEntries))
+                record.m_containers.Add(pCopy);
+        }
     }
     if (record.m_pEntries->GetSize() == 0 || !record.Send(nullptr, kUnset, kUnset, kUnset))
         return 0;
@@ -198,30 +231,228 @@ int CKDRUnits::PassUnits(CTaskOrgArray* pSelection, int nPlayer, CKDRGameMap*, C
     return 1;
 }
 
+namespace
+{
+// The object takes the saved form of the other, as a saved game would
+// write the one and read it back into the other.
+template <class T>
+BOOL TakeSavedForm(const T& from, T& to)
+{
+    const std::vector<BYTE> bytes = WritePeerArchive([&](CArchive& ar) { const_cast<T&>(from).Serialize(ar); });
+    return ReadPeerArchive(bytes.data(), static_cast<int>(bytes.size()), [&](CArchive& ar) { to.Serialize(ar); });
+}
+
+// Every element below the container, inside its platoons and companies,
+// with the container that holds it.
+void ForEachElement(CHierarchyPlatoon& container,
+                    const std::function<void(CHierarchyPlatoon&, int, CHierarchyElement&)>& visit)
+{
+    for (int i = 0; i < container.GetSize(); ++i)
+    {
+        CObject* pChild = container.GetChild(i);
+        if (auto* pElement = dynamic_cast<CHierarchyElement*>(pChild))
+            visit(container, i, *pElement);
+        else if (auto* pInner = dynamic_cast<CHierarchyPlatoon*>(pChild))
+            ForEachElement(*pInner, visit);
+    }
+}
+
+// The entry of the block at that place, or null.
+const CGlobalIndex* BlockEntry(const CGlobalMap& block, int nPlace)
+{
+    return nPlace >= 0 && nPlace < block.GetSize() ? block.GetAt(nPlace) : nullptr;
+}
+}  // namespace
+
+CNetUpdatePassedUnit* CKDRUnits::CapturePassedUnit(int nUnit, const CGlobalMap& block)
+{
+    CUnit* pUnit = GetUnit(nUnit, 0, UNIT_KIND_OWN);
+    const CGlobalIndex* pEntry =
+        pUnit != nullptr && m_pGlobalMap != nullptr ? m_pGlobalMap->FindByCurrent(nUnit, 0, UNIT_KIND_OWN) : nullptr;
+    if (pEntry == nullptr)
+        return nullptr;
+    auto pPassed = std::make_unique<CNetUpdatePassedUnit>();
+    pPassed->m_nFirstIndex = pEntry->m_nFirstIndex;
+    pPassed->m_nFirstGroup = pEntry->m_nFirstGroup;
+    pPassed->m_nFirstKind = pEntry->m_nFirstKind;
+    if (!TakeSavedForm(*pUnit, *pPassed->m_pUnit))
+        return nullptr;
+    pPassed->m_pUnit->VisitUnitAddresses(
+        [&](int& nIndex, int& nArray, int& nKind, BOOL bLink)
+        {
+            const CGlobalIndex* pNamed =
+                m_pGlobalMap->FindByCurrent(nIndex, nKind == UNIT_KIND_OWN ? 0 : nArray, nKind);
+            if (pNamed == nullptr)
+                return FALSE;
+            if (bLink && block.FindByFirst(pNamed->m_nFirstIndex, pNamed->m_nFirstGroup, pNamed->m_nFirstKind) == nullptr)
+                return FALSE;
+            nIndex = pNamed->m_nFirstIndex;
+            nArray = pNamed->m_nFirstGroup;
+            nKind = pNamed->m_nFirstKind;
+            return TRUE;
+        });
+    int nLevel = 0;
+    CHierarchyArray* pOwn = GetPresentHierarchy(UNIT_KIND_OWN);
+    if (const CHierarchyElement* pElement =
+            pOwn != nullptr ? pOwn->FindElementOfUnit(nUnit, 0, UNIT_KIND_OWN, nLevel) : nullptr)
+    {
+        pPassed->m_pElement = new CHierarchyElement;
+        if (!TakeSavedForm(*pElement, *pPassed->m_pElement))
+            return nullptr;
+        pPassed->m_pElement->m_nUnit = kUnset;
+        pPassed->m_pElement->m_nArray = kUnset;
+    }
+    return pPassed.release();
+}
+
+CHierarchyPlatoon* CKDRUnits::CapturePassedContainer(const CString& strName, const CGlobalMap& block)
+{
+    CHierarchyArray* pOwn = GetPresentHierarchy(UNIT_KIND_OWN);
+    const CHierarchyPlatoon* pContainer = pOwn != nullptr ? pOwn->FindContainerByName(strName) : nullptr;
+    if (pContainer == nullptr || m_pGlobalMap == nullptr)
+        return nullptr;
+    // A company is saved as what it is.
+    CObject* pMade = pContainer->GetRuntimeClass()->CreateObject();
+    std::unique_ptr<CHierarchyPlatoon> pCopy(dynamic_cast<CHierarchyPlatoon*>(pMade));
+    if (pCopy == nullptr)
+    {
+        delete pMade;
+        return nullptr;
+    }
+    if (!TakeSavedForm(*pContainer, *pCopy))
+        return nullptr;
+    ForEachElement(*pCopy,
+                   [&](CHierarchyPlatoon&, int, CHierarchyElement& element)
+                   {
+                       const CGlobalIndex* pEntry = m_pGlobalMap->FindByCurrent(element.m_nUnit, 0, UNIT_KIND_OWN);
+                       int nPlace = kUnset;
+                       for (int k = 0; pEntry != nullptr && k < block.GetSize() && nPlace == kUnset; ++k)
+                       {
+                           const CGlobalIndex* p = block.GetAt(k);
+                           if (p->m_nFirstIndex == pEntry->m_nFirstIndex && p->m_nFirstGroup == pEntry->m_nFirstGroup &&
+                               p->m_nFirstKind == pEntry->m_nFirstKind)
+                               nPlace = k;
+                       }
+                       element.m_nUnit = nPlace;
+                       element.m_nArray = 0;
+                   });
+    return pCopy.release();
+}
+
 int CKDRUnits::ReceivePassedUnitsMessage(const BYTE* pData, int nLength, CKDRDatabase* pDatabase)
 {
-    CNetUpdateHandOver record(nullptr, 0);
-    if (!record.Unpack(pData, nLength) || record.m_wKind != HANDOVER_KIND_UNITS)
+    auto pBlock = std::make_unique<CNetUpdateHandOver>(nullptr, 0);
+    if (!pBlock->Unpack(pData, nLength) || pBlock->m_wKind != HANDOVER_KIND_UNITS)
     {
         NetLog("hand-over of units of %d bytes dropped: malformed", nLength);
         return 0;
     }
-    const int nMoved = ReceivePassedUnits(record.m_strGiver, &record.m_astrNames, record.m_pEntries, FALSE, pDatabase);
-    // The units taken over drive the paths their giver gave them.
-    for (int i = 0; nMoved > 0 && i < record.m_pEntries->GetSize(); ++i)
+    // A block that does not go on the hand-over begun starts a new one: the
+    // rest of the old never came.
+    if (m_pPendingHandOver == nullptr || !m_pPendingHandOver->Append(*pBlock))
     {
-        const CGlobalIndex* pNamed = record.m_pEntries->GetAt(i);
-        const CNetUpdateUnitRoute* pRoute =
-            record.FindRoute(pNamed->m_nFirstIndex, pNamed->m_nFirstGroup, pNamed->m_nFirstKind);
-        const CGlobalIndex* pEntry =
-            pRoute != nullptr
-                ? m_pGlobalMap->FindByFirst(pNamed->m_nFirstIndex, pNamed->m_nFirstGroup, pNamed->m_nFirstKind)
+        delete m_pPendingHandOver;
+        m_pPendingHandOver = pBlock.release();
+    }
+    if (m_pPendingHandOver->m_wFollowing != 0)
+        return 0;
+    const std::unique_ptr<CNetUpdateHandOver> pWhole(m_pPendingHandOver);
+    m_pPendingHandOver = nullptr;
+    CNetUpdateHandOver& record = *pWhole;
+
+    // The entries as they came: the elements of the platoons name their
+    // units by their places among them, and the move drops entries.
+    CGlobalMap named;
+    for (int i = 0; i < record.m_pEntries->GetSize(); ++i)
+    {
+        const CGlobalIndex* p = record.m_pEntries->GetAt(i);
+        named.Add(new CGlobalIndex(p->m_nFirstIndex, p->m_nFirstGroup, p->m_nFirstKind, p->m_nIndex, p->m_nGroup,
+                                   p->m_nKind));
+    }
+    const int nMoved = ReceivePassedUnits(record.m_strGiver, &record.m_astrNames, record.m_pEntries, FALSE, pDatabase);
+    if (nMoved == 0)
+        return 0;
+    CHierarchyArray* pOwnHierarchy = GetPresentHierarchy(UNIT_KIND_OWN);
+    // The own unit of that first triple, and its index; null when it is
+    // not one now.
+    const auto ownUnit = [this](int nIndex, int nGroup, int nKind, int& nUnit) -> CUnit*
+    {
+        const CGlobalIndex* pEntry = m_pGlobalMap->FindByFirst(nIndex, nGroup, nKind);
+        nUnit = pEntry != nullptr ? pEntry->m_nIndex : kUnset;
+        return pEntry != nullptr && pEntry->m_nKind == UNIT_KIND_OWN ? GetUnit(pEntry->m_nIndex, 0, UNIT_KIND_OWN)
+                                                                     : nullptr;
+    };
+    // Each unit taken over is what its giver's copy held, under this
+    // copy's addresses.
+    for (int i = 0; i < record.m_units.GetSize(); ++i)
+    {
+        const CNetUpdatePassedUnit* pPassed = record.m_units.GetAt(i);
+        int nUnit = kUnset;
+        CUnit* pUnit = ownUnit(pPassed->m_nFirstIndex, pPassed->m_nFirstGroup, pPassed->m_nFirstKind, nUnit);
+        if (pUnit == nullptr)
+            continue;
+        // The pictures are this copy's: drawn at its scale and style.
+        const float fScale = pUnit->m_pSprite != nullptr ? pUnit->m_pSprite->GetScale() : 1.0f;
+        const BOOL bSymbols = pUnit->m_bSprite2;
+        if (!TakeSavedForm(*pPassed->m_pUnit, *pUnit))
+            continue;
+        pUnit->VisitUnitAddresses(
+            [&](int& nIndex, int& nArray, int& nKind, BOOL bLink)
+            {
+                const CGlobalIndex* pEntry = m_pGlobalMap->FindByFirst(nIndex, nArray, nKind);
+                if (pEntry == nullptr || (bLink && pEntry->m_nKind != UNIT_KIND_OWN))
+                    return FALSE;
+                nIndex = pEntry->m_nIndex;
+                nArray = pEntry->m_nGroup;
+                nKind = pEntry->m_nKind;
+                return TRUE;
+            });
+        if (pDatabase != nullptr)
+        {
+            pUnit->AttachVehicle(pDatabase, fScale);
+            pUnit->SetIconScale(fScale);
+            if (bSymbols)
+                pUnit->SetSymbolStyle(TRUE, pDatabase, CString());
+        }
+        int nLevel = 0;
+        CHierarchyElement* pElement =
+            pPassed->m_pElement != nullptr && pOwnHierarchy != nullptr
+                ? pOwnHierarchy->FindElementOfUnit(nUnit, 0, UNIT_KIND_OWN, nLevel)
                 : nullptr;
-        CUnit* pUnit = pEntry != nullptr && pEntry->m_nKind == UNIT_KIND_OWN
-                           ? GetUnit(pEntry->m_nIndex, pEntry->m_nGroup, UNIT_KIND_OWN)
-                           : nullptr;
-        if (pUnit != nullptr)
-            pRoute->ApplyTo(*pUnit, pDatabase);
+        if (pElement != nullptr && TakeSavedForm(*pPassed->m_pElement, *pElement))
+        {
+            pElement->m_nUnit = nUnit;
+            pElement->m_nArray = 0;
+        }
+    }
+    // The platoons and companies handed over whole, with their paths and
+    // orders, each element at its unit's address here; an element whose
+    // unit did not come is left out.
+    for (int i = 0; pOwnHierarchy != nullptr && i < record.m_containers.GetSize(); ++i)
+    {
+        CHierarchyPlatoon* pGiven = record.m_containers.GetAt(i);
+        CHierarchyPlatoon* pHere = pOwnHierarchy->FindContainerByName(pGiven->m_strName);
+        if (pHere == nullptr || pHere->GetRuntimeClass() != pGiven->GetRuntimeClass())
+            continue;
+        std::vector<std::pair<CHierarchyPlatoon*, int>> strays;
+        ForEachElement(*pGiven,
+                       [&](CHierarchyPlatoon& holder, int nChild, CHierarchyElement& element)
+                       {
+                           const CGlobalIndex* pEntry = BlockEntry(named, element.m_nUnit);
+                           int nUnit = kUnset;
+                           if (pEntry == nullptr ||
+                               ownUnit(pEntry->m_nFirstIndex, pEntry->m_nFirstGroup, pEntry->m_nFirstKind, nUnit) ==
+                                   nullptr)
+                           {
+                               strays.emplace_back(&holder, nChild);
+                               return;
+                           }
+                           element.m_nUnit = nUnit;
+                           element.m_nArray = 0;
+                       });
+        for (auto it = strays.rbegin(); it != strays.rend(); ++it)
+            it->first->RemoveAt(it->second);
+        TakeSavedForm(*pGiven, *pHere);
     }
     return nMoved;
 }

@@ -30,6 +30,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CCarriedUnit;
@@ -191,6 +192,18 @@ public:
     // The side of the array that holds the unit (0 own, 1 opposing, 2
     // neutral); the stops of sides 1 and 2 carry start times, side 0's not.
     void SetSide(int nSide);
+
+    // Every other unit that the unit's saved state names by address (as
+    // CKDRUnits::GetUnit takes it): the unit it suppresses, the carrier it
+    // rides, the teams aboard it and the one boarding, what its observer
+    // and its turrets are laid on. A link (bLink: who rides with whom) binds
+    // two units that must stay on one side. The visitor rewrites the address
+    // in place, or answers FALSE, and the unit then lets that unit go as it
+    // does when the unit is gone. An address leaves the unit's copy only
+    // through this, so the copies of a network game, whose addresses
+    // differ, name the same units.
+    using UnitAddressVisitor = std::function<BOOL(int& nUnit, int& nArray, int& nKind, BOOL bLink)>;
+    void VisitUnitAddresses(const UnitAddressVisitor& visit);
 
     // Whether the screen point falls on the unit's picture, its wreck or
     // one of its capabilities' pictures as the last paint of the map drew

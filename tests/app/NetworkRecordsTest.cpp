@@ -11,6 +11,8 @@
 #include "hierarchy/GlobalMap.h"
 #include "net/MultiplayerSession.h"
 #include "net/NetUpdate.h"
+#include "platform/core/Archive.h"
+#include "platform/core/File.h"
 #include "support/NetLogCapture.h"
 #include "units/CarriedUnit.h"
 #include "units/KDRUnits.h"
@@ -191,8 +193,8 @@ TEST(NetworkRecords, ACarriedTeamsRecordThatOverfillsACarrierOrSeatsATeamTwiceIs
 
 // The team-mate who passes units sends his units record just before the
 // hand-over; while the clock runs that record waits for the next pass. The
-// units taken over come with the state it gave them, not the older one,
-// whether the clock runs or stands.
+// units taken over come as the giver's copy holds them, which is what that
+// record said, not the older state, whether the clock runs or stands.
 TEST(NetworkRecords, UnitsHandedOverTakeTheStateOfTheUnitsRecordSentBeforeThem)
 {
     for (const BOOL bClockRuns : {TRUE, FALSE})
@@ -248,6 +250,26 @@ TEST(NetworkRecords, UnitsHandedOverTakeTheStateOfTheUnitsRecordSentBeforeThem)
         handOver.m_strGiver = "alice";
         handOver.m_pEntries->Add(new CGlobalIndex(pEntry->m_nFirstIndex, pEntry->m_nFirstGroup, pEntry->m_nFirstKind,
                                                   pEntry->m_nFirstIndex, 0, UNIT_KIND_OWN));
+        // The unit as the captain's copy holds it: where his record puts it.
+        auto* pGiven = new CNetUpdatePassedUnit;
+        pGiven->m_nFirstIndex = pEntry->m_nFirstIndex;
+        pGiven->m_nFirstGroup = pEntry->m_nFirstGroup;
+        pGiven->m_nFirstKind = pEntry->m_nFirstKind;
+        {
+            CMemFile file;
+            {
+                CArchive ar(&file, CArchive::store);
+                pPassed->Serialize(ar);
+                ar.Close();
+            }
+            const std::vector<BYTE> saved = file.Detach();
+            CMemFile in(saved.data(), static_cast<UINT>(saved.size()));
+            CArchive ar(&in, CArchive::load);
+            pGiven->m_pUnit->Serialize(ar);
+        }
+        pGiven->m_pUnit->m_fX += 150.0f;
+        pGiven->m_pUnit->m_nSide = UNIT_KIND_OWN;
+        handOver.m_units.Add(pGiven);
         pBytes = handOver.Pack(nSize);
         const std::vector<BYTE> handOverRecord(pBytes, pBytes + nSize);
 

@@ -12,6 +12,8 @@
 #include "battlefield/ObstacleArray.h"
 #include "hierarchy/GlobalMap.h"
 #include "orders/NodeArray.h"
+#include "platform/core/File.h"
+#include "units/Unit.h"
 
 #include "support/NetLogCapture.h"
 
@@ -589,17 +591,19 @@ void Text(Bytes& b, const char* text)
         b.push_back(static_cast<BYTE>(*p));
 }
 
-// A hand-over of units from "Ann" to player 1: the platoon "1st" whole, and
-// the units first named (3, 0, 0) and (5, 0, 0).
+// A hand-over of objects of that kind from "Ann" to player 1: the platoon
+// "1st" whole, and the objects first named (3, 0, 0) and (5, 0, 0); for
+// units, no records of them follow.
 Bytes HandOverBlock(int nKindWord)
 {
     Bytes b;
     Text(b, "Ann");
     Word(b, 1);  // names
     Text(b, "1st");
-    Word(b, 2);  // words: player, kind
+    Word(b, 3);  // words: player, kind, blocks to follow
     Word(b, 1);
     Word(b, nKindWord);
+    Word(b, 0);
     Word(b, 2);       // entries
     Word(b, 0xFFFF);  // a new class: schema, name
     Word(b, 1);
@@ -617,15 +621,15 @@ Bytes HandOverBlock(int nKindWord)
 
 TEST(NetUpdate, AHandOverBlockUnpacksAndPacksBackAndAnythingElseIsRefused)
 {
-    const Bytes block = HandOverBlock(1);
+    const Bytes block = HandOverBlock(2);
     CNetUpdateHandOver record(nullptr, 0);
     ASSERT_TRUE(record.Unpack(block.data(), static_cast<int>(block.size())));
     EXPECT_EQ(record.m_strGiver, CString("Ann"));
     ASSERT_EQ(record.m_astrNames.GetSize(), 1);
     EXPECT_EQ(record.m_astrNames[0], CString("1st"));
     EXPECT_EQ(record.m_wPlayer, 1);
-    EXPECT_EQ(record.GetKind(), HANDOVER_KIND_UNITS);
-    EXPECT_EQ(record.GetType(), NETUPDATE_HANDOVER);
+    EXPECT_EQ(record.GetKind(), HANDOVER_KIND_OBSTACLES);
+    EXPECT_EQ(record.GetType(), NETUPDATE_HANDOVER_OBSTACLES);
     ASSERT_EQ(record.m_pEntries->GetSize(), 2);
     EXPECT_EQ(record.m_pEntries->GetAt(1)->m_nFirstIndex, 5);
     int nSize = 0;
@@ -640,6 +644,22 @@ TEST(NetUpdate, AHandOverBlockUnpacksAndPacksBackAndAnythingElseIsRefused)
         {"cut short", Bytes(block.begin(), block.end() - 1)},
         {"a byte too many", [&] { Bytes b = block; b.push_back(0); return b; }()},
         {"a kind of no component", HandOverBlock(3)},
+        // What a units block's units hold comes with them, or they do not
+        // come: taken over as the copy held them, they would lose it.
+        {"units without their records", HandOverBlock(1)},
+        {"units without their records, the arrays empty", [] { Bytes b = HandOverBlock(1); Word(b, 0); Word(b, 0); return b; }()},
+        {"the words of a copy before this one", [&]
+         {
+             Bytes b;
+             Text(b, "Ann");
+             Word(b, 1);
+             Text(b, "1st");
+             Word(b, 2);
+             Word(b, 1);
+             Word(b, 2);
+             b.insert(b.end(), block.begin() + static_cast<std::ptrdiff_t>(b.size()) + 2, block.end());
+             return b;
+         }()},
         {"empty", Bytes()},
     };
     for (const CCase& c : refused)
@@ -649,9 +669,6 @@ TEST(NetUpdate, AHandOverBlockUnpacksAndPacksBackAndAnythingElseIsRefused)
         EXPECT_EQ(other.m_pEntries->GetSize(), 0) << c.name;
     }
     // The obstacles and dug positions go as their own types.
-    CNetUpdateHandOver obstacles(nullptr, 0);
-    ASSERT_TRUE(obstacles.Unpack(HandOverBlock(2).data(), static_cast<int>(block.size())));
-    EXPECT_EQ(obstacles.GetType(), NETUPDATE_HANDOVER_OBSTACLES);
     CNetUpdateHandOver holes(nullptr, 0);
     ASSERT_TRUE(holes.Unpack(HandOverBlock(4).data(), static_cast<int>(block.size())));
     EXPECT_EQ(holes.GetType(), NETUPDATE_HANDOVER_HOLES);
@@ -659,73 +676,83 @@ TEST(NetUpdate, AHandOverBlockUnpacksAndPacksBackAndAnythingElseIsRefused)
 
 namespace
 {
-// A route for the unit first named (nFirst, 0, 0): two nodes from its
-// place, a halt on the second.
-CNetUpdateUnitRoute* RouteOf(int nFirst, float fX, float fY)
+// The unit first named (nFirst, 0, 0) as its giver's saved game keeps it:
+// two nodes from its place, a halt on the second, standing orders.
+CNetUpdatePassedUnit* PassedUnitOf(int nFirst, float fX, float fY)
 {
-    auto* pRoute = new CNetUpdateUnitRoute;
-    pRoute->m_nFirstIndex = nFirst;
-    pRoute->m_fX = fX;
-    pRoute->m_fY = fY;
-    pRoute->m_fHeading = 0.5f;
-    pRoute->m_bStopped = TRUE;
-    pRoute->m_nMoveDelay = 30;
-    pRoute->m_bMarchSpeed = TRUE;
-    pRoute->m_fMarchSpeed = 6.5f;
-    pRoute->m_pPath->AddNode(fX, fY);
-    pRoute->m_pPath->AddNode(fX + 300.0f, fY);
-    pRoute->m_pPath->GetAt(1)->SetStartTime(FALSE, CTimeSpan(0));
-    return pRoute;
+    auto* pPassed = new CNetUpdatePassedUnit;
+    pPassed->m_nFirstIndex = nFirst;
+    CUnit& unit = *pPassed->m_pUnit;
+    unit.m_strName = "Tank 22";
+    unit.m_fX = fX;
+    unit.m_fY = fY;
+    unit.m_fHeading = 0.5f;
+    unit.m_bStopped = TRUE;
+    unit.m_nMoveDelay = 30;
+    unit.m_bMarchSpeed = TRUE;
+    unit.m_fMarchSpeed = 6.5f;
+    unit.m_bHideOnContact = TRUE;
+    unit.m_bSuppressArea = TRUE;
+    unit.m_fSuppressX = fX + 2000.0f;
+    unit.m_fSuppressY = fY;
+    unit.m_fSuppressRadius = 3000.0f;
+    unit.m_pPath->AddNode(fX, fY);
+    unit.m_pPath->AddNode(fX + 300.0f, fY);
+    unit.m_pPath->GetAt(1)->SetStartTime(FALSE, CTimeSpan(0));
+    return pPassed;
 }
 
 // A units block naming the units first named (3, 0, 0) and (5, 0, 0),
-// with the routes given.
-Bytes UnitsBlockWith(std::initializer_list<CNetUpdateUnitRoute*> routes, WORD wKind = HANDOVER_KIND_UNITS)
+// with the records given.
+Bytes UnitsBlockWith(std::initializer_list<CNetUpdatePassedUnit*> units)
 {
     CNetUpdateHandOver given(nullptr, 1);
-    given.m_wKind = wKind;
+    given.m_wKind = HANDOVER_KIND_UNITS;
     given.m_strGiver = "Ann";
     for (int nFirst : {3, 5})
         given.m_pEntries->Add(new CGlobalIndex(nFirst, 0, 0, nFirst, 0, 0));
-    for (CNetUpdateUnitRoute* pRoute : routes)
-        given.m_routes.Add(pRoute);
+    for (CNetUpdatePassedUnit* pUnit : units)
+        given.m_units.Add(pUnit);
     int nSize = 0;
     const BYTE* p = given.Pack(nSize);
     return Bytes(p, p + nSize);
 }
+
+Bytes SavedForm(CObject& object)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        object.Serialize(ar);
+        ar.Close();
+    }
+    return file.Detach();
+}
 }  // namespace
 
-// A block of units goes on with the records of what its units drive by;
-// it reads back whole, and a record that names no unit of the block, rides
-// in a block of obstacles or could come from no unit refuses the block.
-TEST(NetUpdate, AUnitsBlockCarriesItsUnitsRoutesAndRefusesAnyNoUnitCouldDrive)
+// A block of units goes on with each unit as a saved game keeps it; it
+// reads back whole, and a record that names no unit of the block, rides in
+// a block of obstacles or holds a unit no copy could hold refuses the
+// block.
+TEST(NetUpdate, AUnitsBlockCarriesItsUnitsAsSavedGamesKeepThemAndRefusesAnyNoCopyCouldHold)
 {
-    const Bytes block = UnitsBlockWith({RouteOf(5, 400.0f, 500.0f)});
-    EXPECT_GT(block.size(), HandOverBlock(1).size());
+    const Bytes block = UnitsBlockWith({PassedUnitOf(3, 100.0f, 200.0f), PassedUnitOf(5, 400.0f, 500.0f)});
     CNetUpdateHandOver record(nullptr, 0);
     ASSERT_TRUE(record.Unpack(block.data(), static_cast<int>(block.size())));
     ASSERT_EQ(record.m_pEntries->GetSize(), 2);
-    EXPECT_EQ(record.FindRoute(3, 0, 0), nullptr);
-    const CNetUpdateUnitRoute* pRoute = record.FindRoute(5, 0, 0);
-    ASSERT_NE(pRoute, nullptr);
-    std::unique_ptr<CNetUpdateUnitRoute> pSent(RouteOf(5, 400.0f, 500.0f));
-    EXPECT_EQ(pRoute->m_fX, 400.0f);
-    EXPECT_EQ(pRoute->m_fY, 500.0f);
-    EXPECT_EQ(pRoute->m_fHeading, 0.5f);
-    EXPECT_TRUE(pRoute->m_bStopped);
-    EXPECT_EQ(pRoute->m_nMoveDelay, 30);
-    EXPECT_TRUE(pRoute->m_bMarchSpeed);
-    EXPECT_EQ(pRoute->m_fMarchSpeed, 6.5f);
-    EXPECT_TRUE(pRoute->m_pPath->IsSamePath(*pSent->m_pPath));
+    const CNetUpdatePassedUnit* pPassed = record.FindPassedUnit(5, 0, 0);
+    ASSERT_NE(pPassed, nullptr);
+    std::unique_ptr<CNetUpdatePassedUnit> pSent(PassedUnitOf(5, 400.0f, 500.0f));
+    EXPECT_EQ(SavedForm(*pPassed->m_pUnit), SavedForm(*pSent->m_pUnit));
     int nSize = 0;
     const BYTE* p = record.Pack(nSize);
     EXPECT_EQ(Bytes(p, p + nSize), block);
 
     const auto odd = [](auto change)
     {
-        CNetUpdateUnitRoute* pRoute = RouteOf(3, 400.0f, 500.0f);
-        change(*pRoute);
-        return UnitsBlockWith({pRoute});
+        CNetUpdatePassedUnit* pPassed = PassedUnitOf(3, 400.0f, 500.0f);
+        change(*pPassed->m_pUnit);
+        return UnitsBlockWith({pPassed, PassedUnitOf(5, 400.0f, 500.0f)});
     };
     struct CCase
     {
@@ -734,26 +761,35 @@ TEST(NetUpdate, AUnitsBlockCarriesItsUnitsRoutesAndRefusesAnyNoUnitCouldDrive)
     } refused[] = {
         {"a unit the block does not name", [&]
          {
-             // The record's first index, just after its class name, made 4.
+             // The first record's first index, just after its class name, made 4.
              Bytes b = block;
-             const std::string name = "CNetUpdateUnitRoute";
+             const std::string name = "CNetUpdatePassedUnit";
              const auto at = std::search(b.begin(), b.end(), name.begin(), name.end());
              *(at + static_cast<std::ptrdiff_t>(name.size())) = 4;
              return b;
          }()},
-        {"in a block of obstacles", UnitsBlockWith({RouteOf(3, 400.0f, 500.0f)}, HANDOVER_KIND_OBSTACLES)},
-        {"no place", odd([](CNetUpdateUnitRoute& r) { r.m_fX = std::numeric_limits<float>::quiet_NaN(); })},
-        {"a node off any map", odd([](CNetUpdateUnitRoute& r) { r.m_pPath->AddNode(1.0e9f, 0.0f); })},
-        {"no path", odd([](CNetUpdateUnitRoute& r) { r.m_pPath->RemoveAll(); })},
-        {"a delay before time", odd([](CNetUpdateUnitRoute& r) { r.m_nMoveDelay = -1; })},
-        {"cut short", [] { Bytes b = UnitsBlockWith({RouteOf(3, 400.0f, 500.0f)}); b.pop_back(); return b; }()},
+        {"a unit of the block without its record", UnitsBlockWith({PassedUnitOf(5, 400.0f, 500.0f)})},
+        {"in a block of obstacles", [&]
+         {
+             // The words [player 1, kind 1, none to follow] made kind 2.
+             Bytes b = block;
+             const Bytes words = {3, 0, 1, 0, 1, 0, 0, 0};
+             const auto at = std::search(b.begin(), b.end(), words.begin(), words.end());
+             *(at + 4) = 2;
+             return b;
+         }()},
+        {"no place", odd([](CUnit& u) { u.m_fX = std::numeric_limits<float>::quiet_NaN(); })},
+        {"a node off any map", odd([](CUnit& u) { u.m_pPath->AddNode(1.0e9f, 0.0f); })},
+        {"no path", odd([](CUnit& u) { u.m_pPath->RemoveAll(); })},
+        {"a delay before time", odd([](CUnit& u) { u.m_nMoveDelay = -1; })},
+        {"cut short", [&] { Bytes b = block; b.pop_back(); return b; }()},
     };
     for (const CCase& c : refused)
     {
         CNetUpdateHandOver other(nullptr, 0);
         EXPECT_FALSE(other.Unpack(c.bytes.data(), static_cast<int>(c.bytes.size()))) << c.name;
         EXPECT_EQ(other.m_pEntries->GetSize(), 0) << c.name;
-        EXPECT_EQ(other.m_routes.GetSize(), 0) << c.name;
+        EXPECT_EQ(other.m_units.GetSize(), 0) << c.name;
     }
 }
 

@@ -9,28 +9,43 @@
 // halts the captain gave them.
 #include "units/UnitTestSupport.h"
 
+#include "../../../tools/demo_orders.h"
+
 #include "app/KDRApp.h"
 #include "app/KDRDoc.h"
 #include "battlefield/ElevationMap.h"
+#include "battlefield/FireMissionArray.h"
 #include "battlefield/KDRGameMap.h"
 #include "battlefield/MapPicture.h"
 #include "database/Piece.h"
+#include "hierarchy/GlobalMap.h"
 #include "hierarchy/HierarchyArray.h"
 #include "hierarchy/HierarchyElement.h"
 #include "hierarchy/TaskOrg.h"
 #include "net/MultiplayerSession.h"
+#include "net/NetUpdate.h"
+#include "platform/core/Archive.h"
+#include "platform/core/File.h"
 #include "orders/NodeArray.h"
 #include "orders/NodeOrder.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/Wnd.h"
+#include "support/ChildRun.h"
 #include "support/DemoInstall.h"
 #include "support/ScriptedUi.h"
 #include "units/KDRUnits.h"
+#include "units/UCapIndirectFire.h"
+#include "units/UCapKinds.h"
 #include "units/Unit.h"
+#include "units/UnitCapsRead.h"
 #include "units/UnitArray.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -307,4 +322,382 @@ TEST(PassedCompanyDemo, TheCompanyLooksStandsAndDrivesOnTheTeamMatesMapAsItsCapt
         EXPECT_EQ(unit.bStopped, given.bStopped) << name;
         EXPECT_TRUE(unit.path == given.path) << name << ": the path its captain gave it";
     }
+}
+
+// ---------------------------------------------------------------------------
+// Captain to team-mate and back, on two copies in two processes
+
+namespace
+{
+namespace fs = std::filesystem;
+using Bytes = std::vector<BYTE>;
+using Forms = std::map<std::string, Bytes>;
+
+// Where the two copies leave what the other reads.
+constexpr const char* kExchangeVariable = "KDR_TEST_PASS_EXCHANGE";
+constexpr const char* kSingleUnit = "Mortar 41";
+constexpr const char* kPathPlatoon = "2nd Tank";
+constexpr const char* kOrderedPlatoon = "3rd Mech";
+// The passed units of every kind the issue names: the tanks of the line
+// platoon (path, Suppress, Hide on Contact), the tanks in the dug
+// positions, a carrier with its team aboard, the mortar with its mission.
+const char* const kWatched[] = {"Tank 11", "Tank 13", "Tank 22", "Tank 23", "Carrier 31", "Rifle Team 31", kSingleUnit};
+const char* const kWatchedContainers[] = {kCompany, "1st Tank", kPathPlatoon, kOrderedPlatoon};
+
+void WriteMessages(const fs::path& file, const std::vector<SSent>& sent)
+{
+    std::ofstream out(file, std::ios::binary);
+    for (const SSent& message : sent)
+    {
+        const DWORD size = static_cast<DWORD>(message.payload.size());
+        out.write(reinterpret_cast<const char*>(&message.dwType), sizeof message.dwType);
+        out.write(reinterpret_cast<const char*>(&size), sizeof size);
+        out.write(reinterpret_cast<const char*>(message.payload.data()), static_cast<std::streamsize>(size));
+    }
+}
+
+std::vector<SSent> ReadMessages(const fs::path& file)
+{
+    std::vector<SSent> sent;
+    std::ifstream in(file, std::ios::binary);
+    SSent message;
+    DWORD size = 0;
+    while (in.read(reinterpret_cast<char*>(&message.dwType), sizeof message.dwType) &&
+           in.read(reinterpret_cast<char*>(&size), sizeof size))
+    {
+        message.payload.assign(size, 0);
+        in.read(reinterpret_cast<char*>(message.payload.data()), static_cast<std::streamsize>(size));
+        sent.push_back(message);
+    }
+    return sent;
+}
+
+void WriteForms(const fs::path& file, const Forms& forms)
+{
+    std::ofstream out(file, std::ios::binary);
+    for (const auto& [name, bytes] : forms)
+    {
+        const DWORD nName = static_cast<DWORD>(name.size());
+        const DWORD nBytes = static_cast<DWORD>(bytes.size());
+        out.write(reinterpret_cast<const char*>(&nName), sizeof nName);
+        out.write(name.data(), static_cast<std::streamsize>(nName));
+        out.write(reinterpret_cast<const char*>(&nBytes), sizeof nBytes);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(nBytes));
+    }
+}
+
+Forms ReadForms(const fs::path& file)
+{
+    Forms forms;
+    std::ifstream in(file, std::ios::binary);
+    DWORD nName = 0;
+    while (in.read(reinterpret_cast<char*>(&nName), sizeof nName))
+    {
+        std::string name(nName, '\0');
+        DWORD nBytes = 0;
+        in.read(name.data(), static_cast<std::streamsize>(nName));
+        in.read(reinterpret_cast<char*>(&nBytes), sizeof nBytes);
+        Bytes bytes(nBytes, 0);
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(nBytes));
+        forms[name] = bytes;
+    }
+    return forms;
+}
+
+Bytes SavedForm(CObject& object)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        object.Serialize(ar);
+        ar.Close();
+    }
+    return file.Detach();
+}
+
+// The own unit of that name and its index; null when none.
+CUnit* OwnUnit(CKDRUnits& units, const char* name, int& nUnit)
+{
+    for (nUnit = 0; CUnit* pUnit = units.GetUnit(nUnit, 0, 0); ++nUnit)
+    {
+        if (pUnit->m_strName == name)
+            return pUnit;
+    }
+    return nullptr;
+}
+
+// What a saved game of the copy keeps of the passed units (the company's
+// and the single unit) and of the company and its platoons, each unit
+// with its element: their saved forms, every address in them written by
+// first triple, each element's unit by its place among the passed units
+// in the order of their first triples, which every copy shares.
+Forms FormsOf(CKDRUnits& units)
+{
+    Forms forms;
+    CGlobalMap block;
+    CHierarchyArray* pOwn = units.GetPresentHierarchy(0);
+    CHierarchyPlatoon* pCompany = pOwn != nullptr ? pOwn->FindContainerByName(kCompany) : nullptr;
+    if (pCompany == nullptr || units.GetGlobalMap() == nullptr)
+        return forms;
+    // Every unit of the company, detached and aboard too, and the single one.
+    CTaskOrgArray list;
+    std::vector<const CHierarchyPlatoon*> containers{pCompany};
+    for (size_t k = 0; k < containers.size(); ++k)
+    {
+        for (int i = 0; i < containers[k]->GetSize(); ++i)
+        {
+            CObject* pChild = containers[k]->GetChild(i);
+            if (const auto* pElement = dynamic_cast<const CHierarchyElement*>(pChild))
+                list.Add(new CTaskOrg(pElement->m_nUnit, 0));
+            else if (const auto* pInner = dynamic_cast<const CHierarchyPlatoon*>(pChild))
+                containers.push_back(pInner);
+        }
+    }
+    int nSingle = 0;
+    if (OwnUnit(units, kSingleUnit, nSingle) != nullptr)
+        list.Add(new CTaskOrg(nSingle, 0));
+    std::vector<std::tuple<int, int, int, int>> named;  // first kind, group, index; current index
+    for (int i = 0; i < list.GetSize(); ++i)
+    {
+        const CTaskOrg* pEntry = list.GetAt(i);
+        const CGlobalIndex* p = pEntry != nullptr && pEntry->GetType() == TASKORG_KIND_UNIT
+                                    ? units.GetGlobalMap()->FindByCurrent(pEntry->m_nUnit, 0, 0)
+                                    : nullptr;
+        if (p != nullptr)
+            named.emplace_back(p->m_nFirstKind, p->m_nFirstGroup, p->m_nFirstIndex, p->m_nIndex);
+    }
+    std::sort(named.begin(), named.end());
+    for (const auto& [nKind, nGroup, nIndex, nCurrent] : named)
+        block.Add(new CGlobalIndex(nIndex, nGroup, nKind, nCurrent, 0, 0));
+    for (int k = 0; k < block.GetSize(); ++k)
+    {
+        std::unique_ptr<CNetUpdatePassedUnit> pPassed(units.CapturePassedUnit(block.GetAt(k)->m_nIndex, block));
+        if (pPassed != nullptr)
+            forms[std::string("unit ") + pPassed->m_pUnit->m_strName.GetString()] = SavedForm(*pPassed);
+    }
+    for (const char* name : kWatchedContainers)
+    {
+        std::unique_ptr<CHierarchyPlatoon> pContainer(units.CapturePassedContainer(name, block));
+        if (pContainer != nullptr)
+            forms[std::string("element ") + name] = SavedForm(*pContainer);
+    }
+    return forms;
+}
+
+// The company and the single unit, as the player selects them.
+std::unique_ptr<CTaskOrgArray> PassedSelection(CKDRUnits& units)
+{
+    auto pSelection = std::make_unique<CTaskOrgArray>();
+    pSelection->m_nSide = 0;
+    auto* pCompany = new CHierarchyTaskOrg;
+    pCompany->m_strName = kCompany;
+    pSelection->Add(pCompany);
+    int nSingle = 0;
+    if (OwnUnit(units, kSingleUnit, nSingle) != nullptr)
+        pSelection->Add(new CTaskOrg(nSingle, 0));
+    return pSelection;
+}
+
+void ExpectSameForms(const Forms& given, const Forms& held, const char* where)
+{
+    for (const char* name : kWatched)
+        EXPECT_EQ(held.count(std::string("unit ") + name), 1u) << where << ": " << name;
+    for (const char* name : kWatchedContainers)
+        EXPECT_EQ(held.count(std::string("element ") + name), 1u) << where << ": " << name;
+    EXPECT_EQ(held.size(), given.size()) << where;
+    for (const auto& [name, bytes] : given)
+    {
+        const auto found = held.find(name);
+        ASSERT_NE(found, held.end()) << where << ": " << name;
+        EXPECT_TRUE(found->second == bytes) << where << ": " << name << " differs from its giver's ("
+                                            << found->second.size() << " bytes, the giver's " << bytes.size() << ")";
+    }
+}
+
+void Dispatch(CCopy& copy, const std::vector<SSent>& sent)
+{
+    for (const SSent& message : sent)
+        copy.App().m_pSession->DispatchMessage(message.dwType, message.payload.data(),
+                                               static_cast<int>(message.payload.size()));
+}
+
+// The team-mate's part, in the child: takes the captain's messages, holds
+// what the captain's copy held, drives "2nd Tank" on its path after a Stop
+// and a Go, and passes everything back.
+void PlayTeamMate(const fs::path& exchange)
+{
+    std::vector<SSent> sent;
+    CCopy mate("pass-round-mate", false, sent);
+    ASSERT_TRUE(mate.IsOpen());
+    Dispatch(mate, ReadMessages(exchange / "captain.msg"));
+    CKDRUnits& units = mate.Units();
+    const Forms held = FormsOf(units);
+    ExpectSameForms(ReadForms(exchange / "captain.forms"), held, "the team-mate's copy");
+
+    // Stop, then Go: the platoon's units replan from the platoon's path,
+    // the captain's, and drive it.
+    CHierarchyPlatoon* pPlatoon = units.GetPresentHierarchy(0)->FindContainerByName(kPathPlatoon);
+    ASSERT_NE(pPlatoon, nullptr);
+    ASSERT_EQ(pPlatoon->m_pPath->GetSize(), 3) << "the path the captain gave the platoon";
+    const CNode* pEnd = pPlatoon->m_pPath->GetAt(2);
+    const float fEndX = pEnd->m_fX;
+    const float fEndY = pEnd->m_fY;
+    auto pSymbol = std::make_unique<CTaskOrgArray>();
+    pPlatoon->FillUnitList(pSymbol.get(), TRUE);
+    constexpr DWORD kStop = 0x1;
+    ASSERT_NE(mate.Doc().ToggleOrderBitForList(pSymbol.get(), kStop, kUnsetFloat, kUnsetFloat), 0);
+    ASSERT_NE(mate.Doc().ToggleOrderBitForList(pSymbol.get(), kStop, kUnsetFloat, kUnsetFloat), 0);
+    int nLead = 0;
+    const CUnit* pLead = OwnUnit(units, "Tank 22", nLead);
+    ASSERT_NE(pLead, nullptr);
+    ASSERT_GE(pLead->m_pPath->GetSize(), 3) << "the lead drives the platoon's path";
+    const CNode* pLast = pLead->m_pPath->GetAt(pLead->m_pPath->GetSize() - 1);
+    EXPECT_NEAR(pLast->m_fX, fEndX, 1.0f);
+    EXPECT_NEAR(pLast->m_fY, fEndY, 1.0f);
+    EXPECT_FALSE(pLead->IsStoppedByOrder());
+
+    // What the team-mate passes back is what his copy holds now.
+    WriteForms(exchange / "mate.forms", FormsOf(units));
+    sent.clear();
+    std::unique_ptr<CTaskOrgArray> pSelection = PassedSelection(units);
+    ASSERT_NE(mate.Doc().PassSelectionToPlayer(pSelection.get(), 0, TRUE, FALSE, FALSE), 0);
+    int nUnit = 0;
+    EXPECT_EQ(OwnUnit(units, "Tank 22", nUnit), nullptr) << "the units left the team-mate's command";
+    WriteMessages(exchange / "mate.msg", sent);
+}
+}  // namespace
+
+// The captain gives A Company and Mortar 41 every kind of order a saved
+// game keeps: a platoon path, an AI order, halts, Suppress at a point and
+// Hide on Contact, a planned fire mission; its tanks stand dug in and its
+// carriers have their teams aboard. He passes them to his team-mate, whose
+// copy runs in a process of its own: there they hold what the captain's
+// copy held, field by field as a saved game writes them; the team-mate's
+// Stop and Go sends "2nd Tank" down the captain's path, and he passes them
+// back: the captain's copy holds them as the team-mate's did.
+TEST(PassedCompanyDemo, UnitsPassedToTheTeamMateAndBackHoldAllTheirSavedGamesKeepOnEveryCopy)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    if (IsTestChild())
+    {
+        const char* exchange = std::getenv(kExchangeVariable);
+        ASSERT_NE(exchange, nullptr);
+        PlayTeamMate(exchange);
+        return;
+    }
+    const fs::path exchange = fs::temp_directory_path() / ("kdr-pass-round-" + std::to_string(::getpid()));
+    fs::remove_all(exchange);
+    fs::create_directories(exchange);
+
+    std::vector<SSent> sent;
+    CCopy captain("pass-round-captain", true, sent);
+    ASSERT_TRUE(captain.IsOpen());
+    CKDRDoc& doc = captain.Doc();
+    CKDRUnits& units = captain.Units();
+
+    // "2nd Tank": a path of two legs with a halt, Suppress at an enemy
+    // carrier and Hide on Contact.
+    float fX = 0.0f;
+    float fY = 0.0f;
+    ASSERT_TRUE(doc.GetElementPoint(kPathPlatoon, fX, fY));
+    CNodeArray path;
+    path.AddNode(fX, fY);
+    path.AddNode(fX + 250.0f, fY + 150.0f);
+    path.AddNode(fX + 500.0f, fY + 150.0f);
+    path.GetAt(1)->SetStartTime(FALSE, CTimeSpan(0));
+    ASSERT_NE(doc.PastePathToElement(kPathPlatoon, path, FALSE), 0);
+    CHierarchyPlatoon* pLine = units.FindElementByName(kPathPlatoon);
+    ASSERT_NE(pLine, nullptr);
+    auto pLineSymbol = std::make_unique<CTaskOrgArray>();
+    pLine->FillUnitList(pLineSymbol.get(), TRUE);
+    ASSERT_NE(doc.ToggleOrderBitForList(pLineSymbol.get(), UNIT_ORDER_SUPPRESS, 3050.0f, 1760.0f), 0);
+    ASSERT_NE(doc.ToggleOrderBitForList(pLineSymbol.get(), UNIT_ORDER_HIDE_ON_CONTACT, kUnsetFloat, kUnsetFloat), 0);
+    int nTank = 0;
+    const CUnit* pTank22 = OwnUnit(units, "Tank 22", nTank);
+    ASSERT_NE(pTank22, nullptr);
+    ASSERT_TRUE(pTank22->m_bSuppressArea);
+    ASSERT_TRUE(pTank22->m_bHideOnContact);
+
+    // "3rd Mech": Seize the Crossing, executed with the sheet's values.
+    CHierarchyPlatoon* pOrdered = units.FindElementByName(kOrderedPlatoon);
+    ASSERT_NE(pOrdered, nullptr);
+    CStringArray orderNames;
+    pOrdered->ListAIOrderNames(&units, orderNames);
+    int nItem = -1;
+    for (int i = 0; i < orderNames.GetSize(); ++i)
+        nItem = orderNames.GetAt(i) == demo_orders::AI_ORDER_NAME ? i : nItem;
+    ASSERT_GE(nItem, 0);
+    ASSERT_EQ(pOrdered->IssueAIOrderByIndex(nItem, &units, doc.GetGameMap(), doc.GetDatabase()), 1);
+    while (captain.App().PumpWaitingMessage())
+    {
+    }
+    ASSERT_EQ(units.ApplyAIOrder(pOrdered, doc.GetGameMap(), doc.GetDatabase()), 1);
+    ASSERT_GT(pOrdered->m_pAIOrders->GetSize(), 0);
+
+    // Mortar 41 plans a mission on the enemy's carriers.
+    int nMortar = 0;
+    const CUnit* pMortar = OwnUnit(units, kSingleUnit, nMortar);
+    ASSERT_NE(pMortar, nullptr);
+    CTaskOrgArray mortar;
+    mortar.m_nSide = 0;
+    mortar.Add(new CTaskOrg(nMortar, 0));
+    ASSERT_NE(doc.AssignFireMissionAtPoint(&mortar, 3060.0f, 1800.0f), 0);
+    const auto* pBattery = dynamic_cast<const CUCapIndirectFire*>(pMortar->FindCapability(VCAP_INDIRECT_FIRE));
+    ASSERT_NE(pBattery, nullptr);
+    ASSERT_EQ(pBattery->m_pMissions->GetSize(), 1);
+
+    // The tanks in the dug positions and the teams aboard.
+    doc.ReassignOccupants();
+    for (const char* name : {"Tank 11", "Tank 13"})
+    {
+        int nUnit = 0;
+        const CUnit* pUnit = OwnUnit(units, name, nUnit);
+        ASSERT_NE(pUnit, nullptr);
+        ASSERT_TRUE(pUnit->m_bDugIn) << name;
+    }
+    int nTeam = 0;
+    const CUnit* pTeam = OwnUnit(units, "Rifle Team 31", nTeam);
+    ASSERT_NE(pTeam, nullptr);
+    ASSERT_TRUE(pTeam->IsCarried());
+
+    const Forms given = FormsOf(units);
+    WriteForms(exchange / "captain.forms", given);
+    sent.clear();
+    std::unique_ptr<CTaskOrgArray> pSelection = PassedSelection(units);
+    ASSERT_NE(doc.PassSelectionToPlayer(pSelection.get(), 0, TRUE, FALSE, FALSE), 0);
+    EXPECT_EQ(units.GetPresentHierarchy(0)->FindContainerByName(kCompany), nullptr)
+        << "the company left the captain's command";
+    WriteMessages(exchange / "captain.msg", sent);
+    // The captain's copy holds its tanks in their positions still.
+    for (const char* name : {"Tank 11", "Tank 13"})
+    {
+        bool bDugIn = false;
+        for (int a = 0; a < units.GetArrayCount(2); ++a)
+        {
+            int nArray = a;
+            const CUnitArray* pArray = units.GetArrayOfKind(2, nArray);
+            for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
+                bDugIn = bDugIn || (pArray->GetAt(i)->m_strName == name && pArray->GetAt(i)->m_bDugIn);
+        }
+        EXPECT_TRUE(bDugIn) << name << " stays dug in on the captain's copy";
+    }
+
+    const CChildRun run = RunCurrentTestInChild({{kExchangeVariable, QString::fromStdString(exchange.string())}},
+                                                kOtherProcessMs);
+    ASSERT_TRUE(run.Passed()) << "the team-mate's copy: finished " << run.finished << ", exit code " << run.exitCode
+                              << "\n"
+                              << run.output;
+
+    sent.clear();
+    Dispatch(captain, ReadMessages(exchange / "mate.msg"));
+    ExpectSameForms(ReadForms(exchange / "mate.forms"), FormsOf(units), "the captain's copy, passed back");
+    for (const char* name : {"Tank 11", "Tank 13"})
+    {
+        int nUnit = 0;
+        const CUnit* pUnit = OwnUnit(units, name, nUnit);
+        ASSERT_NE(pUnit, nullptr) << name;
+        EXPECT_TRUE(pUnit->m_bDugIn) << name << " is dug in again under its captain";
+    }
+    fs::remove_all(exchange);
 }
