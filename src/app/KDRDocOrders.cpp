@@ -582,6 +582,20 @@ int CKDRDoc::PassSelectionToPlayer(CTaskOrgArray* pSelection, int nPlayer, BOOL 
     return nResult;
 }
 
+int CKDRDoc::PassAllUnitsToPlayer(int nPlayer)
+{
+    CKDRUnits* pUnits = GetUnits();
+    if (pUnits == nullptr || !pUnits->m_bOwnUnits || pUnits->m_pOwnUnits == nullptr)
+        return 0;
+    CTaskOrgArray all;
+    all.m_nSide = UNIT_KIND_OWN;
+    for (int i = 0; i < pUnits->m_pOwnUnits->GetSize(); ++i)
+        all.Add(new CTaskOrg(i, 0));
+    if (all.GetSize() == 0)
+        return 0;
+    return PassSelectionToPlayer(&all, nPlayer, TRUE, FALSE, FALSE);
+}
+
 BOOL CKDRDoc::OnHierarchyTreeClosed()
 {
     CKDRUnits* pUnits = GetUnits();
