@@ -43,6 +43,8 @@ public:
     void AmendGameResult(BOOL) override {}
     void OnSurrenderAccepted() override {}
     void OnOpponentsExited() override {}
+    void OnPlayerLeft(const CString&) override {}
+    void HandOverOwnUnits(int) override {}
     BOOL WriteNetworkSavedGame() override { return FALSE; }
     CString MakeSavedGameName(const CString& strName) const override { return strName + ".asg"; }
     void PlayNotifySound() override {}

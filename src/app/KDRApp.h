@@ -340,6 +340,9 @@ public:
     void AmendGameResult(BOOL bWon) override;
     // Once: stops the clock and says that every opponent has left.
     void OnOpponentsExited() override;
+    // Says who left; the game goes on.
+    void OnPlayerLeft(const CString& strName) override;
+    void HandOverOwnUnits(int nPlayer) override;
     void OnSurrenderAccepted() override;
     void StartClockFromNetwork() override;
     void StopClockFromNetwork(const CString& strText, LONG nSecond) override;

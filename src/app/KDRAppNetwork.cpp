@@ -129,6 +129,17 @@ void CKDRApp::OnOpponentsExited()
                               MB_OK | MB_ICONSTOP);
 }
 
+void CKDRApp::OnPlayerLeft(const CString& strName)
+{
+    GetUiService().MessageBox(m_pMainWnd, strName + " has exitted KDR.", "Player Left", MB_OK | MB_ICONINFORMATION);
+}
+
+void CKDRApp::HandOverOwnUnits(int nPlayer)
+{
+    if (CKDRDoc* pDoc = GetActiveDocument())
+        pDoc->PassAllUnitsToPlayer(nPlayer);
+}
+
 void CKDRApp::OnSurrenderAccepted()
 {
     if (CKDRView* pView = GetActiveView())

@@ -531,6 +531,9 @@ public:
     // it holds them) handed to the team-mate of that index.
     int PassSelectionToPlayer(CTaskOrgArray* pSelection, int nPlayer, BOOL bUnits = TRUE, BOOL bObstacles = TRUE,
                               BOOL bHoles = TRUE);
+    // Every unit this player commands handed to the team-mate of that
+    // index, as he leaves the game; 1 when they went.
+    int PassAllUnitsToPlayer(int nPlayer);
     BOOL OnHierarchyTreeClosed();
     int CallWithUnits(CUnitsCallback* pObject, int nArg);
     // Group n (0 to 9) becomes a copy of the list; 0 for any other n.

@@ -8,9 +8,12 @@
 #include "battlefield/KDRHoles.h"
 #include "battlefield/KDRObstacles.h"
 #include "database/KDRDatabase.h"
+#include "hierarchy/HierarchyArray.h"
+#include "hierarchy/HierarchyPlatoon.h"
 #include "orders/NodeArray.h"
 #include "orders/UnitOrderKinds.h"
 #include "units/Unit.h"
+#include "units/UnitArray.h"
 
 using namespace doc_facade;
 
@@ -580,6 +583,38 @@ int CKDRDoc::PassSelectionToPlayer(CTaskOrgArray* pSelection, int nPlayer, BOOL 
         UpdateAllViews(nullptr, KDR_HINT_OBJECTS_REPLACED);
     }
     return nResult;
+}
+
+int CKDRDoc::PassAllUnitsToPlayer(int nPlayer)
+{
+    CKDRUnits* pUnits = GetUnits();
+    if (pUnits == nullptr || !pUnits->m_bOwnUnits || pUnits->m_pOwnUnits == nullptr)
+        return 0;
+    // His platoons and companies go whole, so they stand in the team-mate's
+    // tree as they stood in his; then every unit, those outside them too.
+    CTaskOrgArray all;
+    all.m_nSide = UNIT_KIND_OWN;
+    if (const CHierarchyArray* pOwn = pUnits->GetPresentHierarchy(UNIT_KIND_OWN))
+    {
+        for (int i = 0; i < pOwn->GetSize(); ++i)
+        {
+            if (const auto* pContainer = dynamic_cast<const CHierarchyPlatoon*>(pOwn->GetChild(i)))
+            {
+                auto* pNamed = new CHierarchyTaskOrg;
+                pNamed->m_strName = pContainer->m_strName;
+                all.Add(pNamed);
+            }
+        }
+    }
+    for (int i = 0; i < pUnits->m_pOwnUnits->GetSize(); ++i)
+    {
+        auto* pEntry = new CTaskOrg(i, 0);
+        if (all.AddUnique(pEntry) == kUnset)
+            delete pEntry;
+    }
+    if (all.GetSize() == 0)
+        return 0;
+    return PassSelectionToPlayer(&all, nPlayer, TRUE, FALSE, FALSE);
 }
 
 BOOL CKDRDoc::OnHierarchyTreeClosed()

@@ -138,6 +138,7 @@ void CMultiplayerSession::AttachMessageLayer(std::unique_ptr<CMessage> pLayer, i
     m_pLink = pLayer.release();
     m_nConnection = nConnection;
     m_bLinkLost = FALSE;
+    ForgetLeaving();
     if (m_pLink != nullptr && m_pLink->GetLink() != nullptr)
         m_pLink->GetLink()->SetAddress(m_strScreenName, m_strPassword);
 }
@@ -188,7 +189,7 @@ int CMultiplayerSession::BeginWaitForPlayers()
     m_bAllAnswered = FALSE;
     m_bAnswerAgreed = FALSE;
     m_astrWaiting.RemoveAll();
-    if (m_pLink == nullptr || m_pLink->GetLink() == nullptr || !m_pLink->GetLink()->ListPlayers(m_astrWaiting, FALSE))
+    if (!ListPresentPlayers(m_astrWaiting, FALSE))
         return 0;
     if (m_astrWaiting.IsEmpty())
     {
@@ -226,23 +227,68 @@ BOOL CMultiplayerSession::IsOpponentConnected() const
 }
 
 
+BOOL CMultiplayerSession::ListPresentPlayers(CStringArray& names, BOOL bTeam) const
+{
+    names.RemoveAll();
+    if (m_pLink == nullptr || m_pLink->GetLink() == nullptr || !m_pLink->GetLink()->ListPlayers(names, bTeam))
+        return FALSE;
+    for (int i = names.GetSize() - 1; i >= 0; --i)
+    {
+        for (int k = 0; k < m_astrDeparted.GetSize(); ++k)
+        {
+            if (names[i] == m_astrDeparted[k])
+            {
+                names.RemoveAt(i);
+                break;
+            }
+        }
+    }
+    return TRUE;
+}
+
+void CMultiplayerSession::ForgetLeaving()
+{
+    m_astrDeparted.RemoveAll();
+    m_bExitNotice = FALSE;
+    m_bLeft = FALSE;
+}
+
 int CMultiplayerSession::LeaveGame()
 {
-    if (m_bExitNotice)
-    {
-        m_bExitNotice = FALSE;
-        return 1;
-    }
+    const BOOL bNoticed = m_bExitNotice;
+    m_bExitNotice = FALSE;
     if (m_pLink == nullptr || m_pLink->GetLink() == nullptr)
-        return 0;
+        return bNoticed ? 1 : 0;
     // The others learn once that this player quit; a second leave (the
-    // window closing after Quit Mission) says nothing more.
-    if (!m_bLeft && m_pLink->IsConnected())
-        SendGameMessage(nullptr, 0, MSG_LEAVING, SEND_TO_ALL, CString());
-    int nCount = 0;
-    const BOOL bCounted = m_pLink->GetLink()->CountLivePlayers(&nCount);
+    // window closing after Quit Mission) says nothing more, and nothing is
+    // said when everybody else has gone already.
+    CStringArray present;
+    if (!m_bLeft && m_pLink->IsConnected() && ListPresentPlayers(present, FALSE) && !present.IsEmpty())
+    {
+        // His units go back first: the team-mate who takes them over is
+        // then told that he left.
+        if (m_pHost != nullptr && ListTeamMates() && !m_astrTeamMates.IsEmpty())
+        {
+            int nTo = 0;
+            for (int i = 0; i < m_astrTeamMates.GetSize(); ++i)
+            {
+                if (m_astrTeamMates[i] == m_strCaptainName)
+                    nTo = i;
+            }
+            m_pHost->HandOverOwnUnits(nTo);
+        }
+        std::vector<BYTE> notice(m_strScreenName.GetString(), m_strScreenName.GetString() + m_strScreenName.GetLength());
+        notice.push_back(0);
+        const WORD wSide = m_bEnemySide ? 1 : 0;
+        notice.push_back(static_cast<BYTE>(wSide & 0xFF));
+        notice.push_back(static_cast<BYTE>(wSide >> 8));
+        SendGameMessage(notice.data(), static_cast<int>(notice.size()), MSG_LEAVING, SEND_TO_ALL, CString());
+    }
     m_bLeft = TRUE;
-    return bCounted ? 1 : 0;
+    if (bNoticed)
+        return 1;
+    int nCount = 0;
+    return m_pLink->GetLink()->CountLivePlayers(&nCount) ? 1 : 0;
 }
 
 BOOL CMultiplayerSession::HasOpponentSurrendered() const
@@ -255,7 +301,7 @@ BOOL CMultiplayerSession::ListTeamMates()
     m_astrTeamMates.RemoveAll();
     if (m_pLink == nullptr || m_pLink->GetLink() == nullptr || !m_pLink->IsConnected())
         return FALSE;
-    return m_pLink->GetLink()->ListPlayers(m_astrTeamMates, TRUE);
+    return ListPresentPlayers(m_astrTeamMates, TRUE);
 }
 
 void CMultiplayerSession::RequestSurrender()
@@ -263,8 +309,7 @@ void CMultiplayerSession::RequestSurrender()
     m_bSurrenderWait = TRUE;
     m_bSurrenderReply = FALSE;
     m_bSurrenderRefused = FALSE;
-    m_astrWaiting.RemoveAll();
-    if (m_pLink == nullptr || m_pLink->GetLink() == nullptr || !m_pLink->GetLink()->ListPlayers(m_astrWaiting, TRUE))
+    if (!ListPresentPlayers(m_astrWaiting, TRUE))
     {
         m_bSurrenderWait = FALSE;
         return;

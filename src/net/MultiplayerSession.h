@@ -194,6 +194,10 @@ public:
     // once, whichever road finds it first, and the layer goes. Without a
     // layer there is nothing left to tell.
     void ReportLinkLost();
+    // This player leaves the game: the units he commands go back to his
+    // captain (or, when he is the captain, to a team-mate still playing),
+    // then every other player is told, by name and side, that he left.
+    // Said once.
     virtual int LeaveGame();
     BOOL HasOpponentSurrendered() const;
     BOOL ListTeamMates();
@@ -215,8 +219,8 @@ public:
     // message goes as one zero byte.
     virtual int SendGameMessage(const void* pPayload, int nLength, DWORD dwType, DWORD dwFlags, const CString& strText);
     // Tells the other players that the game was saved as m_strGameFile
-    // (type 0x200, the name without its extension): each is asked to save
-    // it under the same name.
+    // (type 0x200, the name without its extension, then the saver's screen
+    // name): each is asked to save it under the same name.
     void SendSavedNotice();
     // Sends the screen name with its terminating zero.
     int SendScreenName(DWORD dwType, DWORD dwSelector, const CString& strTo = CString());
@@ -275,7 +279,7 @@ public:
     CString m_strScenarioFile;  // the mission file
     CString m_strMissionName;
     CString m_strCaptainName;
-    CString m_strOpponentName;  // who asked last, or the set-up's opponent
+    CString m_strOpponentName;  // the set-up's opponent
     // The network saved game's file name, relative to the saved-games
     // folder, with its extension: the one this player chose, or the one
     // another player saved under and this player agreed to.
@@ -330,6 +334,11 @@ public:
     BOOL m_bVersionMismatch;
     BOOL m_bOutputPending;
     BOOL m_bLinkLost;  // reported once; the layer is gone
+    // The players who have left this game (their leaving message came,
+    // though they may still be in the session): no start or surrender
+    // request awaits them, no team list offers them, and the opponents are
+    // gone once none but they is left on the other side.
+    CStringArray m_astrDeparted;
     BOOL m_bHostingDirect;
     CMessage* m_pLink;  // the message layer; owned
 
@@ -357,6 +366,14 @@ private:
     void CloseWaitDialog();
     void RepeatPendingRequest();
     BOOL RemoveWaiting(const CString& strName);
+    // The session's players (the own team's with bTeam) without the local
+    // player and those who have left; FALSE when they cannot be listed.
+    BOOL ListPresentPlayers(CStringArray& names, BOOL bTeam) const;
+    // A wait whose last awaited player has answered, or left, ends: the
+    // start as agreed, the surrender as agreed by the team.
+    void EndAnsweredWaits();
+    // A new message layer is a new game: nobody has left it yet.
+    void ForgetLeaving();
     int ShowMessage(const CString& strText, const char* pCaption, UINT nType);
     // The type handlers; each checks its payload.
     void OnStartRequestMessage(const BYTE* pData, int nLength, BOOL& bEndPass);
@@ -373,6 +390,7 @@ private:
     void OnJoinRefused(const BYTE* pData, int nLength);
     void OnChatLine(const BYTE* pData, int nLength);
     void OnSaved(const BYTE* pData, int nLength);
+    void OnLeaving(const BYTE* pData, int nLength);
     void OnGameOver(const BYTE* pData, int nLength);
     void OnClockStopped(const BYTE* pData, int nLength);
     // A result that came after this copy's game had ended by a result:

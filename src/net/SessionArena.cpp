@@ -228,6 +228,7 @@ BOOL CMultiplayerSession::OpenLayer(int nLinkKind, BOOL bHost, const CString& st
         return FALSE;
     m_pLink = pLayer.release();
     m_bLinkLost = FALSE;
+    ForgetLeaving();
     return TRUE;
 }
 

@@ -10,6 +10,11 @@
 // and a refusal ends the wait, so the handshake always ends. An agreed
 // surrender (13) comes before its reset (14) and its outcome outlives the
 // reset, so a team-mate who concurred is not told that the opponent gave up.
+// A leaving message names the leaver and his side, and a save notice its
+// saver: a team-mate's leaving (or one opponent's of several) is told as
+// his own, all opponents have gone only when the last of the other side
+// has, and whoever has left is awaited by no request; a save is offered in
+// the name of the player who saved.
 
 #include "net/Message.h"
 #include "net/MultiplayerDialogs.h"
@@ -132,6 +137,10 @@ BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int n
 {
     if (nLength < 0 || (nLength > 0 && pData == nullptr))
         return TRUE;
+    // A player who has left the game is asked nothing more of it: its
+    // players may play on, and he may already be at his start menu.
+    if (m_bLeft && dwType != MSG_LEAVING_SEEN)
+        return TRUE;
     BOOL bEndPass = FALSE;
     BOOL bRecord = FALSE;
     switch (dwType)
@@ -152,10 +161,7 @@ BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int n
         OnSurrenderConcur(pData, nLength);
         break;
     case MSG_LEAVING:
-        m_bExitNotice = TRUE;
-        SendGameMessage(nullptr, 0, MSG_LEAVING_SEEN, SEND_TO_ALL, CString());
-        if (m_pHost != nullptr)
-            m_pHost->OnOpponentsExited();
+        OnLeaving(pData, nLength);
         break;
     case MSG_LEAVING_SEEN:
         m_bLeft = TRUE;
@@ -299,7 +305,6 @@ void CMultiplayerSession::OnStartRequestMessage(const BYTE* pData, int nLength, 
 {
     int nUsed = 0;
     const CString strName = ReadPayloadName(pData, nLength, &nUsed);
-    m_strOpponentName = strName;
     if (m_pHost != nullptr && m_pHost->IsClockRunning())
     {
         m_pHost->SendUnitsUpdate();
@@ -346,13 +351,25 @@ void CMultiplayerSession::OnStartAnswer(const BYTE* pData, int nLength)
     const CString strName = ReadPayloadName(pData, nLength, &nUsed);
     if (RemoveWaiting(strName) && m_pHost != nullptr)
         m_pHost->CaptureUnitsUpdate(pData + nUsed, nLength - nUsed);
-    if (m_bWaiting && m_astrWaiting.IsEmpty())
+    EndAnsweredWaits();
+}
+
+void CMultiplayerSession::EndAnsweredWaits()
+{
+    if (!m_astrWaiting.IsEmpty())
+        return;
+    if (m_bWaiting)
     {
         CloseWaitDialog();
         m_bWaiting = FALSE;
         m_bAllAnswered = TRUE;
         m_bAnswerAgreed = TRUE;
         m_bStarted = TRUE;
+    }
+    if (m_bSurrenderWait && !m_bSurrenderRefused)
+    {
+        m_bSurrenderWait = FALSE;
+        m_bSurrenderReply = TRUE;
     }
 }
 
@@ -382,6 +399,58 @@ void CMultiplayerSession::OnSurrenderConcur(const BYTE* pData, int nLength)
         m_bSurrenderWait = FALSE;
         m_bSurrenderReply = TRUE;
     }
+}
+
+void CMultiplayerSession::OnLeaving(const BYTE* pData, int nLength)
+{
+    int nUsed = 0;
+    const CString strName = ReadPayloadName(pData, nLength, &nUsed);
+    // A notice without the leaver's name and side (an older program's) is
+    // read as the opponents' leaving, as that program meant it.
+    if (strName.IsEmpty() || nLength - nUsed < 2)
+    {
+        m_bExitNotice = TRUE;
+        SendGameMessage(nullptr, 0, MSG_LEAVING_SEEN, SEND_TO_ALL, CString());
+        if (m_pHost != nullptr)
+            m_pHost->OnOpponentsExited();
+        return;
+    }
+    const WORD wSide = static_cast<WORD>(pData[nUsed] | (pData[nUsed + 1] << 8));
+    BOOL bKnown = FALSE;
+    for (int i = 0; i < m_astrDeparted.GetSize(); ++i)
+        bKnown = bKnown || m_astrDeparted[i] == strName;
+    if (bKnown)
+        return;
+    m_astrDeparted.Add(strName);
+    SendGameMessage(nullptr, 0, MSG_LEAVING_SEEN, SEND_TO_ALL, strName);
+    // Whoever has left answers no request any more.
+    RemoveWaiting(strName);
+    EndAnsweredWaits();
+    const BOOL bTeamMate = (wSide != 0) == (m_bEnemySide != FALSE);
+    BOOL bOpponentsLeft = FALSE;
+    if (!bTeamMate)
+    {
+        // The opponents still playing: everybody still here but the team.
+        CStringArray all;
+        CStringArray team;
+        const BOOL bListed = ListPresentPlayers(all, FALSE) && ListPresentPlayers(team, TRUE);
+        for (int i = 0; bListed && i < all.GetSize(); ++i)
+        {
+            BOOL bOwnSide = FALSE;
+            for (int k = 0; k < team.GetSize(); ++k)
+                bOwnSide = bOwnSide || team[k] == all[i];
+            bOpponentsLeft = bOpponentsLeft || !bOwnSide;
+        }
+    }
+    if (m_pHost == nullptr)
+        return;
+    if (bTeamMate || bOpponentsLeft)
+    {
+        m_pHost->OnPlayerLeft(strName);
+        return;
+    }
+    m_bExitNotice = TRUE;
+    m_pHost->OnOpponentsExited();
 }
 
 void CMultiplayerSession::OnSurrenderRefused(const BYTE* pData, int nLength)
@@ -700,7 +769,12 @@ void CMultiplayerSession::OnSaved(const BYTE* pData, int nLength)
         NetLog("save notice dropped: '%s' is not a bare file name", strName.GetString());
         return;
     }
-    CString strText = m_strOpponentName.IsEmpty() ? CString("Your opponent") : m_strOpponentName;
+    // The saver's name follows the file's; a notice without it (an older
+    // program's) names the opponent of the set-up.
+    CString strSaver = nUsed < nLength ? ReadPayloadName(pData + nUsed, nLength - nUsed) : CString();
+    if (strSaver.IsEmpty())
+        strSaver = m_strOpponentName.IsEmpty() ? CString("Your opponent") : m_strOpponentName;
+    CString strText = strSaver;
     strText += " has saved this game with\n the file name '";
     strText += strName;
     strText += "'.\nDo you wish to do the same?\n";
@@ -717,5 +791,9 @@ void CMultiplayerSession::SendSavedNotice()
     // extension, of the side it plays.
     CString strName;
     SplitPath(m_strGameFile, nullptr, &strName, nullptr);
-    SendGameMessage(strName.GetString(), strName.GetLength() + 1, MSG_SAVED, SEND_TO_ALL, CString());
+    std::vector<BYTE> notice(strName.GetString(), strName.GetString() + strName.GetLength());
+    notice.push_back(0);
+    notice.insert(notice.end(), m_strScreenName.GetString(), m_strScreenName.GetString() + m_strScreenName.GetLength());
+    notice.push_back(0);
+    SendGameMessage(notice.data(), static_cast<int>(notice.size()), MSG_SAVED, SEND_TO_ALL, CString());
 }

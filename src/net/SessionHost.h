@@ -75,7 +75,17 @@ public:
     // The game has ended by a message received: a running clock stops, and
     // the results and the start menu follow once the pass has returned.
     virtual void OnSurrenderAccepted() = 0;
+    // The last player of the other side has left: the clock stops and the
+    // player is told that all opponents have gone.
     virtual void OnOpponentsExited() = 0;
+    // A player left who was not the last of the other side (a team-mate,
+    // or one of several opponents): the player is told who, and the game
+    // goes on.
+    virtual void OnPlayerLeft(const CString& strName) = 0;
+    // This player leaves: every unit he commands goes to the team-mate of
+    // that index in the session's team-mate list, so that no unit stays in
+    // the game without a copy that moves it and rolls its kills.
+    virtual void HandOverOwnUnits(int nPlayer) = 0;
     // The player asked for something that ends or replaces the game (or a
     // message ended it) while the session waited: every wait of the session
     // ends at once, its box closed, and leaves the rest to the program's

@@ -18,21 +18,33 @@
 # side alice and carol share is judged whole on every copy. Then, the clock still running, dave,
 # a fourth player, asks to join alice's side: Pass Units could give him
 # nothing, so he is refused and told ("Request Denied!") without alice
-# being asked. Then bob surrenders: every copy ends the mission, alice and
-# carol with the same results page, and the three records agree (alice and
-# carol won, bob lost).
+# being asked. Then carol stops the clock: neither team copy's Spot Report
+# Log holds a report of the team's own vehicles as enemy. carol quits her
+# mission: her company goes back to alice ("Units Received"), alice and bob
+# are each told that carol left ("Player Left"), not that all opponents
+# did, and the two play on: alice's Time/Start asks bob alone. Then bob
+# surrenders: both copies end the mission, and the records agree (alice
+# won, bob lost, carol, gone before the end, has no game recorded).
 #
 # Usage: team_screens.sh BUILD_DIR
-# Exit 77 (skipped) when Xvfb or xdotool is missing ("make deps" installs them).
+# Exit 77 (skipped) when Xvfb, xdotool or xclip is missing ("make deps"
+# installs them).
 set -uo pipefail
 
 players=(alice bob carol dave)
+# The spot report logs are read as a player copies their lines.
+if ! command -v xclip >/dev/null 2>&1; then
+  echo "skipped: xclip is not installed (make deps installs it)"
+  exit 77
+fi
 # shellcheck source=screens_lib.sh
 source "$(dirname "$0")/screens_lib.sh" "$@"
 
 # How long the clock runs before the surrender: well past the first end
 # tests, at which a side judged by one copy's units alone lost at once.
 readonly PLAY_S=20
+# How long alice and bob play on after carol has left.
+readonly PLAY_ON_S=10
 readonly MISSION="Crossing at Kedravin"
 
 # What the windows hold, as the other windows of screens_lib.sh.
@@ -233,23 +245,118 @@ start_menu dave >/dev/null
 leave_game dave
 no_end_yet
 
+# ---------------------------------------------------------------------------
+# The team sees none of its own vehicles as enemy, and a team-mate leaves
+# mid-game: steps of their own.
+
+# The friendly side's vehicles of the demo, as a detection report names a
+# target: the team's own, never "an enemy" on a team copy.
+readonly TEAM_VEHICLES='has detected an enemy (Tarn main battle tank|Kell infantry carrier)'
+
+# The lines of the player's Spot Report Log (R), read as he copies each one
+# (Ctrl+C on the chosen line), from the first down to the last.
+spot_report_lines() {
+  local name=$1 log text last='' deadline count=0
+  keys "$name" "$(main_window "$name")" r
+  log=$(need_window "$name" '^Spot Report Log$' "$name's spot report log")
+  click "$name" "$log" 40 8
+  keys "$name" "$log" Home
+  while [ "$count" -lt 2000 ]; do
+    printf '' | on "$name" xclip -selection clipboard -i
+    keys "$name" "$log" ctrl+c
+    text=''
+    deadline=$(($(now_ms) + SHOW_MS))
+    until text=$(on "$name" xclip -o -selection clipboard 2>/dev/null) && [ -n "$text" ]; do
+      [ "$(now_ms)" -ge "$deadline" ] && break
+      sleep 0.05
+    done
+    # The last line copied again: Down moved no further.
+    if [ -z "$text" ] || [ "$text" = "$last" ]; then
+      break
+    fi
+    echo "$text"
+    last=$text
+    count=$((count + 1))
+    keys "$name" "$log" Down
+  done
+  keys "$name" "$(main_window "$name")" r
+}
+
+no_team_vehicle_reported() {
+  local name=$1 lines
+  lines=$(spot_report_lines "$name")
+  log "$name's spot report log: $(wc -l <<<"$lines") lines"
+  if grep -q -E "$TEAM_VEHICLES" <<<"$lines"; then
+    fail "$name's copy reported the team's own vehicles as enemy: $(grep -E "$TEAM_VEHICLES" <<<"$lines" | head -3 | paste -sd'|')"
+  fi
+}
+
+# carol quits her mission with the clock stopped: alice takes her company
+# back and both alice and bob are told that she left; neither reads that
+# all opponents have gone.
+team_mate_leaves() {
+  log "carol quits her mission"
+  menu_command carol "$MENU_FILE_X" q
+  sent=$(now_ms)
+  # Whether she views the results of a mission not complete: No.
+  id=$(need_window carol '^Question$' "carol's question whether she views the results")
+  keys carol "$id" Escape
+  start_menu carol >/dev/null
+  for name in alice bob; do
+    expect_shown "$name" '^Player Left$' "carol's leaving" "$sent"
+    keys "$name" "$(cat "$work/shown")" Return
+  done
+  answer_box alice '^Units Received$' "the units carol gave back, on alice's screen"
+  for name in alice bob; do
+    expect_none "$name" '^Connection Ended\.$' "a box saying all opponents left"
+  done
+}
+
+# alice starts the clock again: bob alone is asked, and alice's wait ends
+# with his answer; the clock runs with no copy ending the game.
+play_on() {
+  local deadline
+  log "alice starts the clock again; bob concurs"
+  keys alice "$(main_window alice)" g
+  answer_box bob '^KDR Start$' "alice's request to start on bob's screen"
+  deadline=$(($(now_ms) + WAIT_MS))
+  while [ -n "$(windows_named alice '^Please Wait\.\.\.$')" ]; do
+    [ "$(now_ms)" -ge "$deadline" ] && abort "alice's request to start still waits after bob answered"
+    sleep 0.1
+  done
+  started=$(now_ms)
+  while [ "$(now_ms)" -lt $((started + PLAY_ON_S * 1000)) ]; do
+    for name in alice bob; do
+      alive "$name" || abort "$name's program ended while the clock ran"
+      [ -z "$(windows_named "$name" '^Attention$')" ] ||
+        abort "$name's copy ended the game $((($(now_ms) - started) / 1000)) s after carol left"
+    done
+    sleep 0.2
+  done
+}
+
+log "carol stops the clock"
+keys carol "$(main_window carol)" s
+for name in alice bob; do
+  answer_box "$name" '^Clock Stopped$' "carol's stop on $name's screen"
+done
+for name in alice carol; do
+  no_team_vehicle_reported "$name"
+done
+team_mate_leaves
+play_on
+
 log "bob surrenders"
 menu_command bob "$MENU_MULTIPLAYER_X" s
 answer_box bob '^Warning!$' "bob's question whether he surrenders"
-for name in alice carol; do
-  answer_box "$name" '^Attention$' "bob's surrender on $name's screen"
-done
+answer_box alice '^Attention$' "bob's surrender on alice's screen"
 answer_box bob '^Attention$' "bob's box saying his team surrendered"
-for name in alice bob carol; do
+for name in alice bob; do
   results=$(need_window "$name" '^(Mission Results|results)$' "$name's results page")
   keep_page "$name"
   leave_results "$name" "$results"
 done
 
-# alice and carol played one side: their pages say the same.
-if ! cmp -s "$work/alice.results.htm" "$work/carol.results.htm"; then
-  fail "alice's and carol's results pages differ: $(diff "$work/alice.results.htm" "$work/carol.results.htm" | head -20)"
-fi
 grep -q 'Opponent Surrendered!' "$work/alice.results.htm" || fail "alice's results page does not say bob surrendered"
 grep -q 'You Surrendered!' "$work/bob.results.htm" || fail "bob's results page does not say he surrendered"
 
@@ -267,7 +374,7 @@ check_record() {
   fi
 }
 check_record alice "Win friendly "
-check_record carol "Win friendly "
+check_record carol ""
 check_record bob "Loss enemy "
 
 # ---- Everyone leaves through his own Exit, the host last

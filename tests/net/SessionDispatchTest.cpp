@@ -57,6 +57,8 @@ public:
     void AmendGameResult(BOOL bWon) override { Note(bWon ? "amend: won" : "amend: lost"); }
     void OnSurrenderAccepted() override { Note("end mission"); }
     void OnOpponentsExited() override { Note("opponents exited"); }
+    void OnPlayerLeft(const CString& strName) override { Note("left: " + std::string(strName.GetString())); }
+    void HandOverOwnUnits(int nPlayer) override { Note("hand over to " + std::to_string(nPlayer)); }
     BOOL WriteNetworkSavedGame() override
     {
         Note("save " + std::string(m_pSession != nullptr ? m_pSession->m_strGameFile.GetString() : "?"));
@@ -73,6 +75,13 @@ public:
     BOOL m_bDeployment = TRUE;
     LONG m_nStopSecond = 0;
     const CMultiplayerSession* m_pSession = nullptr;
+};
+
+// A loopback end whose one other player is a team-mate.
+class CTeamLoopbackLink : public CLoopbackLink
+{
+public:
+    BOOL ListPlayers(CStringArray& names, BOOL) override { return CLoopbackLink::ListPlayers(names, FALSE); }
 };
 
 class SessionPair : public ::testing::Test
@@ -96,6 +105,8 @@ protected:
         bobHost.m_pSession = &bob;
         alice.m_strScreenName = "alice";
         bob.m_strScreenName = "bob";
+        // As a real game of two sets them: the joiner plays the other side.
+        bob.m_bEnemySide = TRUE;
         Link();
         alice.SetVersionText("KDR 1.0");
         bob.SetVersionText("KDR 1.0");
@@ -107,6 +118,21 @@ protected:
     {
         auto a = std::make_unique<CLoopbackLink>();
         auto b = std::make_unique<CLoopbackLink>();
+        CLoopbackLink::Join(*a, *b);
+        aliceLink = a.get();
+        alice.AttachMessageLayer(CMessage::Create(std::move(a), CMessage::kSessionLink),
+                                 CMultiplayerSession::kDirectConnection);
+        bob.AttachMessageLayer(CMessage::Create(std::move(b), CMessage::kSessionLink),
+                               CMultiplayerSession::kDirectConnection);
+    }
+
+    // A fresh pair of layers between two team-mates: both on one side, and
+    // each end's team lists the other, as the session's team group does.
+    void LinkAsTeam()
+    {
+        bob.m_bEnemySide = alice.m_bEnemySide;
+        auto a = std::make_unique<CTeamLoopbackLink>();
+        auto b = std::make_unique<CTeamLoopbackLink>();
         CLoopbackLink::Join(*a, *b);
         aliceLink = a.get();
         alice.AttachMessageLayer(CMessage::Create(std::move(a), CMessage::kSessionLink),
@@ -367,6 +393,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, SessionPairResult,
 TEST_F(SessionPair, JoinRequestsNotForThisCaptainAreIgnored)
 {
     ScopedScriptedUi ui;
+    bob.m_bEnemySide = FALSE;  // bob captains the friendly side
     alice.m_bEnemySide = TRUE;
     bob.m_bTeamCaptain = TRUE;
     alice.SendJoinRequest();  // for the other side
@@ -513,6 +540,103 @@ TEST_F(SessionPair, LeavingIsToldOnceAndAnswered)
     alice.ProcessMessages();
     EXPECT_TRUE(alice.m_bLeft);
     EXPECT_TRUE(TakeTypes(alice).empty());
+}
+
+// The leaver names himself and his side: his team-mate is told that he
+// left and plays on; an opponent who was the last of the other side is
+// told that all opponents have gone. Either way it is told once, and the
+// leaver's units go to the team-mate he leaves behind.
+TEST_F(SessionPair, ALeavingIsToldAsTheLeaversOwn)
+{
+    struct SCase
+    {
+        bool bTeam;
+        std::vector<std::string> leaver;  // what alice's copy was asked
+        std::vector<std::string> stayer;  // what bob's copy was asked
+        BOOL bExitNotice;
+    } const cases[] = {
+        {false, {}, {"opponents exited"}, TRUE},
+        {true, {"hand over to 0"}, {"left: alice"}, FALSE},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.bTeam ? "a team-mate leaves" : "the opponent leaves");
+        ScopedScriptedUi ui;
+        aliceHost.calls.clear();
+        bobHost.calls.clear();
+        if (c.bTeam)
+            LinkAsTeam();
+        else
+            Link();
+        alice.LeaveGame();
+        alice.LeaveGame();
+        bob.ProcessMessages();
+        EXPECT_EQ(c.leaver, aliceHost.calls);
+        EXPECT_EQ(c.stayer, bobHost.calls);
+        EXPECT_EQ(c.bExitNotice, bob.m_bExitNotice);
+        alice.ProcessMessages();
+        EXPECT_TRUE(alice.m_bLeft);
+        // bob, left alone, leaves telling nobody.
+        bob.LeaveGame();
+        EXPECT_TRUE(TakeTypes(alice).empty());
+        EXPECT_FALSE(bob.m_bExitNotice);
+    }
+}
+
+// A player who has left answers nothing: the start or surrender request
+// that awaited him ends agreed by those who stay, a later one does not
+// ask him, and he is no team-mate to pass units to.
+TEST_F(SessionPair, APlayerWhoLeftIsAwaitedByNoRequest)
+{
+    ScopedScriptedUi ui;
+    LinkAsTeam();
+    ASSERT_EQ(1, alice.BeginWaitForPlayers());
+    alice.RequestSurrender();
+    ASSERT_TRUE(alice.m_bWaiting);
+    ASSERT_TRUE(alice.m_bSurrenderWait);
+    ASSERT_EQ(1, alice.m_astrWaiting.GetSize());
+    bob.LeaveGame();
+    alice.ProcessMessages();
+    EXPECT_EQ(std::vector<std::string>{"left: bob"}, aliceHost.calls);
+    EXPECT_FALSE(alice.m_bWaiting);
+    EXPECT_TRUE(alice.m_bAllAnswered);
+    EXPECT_TRUE(alice.m_bAnswerAgreed);
+    EXPECT_FALSE(alice.m_bSurrenderWait);
+    EXPECT_TRUE(alice.m_bSurrenderReply);
+
+    TakeTypes(bob);
+    ASSERT_EQ(1, alice.BeginWaitForPlayers());
+    EXPECT_FALSE(alice.m_bWaiting);
+    EXPECT_TRUE(alice.m_bAnswerAgreed);
+    alice.RequestSurrender();
+    EXPECT_FALSE(alice.m_bSurrenderWait);
+    EXPECT_TRUE(alice.m_bSurrenderReply);
+    EXPECT_TRUE(TakeTypes(bob).empty());
+    EXPECT_TRUE(alice.ListTeamMates());
+    EXPECT_EQ(0, alice.m_astrTeamMates.GetSize());
+
+    // A new game (a new layer) has nobody gone from it.
+    LinkAsTeam();
+    EXPECT_TRUE(alice.ListTeamMates());
+    EXPECT_EQ(1, alice.m_astrTeamMates.GetSize());
+}
+
+// The save notice names who saved, not whom this player met in the set-up;
+// a notice without the saver's name (an older program's) names that one.
+TEST_F(SessionPair, TheSaveNoticeNamesWhoSaved)
+{
+    ScopedScriptedUi ui;
+    bob.m_strOpponentName = "carol";
+    alice.m_strGameFile = "demo\\teamsave.set";
+    alice.SendSavedNotice();
+    Send(alice, MSG_SAVED, std::string("teamsave", 9));
+    for (const char* saver : {"alice", "carol"})
+        ui->ExpectMessage("KDR Save",
+                          CString(saver) +
+                              " has saved this game with\n the file name 'teamsave'.\nDo you wish to do the same?\n"
+                              "(Answering no may prevent you from\nresuming the game later.)",
+                          IDNO);
+    bob.ProcessMessages();
 }
 
 TEST_F(SessionPair, GameOverFromTheOpponentIsShownOnce)

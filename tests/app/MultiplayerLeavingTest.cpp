@@ -1,0 +1,268 @@
+// A team-mate leaves a network game of three: Ann captains the friendly
+// side with Carol, Bob plays the enemy. Ann passes "A Company" to Carol;
+// Carol then quits through File/Quit Mission. Her company goes back to Ann,
+// Ann is told that Carol left (not that all opponents did), and Ann's next
+// start request awaits Bob alone. The copies run one after another in this
+// process, each the whole application with the demo open and a session
+// whose messages are kept as they went; the next copy takes them through
+// its own session's dispatch. Each session's link lists the players as the
+// session's team group lists them: the team-mate in the team, the team-mate
+// and Bob in the game.
+
+#include "app/KDRApp.h"
+#include "app/KDRDoc.h"
+#include "app/StartMenuDlg.h"
+#include "hierarchy/HierarchyArray.h"
+#include "hierarchy/HierarchyElement.h"
+#include "hierarchy/TaskOrg.h"
+#include "net/LoopbackLink.h"
+#include "net/Message.h"
+#include "net/MultiplayerSession.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Wnd.h"
+#include "units/KDRUnits.h"
+#include "units/Unit.h"
+#include "units/UnitArray.h"
+
+#include "support/DemoInstall.h"
+#include "support/ScriptedUi.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr const char* kCompany = "A Company";
+
+struct SSent
+{
+    DWORD dwType;
+    std::vector<BYTE> payload;
+};
+
+// One end of a link whose session's team is the one team-mate, and whose
+// game is the team-mate and the opponent.
+class CThreePlayerLink : public CLoopbackLink
+{
+public:
+    explicit CThreePlayerLink(const CString& strMate) : m_strMate(strMate) {}
+    BOOL ListPlayers(CStringArray& names, BOOL bTeam) override
+    {
+        names.RemoveAll();
+        names.Add(m_strMate);
+        if (!bTeam)
+            names.Add("Bob");
+        return TRUE;
+    }
+    BOOL CountLivePlayers(int* pCount) override
+    {
+        *pCount = 3;
+        return TRUE;
+    }
+
+private:
+    CString m_strMate;
+};
+
+// A copy's session: what goes over the link is kept.
+class CKeepingSession : public CMultiplayerSession
+{
+public:
+    CKeepingSession(CKDRApp* pApp, std::vector<SSent>& sent) : CMultiplayerSession(pApp), m_sent(sent) {}
+    int SendGameMessage(const void* pPayload, int nLength, DWORD dwType, DWORD, const CString&) override
+    {
+        const BYTE* p = static_cast<const BYTE*>(pPayload);
+        m_sent.push_back({dwType, std::vector<BYTE>(p, p + nLength)});
+        return 1;
+    }
+
+private:
+    std::vector<SSent>& m_sent;
+};
+
+// The demo open on the friendly side of a game of three, as Ann (the
+// captain) or Carol plays it.
+class CCopy
+{
+public:
+    CCopy(const char* tag, bool bCaptain, std::vector<SSent>& sent) : m_demo(tag)
+    {
+        if (!m_demo.Write() || !m_app.InitInstance())
+            return;
+        m_app.m_bMultiplayer = TRUE;
+        auto* pSession = new CKeepingSession(&m_app, sent);
+        m_app.m_pSession = pSession;
+        pSession->m_strScreenName = bCaptain ? "Ann" : "Carol";
+        pSession->m_strCaptainName = "Ann";
+        pSession->m_bTeamCaptain = bCaptain ? TRUE : FALSE;
+        pSession->m_bEnemySide = FALSE;
+        auto pNear = std::make_unique<CThreePlayerLink>(bCaptain ? "Carol" : "Ann");
+        CLoopbackLink::Join(*pNear, m_far);
+        pSession->AttachMessageLayer(CMessage::Create(std::move(pNear), CMessage::kSessionLink),
+                                     CMultiplayerSession::kDirectConnection);
+        pSession->m_bStarted = bCaptain ? TRUE : FALSE;
+        if (m_app.OpenDocumentFile(m_demo.Scenario().string().c_str()) == nullptr)
+            return;
+        pSession->m_bStarted = TRUE;
+        m_pDoc = m_app.GetActiveDocument();
+        m_pUnits = m_pDoc != nullptr ? m_pDoc->GetUnits() : nullptr;
+    }
+    ~CCopy()
+    {
+        if (m_app.m_pMainWnd != nullptr)
+            m_app.m_pMainWnd->DestroyWindow();
+        CWnd::FlushDeferredDeletes();
+    }
+    CCopy(const CCopy&) = delete;
+    CCopy& operator=(const CCopy&) = delete;
+
+    bool IsOpen() const { return m_pUnits != nullptr; }
+    CKDRApp& App() { return m_app; }
+    CKDRDoc& Doc() { return *m_pDoc; }
+    CKDRUnits& Units() { return *m_pUnits; }
+    CScriptedUi& Ui() { return *m_ui; }
+
+    // The player passes the company to his team-mate, as Pass Units does.
+    bool PassCompany()
+    {
+        if (!m_app.m_pSession->ListTeamMates())
+            return false;
+        CTaskOrgArray company;
+        company.m_nSide = 0;
+        auto* pCompany = new CHierarchyTaskOrg;
+        pCompany->m_strName = kCompany;
+        company.Add(pCompany);
+        return m_pDoc->PassSelectionToPlayer(&company, 0, TRUE, FALSE, FALSE) != 0;
+    }
+
+    // The company's units on the side of that kind, by name, where they
+    // stand.
+    std::map<std::string, std::pair<float, float>> CompanyUnits(int nKind)
+    {
+        std::map<std::string, std::pair<float, float>> units;
+        CHierarchyArray* pHierarchy = m_pUnits->GetPresentHierarchy(nKind);
+        CHierarchyPlatoon* pCompany = pHierarchy != nullptr ? pHierarchy->FindContainerByName(kCompany) : nullptr;
+        if (pCompany == nullptr)
+            return units;
+        CTaskOrgArray list;
+        pCompany->FillUnitList(&list, FALSE);
+        for (int i = 0; i < list.GetSize(); ++i)
+        {
+            const CTaskOrg* pEntry = list.GetAt(i);
+            const CUnit* pUnit = pEntry != nullptr && pEntry->GetType() == TASKORG_KIND_UNIT
+                                     ? m_pUnits->GetUnit(pEntry->m_nUnit, pEntry->m_nArray, nKind)
+                                     : nullptr;
+            if (pUnit != nullptr)
+                units[pUnit->m_strName.GetString()] = {pUnit->m_fX, pUnit->m_fY};
+        }
+        return units;
+    }
+
+    // Every unit of the side of that kind, by name, where it stands.
+    std::map<std::string, std::pair<float, float>> SideUnits(int nKind)
+    {
+        std::map<std::string, std::pair<float, float>> units;
+        const int nArrays = nKind == 0 ? 1 : m_pUnits->m_pNeutralArrays->GetSize();
+        for (int nArray = 0; nArray < nArrays; ++nArray)
+        {
+            const CUnitArray* pArray = m_pUnits->GetUnitArray(nArray, nKind);
+            for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
+            {
+                if (const CUnit* pUnit = pArray->GetAt(i))
+                    units[pUnit->m_strName.GetString()] = {pUnit->m_fX, pUnit->m_fY};
+            }
+        }
+        return units;
+    }
+
+private:
+    CDemoInstall m_demo;
+    ScopedScriptedUi m_ui;
+    // The far end outlives the copy's own end, which the session holds.
+    CThreePlayerLink m_far{"Ann"};
+    CKDRApp m_app;
+    CKDRDoc* m_pDoc = nullptr;
+    CKDRUnits* m_pUnits = nullptr;
+};
+
+void Deliver(CCopy& copy, const std::vector<SSent>& sent)
+{
+    for (const SSent& message : sent)
+        copy.App().m_pSession->DispatchMessage(message.dwType, message.payload.data(),
+                                               static_cast<int>(message.payload.size()));
+}
+
+bool HasType(const std::vector<SSent>& sent, DWORD dwType)
+{
+    for (const SSent& message : sent)
+    {
+        if (message.dwType == dwType)
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+TEST(MultiplayerLeaving, ATeamMatesUnitsGoBackToHisCaptainWhoIsToldHeLeftAndPlaysOn)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    std::map<std::string, std::pair<float, float>> company;
+    std::vector<SSent> passed;
+    {
+        CCopy ann("leaving-captain", true, passed);
+        ASSERT_TRUE(ann.IsOpen());
+        company = ann.CompanyUnits(0);
+        ASSERT_FALSE(company.empty());
+        passed.clear();
+        ASSERT_TRUE(ann.PassCompany());
+    }
+
+    // Carol takes the company, then quits the mission.
+    std::vector<SSent> left;
+    {
+        CCopy carol("leaving-mate", false, left);
+        ASSERT_TRUE(carol.IsOpen());
+        Deliver(carol, passed);
+        ASSERT_EQ(carol.CompanyUnits(0), company) << "the company is Carol's";
+        left.clear();
+        carol.Ui().ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
+        carol.App().OnQuitMission();
+        EXPECT_TRUE(HasType(left, MSG_HAND_OVER_UNITS)) << "Carol's company goes back";
+        ASSERT_TRUE(HasType(left, MSG_LEAVING));
+    }
+
+    // Ann, who gave Carol the company, takes what Carol's leaving sent.
+    std::vector<SSent> annSent;
+    CCopy ann("leaving-captain-again", true, annSent);
+    ASSERT_TRUE(ann.IsOpen());
+    ASSERT_TRUE(ann.PassCompany());
+    ASSERT_TRUE(ann.CompanyUnits(0).empty());
+    ann.Ui().ExpectMessage("Player Left", "Carol has exitted KDR.", IDOK);
+    Deliver(ann, left);
+    // Ann's copy moves the company and rolls its kills from now on; none
+    // of it is held as a team-mate's any more.
+    const std::map<std::string, std::pair<float, float>> own = ann.SideUnits(0);
+    const std::map<std::string, std::pair<float, float>> held = ann.SideUnits(2);
+    for (const auto& [name, place] : company)
+    {
+        ASSERT_EQ(own.count(name), 1u) << name << " is Ann's again";
+        EXPECT_EQ(own.at(name), place) << name << " stands where it stood";
+        EXPECT_EQ(held.count(name), 0u) << name;
+    }
+    EXPECT_FALSE(ann.App().m_bOpponentsExited);
+
+    // Ann plays on: her start request awaits Bob alone, and Carol is no
+    // team-mate to pass units to.
+    CMultiplayerSession& session = *ann.App().m_pSession;
+    ASSERT_EQ(1, session.BeginWaitForPlayers());
+    ASSERT_EQ(1, session.m_astrWaiting.GetSize());
+    EXPECT_EQ(session.m_astrWaiting[0], "Bob");
+    session.EndStartWait();
+    EXPECT_TRUE(session.ListTeamMates());
+    EXPECT_EQ(0, session.m_astrTeamMates.GetSize());
+}
