@@ -31,18 +31,11 @@ CKDRDatabase* CAppAIPlacement::GetEditDatabase() const
     return pDoc != nullptr ? pDoc->GetDatabase() : nullptr;
 }
 
-int CAppAIPlacement::ApplyAIOrder(CHierarchyPlatoon* pElement)
+void CAppAIPlacement::ClosePlacementPrompt()
 {
+    CAIOrderPlacement::ClosePlacementPrompt();
     if (CKDRDoc* pDoc = ActiveDocument())
         pDoc->ClosePlacementBox();
-    return CAIOrderPlacement::ApplyAIOrder(pElement);
-}
-
-int CAppAIPlacement::ApplyAIOrderSheet(CHierarchyPlatoon* pElement)
-{
-    if (CKDRDoc* pDoc = ActiveDocument())
-        pDoc->ClosePlacementBox();
-    return CAIOrderPlacement::ApplyAIOrderSheet(pElement);
 }
 
 BOOL CAppAIPlacement::OpenAIOrderMessageBox(const CString& strCaption, const CString& strPrompt, float fX, float fY)

@@ -12,13 +12,11 @@ public:
     CKDRUnits* GetEditUnits() const override;
     CKDRGameMap* GetEditMap() const override;
     CKDRDatabase* GetEditDatabase() const override;
-    // The order given from its sheet ends the placement: its box goes
-    // first, so that a report of the order starting finds no placement's
-    // box to give up under the running edit.
-    int ApplyAIOrder(CHierarchyPlatoon* pElement) override;
-    int ApplyAIOrderSheet(CHierarchyPlatoon* pElement) override;
 
 protected:
     BOOL OpenAIOrderMessageBox(const CString& strCaption, const CString& strPrompt, float fX, float fY) override;
+    // The document's placement box goes, and with it its hold on the map's
+    // edge scroll; a report that took its place stays for the player.
+    void ClosePlacementPrompt() override;
     void RedrawAIOrderView() override;
 };

@@ -306,12 +306,18 @@ public:
     // it replaces is dropped, the menu being the answer to it.
     void DropScheduledMissionEnd();
     // Counts the start menus on the stack (the start menu's own roads
-    // run their dialogs and waits inside it).
+    // run their dialogs and waits inside it). Nothing noted while a menu
+    // was up outlives it: the menu was the answer, and the mission it
+    // leaves for is a new one.
     class CStartMenuScope
     {
     public:
         explicit CStartMenuScope(CKDRApp& app) : m_app(app) { ++m_app.m_nStartMenuDepth; }
-        ~CStartMenuScope() { --m_app.m_nStartMenuDepth; }
+        ~CStartMenuScope()
+        {
+            --m_app.m_nStartMenuDepth;
+            m_app.DropScheduledMissionEnd();
+        }
         CStartMenuScope(const CStartMenuScope&) = delete;
         CStartMenuScope& operator=(const CStartMenuScope&) = delete;
 

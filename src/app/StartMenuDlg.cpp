@@ -128,7 +128,12 @@ int RunStartMenu(CKDRApp& app)
         // What was asked of the mission this menu replaces (inside a road
         // given up, say) is answered by the menu.
         app.DropScheduledMissionEnd();
-        if (dialog.DoModal() != IDOK)
+        const int nAnswer = dialog.DoModal();
+        // So is what was asked while the menu was up (the Scenario
+        // Builder's Quit Mission): the road chosen next must not take it
+        // for its own, nor the mission it opens.
+        app.DropScheduledMissionEnd();
+        if (nAnswer != IDOK)
             continue;
 
         if (dialog.m_nChoice == START_NEW_MISSION)

@@ -16,6 +16,7 @@
 
 class CHierarchyPlatoon;
 class CKDRGameMap;
+class CKDRUnits;
 
 // Point kinds of a placement: how it is placed and drawn.
 constexpr int AIPLACE_ELLIPSE = 1;    // press, drag, release: an ellipse in the box
@@ -72,6 +73,13 @@ public:
     virtual int ApplyAIOrderSheet(CHierarchyPlatoon* pElement) = 0;
     // The edit is given up: the placement state and the units' edit reset.
     virtual void ResetAIOrderEdit() = 0;
+    // The units' edit has ended, by whichever road: carried out, saved,
+    // given up from the sheet or the prompt, a step that failed, the next
+    // edit begun, the mission closed. The placement ends with it: its
+    // prompt closes, its hand-ons are dropped, and the map is no longer held
+    // for it, so no prompt outlives its edit to end a later one on its OK.
+    // Units other than those the placement works on change nothing.
+    virtual void OnAIOrderEditEnded(const CKDRUnits* pUnits) = 0;
 };
 
 // The installed service; null when none is.

@@ -200,8 +200,11 @@ BOOL CAIOrderPlacement::OpenAIOrderMessageBox(const CString& strCaption, const C
 {
     m_strPromptCaption = strCaption;
     m_strPromptText = strPrompt;
+    m_bPromptShown = TRUE;
     return TRUE;
 }
+
+void CAIOrderPlacement::ClosePlacementPrompt() { m_bPromptShown = FALSE; }
 
 void CAIOrderPlacement::HandOnAIOrderEdit(const CString& strName)
 {
@@ -227,6 +230,7 @@ int CAIOrderPlacement::ServePendingHandOns()
 void CAIOrderPlacement::OnMessageBoxClosed(const CString& strName)
 {
     m_bAIEditing = FALSE;
+    m_bPromptShown = FALSE;
     if (CKDRUnits* pUnits = GetEditUnits())
         pUnits->ContinueAIOrderEdit(strName, GetEditMap(), 0);
     RedrawAIOrderView();
@@ -239,6 +243,7 @@ void CAIOrderPlacement::SuspendPlacement()
     // A press disabled the button until the figure is finished.
     EnableAIOrderButton(TRUE);
     ResetPlacement();
+    m_bPromptShown = FALSE;
     RedrawAIOrderView();
 }
 
@@ -303,6 +308,9 @@ void CAIOrderPlacement::SetAIOrderUnitName(const CString& strName)
 
 int CAIOrderPlacement::ApplyAIOrder(CHierarchyPlatoon* pElement)
 {
+    // The prompt goes first, so that a report of the order starting finds
+    // no placement's box to give up under the running edit.
+    ClosePlacementPrompt();
     CKDRUnits* pUnits = GetEditUnits();
     const int nAnswer = pUnits != nullptr ? pUnits->ApplyAIOrder(pElement, GetEditMap(), GetEditDatabase()) : 0;
     ResetPlacement();
@@ -312,6 +320,7 @@ int CAIOrderPlacement::ApplyAIOrder(CHierarchyPlatoon* pElement)
 
 int CAIOrderPlacement::ApplyAIOrderSheet(CHierarchyPlatoon* pElement)
 {
+    ClosePlacementPrompt();
     CKDRUnits* pUnits = GetEditUnits();
     const int nAnswer = pUnits != nullptr ? pUnits->ApplyAIOrderSheet(pElement) : 0;
     ResetPlacement();
@@ -321,14 +330,25 @@ int CAIOrderPlacement::ApplyAIOrderSheet(CHierarchyPlatoon* pElement)
 
 void CAIOrderPlacement::ResetAIOrderEdit()
 {
-    // A hand-on still waiting belongs to the edit given up: run later, it
+    CKDRUnits* pUnits = GetEditUnits();
+    if (pUnits != nullptr)
+        pUnits->ResetAIOrderEdit();
+    // The units' end tells the placement when an edit was under way; a
+    // placement left over without one ends here all the same.
+    OnAIOrderEditEnded(pUnits);
+}
+
+void CAIOrderPlacement::OnAIOrderEditEnded(const CKDRUnits* pUnits)
+{
+    if (pUnits != GetEditUnits())
+        return;
+    // A hand-on still waiting belongs to the edit that ended: run later, it
     // would end the next edit's placement or step its items.
     if (CWinApp* pApp = AfxGetApp())
         pApp->CancelPosted(&m_postTarget);
     m_pendingHandOns.clear();
     ResetPlacement();
-    if (CKDRUnits* pUnits = GetEditUnits())
-        pUnits->ResetAIOrderEdit();
+    ClosePlacementPrompt();
     RedrawAIOrderView();
 }
 

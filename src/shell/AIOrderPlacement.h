@@ -76,6 +76,7 @@ public:
     int ApplyAIOrder(CHierarchyPlatoon* pElement) override;
     int ApplyAIOrderSheet(CHierarchyPlatoon* pElement) override;
     void ResetAIOrderEdit() override;
+    void OnAIOrderEditEnded(const CKDRUnits* pUnits) override;
 
     // Only this placement's own state back to its reset values.
     void ResetPlacement();
@@ -104,13 +105,17 @@ public:
     CString m_strAIOrderName;  // the item being placed
 
     // The last prompt asked for (caption, text); kept for the tests that
-    // answer it and for the application's box.
+    // answer it and for the application's box. Whether it is still up: the
+    // edit it belongs to has not ended.
     CString m_strPromptCaption;
     CString m_strPromptText;
+    BOOL m_bPromptShown = FALSE;
 
 protected:
     // Opens the prompt box at the map point; the base only records it.
     virtual BOOL OpenAIOrderMessageBox(const CString& strCaption, const CString& strPrompt, float fX, float fY);
+    // The prompt goes, with the edit it asks for; the base only records it.
+    virtual void ClosePlacementPrompt();
     // The map view shows the change.
     virtual void RedrawAIOrderView() {}
 

@@ -7,17 +7,21 @@
 //
 // The sheet shows the working copy without owning it, so the edit never
 // ends under an open sheet: ending it closes the sheet first, as cancelled.
+// Every end of the edit passes ResetAIOrderEdit, which therefore tells the
+// placement too: the prompt on the map goes with the edit it belongs to.
 #include "units/KDRUnits.h"
 
 #include "ai/UOrdAIOrder.h"
 #include "ai/UOrdAIOrderSheet.h"
 #include "hierarchy/HierarchyPlatoon.h"
 #include "orders/UnitOrderArray.h"
+#include "shell/AIEditService.h"
 
 #include <utility>
 
 int CKDRUnits::ResetAIOrderEdit()
 {
+    const BOOL bEnded = m_bEditingOrder || m_pEditOrder != nullptr || m_pEditSheet != nullptr;
     if (CUOrdAIOrderSheet* pSheet = std::exchange(m_pEditSheet, nullptr))
         pSheet->CloseForEditEnd();
     delete m_pEditOrder;
@@ -28,6 +32,8 @@ int CKDRUnits::ResetAIOrderEdit()
     m_fEditX = kUnsetFloat;
     m_fEditY = kUnsetFloat;
     m_bEditSaveMode = FALSE;
+    if (CAIEditService* pEdit = GetAIEditService(); bEnded && pEdit != nullptr)
+        pEdit->OnAIOrderEditEnded(this);
     return 1;
 }
 

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QWidget>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -290,4 +291,100 @@ TEST(AIOrderSheetDemo, ThePlatoonSeizesTheCrossingUnderTheEnemysFire)
               (std::vector<std::string>{"Watch", "Defend", "-"}));
     EXPECT_GE(nLiveAtFallBack, 0);
     EXPECT_LE(nLiveAtFallBack, 4) << "the company falls back at four vehicles";
+}
+
+// Every road that ends an order's edit while its placement prompt is up
+// takes the prompt with it, and with the prompt its hold on the map's edge
+// scrolling: no prompt is left to end a later order on its OK.
+TEST(AIOrderSheetDemo, EveryEndOfTheEditClosesItsPromptAndFreesTheEdgeScroll)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    COpenDemo demo("ai-order-ends");
+    ASSERT_TRUE(demo.Open());
+    CKDRApp& app = demo.App();
+    CKDRDoc* pDoc = app.GetActiveDocument();
+    CKDRView* pView = app.GetActiveView();
+    ASSERT_NE(pView, nullptr);
+    CKDRUnits* pUnits = pDoc->GetUnits();
+    CHierarchyPlatoon* pPlatoon = pUnits->FindElementByName("1st Tank");
+    ASSERT_NE(pPlatoon, nullptr);
+    CStringArray names;
+    pPlatoon->ListAIOrderNames(pUnits, names);
+    int nMission = -1;
+    for (int i = 0; i < names.GetSize(); ++i)
+        nMission = names.GetAt(i) == kOrder ? i : nMission;
+    ASSERT_GE(nMission, 0);
+    const float fCrossX = 2900.0f;
+    const float fCrossY = 1800.0f;
+    int px = 0, py = 0;
+    pDoc->GetGameMap()->GetElevationMap()->MapToPixel(fCrossX, fCrossY, &px, &py);
+    pView->CenterOnMapPoint(px, py);
+    while (app.PumpWaitingMessage())
+    {
+    }
+    const int nHoldBefore = app.m_nAutoScrollHold;
+
+    enum class EEnd
+    {
+        Cancel,   // the sheet's Cancel
+        Close,    // the sheet's own close button
+        Prompt,   // the prompt's own Cancel
+        Execute,  // the objective drawn, the sheet's Execute before the prompt's OK
+    };
+    const struct
+    {
+        EEnd end;
+        const char* name;
+    } ends[] = {
+        {EEnd::Cancel, "Cancel"},
+        {EEnd::Close, "close"},
+        {EEnd::Prompt, "the prompt's Cancel"},
+        {EEnd::Execute, "Execute"},
+    };
+    for (const auto& row : ends)
+    {
+        SCOPED_TRACE(row.name);
+        pDoc = app.GetActiveDocument();
+        pUnits = pDoc->GetUnits();
+        pPlatoon = pUnits->FindElementByName("1st Tank");
+        ASSERT_NE(pPlatoon, nullptr);
+        CTaskOrgArray list;
+        ASSERT_EQ(pDoc->SetElementMission(nMission, &list, pPlatoon), 1);
+        CUOrdAIOrderSheet* pSheet = pUnits->GetEditSheet();
+        ASSERT_NE(pSheet, nullptr);
+        ASSERT_TRUE(app.IsAIOrderPlacing());
+        ASSERT_NE(pDoc->m_pMessageBox, nullptr);
+        ASSERT_EQ(pDoc->m_pMessageBox->m_strText, "Draw the objective around the crossing.");
+        EXPECT_GT(app.m_nAutoScrollHold, nHoldBefore) << "the prompt and the sheet hold the map";
+
+        switch (row.end)
+        {
+        case EEnd::Cancel: ASSERT_TRUE(pSheet->PressButton(IDCANCEL)); break;
+        case EEnd::Close: pSheet->GetWidget()->close(); break;
+        case EEnd::Prompt: ASSERT_TRUE(pDoc->m_pMessageBox->PressButton(IDCANCEL)); break;
+        case EEnd::Execute:
+        {
+            const CPoint from = ClientOf(*pView, pDoc->GetGameMap(), fCrossX, fCrossY);
+            const CPoint to = ClientOf(*pView, pDoc->GetGameMap(), fCrossX + 150.0f, fCrossY + 150.0f);
+            pView->OnLButtonDown(MK_LBUTTON, from);
+            pView->OnMouseMove(MK_LBUTTON, to);
+            pView->OnLButtonUp(0, to);
+            ASSERT_TRUE(pSheet->IsApplyEnabled());
+            ASSERT_TRUE(pSheet->PressButton(IDOK));
+            break;
+        }
+        }
+        while (app.PumpWaitingMessage())
+        {
+        }
+        pDoc = app.GetActiveDocument();
+        ASSERT_NE(pDoc, nullptr);
+        EXPECT_EQ(pDoc->GetUnits()->GetEditSheet(), nullptr);
+        EXPECT_FALSE(pDoc->GetUnits()->IsEditingAIOrder());
+        EXPECT_FALSE(app.IsAIOrderPlacing());
+        EXPECT_TRUE(pDoc->m_pMessageBox == nullptr || !pDoc->m_pMessageBox->m_bReportBack)
+            << "the prompt outlived its edit";
+        EXPECT_EQ(app.m_nAutoScrollHold, nHoldBefore) << "the map's edge scroll is still held";
+    }
 }

@@ -20,6 +20,9 @@
 #include "net/LoopbackLink.h"
 #include "support/FarCopy.h"
 
+#include <filesystem>
+#include <fstream>
+
 using namespace multiplayer_process;
 
 namespace
@@ -517,3 +520,123 @@ TEST(MissionWindows, AnEndedGameLeavesNoWindowOverTheNextMission)
     EXPECT_LE(app.m_nAutoScrollHold, nHoldBefore) << "the next mission starts with the edge scrolling held";
     EXPECT_FALSE(session.IsChatWindowShown());
 }
+
+namespace
+{
+// The roads of the start menu taken after its Scenario Builder, which
+// runs Quit Mission while the menu is up.
+enum class EAfterBuilder
+{
+    NewMission,   // a mission begun: the loop plays it
+    Multiplayer,  // hosting a network game: the connection wait waits
+};
+
+struct SAfterBuilder
+{
+    EAfterBuilder road;
+    const char* name;
+};
+
+void PrintTo(const SAfterBuilder& road, std::ostream* os) { *os << road.name; }
+
+class QuitFromTheStartMenu : public ::testing::TestWithParam<SAfterBuilder>
+{
+};
+
+const SAfterBuilder kAfterBuilder[] = {
+    {EAfterBuilder::NewMission, "BeginANewMission"},
+    {EAfterBuilder::Multiplayer, "HostANetworkGame"},
+};
+}  // namespace
+
+// The start menu answers the Quit Mission its Scenario Builder runs: the
+// road the player takes next is his, and nothing of the quit outlives the
+// menu to end the next mission or give up the next wait.
+TEST_P(QuitFromTheStartMenu, TheMenuAnswersItAndTheNextRoadRunsWhole)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    const EAfterBuilder road = GetParam().road;
+    CCopy copy;
+    ASSERT_TRUE(copy.Open(FALSE, FALSE));
+    CKDRApp& app = copy.App();
+    CScriptedUi& ui = copy.Ui();
+    app.GetActiveDocument()->SetTitle("Untitled");
+    // The builder the menu starts: a program that ends at once.
+    const std::filesystem::path builder = std::filesystem::path(GetCurrentDir().GetString()) / "kdrbuild";
+    {
+        std::ofstream script(builder);
+        script << "#!/bin/sh\nexit 0\n";
+    }
+    std::filesystem::permissions(builder, std::filesystem::perms::owner_all);
+    struct SRemove
+    {
+        std::filesystem::path path;
+        ~SRemove() { std::filesystem::remove(path); }
+    } remove{builder};
+
+    const auto builderThen = [&](UINT nButton)
+    {
+        ui.ExpectDialog(IDD_START_MENU, IDCANCEL,
+                        [&app, nButton](CDialog& menu)
+                        {
+                            menu.PressButton(IDC_START_BUILDER);
+                            EXPECT_FALSE(menu.IsModalEnded()) << "the menu stays up over the builder";
+                            menu.PressButton(nButton);
+                        });
+    };
+    if (road == EAfterBuilder::NewMission)
+    {
+        builderThen(IDC_START_NEW_MISSION);
+        ui.ExpectDialog(IDD_MISSION_SELECT, IDOK,
+                        [](CDialog& select) { select.GetDlgControl<CListBox>(IDC_MISSION_LIST)->ClickItem(0); });
+        ASSERT_EQ(RunStartMenu(app), 1);
+        EXPECT_FALSE(app.IsMissionEndScheduled()) << "the quit outlived the menu";
+        // The loop's turn, which takes whatever end is noted: the mission
+        // stays, with no start menu over it.
+        IdleOnce(app);
+        IdleOnce(app);
+        EXPECT_FALSE(app.IsQuitPosted());
+        EXPECT_EQ(app.GetActiveDocument()->GetTitle(), kMissionTitle);
+        EXPECT_TRUE(app.IsDeploymentPhase());
+        EXPECT_TRUE(ui.IsScriptDone()) << ui.DescribeRemaining().GetString();
+        return;
+    }
+
+    // Hosting: the connection wait is the player's to end, here by a Quit
+    // Mission of his own from the File menu; the menu comes back.
+    builderThen(IDC_START_MULTIPLAYER);
+    ui.ExpectDialog(IDD_MULTIPLAYER_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_MENU_NETWORK); });
+    ui.ExpectMessage(GetMessageBoxCaption(), kServerQuestion, IDYES);
+    ui.ExpectDialog(IDD_CREATE_GAME, IDOK);
+    bool bWaited = false;
+    ui.ExpectDialog(IDD_DP_HOST_SESSION, IDOK,
+                    [&](CDialog&)
+                    {
+                        EXPECT_FALSE(app.IsMissionEndScheduled()) << "the builder's quit reached the set-up";
+                        CFrameWnd* pFrame = app.GetMainFrame();
+                        app.PostWork(pFrame,
+                                     [&app, &bWaited, pFrame]
+                                     {
+                                         bWaited = PleaseWaitShown();
+                                         app.PostCommand(pFrame, ID_QUIT_MISSION);
+                                     });
+                    });
+    bool bMenuAgain = false;
+    ui.ExpectDialog(IDD_START_MENU, IDCANCEL,
+                    [&](CDialog& menu)
+                    {
+                        bMenuAgain = true;
+                        ExpectNoWait(app, "the start menu again");
+                        menu.PressButton(IDC_START_EXIT);
+                    });
+    EXPECT_EQ(RunStartMenu(app), 0);
+    EXPECT_TRUE(bWaited) << "the connection wait was given up before it began";
+    EXPECT_TRUE(bMenuAgain);
+    EXPECT_FALSE(app.IsMissionEndScheduled());
+    EXPECT_TRUE(ui.IsScriptDone()) << ui.DescribeRemaining().GetString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, QuitFromTheStartMenu, ::testing::ValuesIn(kAfterBuilder),
+                         [](const ::testing::TestParamInfo<SAfterBuilder>& info)
+                         { return std::string(info.param.name); });

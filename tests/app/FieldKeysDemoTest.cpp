@@ -3,6 +3,9 @@
 // the field takes stays in the field, and nothing else of the game changes.
 // The same letters pressed over the map still act.
 
+#include "ai/UOrdAIOrder.h"
+#include "ai/UOrdAIOrderData.h"
+#include "ai/UOrdAIOrderDataKinds.h"
 #include "ai/UOrdAIOrderPages.h"
 #include "ai/UOrdAIOrderSheet.h"
 #include "app/FireOrderDlg.h"
@@ -32,10 +35,12 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTreeWidget>
 #include <QWidget>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -367,4 +372,184 @@ TEST(FieldKeysDemo, LettersTypedIntoEveryFieldStayThereAndOverTheMapStillAct)
     ASSERT_TRUE(pView->m_bLOSFan);
     Press(app, pMap, Qt::Key_Escape, "\x1b");
     EXPECT_FALSE(pView->m_bLOSFan);
+}
+
+namespace
+{
+// The entry a list shows as chosen: a drop-down list's text, a list box's
+// or a tree's current entry.
+std::string EntryOf(QWidget* list)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(list))
+        return combo->currentText().toStdString();
+    if (auto* box = qobject_cast<QListWidget*>(list))
+        return box->currentItem() != nullptr ? box->currentItem()->text().toStdString() : std::string();
+    if (auto* tree = qobject_cast<QTreeWidget*>(list))
+        return tree->currentItem() != nullptr ? tree->currentItem()->text(0).toStdString() : std::string();
+    return std::string();
+}
+
+// A letter typed into a focused list picks the first entry after the
+// chosen one that it begins; then each of the map's letters typed there
+// leaves the game as it was. (Letters typed in quick succession search for
+// the word they spell, so only the first one's entry is certain.)
+void TypeIntoList(CKDRApp& app, CScriptedUi& ui, QWidget* list, char letter, const std::string& expected,
+                  const std::string& where)
+{
+    SCOPED_TRACE(where);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isEnabled());
+    list->setFocus();
+    const CGameState state = StateOf(app, ui);
+    const char text[2] = {letter, 0};
+    Press(app, list, static_cast<Qt::Key>(Qt::Key_A + (letter - 'a')), text);
+    EXPECT_EQ(EntryOf(list), expected) << "after " << text;
+    for (const auto& [key, typed] : kMapLetters)
+        Press(app, list, key, typed);
+    const CGameState after = StateOf(app, ui);
+    EXPECT_EQ(after, state) << "before: " << Describe(state) << "\nafter:  " << Describe(after);
+}
+
+// The first entry after `from` (in the order a list shows them) whose text
+// begins with the letter, as a player's eye finds it.
+std::string NextEntryBeginning(const std::vector<std::string>& entries, size_t from, char letter)
+{
+    for (size_t k = 1; k <= entries.size(); ++k)
+    {
+        const std::string& entry = entries[(from + k) % entries.size()];
+        if (!entry.empty() && std::tolower(static_cast<unsigned char>(entry[0])) == letter)
+            return entry;
+    }
+    return entries[from];
+}
+}  // namespace
+
+// A drop-down list, a list box and a tree take a letter for themselves: it
+// picks the entry it begins, as the player expects of a list, and none of
+// the map's one-key commands acts. Over the map the letters still act.
+TEST(FieldKeysDemo, ALetterTypedIntoAListPicksItsEntryAndLeavesTheMapAlone)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    COpenDemo demo("list-keys");
+    ASSERT_TRUE(demo.Open());
+    CKDRApp& app = demo.App();
+    CScriptedUi& ui = demo.Ui();
+    CKDRDoc* pDoc = app.GetActiveDocument();
+    CKDRView* pView = app.GetActiveView();
+    ASSERT_NE(pView, nullptr);
+    CKDRUnits* pUnits = pDoc->GetUnits();
+    Settle(app);
+    CHierarchyDlg* pTreeDlg = pUnits->m_pHierarchy[0]->m_pDialog;
+    ASSERT_NE(pTreeDlg, nullptr);
+    ASSERT_TRUE(pTreeDlg->IsWindowVisible());
+
+    // 1st Tank's Seize the Crossing, from the platoon's map menu.
+    CHierarchyPlatoon* pPlatoon = pUnits->FindElementByName("1st Tank");
+    ASSERT_NE(pPlatoon, nullptr);
+    CStringArray names;
+    pPlatoon->ListAIOrderNames(pUnits, names);
+    int nMission = -1;
+    for (int i = 0; i < names.GetSize(); ++i)
+        nMission = names.GetAt(i) == "Seize the Crossing" ? i : nMission;
+    ASSERT_GE(nMission, 0);
+    CTaskOrgArray list;
+    ASSERT_EQ(pDoc->SetElementMission(nMission, &list, pPlatoon), 1);
+    Settle(app);
+    CUOrdAIOrderSheet* pSheet = pUnits->GetEditSheet();
+    ASSERT_NE(pSheet, nullptr);
+    int nFormations = 0;
+    for (int i = 0; i < pSheet->GetPageCount(); ++i)
+    {
+        const CString strTab = pSheet->GetPageTabText(i);
+        if (strTab != "Travel Formation" && strTab != "Narrow Formation")
+            continue;
+        // The formations the platoon may travel in, L picking Line.
+        pSheet->SetActivePage(i);
+        CPropertyPage* pPage = pSheet->GetActivePage();
+        auto* combo = qobject_cast<QComboBox*>(pPage->GetDlgItem(IDC_AIPAGE_PLATOON_COMBO)->GetWidget());
+        ASSERT_NE(combo, nullptr);
+        ASSERT_NE(combo->findText("Line"), -1);
+        combo->setCurrentIndex(combo->findText("Wedge"));
+        TypeIntoList(app, ui, combo, 'l', "Line", strTab.GetString());
+        ++nFormations;
+    }
+    EXPECT_EQ(nFormations, 2);
+    ASSERT_TRUE(pSheet->PressButton(IDCANCEL));
+    Settle(app);
+
+    // An order whose force the player specifies on its sheet, begun as the
+    // platoon's menu begins one.
+    CUOrdAIOrder forceOrder;
+    forceOrder.m_strName = "Screen the Crossing";
+    forceOrder.m_nEchelonMask = pPlatoon->GetLevel();
+    forceOrder.m_nCategoryMask = -1;
+    auto* pForceItem = new CUOrdAIOrderDataSpecifiedForce;
+    pForceItem->m_strName = "Screening Force";
+    pForceItem->m_bEditable = TRUE;
+    pForceItem->m_dwForceMask = 0x4;
+    forceOrder.m_pData->Add(pForceItem);
+    ASSERT_EQ(pUnits->BeginAIOrderEdit(&forceOrder, pPlatoon, 2900.0f, 1800.0f, pDoc->GetGameMap(), FALSE), 1);
+    Settle(app);
+    pSheet = pUnits->GetEditSheet();
+    ASSERT_NE(pSheet, nullptr);
+    QWidget* pForce = nullptr;
+    for (int i = 0; i < pSheet->GetPageCount() && pForce == nullptr; ++i)
+    {
+        pSheet->SetActivePage(i);
+        if (dynamic_cast<CUOrdAIOrderDataSpecifiedForcePage*>(pSheet->GetActivePage()) != nullptr)
+            pForce = pSheet->GetActivePage()->GetDlgItem(IDC_AIPAGE_NOT_CHOSEN)->GetWidget();
+    }
+    ASSERT_NE(pForce, nullptr) << "no Specified Force page";
+    auto* box = qobject_cast<QListWidget*>(pForce);
+    ASSERT_NE(box, nullptr);
+    ASSERT_GT(box->count(), 1);
+    box->setCurrentRow(0);
+    std::vector<std::string> entries;
+    for (int k = 0; k < box->count(); ++k)
+        entries.push_back(box->item(k)->text().toStdString());
+    // The letter of the last entry, which is not the first's.
+    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(entries.back()[0])));
+    TypeIntoList(app, ui, pForce, letter, NextEntryBeginning(entries, 0, letter), "Specified Force");
+    ASSERT_TRUE(pSheet->PressButton(IDCANCEL));
+    Settle(app);
+    EXPECT_FALSE(pUnits->IsEditingAIOrder());
+
+    // The Unit Hierarchy with A Company chosen and the Overview Map open:
+    // M goes to Mortar 41, and the map stays open.
+    QWidget* pMap = pView->GetWidget();
+    pMap->setFocus();
+    if (!pView->m_bOverviewMapOpen)
+        Press(app, pMap, Qt::Key_M, "m");
+    ASSERT_TRUE(pView->m_bOverviewMapOpen);
+    CHierarchyTreeCtrl& tree = pTreeDlg->GetTree();
+    std::function<HTREEITEM(HTREEITEM, const char*)> find = [&](HTREEITEM hFrom, const char* name)
+    {
+        for (HTREEITEM h = tree.GetChildItem(hFrom); h != nullptr; h = tree.GetNextSiblingItem(h))
+        {
+            if (tree.GetItemText(h) == name)
+                return h;
+            if (HTREEITEM hFound = find(h, name))
+                return hFound;
+        }
+        return static_cast<HTREEITEM>(nullptr);
+    };
+    HTREEITEM hCompany = find(TVI_ROOT, "A Company");
+    ASSERT_NE(hCompany, nullptr);
+    ASSERT_NE(find(TVI_ROOT, "Mortar 41"), nullptr);
+    ASSERT_TRUE(tree.SelectItem(hCompany));
+    Settle(app);
+    QWidget* pTree = tree.GetWidget();
+    pTree->setFocus();
+    const CGameState state = StateOf(app, ui);
+    Press(app, pTree, Qt::Key_M, "m");
+    EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "Mortar 41");
+    EXPECT_TRUE(pView->m_bOverviewMapOpen);
+    const CGameState after = StateOf(app, ui);
+    EXPECT_EQ(after, state) << "before: " << Describe(state) << "\nafter:  " << Describe(after);
+
+    // Over the map M is the map's again.
+    pMap->setFocus();
+    Press(app, pMap, Qt::Key_M, "m");
+    EXPECT_FALSE(pView->m_bOverviewMapOpen);
 }

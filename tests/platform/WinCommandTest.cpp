@@ -14,11 +14,13 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <string>
 
@@ -298,21 +300,35 @@ TEST(WinCommandTest, AcceleratorReachesTheViewFromAModelessDialog)
 
 namespace
 {
+// How a field answers a character typed into it.
+enum class ECharacter
+{
+    Types,   // shows it as its text
+    Picks,   // picks the entry that it begins
+    Passes,  // has no use for it
+};
+
 // Every kind of field a window may hold, typed into or not.
 const struct
 {
     UINT id;
     const char* kind;
-    bool bTyped;
+    ECharacter character;
 } kFields[] = {
-    {1001, "line", true},
-    {1002, "password", true},
-    {1003, "read-only line", false},
-    {1004, "lines", true},
-    {1005, "read-only lines", false},
-    {1006, "combo with a line", true},
-    {1007, "list combo", false},
+    {1001, "line", ECharacter::Types},
+    {1002, "password", ECharacter::Types},
+    {1003, "read-only line", ECharacter::Passes},
+    {1004, "lines", ECharacter::Types},
+    {1005, "read-only lines", ECharacter::Passes},
+    {1006, "combo with a line", ECharacter::Types},
+    {1007, "list combo", ECharacter::Picks},
+    {1008, "list box", ECharacter::Picks},
+    {1009, "tree", ECharacter::Picks},
 };
+
+// The entries of the fields that list them; the first is where each stands
+// before a key.
+const char* const kEntries[] = {"Alpha", "Gamma"};
 
 void AddFields(CDialogTemplate& t)
 {
@@ -323,7 +339,12 @@ void AddFields(CDialogTemplate& t)
     t.Edit(1005, 10, 160, 180, 50, ES_MULTILINE | ES_READONLY);
     t.ComboBox(1006, 10, 220, 180, 100, CBS_DROPDOWN);
     t.ComboBox(1007, 10, 250, 180, 100, CBS_DROPDOWNLIST);
+    t.ListBox(1008, 10, 280, 180, 50);
+    t.TreeCtrl(1009, 10, 340, 180, 60);
 }
+
+constexpr int kFieldsWidth = 200;
+constexpr int kFieldsHeight = 410;
 
 class FieldsPage : public CPropertyPage
 {
@@ -331,10 +352,29 @@ public:
     FieldsPage() : CPropertyPage(0, "Fields") {}
     void BuildTemplate(CDialogTemplate& t) override
     {
-        t.Size(200, 290);
+        t.Size(kFieldsWidth, kFieldsHeight);
         AddFields(t);
     }
 };
+
+void FillEntries(QWidget* w)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && !combo->isEditable())
+    {
+        for (const char* entry : kEntries)
+            combo->addItem(entry);
+    }
+    else if (auto* list = qobject_cast<QListWidget*>(w))
+    {
+        for (const char* entry : kEntries)
+            list->addItem(entry);
+    }
+    else if (auto* tree = qobject_cast<QTreeWidget*>(w))
+    {
+        for (const char* entry : kEntries)
+            tree->addTopLevelItem(new QTreeWidgetItem(QStringList{entry}));
+    }
+}
 
 QString FieldText(QWidget* w)
 {
@@ -344,6 +384,10 @@ QString FieldText(QWidget* w)
         return lines->toPlainText();
     if (auto* combo = qobject_cast<QComboBox*>(w))
         return combo->currentText();
+    if (auto* list = qobject_cast<QListWidget*>(w))
+        return list->currentItem() != nullptr ? list->currentItem()->text() : QString();
+    if (auto* tree = qobject_cast<QTreeWidget*>(w))
+        return tree->currentItem() != nullptr ? tree->currentItem()->text(0) : QString();
     return QString();
 }
 
@@ -353,22 +397,36 @@ void ClearField(QWidget* w)
         line->clear();
     else if (auto* lines = qobject_cast<QPlainTextEdit*>(w))
         lines->clear();
-    else if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->isEditable())
-        combo->setEditText(QString());
+    else if (auto* combo = qobject_cast<QComboBox*>(w))
+        combo->isEditable() ? combo->setEditText(QString()) : combo->setCurrentIndex(0);
+    else if (auto* list = qobject_cast<QListWidget*>(w))
+        list->setCurrentRow(0);
+    else if (auto* tree = qobject_cast<QTreeWidget*>(w))
+        tree->setCurrentItem(tree->topLevelItem(0));
+}
+
+// What the field shows once the key has come: the character typed, the
+// entry it picked, or what it showed before.
+std::string FieldTextAfter(ECharacter character, bool bTaken, const char* text)
+{
+    if (character == ECharacter::Picks)
+        return bTaken ? kEntries[1] : kEntries[0];
+    return bTaken ? std::string(text) : std::string();
 }
 }  // namespace
 
 // A key that the focused field takes is the field's in a modeless dialog and
-// in a modeless sheet's page alike, though the main frame binds it; a key
-// the field has no use for (a letter in a field that cannot be typed into,
-// Escape, a key held with Control) is still the map's.
+// in a modeless sheet's page alike, though the main frame binds it: a letter
+// typed into a text, or one that picks an entry of a drop-down list, a list
+// box or a tree; a key the field has no use for (a letter in a field that
+// cannot be typed into, Escape, a key held with Control) is still the map's.
 TEST(WinCommandTest, AFieldKeepsTheKeysItTakesAndPassesOnTheRest)
 {
     Fixture f;
     CDialog::RegisterTemplate(7102,
                               [](CDialogTemplate& t)
                               {
-                                  t.Caption("Fields").Size(200, 290);
+                                  t.Caption("Fields").Size(kFieldsWidth, kFieldsHeight);
                                   AddFields(t);
                               });
     CDialog tool(7102, &f.frame);
@@ -390,7 +448,7 @@ TEST(WinCommandTest, AFieldKeepsTheKeysItTakesAndPassesOnTheRest)
         Qt::KeyboardModifiers mods;
         const char* text;
         int* pCount;
-        bool bTypes;  // types its text into a field that takes letters
+        bool bTypes;  // a character, which a field that takes letters takes
     } keys[] = {
         {Qt::Key_G, Qt::NoModifier, "g", &f.view->starts, true},
         {Qt::Key_Escape, Qt::NoModifier, "\x1b", &f.view->escapes, false},
@@ -401,6 +459,7 @@ TEST(WinCommandTest, AFieldKeepsTheKeysItTakesAndPassesOnTheRest)
         for (const auto& field : kFields)
         {
             QWidget* w = window.pHolder->GetDlgItem(field.id)->GetWidget();
+            FillEntries(w);
             for (const auto& key : keys)
             {
                 SCOPED_TRACE(std::string(window.window) + ", " + field.kind + ", key " + key.text);
@@ -417,9 +476,9 @@ TEST(WinCommandTest, AFieldKeepsTheKeysItTakesAndPassesOnTheRest)
                     QCoreApplication::sendEvent(w, &ctrlUp);
                 }
                 f.Pump();
-                const bool bKept = key.bTypes && field.bTyped;
-                EXPECT_EQ(*key.pCount - nBefore, bKept ? 0 : 1);
-                EXPECT_EQ(FieldText(w).toStdString(), bKept ? std::string(key.text) : std::string());
+                const bool bTaken = key.bTypes && field.character != ECharacter::Passes;
+                EXPECT_EQ(*key.pCount - nBefore, bTaken ? 0 : 1);
+                EXPECT_EQ(FieldText(w).toStdString(), FieldTextAfter(field.character, bTaken, key.text));
                 EXPECT_TRUE(window.pWindow->IsWindowVisible());
             }
         }

@@ -79,17 +79,31 @@ UINT KeyFromEvent(const QKeyEvent* ke)
 // Whether the focused widget is a field that uses the key itself: a
 // character it types, or a key that edits or moves through its text (and,
 // for a label edited in place in a list or tree, Enter and Escape, which
-// keep or drop the new label). Such a key is the field's in every window,
-// modal or modeless: the windows around it never see it, so a letter typed
-// into a name or a number cannot become one of the map's one-key commands.
-// Keys a field has no use for go on as before: a dialog's Enter and Escape,
-// in a window that hands keys on the map's Escape, and the other keys held
-// with Control or Alt, which an accelerator may bind.
+// keep or drop the new label); or, for a drop-down list, a list box, a list
+// view or a tree, a character, which picks the entry it begins. Such a key
+// is the field's in every window, modal or modeless: the windows around it
+// never see it, so a letter typed into a name, a number or a list cannot
+// become one of the map's one-key commands. Keys a field has no use for go
+// on as before: a dialog's Enter and Escape, in a window that hands keys on
+// the map's Escape, a list's arrows, and the other keys held with Control
+// or Alt, which an accelerator may bind.
 bool FieldTakesKey(QWidget* focus, const QKeyEvent* ke)
 {
+    const Qt::KeyboardModifiers mods = ke->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const QString typed = ke->text();
+    const bool bCharacter =
+        mods == Qt::NoModifier && !typed.isEmpty() && typed.at(0).unicode() >= 0x20 && typed.at(0).unicode() != 0x7F;
     QWidget* field = focus;
     if (auto* combo = qobject_cast<QComboBox*>(focus))
-        field = combo->isEditable() ? combo->lineEdit() : nullptr;
+    {
+        if (!combo->isEditable())
+            return bCharacter && combo->isEnabled();
+        field = combo->lineEdit();
+    }
+    else if (qobject_cast<QAbstractItemView*>(focus) != nullptr)
+    {
+        return bCharacter && focus->isEnabled();
+    }
     if (field == nullptr || !field->isEnabled())
         return false;
     bool bMultiLine = false;
@@ -111,9 +125,7 @@ bool FieldTakesKey(QWidget* focus, const QKeyEvent* ke)
     {
         return false;
     }
-    const Qt::KeyboardModifiers mods = ke->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    const QString typed = ke->text();
-    if (mods == Qt::NoModifier && !typed.isEmpty() && typed.at(0).unicode() >= 0x20 && typed.at(0).unicode() != 0x7F)
+    if (bCharacter)
         return true;
     switch (ke->key())
     {
