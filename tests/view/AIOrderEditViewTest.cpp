@@ -19,6 +19,7 @@
 #include "hierarchy/HierarchyLevels.h"
 #include "hierarchy/HierarchyPlatoon.h"
 #include "hierarchy/TaskOrg.h"
+#include "net/MultiplayerSession.h"
 #include "orders/UnitOrderArray.h"
 #include "platform/core/Unset.h"
 #include "platform/ui/ListBox.h"
@@ -238,7 +239,8 @@ TEST(AIOrderEditView, AMessageThatReplacesThePlacementsBoxEndsTheDrawingAndKeeps
         done.m_strName = "Hold the Line";
         EXPECT_EQ(done.Update(pOther, pUnits, map.Doc().GetGameMap(), map.Doc().GetDatabase(), nullptr, nullptr), 0);
     };
-    auto clockStopped = [](CEditMap& map) { map.App().StopClockFromNetwork("The opponent stopped the clock."); };
+    auto clockStopped = [](CEditMap& map)
+    { map.App().StopClockFromNetwork("The opponent stopped the clock.", CMultiplayerSession::kUnknownSecond); };
     const struct
     {
         const char* pszWhat;
