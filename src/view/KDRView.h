@@ -429,6 +429,10 @@ protected:
 public:
     // Game-loop state.
     BOOL m_bInTimeStart = FALSE;  // Time/Start is running (waiting for the start answers or looping)
+    BOOL m_bInGameLoop = FALSE;   // the loop's passes run
+    // The player stopped the clock inside the loop: the stop goes to the
+    // other copies once the loop has sent its units, with this second.
+    LONG m_nStopSecondToSend = kUnset;
     DWORD m_dwLoopTick;
     int m_nLoopRemainder;
     // Real time of the loop's last redraw: passes come far faster than a

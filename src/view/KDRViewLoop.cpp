@@ -116,7 +116,19 @@ void CKDRView::OnTimeStop()
         // gives no second.
         const LONG nSecond =
             bDeployment ? 0 : std::max<LONG>(1, static_cast<LONG>(pClock->m_tsElapsed.GetTotalSeconds()));
-        pApp->m_pSession->SendClockStopped(nSecond);
+        // The stop is the last word of this run: what the own units did up
+        // to it goes first, or the other copies stand at a picture older
+        // than the stop. The pass it came in may still move them, so
+        // inside the loop the stop waits for the loop's last record.
+        if (m_bInGameLoop)
+        {
+            m_nStopSecondToSend = nSecond;
+        }
+        else
+        {
+            pApp->SendHeldUnitsUpdate();
+            pApp->m_pSession->SendClockStopped(nSecond);
+        }
     }
     PlayPickSound(pApp);
 }
@@ -183,11 +195,14 @@ void CKDRView::RunTimeStart(CKDRApp* pApp, CKDRDoc* pDoc)
     m_bLoopRedrawDue = TRUE;
     PlayPickSound(pApp);
 
+    m_nStopSecondToSend = kUnset;
+    m_bInGameLoop = TRUE;
     while (pApp->IsClockRunning())
     {
         if (!RunGamePass())
             break;
     }
+    m_bInGameLoop = FALSE;
 
     FinishGameLoop();
 }
@@ -394,6 +409,9 @@ void CKDRView::FinishGameLoop()
         CKDRUnits* pStoppedUnits = pStoppedDoc->GetUnits();
         if (!m_bMissionOver && !pApp->m_pSession->m_bConnectionBroken)
             pStoppedUnits->SendChangedUnitsUpdate(TRUE);
+        if (m_nStopSecondToSend != kUnset)
+            pApp->m_pSession->SendClockStopped(m_nStopSecondToSend);
+        m_nStopSecondToSend = kUnset;
         // At the end, what has come meanwhile is served before the page is
         // written: another copy's end that crossed this one is settled.
         if (m_bMissionOver)
@@ -401,6 +419,9 @@ void CKDRView::FinishGameLoop()
         if (GetDocument() == pStoppedDoc && pStoppedDoc->GetUnits() == pStoppedUnits)
             pStoppedUnits->ApplyNetUpdates(pStoppedDoc->GetGameMap(), pStoppedDoc->GetDatabase());
     }
+    if (m_nStopSecondToSend != kUnset && pApp->m_pSession != nullptr)
+        pApp->m_pSession->SendClockStopped(m_nStopSecondToSend);
+    m_nStopSecondToSend = kUnset;
     // A mission whose clock has run never returns to the deployment phase,
     // even when less than a game second passed.
     if (pClock->m_tsElapsed.GetTotalSeconds() == 0)

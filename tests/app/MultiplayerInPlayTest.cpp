@@ -1303,11 +1303,9 @@ std::vector<std::string> GroundOf(CPlayer& player)
 const char* const kGroundParts[] = {"obstacles", "holes", "own units", "picture"};
 }  // namespace
 
-// Held back: its obstacles and dug positions already agree byte for byte,
-// but after the stop the host's own units differ from the joiner's picture
-// of them (the last units record of the host's run is not sent), and the
-// host is shown the results page when the joiner leaves.
-TEST(MultiplayerProcesses, DISABLED_WhatEachPlayerChangesOfHisGroundInDeploymentLiesAlikeOnBothCopies)
+// The host stops the clock: each copy's picture of the other's units is
+// then what the other holds, as its obstacles and dug positions are.
+TEST(MultiplayerProcesses, WhatEachPlayerChangesOfHisGroundInDeploymentLiesAlikeOnBothCopies)
 {
     if (!CDemoInstall::WriterBuilt() || !LobbyBuilt())
         GTEST_SKIP() << "the demo writer or the lobby is not built";
