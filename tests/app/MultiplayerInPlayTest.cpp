@@ -65,6 +65,14 @@ using demo_riders::TeamsOut;
 
 namespace
 {
+// bob's copy, in his child, started and joined to the game alice lists.
+void StartBobInAlicesGame(CPlayer& bob, const std::string& lobbyBase, std::function<void(CDialog&)> afterStart = {})
+{
+    ASSERT_TRUE(bob.Start());
+    ASSERT_TRUE(WaitForListedGame(lobbyBase, "alice"));
+    ASSERT_NO_FATAL_FAILURE(JoinAlicesGame(bob, std::move(afterStart)));
+}
+
 // In the first test alice hosts the friendly side and bob joins as the
 // enemy; in the second the sides are the other way round.
 constexpr const char* kInPlayChat = "just in time";
@@ -381,9 +389,7 @@ void PlayJoinerInPlay()
 {
     const std::string lobbyBase = qEnvironmentVariable(kLobbyVariable).toStdString();
     CPlayer bob("bob", lobbyBase);
-    ASSERT_TRUE(bob.Start());
-    ASSERT_TRUE(WaitForListedGame(lobbyBase, "alice"));
-    ASSERT_NO_FATAL_FAILURE(JoinAlicesGame(bob, [](CDialog& setup) { Chat(setup, kInPlayChat); }));
+    ASSERT_NO_FATAL_FAILURE(StartBobInAlicesGame(bob, lobbyBase, [](CDialog& setup) { Chat(setup, kInPlayChat); }));
     CKDRApp& app = bob.App();
     ASSERT_TRUE(app.m_bPlayEnemySide);
     CKDRDoc* pDoc = app.GetActiveDocument();
@@ -633,9 +639,7 @@ void PlayBreachingJoiner()
 {
     const std::string lobbyBase = qEnvironmentVariable(kLobbyVariable).toStdString();
     CPlayer bob("bob", lobbyBase);
-    ASSERT_TRUE(bob.Start());
-    ASSERT_TRUE(WaitForListedGame(lobbyBase, "alice"));
-    ASSERT_NO_FATAL_FAILURE(JoinAlicesGame(bob));
+    ASSERT_NO_FATAL_FAILURE(StartBobInAlicesGame(bob, lobbyBase));
     CKDRApp& app = bob.App();
     ASSERT_FALSE(app.m_bPlayEnemySide);
     CReported lanes("bob", "lanes");
@@ -775,9 +779,7 @@ void PlayCarriedJoiner()
 {
     const std::string lobbyBase = qEnvironmentVariable(kLobbyVariable).toStdString();
     CPlayer bob("bob", lobbyBase);
-    ASSERT_TRUE(bob.Start());
-    ASSERT_TRUE(WaitForListedGame(lobbyBase, "alice"));
-    ASSERT_NO_FATAL_FAILURE(JoinAlicesGame(bob));
+    ASSERT_NO_FATAL_FAILURE(StartBobInAlicesGame(bob, lobbyBase));
     CKDRApp& app = bob.App();
     ASSERT_TRUE(app.m_bPlayEnemySide);
     CKDRDoc* pDoc = app.GetActiveDocument();
@@ -1083,9 +1085,7 @@ TEST(MultiplayerProcesses, ADeploymentPressMovesOnlyTheOwnObjectsOnBothCopies)
     {
         const std::string lobbyBase = qEnvironmentVariable(kLobbyVariable).toStdString();
         CPlayer bob("bob", lobbyBase);
-        ASSERT_TRUE(bob.Start());
-        ASSERT_TRUE(WaitForListedGame(lobbyBase, "alice"));
-        ASSERT_NO_FATAL_FAILURE(JoinAlicesGame(bob));
+        ASSERT_NO_FATAL_FAILURE(StartBobInAlicesGame(bob, lobbyBase));
         const std::string left = PressOnDeployedObjects(bob, "bob");
         Say("bob left " + left);
         CReported places("bob", "places");
@@ -1313,9 +1313,7 @@ TEST(MultiplayerProcesses, WhatEachPlayerChangesOfHisGroundInDeploymentLiesAlike
     {
         const std::string lobbyBase = qEnvironmentVariable(kLobbyVariable).toStdString();
         CPlayer bob("bob", lobbyBase);
-        ASSERT_TRUE(bob.Start());
-        ASSERT_TRUE(WaitForListedGame(lobbyBase, "alice"));
-        ASSERT_NO_FATAL_FAILURE(JoinAlicesGame(bob));
+        ASSERT_NO_FATAL_FAILURE(StartBobInAlicesGame(bob, lobbyBase));
         // The crater (the chemical area has no dialog); vehicle positions.
         ASSERT_NO_FATAL_FAILURE(EditTheOwnGround(bob, "bob", 2));
         PlayInStep(

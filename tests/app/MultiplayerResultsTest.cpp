@@ -43,6 +43,7 @@
 #include "support/FarCopy.h"
 #include "support/ResultsSentences.h"
 
+#include "MultiplayerProcessSupport.h"
 #include "StandingUnits.h"
 
 #include "../../tools/demo_mission.h"
@@ -625,14 +626,7 @@ TEST_P(MultiplayerResults, TheOutcomeTheDebriefingAndEverySentenceAgreeOnTheCopy
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
     while (!ui.IsScriptDone() && std::chrono::steady_clock::now() < deadline)
     {
-        if (!app.PumpWaitingMessage())
-        {
-            LONG lIdle = 0;
-            while (app.OnIdle(lIdle++))
-            {
-            }
-            app.IdleStep();
-        }
+        multiplayer_process::IdleOnce(app);
         if (bStoppedForSurrender && !bSurrendered && !app.IsClockRunning() && !app.IsDeploymentPhase())
         {
             bSurrendered = true;
@@ -723,14 +717,7 @@ TEST(MultiplayerClockStop, AStopLeavesEveryClockAtTheSameSecond)
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
         while (!done() && std::chrono::steady_clock::now() < deadline)
         {
-            if (!app.PumpWaitingMessage())
-            {
-                LONG lIdle = 0;
-                while (app.OnIdle(lIdle++))
-                {
-                }
-                app.IdleStep();
-            }
+            multiplayer_process::IdleOnce(app);
         }
         return done();
     };
@@ -872,14 +859,7 @@ TEST(MultiplayerRecord, TheGamesEndKeepsARecordItCannotReadAsideAndBeginsANewOne
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
         while (!ui.IsScriptDone() && std::chrono::steady_clock::now() < deadline)
         {
-            if (!app.PumpWaitingMessage())
-            {
-                LONG lIdle = 0;
-                while (app.OnIdle(lIdle++))
-                {
-                }
-                app.IdleStep();
-            }
+            multiplayer_process::IdleOnce(app);
             if (!bSurrendered && !app.IsClockRunning() && !app.IsDeploymentPhase())
             {
                 bSurrendered = true;

@@ -16,6 +16,7 @@
 #include "units/Unit.h"
 
 #include "support/NetLogCapture.h"
+#include "support/SavedForm.h"
 
 #include <gtest/gtest.h>
 
@@ -716,17 +717,6 @@ Bytes UnitsBlockWith(std::initializer_list<CNetUpdatePassedUnit*> units)
     int nSize = 0;
     const BYTE* p = given.Pack(nSize);
     return Bytes(p, p + nSize);
-}
-
-Bytes SavedForm(CObject& object)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        object.Serialize(ar);
-        ar.Close();
-    }
-    return file.Detach();
 }
 }  // namespace
 

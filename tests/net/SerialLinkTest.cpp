@@ -197,6 +197,20 @@ private:
     int m_watch = -1;
     std::string m_path;
 };
+
+// The link opened as the host on the peer's port, its answer to the modem
+// read by the peer.
+void StartHostOnPeer(CWinApp& app, CPtyPeer& peer, std::unique_ptr<CMessage>& message)
+{
+    ASSERT_FALSE(peer.Path().empty());
+    message = OpenSerial(app, peer.Path().c_str());
+    ASSERT_TRUE(message);
+    ASSERT_EQ(1, message->StartHost(0));
+    EXPECT_EQ("ATA\r", peer.Read());
+}
+
+// A frame of type 9 that carries "hi".
+std::string HiFrame() { return std::string("\x02\x02\x02") + "00002 00209 00002 00009 00000 " + "hi" + "\x03\x03\x03"; }
 }  // namespace
 
 TEST(SerialLink, TheHandshakeFindsItsTextsAcrossAFullBufferAndKeepsWhatFollows)
@@ -204,11 +218,8 @@ TEST(SerialLink, TheHandshakeFindsItsTextsAcrossAFullBufferAndKeepsWhatFollows)
     CNetLogCapture log;
     CWinApp app("KdrSerialTest");
     CPtyPeer peer;
-    ASSERT_FALSE(peer.Path().empty());
-    std::unique_ptr<CMessage> message = OpenSerial(app, peer.Path().c_str());
-    ASSERT_TRUE(message);
-    ASSERT_EQ(1, message->StartHost(0));
-    EXPECT_EQ("ATA\r", peer.Read());
+    std::unique_ptr<CMessage> message;
+    ASSERT_NO_FATAL_FAILURE(StartHostOnPeer(app, peer, message));
 
     // "CONNECT" straddles the moment the handshake buffer is full.
     peer.Write(std::string(14996, 'j') + "CONNECT", *message);
@@ -216,7 +227,7 @@ TEST(SerialLink, TheHandshakeFindsItsTextsAcrossAFullBufferAndKeepsWhatFollows)
         [&] { return message->IsConnected() == 0 && peer.Read().find("ZIVOVIDIRADU") != std::string::npos; }, 5000));
 
     // The peer's greeting, then at once a frame: it reaches the message layer.
-    const std::string frame = std::string("\x02\x02\x02") + "00002 00209 00002 00009 00000 " + "hi" + "\x03\x03\x03";
+    const std::string frame = HiFrame();
     peer.Write("noise ZIVOVIDIRADU" + frame, *message);
     ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, 5000));
     char got[16];
@@ -256,18 +267,15 @@ TEST(SerialLink, TheHandshakeKeepsItsTextsWhileTheMessageLayerIsAskedForMessages
              message.GetNextMessage(got, sizeof got, &length);
          }},
     };
-    const std::string frame = std::string("\x02\x02\x02") + "00002 00209 00002 00009 00000 " + "hi" + "\x03\x03\x03";
+    const std::string frame = HiFrame();
     for (const Road& road : roads)
     {
         SCOPED_TRACE(road.name);
         CNetLogCapture log;
         CWinApp app("KdrSerialTest");
         CPtyPeer peer;
-        ASSERT_FALSE(peer.Path().empty());
-        std::unique_ptr<CMessage> message = OpenSerial(app, peer.Path().c_str());
-        ASSERT_TRUE(message);
-        ASSERT_EQ(1, message->StartHost(0));
-        EXPECT_EQ("ATA\r", peer.Read());
+        std::unique_ptr<CMessage> message;
+        ASSERT_NO_FATAL_FAILURE(StartHostOnPeer(app, peer, message));
 
         // The modem's one "CONNECT" waits in the port while the message layer is asked.
         const std::string connect = "\r\nCONNECT 9600\r\n";

@@ -117,6 +117,13 @@ DWORD Update(CFireWorld& world, CUnit& unit, int dt)
                                 0, 0, &unit, 0, 0, 0);
 }
 
+// A second of the game goes by for the battery.
+void PassASecond(CFireWorld& world, CUnit& unit)
+{
+    world.Host().GetGameClock()->m_tsElapsed += CTimeSpan(1);
+    Update(world, unit, 1);
+}
+
 void OrderFire(CFireWorld& world, int nMunition, int nVolleys, int nMethod, const char* label = "Alpha")
 {
     SFireOrder& order = world.Host().m_fireOrder;
@@ -379,6 +386,21 @@ TEST(IndirectFire, AMissionCalledOffWithItsRoundUpFiresNothingAtTheNextTarget)
     }
 }
 
+// The impact column of the log's row of the mission named by its label;
+// empty when no row has that label.
+std::string ImpactOfRow(CUnit& unit, const char* label)
+{
+    CStringList rows;
+    unit.GetFireMissionRows(rows, 0, nullptr);
+    for (int i = 0; i < rows.GetCount(); ++i)
+    {
+        const std::string row = rows.GetAt(i).GetString();
+        if (row.find(label) == 0)
+            return row.substr(row.rfind('\t') + 1);
+    }
+    return std::string();
+}
+
 // The Fire Mission Log's row of a mission passed by an Immediate one while
 // it was being laid gives no impact time for the laying given up: a When
 // Ready mission reads "When Ready" again until it is laid anew, a
@@ -402,28 +424,12 @@ TEST(IndirectFire, AMissionPassedWhileLaidLeavesTheLogWithoutTheImpactItGaveUp)
             CGameTime& clock = *world.Host().GetGameClock();
             std::unique_ptr<CUnit> pUnit(world.NewUnit(kMortarCarrier, 0, kX, kY, "Mortar 1"));
             CUCapIndirectFire& gun = Battery(*pUnit);
-            // Each pass is a second of the game.
-            auto pass = [&]
-            {
-                clock.m_tsElapsed += CTimeSpan(1);
-                Update(world, *pUnit, 1);
-            };
             auto runUntil = [&](const std::function<bool()>& done)
             {
                 for (int n = 0; n < 600 && !done(); ++n)
-                    pass();
+                    PassASecond(world, *pUnit);
                 return done();
             };
-            auto rowOf = [&](const char* label)
-            {
-                CStringList rows;
-                pUnit->GetFireMissionRows(rows, 0, nullptr);
-                for (int i = 0; i < rows.GetCount(); ++i)
-                    if (rows.GetAt(i).Find(label) == 0)
-                        return std::string(rows.GetAt(i).GetString());
-                return std::string();
-            };
-            auto impactColumn = [](const std::string& row) { return row.substr(row.rfind('\t') + 1); };
 
             // Straight ahead of the battery: no traverse, so a time on
             // target is laid to the second it asked for.
@@ -431,41 +437,26 @@ TEST(IndirectFire, AMissionPassedWhileLaidLeavesTheLogWithoutTheImpactItGaveUp)
             OrderFire(world, MUNITION_HE, 2, nMethod, "Laid");
             world.Host().m_fireOrder.nTOT = static_cast<LONG>(tAsked.GetTime());
             ASSERT_TRUE(pUnit->AssignFireMissionTarget(kX, kY + 2000.0f, world.Db()));
-            const std::string strAsked = impactColumn(rowOf("Laid"));
+            const std::string strAsked = ImpactOfRow(*pUnit, "Laid");
             EXPECT_EQ(strAsked, nMethod == FIRE_TOT ? CFireMission::FormatTime(tAsked).GetString() : "When Ready");
 
             ASSERT_TRUE(runUntil([&] { return stage == Stage::kComputing ? gun.m_bComputing != FALSE : gun.IsRoundUp(); }));
             const CFireMission* pLaid = gun.m_pMissions->GetAt(0);
             ASSERT_NE(pLaid->m_tImpactTime, CTime(0)) << "laid, its impact is expected";
-            EXPECT_EQ(impactColumn(rowOf("Laid")), CFireMission::FormatTime(pLaid->m_tImpactTime).GetString());
+            EXPECT_EQ(ImpactOfRow(*pUnit, "Laid"), CFireMission::FormatTime(pLaid->m_tImpactTime).GetString());
 
             OrderFire(world, MUNITION_HE, 1, FIRE_IMMEDIATE, "Now");
             ASSERT_TRUE(pUnit->AssignFireMissionTarget(kX + 300.0f, kY + 2500.0f, world.Db()));
             ASSERT_EQ(gun.m_pMissions->GetAt(1), pLaid) << "the mission laid waits behind the Immediate one";
-            EXPECT_EQ(impactColumn(rowOf("Laid")), strAsked) << "the impact of the laying given up is gone";
+            EXPECT_EQ(ImpactOfRow(*pUnit, "Laid"), strAsked) << "the impact of the laying given up is gone";
 
             // Laid again once the Immediate one is done: a time again (the
             // time on target has passed by then when its round was up).
             if (nMethod == FIRE_TOT)
                 continue;
             ASSERT_TRUE(runUntil([&] { return gun.m_pMissions->GetAt(0) == pLaid && gun.m_bLoading; }));
-            EXPECT_EQ(impactColumn(rowOf("Laid")), CFireMission::FormatTime(pLaid->m_tImpactTime).GetString());
+            EXPECT_EQ(ImpactOfRow(*pUnit, "Laid"), CFireMission::FormatTime(pLaid->m_tImpactTime).GetString());
         }
-}
-
-// The impact column of the log's row of the mission named by its label;
-// empty when no row has that label.
-std::string ImpactOfRow(CUnit& unit, const char* label)
-{
-    CStringList rows;
-    unit.GetFireMissionRows(rows, 0, nullptr);
-    for (int i = 0; i < rows.GetCount(); ++i)
-    {
-        const std::string row = rows.GetAt(i).GetString();
-        if (row.find(label) == 0)
-            return row.substr(row.rfind('\t') + 1);
-    }
-    return std::string();
 }
 
 // What the Fire Mission Log tells of a volley once it is laid is the
@@ -511,8 +502,7 @@ TEST(IndirectFire, TheLogTellsTheSecondEachLaidRoundLands)
             const int nFlown = rounds.GetSize();
             if (gun.IsRoundUp())
                 strTold = ImpactOfRow(*pUnit, "Laid");
-            clock.m_tsElapsed += CTimeSpan(1);
-            Update(world, *pUnit, 1);
+            PassASecond(world, *pUnit);
             if (rounds.GetSize() > nFlown)
             {
                 SCOPED_TRACE(testing::Message() << "volley " << rounds.GetSize());
@@ -565,11 +555,6 @@ TEST(IndirectFire, ALayingGivenUpWhenTheBatteryStopsBeingReadyLeavesNoImpactOnTh
         CGameTime& clock = *world.Host().GetGameClock();
         std::unique_ptr<CUnit> pUnit(world.NewUnit(kMortarCarrier, 0, kX, kY, "Mortar 1"));
         CUCapIndirectFire& gun = Battery(*pUnit);
-        auto pass = [&]
-        {
-            clock.m_tsElapsed += CTimeSpan(1);
-            Update(world, *pUnit, 1);
-        };
         auto inPhase = [&]
         {
             switch (test.phase)
@@ -592,7 +577,7 @@ TEST(IndirectFire, ALayingGivenUpWhenTheBatteryStopsBeingReadyLeavesNoImpactOnTh
         }
 
         for (int n = 0; n < 600 && !inPhase(); ++n)
-            pass();
+            PassASecond(world, *pUnit);
         ASSERT_TRUE(inPhase());
         const std::string strLaid = ImpactOfRow(*pUnit, "Laid");
         ASSERT_EQ(strLaid, CFireMission::FormatTime(gun.m_pMissions->GetAt(0)->m_tImpactTime).GetString());
@@ -600,7 +585,7 @@ TEST(IndirectFire, ALayingGivenUpWhenTheBatteryStopsBeingReadyLeavesNoImpactOnTh
         pUnit->SetOrderState(UNIT_ORDER_DO_NOT_EMPLACE, world.Db(), FALSE, FALSE);
         ASSERT_FALSE(CUCapIndirectFire::IsBatteryReady(pUnit.get()));
         for (int n = 0; n < 400; ++n)
-            pass();
+            PassASecond(world, *pUnit);
         EXPECT_TRUE(gun.IsIdle());
         if (test.nMethod == FIRE_TOT)
         {

@@ -11,6 +11,8 @@
 
 #include "../../../tools/demo_orders.h"
 
+#include "units/with_shell/TeamGameCopy.h"
+
 #include "app/KDRApp.h"
 #include "app/KDRDoc.h"
 #include "battlefield/ElevationMap.h"
@@ -32,6 +34,7 @@
 #include "platform/ui/Wnd.h"
 #include "support/ChildRun.h"
 #include "support/DemoInstall.h"
+#include "support/SavedForm.h"
 #include "support/ScriptedUi.h"
 #include "units/KDRUnits.h"
 #include "units/UCapIndirectFire.h"
@@ -52,28 +55,6 @@
 
 namespace
 {
-struct SSent
-{
-    DWORD dwType;
-    std::vector<BYTE> payload;
-};
-
-// The captain's session: what goes over the link is kept.
-class CKeepingSession : public CMultiplayerSession
-{
-public:
-    explicit CKeepingSession(CKDRApp* pApp, std::vector<SSent>& sent) : CMultiplayerSession(pApp), m_sent(sent) {}
-    int SendGameMessage(const void* pPayload, int nLength, DWORD dwType, DWORD, const CString&) override
-    {
-        const BYTE* p = static_cast<const BYTE*>(pPayload);
-        m_sent.push_back({dwType, std::vector<BYTE>(p, p + nLength)});
-        return 1;
-    }
-
-private:
-    std::vector<SSent>& m_sent;
-};
-
 // A platoon or company marker as a map shows it.
 struct SMarker
 {
@@ -103,40 +84,10 @@ struct SUnitState
 
 constexpr const char* kCompany = "A Company";
 
-// The demo open in a network game of three, the friendly side played by
-// two: the captain's copy (its session started when it opens) or his
-// team-mate's (not yet started).
-class CCopy
+class CCopy : public CTeamGameCopy
 {
 public:
-    CCopy(const char* tag, bool bCaptain, std::vector<SSent>& sent) : m_demo(tag)
-    {
-        if (!m_demo.Write() || !m_app.InitInstance())
-            return;
-        m_app.m_bMultiplayer = TRUE;
-        m_app.m_pSession = new CKeepingSession(&m_app, sent);
-        m_app.m_pSession->m_strScreenName = bCaptain ? "Ann" : "Carol";
-        m_app.m_pSession->m_astrTeamMates.Add(bCaptain ? "Carol" : "Ann");
-        m_app.m_pSession->m_bStarted = bCaptain ? TRUE : FALSE;
-        if (m_app.OpenDocumentFile(m_demo.Scenario().string().c_str()) == nullptr)
-            return;
-        m_app.m_pSession->m_bStarted = TRUE;
-        m_pDoc = m_app.GetActiveDocument();
-        m_pUnits = m_pDoc != nullptr ? m_pDoc->GetUnits() : nullptr;
-    }
-    ~CCopy()
-    {
-        if (m_app.m_pMainWnd != nullptr)
-            m_app.m_pMainWnd->DestroyWindow();
-        CWnd::FlushDeferredDeletes();
-    }
-    CCopy(const CCopy&) = delete;
-    CCopy& operator=(const CCopy&) = delete;
-
-    bool IsOpen() const { return m_pUnits != nullptr; }
-    CKDRApp& App() { return m_app; }
-    CKDRDoc& Doc() { return *m_pDoc; }
-    CKDRUnits& Units() { return *m_pUnits; }
+    using CTeamGameCopy::CTeamGameCopy;
 
     // The own side's platoon and company markers drawn with the map
     // scrolled to (nScrollX, nScrollY); each marker of the company by name.
@@ -197,23 +148,6 @@ public:
         }
         return states;
     }
-
-private:
-    // Whether the sprite shows the catalogue picture of that name.
-    bool Shows(const CSprite* pSprite, const char* name) const
-    {
-        int nFrame = 0;
-        const int nList = m_app.m_pSymbolCatalogue->FindInLists(name, &nFrame);
-        const CPiece* pPiece = m_app.m_pSymbolCatalogue->GetPiece(nList);
-        return pSprite != nullptr && pPiece != nullptr && pSprite->GetSheet() == pPiece->GetSurface() &&
-               pSprite->GetFrame() == nFrame;
-    }
-
-    CDemoInstall m_demo;
-    ScopedScriptedUi m_ui;
-    CKDRApp m_app;
-    CKDRDoc* m_pDoc = nullptr;
-    CKDRUnits* m_pUnits = nullptr;
 };
 }  // namespace
 
@@ -402,17 +336,6 @@ Forms ReadForms(const fs::path& file)
         forms[name] = bytes;
     }
     return forms;
-}
-
-Bytes SavedForm(CObject& object)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        object.Serialize(ar);
-        ar.Close();
-    }
-    return file.Detach();
 }
 
 // The own unit of that name and its index; null when none.

@@ -6,6 +6,8 @@
 // commands, and no unit of the team is seen as a contact.
 #include "units/UnitTestSupport.h"
 
+#include "units/with_shell/TeamGameCopy.h"
+
 #include "app/KDRApp.h"
 #include "app/KDRDoc.h"
 #include "battlefield/ElevationMap.h"
@@ -32,68 +34,19 @@
 
 namespace
 {
-struct SSent
-{
-    DWORD dwType;
-    std::vector<BYTE> payload;
-};
-
-// What a copy sends over the link is kept.
-class CKeptLinkSession : public CMultiplayerSession
-{
-public:
-    CKeptLinkSession(CKDRApp* pApp, std::vector<SSent>& sent) : CMultiplayerSession(pApp), m_sent(sent) {}
-    int SendGameMessage(const void* pPayload, int nLength, DWORD dwType, DWORD, const CString&) override
-    {
-        const BYTE* p = static_cast<const BYTE*>(pPayload);
-        m_sent.push_back({dwType, std::vector<BYTE>(p, p + nLength)});
-        return 1;
-    }
-
-private:
-    std::vector<SSent>& m_sent;
-};
-
 constexpr const char* kCompany = "A Company";
 constexpr const char* kReturned = "2nd Tank";
 
-// The demo open in a network game of three, the friendly side played by
-// two: the captain's copy (its session started when it opens) or his
-// team-mate's (not yet started, so it holds the captain's units as its
-// neutral ones), in the symbol style.
-class CTeamCopy
+// A copy of the shared side's game in the symbol style.
+class CTeamCopy : public CTeamGameCopy
 {
 public:
-    CTeamCopy(const char* tag, bool bCaptain, std::vector<SSent>& sent) : m_demo(tag)
+    CTeamCopy(const char* tag, bool bCaptain, std::vector<SSent>& sent) : CTeamGameCopy(tag, bCaptain, sent)
     {
-        if (!m_demo.Write() || !m_app.InitInstance())
-            return;
-        m_app.m_bMultiplayer = TRUE;
-        m_app.m_pSession = new CKeptLinkSession(&m_app, sent);
-        m_app.m_pSession->m_strScreenName = bCaptain ? "Ann" : "Carol";
-        m_app.m_pSession->m_astrTeamMates.Add(bCaptain ? "Carol" : "Ann");
-        m_app.m_pSession->m_bStarted = bCaptain ? TRUE : FALSE;
-        if (m_app.OpenDocumentFile(m_demo.Scenario().string().c_str()) == nullptr)
-            return;
-        m_app.m_pSession->m_bStarted = TRUE;
-        m_pDoc = m_app.GetActiveDocument();
-        m_pUnits = m_pDoc != nullptr ? m_pDoc->GetUnits() : nullptr;
         if (m_pUnits != nullptr)
             m_pDoc->ApplyIconStyle(ICON_STYLE_NATO);
     }
-    ~CTeamCopy()
-    {
-        if (m_app.m_pMainWnd != nullptr)
-            m_app.m_pMainWnd->DestroyWindow();
-        CWnd::FlushDeferredDeletes();
-    }
-    CTeamCopy(const CTeamCopy&) = delete;
-    CTeamCopy& operator=(const CTeamCopy&) = delete;
 
-    bool IsOpen() const { return m_pUnits != nullptr; }
-    CKDRApp& App() { return m_app; }
-    CKDRDoc& Doc() { return *m_pDoc; }
-    CKDRUnits& Units() { return *m_pUnits; }
     CKDRDatabase* Db() { return m_pDoc->GetDatabase(); }
 
     // The map scrolled so that the named element stands in the middle.
@@ -189,14 +142,6 @@ public:
     }
 
 private:
-    bool Shows(const CSprite* pSprite, const char* name) const
-    {
-        int nFrame = 0;
-        const int nList = m_app.m_pSymbolCatalogue->FindInLists(name, &nFrame);
-        const CPiece* pPiece = m_app.m_pSymbolCatalogue->GetPiece(nList);
-        return pSprite != nullptr && pPiece != nullptr && pSprite->GetSheet() == pPiece->GetSurface() &&
-               pSprite->GetFrame() == nFrame;
-    }
     static void CollectItems(CTreeCtrl& tree, HTREEITEM hParent, std::vector<std::string>& items)
     {
         for (HTREEITEM h = tree.GetChildItem(hParent); h != nullptr; h = tree.GetNextSiblingItem(h))
@@ -205,12 +150,6 @@ private:
             CollectItems(tree, h, items);
         }
     }
-
-    CDemoInstall m_demo;
-    ScopedScriptedUi m_ui;
-    CKDRApp m_app;
-    CKDRDoc* m_pDoc = nullptr;
-    CKDRUnits* m_pUnits = nullptr;
 };
 
 bool Lists(const std::vector<std::string>& items, const char* name)

@@ -68,6 +68,33 @@ protected:
         m_pMap->GetMapPicture()->SetScroll(px - m_pBack->GetWidth() / 2, py - m_pBack->GetHeight() / 2);
     }
     void ClearBack() { m_pBack->ColorFill(CRect(0, 0, m_pBack->GetWidth(), m_pBack->GetHeight()), 0); }
+    // The back surface's pixels, row after row.
+    std::vector<COLORREF> BackPixels() const
+    {
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < m_pBack->GetHeight(); ++y)
+            for (int x = 0; x < m_pBack->GetWidth(); ++x)
+                pixels.push_back(m_pBack->GetPixel(x, y));
+        return pixels;
+    }
+    // Which of two overlapping units the player sees at (x, y), told by
+    // the paints without the first, without the second and with both: 0
+    // the first, 1 the second, -1 where the paints do not tell them apart.
+    int SeenOnTop(int x, int y, CUnit* pFirst, CUnit* pSecond, const std::vector<COLORREF>& withoutFirst,
+                  const std::vector<COLORREF>& withoutSecond, const std::vector<COLORREF>& both) const
+    {
+        const size_t i = static_cast<size_t>(y) * static_cast<size_t>(m_pBack->GetWidth()) + static_cast<size_t>(x);
+        const bool bFirstSeen = both[i] != withoutFirst[i];
+        const bool bSecondSeen = both[i] != withoutSecond[i];
+        if (bFirstSeen == bSecondSeen)
+            return -1;
+        // A few edge pixels of a scaled symbol change the paint where its
+        // picture's mask does not reach while the other's does: the mask,
+        // not the order, answers there.
+        if (!(bFirstSeen ? pFirst : pSecond)->HitTestDrawn(x, y) && (bFirstSeen ? pSecond : pFirst)->HitTestDrawn(x, y))
+            return -1;
+        return bFirstSeen ? 0 : 1;
+    }
     // The pixels that are not black in the unit picture's rectangle.
     int DrawnPixels(const CUnit* pUnit) const
     {
@@ -512,11 +539,7 @@ TEST_F(DemoDrawTest, TheHoverNamesThePictureDrawnOnTop)
             ClearBack();
             m_pUnits->ForgetDrawnPictures();
             m_pDoc->DrawUnits(0, 0, pLeftOut == nullptr || pLeftOut->nKind != 0);
-            std::vector<COLORREF> pixels;
-            for (int y = 0; y < m_pBack->GetHeight(); ++y)
-                for (int x = 0; x < m_pBack->GetWidth(); ++x)
-                    pixels.push_back(m_pBack->GetPixel(x, y));
-            return pixels;
+            return BackPixels();
         };
         CentreOn(pFirst);
         const std::vector<COLORREF> withoutFirst = paint(&c.first);
@@ -524,27 +547,19 @@ TEST_F(DemoDrawTest, TheHoverNamesThePictureDrawnOnTop)
         const std::vector<COLORREF> both = paint(nullptr);
         ASSERT_TRUE(pFirst->m_bPictureDrawn && pSecond->m_bPictureDrawn);
 
-        const int nWidth = m_pBack->GetWidth();
         int anSeen[2] = {0, 0};
         int nWrong = 0;
         for (int y = 0; y < m_pBack->GetHeight(); ++y)
-            for (int x = 0; x < nWidth; ++x)
+            for (int x = 0; x < m_pBack->GetWidth(); ++x)
             {
                 if (!pFirst->m_pSprite->HitTest(x, y) || !pSecond->m_pSprite->HitTest(x, y))
                     continue;
-                const size_t i = static_cast<size_t>(y) * static_cast<size_t>(nWidth) + static_cast<size_t>(x);
-                const bool bFirstSeen = both[i] != withoutFirst[i];
-                const bool bSecondSeen = both[i] != withoutSecond[i];
-                if (bFirstSeen == bSecondSeen)
+                const int nSeen = SeenOnTop(x, y, pFirst, pSecond, withoutFirst, withoutSecond, both);
+                if (nSeen < 0)
                     continue;
+                const bool bFirstSeen = nSeen == 0;
                 const Layer& seen = bFirstSeen ? c.first : c.second;
-                // A few edge pixels of a scaled symbol change the paint
-                // where its picture's mask does not reach while the other's
-                // does: the mask, not the order, answers there.
-                if (!(bFirstSeen ? pFirst : pSecond)->HitTestDrawn(x, y) &&
-                    (bFirstSeen ? pSecond : pFirst)->HitTestDrawn(x, y))
-                    continue;
-                ++anSeen[bFirstSeen ? 0 : 1];
+                ++anSeen[nSeen];
                 int nArray = 0;
                 int nKind = -1;
                 const int nUnit = m_pUnits->HitTestContact(x, y, nArray, nKind, TRUE, FALSE);
@@ -636,11 +651,7 @@ TEST_F(DemoDrawTest, EveryRoadUnderTheCursorTakesThePictureOnTop)
             m_pDoc->DrawUnits(0, 0, TRUE);
             if (pAway != nullptr)
                 pAway->m_fX = fKeptX;
-            std::vector<COLORREF> pixels;
-            for (int y = 0; y < m_pBack->GetHeight(); ++y)
-                for (int x = 0; x < m_pBack->GetWidth(); ++x)
-                    pixels.push_back(m_pBack->GetPixel(x, y));
-            return pixels;
+            return BackPixels();
         };
         CentreOn(pFirst);
         const std::vector<COLORREF> withoutFirst = paint(&c.first);
@@ -648,28 +659,20 @@ TEST_F(DemoDrawTest, EveryRoadUnderTheCursorTakesThePictureOnTop)
         const std::vector<COLORREF> both = paint(nullptr);
         ASSERT_TRUE(pFirst->m_bPictureDrawn && pSecond->m_bPictureDrawn);
 
-        const int nWidth = m_pBack->GetWidth();
         int anSeen[2] = {0, 0};
         int nThroughTheMiddle = 0;  // the first seen where the second's box is empty
         int anWrong[3] = {0, 0, 0};  // the tip, the left button, the right button
         for (int y = 0; y < m_pBack->GetHeight(); ++y)
-            for (int x = 0; x < nWidth; ++x)
+            for (int x = 0; x < m_pBack->GetWidth(); ++x)
             {
                 if (!pFirst->HitTest(x, y) || !pSecond->HitTest(x, y))
                     continue;
-                const size_t i = static_cast<size_t>(y) * static_cast<size_t>(nWidth) + static_cast<size_t>(x);
-                const bool bFirstSeen = both[i] != withoutFirst[i];
-                const bool bSecondSeen = both[i] != withoutSecond[i];
-                if (bFirstSeen == bSecondSeen)
+                const int nSeen = SeenOnTop(x, y, pFirst, pSecond, withoutFirst, withoutSecond, both);
+                if (nSeen < 0)
                     continue;
+                const bool bFirstSeen = nSeen == 0;
                 const Layer& seen = bFirstSeen ? c.first : c.second;
-                // A few edge pixels of a scaled symbol change the paint
-                // where its picture's mask does not reach while the other's
-                // does: the mask, not the order, answers there.
-                if (!(bFirstSeen ? pFirst : pSecond)->HitTestDrawn(x, y) &&
-                    (bFirstSeen ? pSecond : pFirst)->HitTestDrawn(x, y))
-                    continue;
-                ++anSeen[bFirstSeen ? 0 : 1];
+                ++anSeen[nSeen];
                 if (bFirstSeen && !pSecond->HitTestDrawn(x, y))
                     ++nThroughTheMiddle;
 

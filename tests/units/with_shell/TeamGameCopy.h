@@ -1,0 +1,90 @@
+#pragma once
+// The demo open in a network game of three whose friendly side two players
+// share: the captain's copy (its session started when it opens) or his
+// team-mate's (not yet started, so it holds the captain's units as its
+// neutral ones). What a copy sends over the link is kept, for the other
+// copy to take through its session.
+
+#include "app/KDRApp.h"
+#include "app/KDRDoc.h"
+#include "database/Piece.h"
+#include "database/PieceArray.h"
+#include "net/MultiplayerSession.h"
+#include "platform/ui/Display.h"
+#include "platform/ui/Wnd.h"
+#include "support/DemoInstall.h"
+#include "support/ScriptedUi.h"
+#include "units/KDRUnits.h"
+
+#include <vector>
+
+struct SSent
+{
+    DWORD dwType;
+    std::vector<BYTE> payload;
+};
+
+class CKeptLinkSession : public CMultiplayerSession
+{
+public:
+    CKeptLinkSession(CKDRApp* pApp, std::vector<SSent>& sent) : CMultiplayerSession(pApp), m_sent(sent) {}
+    int SendGameMessage(const void* pPayload, int nLength, DWORD dwType, DWORD, const CString&) override
+    {
+        const BYTE* p = static_cast<const BYTE*>(pPayload);
+        m_sent.push_back({dwType, std::vector<BYTE>(p, p + nLength)});
+        return 1;
+    }
+
+private:
+    std::vector<SSent>& m_sent;
+};
+
+class CTeamGameCopy
+{
+public:
+    CTeamGameCopy(const char* tag, bool bCaptain, std::vector<SSent>& sent) : m_demo(tag)
+    {
+        if (!m_demo.Write() || !m_app.InitInstance())
+            return;
+        m_app.m_bMultiplayer = TRUE;
+        m_app.m_pSession = new CKeptLinkSession(&m_app, sent);
+        m_app.m_pSession->m_strScreenName = bCaptain ? "Ann" : "Carol";
+        m_app.m_pSession->m_astrTeamMates.Add(bCaptain ? "Carol" : "Ann");
+        m_app.m_pSession->m_bStarted = bCaptain ? TRUE : FALSE;
+        if (m_app.OpenDocumentFile(m_demo.Scenario().string().c_str()) == nullptr)
+            return;
+        m_app.m_pSession->m_bStarted = TRUE;
+        m_pDoc = m_app.GetActiveDocument();
+        m_pUnits = m_pDoc != nullptr ? m_pDoc->GetUnits() : nullptr;
+    }
+    ~CTeamGameCopy()
+    {
+        if (m_app.m_pMainWnd != nullptr)
+            m_app.m_pMainWnd->DestroyWindow();
+        CWnd::FlushDeferredDeletes();
+    }
+    CTeamGameCopy(const CTeamGameCopy&) = delete;
+    CTeamGameCopy& operator=(const CTeamGameCopy&) = delete;
+
+    bool IsOpen() const { return m_pUnits != nullptr; }
+    CKDRApp& App() { return m_app; }
+    CKDRDoc& Doc() { return *m_pDoc; }
+    CKDRUnits& Units() { return *m_pUnits; }
+
+protected:
+    // Whether the sprite shows the catalogue picture of that name.
+    bool Shows(const CSprite* pSprite, const char* name) const
+    {
+        int nFrame = 0;
+        const int nList = m_app.m_pSymbolCatalogue->FindInLists(name, &nFrame);
+        const CPiece* pPiece = m_app.m_pSymbolCatalogue->GetPiece(nList);
+        return pSprite != nullptr && pPiece != nullptr && pSprite->GetSheet() == pPiece->GetSurface() &&
+               pSprite->GetFrame() == nFrame;
+    }
+
+    CDemoInstall m_demo;
+    ScopedScriptedUi m_ui;
+    CKDRApp m_app;
+    CKDRDoc* m_pDoc = nullptr;
+    CKDRUnits* m_pUnits = nullptr;
+};
