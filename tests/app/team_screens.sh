@@ -18,8 +18,10 @@
 # side alice and carol share is judged whole on every copy. Then, the clock still running, dave,
 # a fourth player, asks to join alice's side: Pass Units could give him
 # nothing, so he is refused and told ("Request Denied!") without alice
-# being asked. Then carol stops the clock: neither team copy's Spot Report
-# Log holds a report of the team's own vehicles as enemy. carol quits her
+# being asked. The clock runs on until carol's company meets the enemy and
+# her Spot Report Log holds a report; then carol stops the clock: neither
+# team copy's log, read line by line as a player copies its lines, holds a
+# report of the team's own vehicles as enemy. carol quits her
 # mission: her company goes back to alice ("Units Received"), alice and bob
 # are each told that carol left ("Player Left"), not that all opponents
 # did, and the two play on: alice's Time/Start asks bob alone. Then bob
@@ -45,6 +47,9 @@ source "$(dirname "$0")/screens_lib.sh" "$@"
 readonly PLAY_S=20
 # How long alice and bob play on after carol has left.
 readonly PLAY_ON_S=10
+# How long the clock may run before carol's company meets the enemy: about
+# a minute and a half of the mission's time on an idle machine.
+readonly CONTACT_MS=300000
 readonly MISSION="Crossing at Kedravin"
 
 # What the windows hold, as the other windows of screens_lib.sh.
@@ -84,10 +89,18 @@ join_session() {
 }
 
 # The mission's window, once the mission has opened in it; its briefing,
-# which opens with it, is read and closed.
+# which opens with it, is read and closed. A box that tells what the copy
+# could not set up (a screen with no sound server) comes before the mission
+# shows; it is answered.
 mission_window() {
-  local name=$1 id
-  need_window "$name" "^$MISSION - Kedravin\$" "$name's mission" >/dev/null
+  local name=$1 id deadline=$(($(now_ms) + WAIT_MS))
+  until wait_window "$name" "^$MISSION - Kedravin\$" 100 >/dev/null; do
+    for id in $(windows_named "$name" '^Kedravin$'); do
+      keys "$name" "$id" Return
+    done
+    alive "$name" || abort "$name's program ended while the mission opened"
+    [ "$(now_ms)" -ge "$deadline" ] && abort "$name's mission never showed on $name's screen"
+  done
   id=$(wait_window "$name" '^Operations Order$' 10000) && keys "$name" "$id" Escape
 }
 
@@ -253,39 +266,66 @@ no_end_yet
 # target: the team's own, never "an enemy" on a team copy.
 readonly TEAM_VEHICLES='has detected an enemy (Tarn main battle tank|Kell infantry carrier)'
 
-# The lines of the player's Spot Report Log (R), read as he copies each one
-# (Ctrl+C on the chosen line), from the first down to the last.
+# The line of the log's list the player has chosen, as he copies it
+# (Ctrl+C); empty when nothing was copied.
+copy_line() {
+  local name=$1 log=$2 text='' deadline
+  # xclip keeps the clipboard from the background until another program
+  # takes it: not on the output this step gives.
+  printf '' | on "$name" xclip -selection clipboard -i >/dev/null 2>&1
+  keys "$name" "$log" ctrl+c
+  deadline=$(($(now_ms) + SHOW_MS))
+  until text=$(on "$name" xclip -o -selection clipboard 2>/dev/null) && [ -n "$text" ]; do
+    [ "$(now_ms)" -ge "$deadline" ] && break
+    sleep 0.05
+  done
+  printf '%s' "$text"
+}
+
+# The lines of the player's Spot Report Log (R), read as he copies each one,
+# from the first down to the last. The last line, copied first (End), tells
+# where the log ends: two reports alike in the same second make two lines
+# alike, so a line copied again does not by itself mean Down went no
+# further. The test ends when the log shows lines but none can be copied.
 spot_report_lines() {
-  local name=$1 log text last='' deadline count=0
+  local name=$1 log text next end count=0
   keys "$name" "$(main_window "$name")" r
   log=$(need_window "$name" '^Spot Report Log$' "$name's spot report log")
   click "$name" "$log" 40 8
+  keys "$name" "$log" End
+  end=$(copy_line "$name" "$log")
   keys "$name" "$log" Home
-  while [ "$count" -lt 2000 ]; do
-    printf '' | on "$name" xclip -selection clipboard -i
-    keys "$name" "$log" ctrl+c
-    text=''
-    deadline=$(($(now_ms) + SHOW_MS))
-    until text=$(on "$name" xclip -o -selection clipboard 2>/dev/null) && [ -n "$text" ]; do
-      [ "$(now_ms)" -ge "$deadline" ] && break
-      sleep 0.05
-    done
-    # The last line copied again: Down moved no further.
-    if [ -z "$text" ] || [ "$text" = "$last" ]; then
-      break
-    fi
+  text=$(copy_line "$name" "$log")
+  if [ -z "$end" ] || [ -z "$text" ]; then
+    keys "$name" "$(main_window "$name")" r
+    echo 0 >"$work/$name.spot.count"
+    return
+  fi
+  while :; do
     echo "$text"
-    last=$text
     count=$((count + 1))
+    [ "$count" -ge 5000 ] && abort "$name's spot report log never reached its last line, $end"
     keys "$name" "$log" Down
+    next=$(copy_line "$name" "$log")
+    [ -n "$next" ] || abort "line $((count + 1)) of $name's spot report log could not be copied"
+    # Down went no further.
+    [ "$text" = "$end" ] && [ "$next" = "$end" ] && break
+    text=$next
   done
+  echo "$count" >"$work/$name.spot.count"
   keys "$name" "$(main_window "$name")" r
 }
 
+# The team's own vehicles are never reported as enemy on the player's copy;
+# the log is read whole, and it holds reports: the team's vehicles stood in
+# sight of the enemy's while the clock ran.
 no_team_vehicle_reported() {
-  local name=$1 lines
+  local name=$1 lines count
   lines=$(spot_report_lines "$name")
-  log "$name's spot report log: $(wc -l <<<"$lines") lines"
+  count=$(cat "$work/$name.spot.count")
+  log "$name's spot report log: $count lines read"
+  [ -z "$lines" ] || sed 's/^/    /' <<<"$lines" >&3
+  [ "$count" -ge 1 ] || fail "no line of $name's spot report log could be read"
   if grep -q -E "$TEAM_VEHICLES" <<<"$lines"; then
     fail "$name's copy reported the team's own vehicles as enemy: $(grep -E "$TEAM_VEHICLES" <<<"$lines" | head -3 | paste -sd'|')"
   fi
@@ -334,6 +374,26 @@ play_on() {
     sleep 0.2
   done
 }
+
+# carol's company drives on to the enemy with the clock running until her
+# log holds a report: from then on her log holds lines to read.
+first_report() {
+  local name=$1 log deadline=$(($(now_ms) + CONTACT_MS)) line
+  keys "$name" "$(main_window "$name")" r
+  log=$(need_window "$name" '^Spot Report Log$' "$name's spot report log")
+  click "$name" "$log" 40 8
+  while :; do
+    no_end_yet
+    keys "$name" "$log" End
+    line=$(copy_line "$name" "$log")
+    [ -n "$line" ] && break
+    [ "$(now_ms)" -ge "$deadline" ] && abort "no spot report came on $name's screen in $((CONTACT_MS / 1000)) s of play"
+    sleep 1
+  done
+  log "the first spot report on $name's screen, $((($(now_ms) - started) / 1000)) s into play: $line"
+  keys "$name" "$(main_window "$name")" r
+}
+first_report carol
 
 log "carol stops the clock"
 keys carol "$(main_window carol)" s
