@@ -97,10 +97,11 @@ TEST(GameLoop, OnePassStepsEveryComponentInItsFixedOrder)
     // The arena post is withdrawn on the first two passes only.
     EXPECT_TRUE(shell.App().m_bWithdrawArenaPost);
     EXPECT_EQ(shell.App().m_nWithdrawPasses, 1);
-    // Time/Stop told the other player, with the screen name.
+    // Time/Stop told the other player, with the screen name and the second
+    // the clock stands at (32 bits, low byte first).
     ASSERT_EQ(session.m_sent.size(), 1u);
     EXPECT_EQ(session.m_sent[0].dwType, 16u);
-    EXPECT_EQ(session.m_sent[0].payload, (std::vector<BYTE>{'U', 'l', 'a', 'n', 0}));
+    EXPECT_EQ(session.m_sent[0].payload, (std::vector<BYTE>{'U', 'l', 'a', 'n', 0, 3, 0, 0, 0}));
     // The shown path is a copy of the unit's path.
     ASSERT_NE(view.m_pShownPath, nullptr);
     EXPECT_NE(view.m_pShownPath, &path);
