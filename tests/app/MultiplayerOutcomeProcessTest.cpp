@@ -2,9 +2,9 @@
 // process and plays the company team (the side its author wrote the
 // mission for), bob joins it from a child and plays the enemy detachment,
 // the mission turned round on his copy. Each end is reached in the running
-// game: units lost through the destroy path, a team of alice's boarding
-// its carrier when the company team stands at the threshold (a change
-// only her units record carries to bob's copy), or the game clock (each
+// game: units lost through the destroy path, a team boarding its carrier
+// when its side stands at the threshold (a change only its player's units
+// record carries to the other copy), or the game clock (each
 // player's clock is hand-driven, so that an hour passes in moments). One
 // copy finds the end and sends its result; the other, its passes held
 // while that happens, is told by the result message and then finds the
@@ -35,6 +35,7 @@ enum class EEnd
     DetachmentWornDown,   // bob's detachment down to two: the author's victory
     HourPassed,           // the hour runs out with neither: the author's loss
     TeamBoarded,          // a team of alice's boards its carrier at the threshold: the author's loss
+    DetachmentTeamBoarded,  // a team of bob's boards its carrier with three standing: the author's victory
 };
 
 struct SEndCase
@@ -53,6 +54,7 @@ const SEndCase kEnds[] = {
     {EEnd::DetachmentWornDown, "EnemyDetachmentWornDownToTwoSeenFirstByTheHost", true, true},
     {EEnd::HourPassed, "HourPassedWithNeither", false, false},
     {EEnd::TeamBoarded, "CompanyTeamBelowHalfAsATeamBoardsItsCarrier", true, false},
+    {EEnd::DetachmentTeamBoarded, "EnemyDetachmentDownToTwoAsATeamBoardsItsCarrier", false, true},
 };
 
 // Every wait of the test ends well inside five minutes.
@@ -66,6 +68,11 @@ constexpr LONG kHourEndSeconds = demo_mission::kTimeLimitSeconds + 1;
 // The boarding team's carrier and the team, of alice's company.
 constexpr const char* kBoardingCarrier = "Carrier 31";
 constexpr const char* kBoardingTeam = "Rifle Team 31";
+// bob's: the carrier whose teams he lets out, and the team that boards
+// again once all but the carrier and its two teams are lost.
+constexpr const char* kEnemyBoardingCarrier = "Enemy Carrier 1";
+constexpr const char* kEnemyBoardingTeam = "Enemy Rifle Team 1";
+constexpr const char* kEnemyOtherTeam = "Enemy AT Team 1";
 constexpr const char* kOverWon = "The mission is over.\r\nAll mission objectives successfully completed.\r\n";
 // bob's win: one of the enemy side's alternatives decided it.
 constexpr const char* kOverWonByTheEnemySide = "The mission is over.\r\nMission objectives successfully completed.\r\n";
@@ -79,6 +86,7 @@ constexpr const char* kHoldCommand = "hold";               // hold your passes u
 constexpr const char* kGoCommand = "go";                   // the other copy's result has gone
 constexpr const char* kWearCommand = "wear";               // wear your detachment down to two
 constexpr const char* kWearAndHoldCommand = "wear, hold";  // and then hold your passes
+constexpr const char* kBoardCommand = "board";              // board a team with three standing
 constexpr const char* kHourCommand = "hour";               // run your clock past the hour
 constexpr const char* kDoneCommand = "done";               // both pages are read
 constexpr const char* kStatusLine = "bob: status ";
@@ -173,21 +181,27 @@ void CheckPage(const SEndCase& c, CKDRApp& app, const std::string& page, bool bW
     EXPECT_EQ(nCompany, pUnits->CountLiveUnits(KindOfScenarioSide(0)));
     const bool bDetachmentWorn = nDetachment <= demo_mission::kEnemyLeftForVictory;
     const bool bCompanyWorn = nCompany < demo_mission::kFriendlyLeftForLoss;
-    EXPECT_EQ(bDetachmentWorn, c.end == EEnd::DetachmentWornDown) << nDetachment;
+    EXPECT_EQ(bDetachmentWorn, c.end == EEnd::DetachmentWornDown || c.end == EEnd::DetachmentTeamBoarded)
+        << nDetachment;
     EXPECT_EQ(bCompanyWorn, c.end == EEnd::CompanyTeamWornDown || c.end == EEnd::TeamBoarded) << nCompany;
-    if (c.end == EEnd::TeamBoarded)
+    if (c.end == EEnd::TeamBoarded || c.end == EEnd::DetachmentTeamBoarded)
     {
         // The boarding decided it: the team is aboard on this copy too, so
         // the count the page gives is the one its boarding left.
+        const bool bCompany = c.end == EEnd::TeamBoarded;
+        const char* team = bCompany ? kBoardingTeam : kEnemyBoardingTeam;
         int nAboard = 0;
-        ForEachUnitOfKind(*app.GetActiveDocument(), KindOfScenarioSide(0),
+        ForEachUnitOfKind(*app.GetActiveDocument(), KindOfScenarioSide(bCompany ? 0 : 1),
                           [&](CUnit& unit, int, int)
                           {
-                              if (unit.m_strName == kBoardingTeam && !unit.m_bDestroyed && unit.IsCarried())
+                              if (unit.m_strName == team && !unit.m_bDestroyed && unit.IsCarried())
                                   ++nAboard;
                           });
-        EXPECT_EQ(nAboard, 1) << kBoardingTeam << " is not aboard";
-        EXPECT_EQ(nCompany, demo_mission::kFriendlyLeftForLoss - 1);
+        EXPECT_EQ(nAboard, 1) << team << " is not aboard";
+        if (bCompany)
+            EXPECT_EQ(nCompany, demo_mission::kFriendlyLeftForLoss - 1);
+        else
+            EXPECT_EQ(nDetachment, demo_mission::kEnemyLeftForVictory);
     }
 
     // Both copies read the hour as the copy that found it: the one told of
@@ -350,6 +364,11 @@ void PlayJoinerToTheEnd(const SEndCase& c)
 
     bool bRunning = false;
     std::optional<CHourRunner> hour;
+    // bob's boarding: 1 while his teams get out, 2 once all but the
+    // carrier and its teams are lost, 3 while a team boards again.
+    int nBoardStage = 0;
+    int nBoardCompany = 0;
+    int nBoardCarrier = kUnset, nBoardTeam = kUnset, nBoardOther = kUnset;
     QTimer turn;
     QObject::connect(&turn, &QTimer::timeout,
                      [&]
@@ -385,6 +404,56 @@ void PlayJoinerToTheEnd(const SEndCase& c)
                          else if (inbox.Take(kHourCommand))
                          {
                              hour.emplace(app);
+                         }
+                         else if (inbox.Take(kBoardCommand))
+                         {
+                             CKDRDoc& doc = *app.GetActiveDocument();
+                             CKDRUnits& units = *doc.GetUnits();
+                             nBoardCarrier = OwnUnitNamed(units, kEnemyBoardingCarrier);
+                             nBoardTeam = OwnUnitNamed(units, kEnemyBoardingTeam);
+                             nBoardOther = OwnUnitNamed(units, kEnemyOtherTeam);
+                             nBoardCompany = units.CountLiveUnits(UNIT_KIND_OPPOSING);
+                             // The player lets his teams out himself, the carrier's ramp
+                             // one team at a time, as the clock goes on.
+                             ASSERT_TRUE(doc.DismountUnits(OwnSelection(nBoardCarrier).get()));
+                             nBoardStage = 1;
+                             hour.emplace(app, kBoardingStepSeconds);
+                         }
+                         if (nBoardStage == 1)
+                         {
+                             CKDRDoc& doc = *app.GetActiveDocument();
+                             CKDRUnits& units = *doc.GetUnits();
+                             if (units.GetUnit(nBoardTeam, 0, UNIT_KIND_OWN)->IsCarried() ||
+                                 units.GetUnit(nBoardOther, 0, UNIT_KIND_OWN)->IsCarried())
+                             {
+                                 hour->Step();
+                                 return;
+                             }
+                             nBoardStage = 2;
+                             hour.reset();
+                             ForEachUnitOfKind(doc, UNIT_KIND_OWN,
+                                               [&](CUnit& unit, int nUnit, int nArray)
+                                               {
+                                                   if (nUnit != nBoardCarrier && nUnit != nBoardTeam &&
+                                                       nUnit != nBoardOther && !unit.m_bDestroyed &&
+                                                       !unit.IsCarried())
+                                                       unit.Destroy(nUnit, nArray, &units, doc.GetDatabase());
+                                               });
+                             ASSERT_EQ(units.CountLiveUnits(UNIT_KIND_OWN), demo_mission::kEnemyLeftForVictory + 1);
+                             return;
+                         }
+                         if (nBoardStage == 2)
+                         {
+                             CKDRDoc& doc = *app.GetActiveDocument();
+                             CKDRUnits& units = *doc.GetUnits();
+                             // Three standing is no end yet, and his losses left
+                             // the company team's count as it was.
+                             EXPECT_FALSE(app.m_pSession->HasGameEnded());
+                             EXPECT_EQ(units.CountLiveUnits(UNIT_KIND_OPPOSING), nBoardCompany);
+                             ASSERT_TRUE(doc.MountSelectionOnCarrier(OwnSelection(nBoardTeam).get(),
+                                                                     OwnSelection(nBoardCarrier).get()));
+                             nBoardStage = 3;
+                             hour.emplace(app, kBoardingStepSeconds);
                          }
                          if (hour)
                              hour->Step();
@@ -520,7 +589,9 @@ TEST_P(MultiplayerOutcome, ExactlyOneCopyWinsAndBothSayTheSameEverywhere)
                              return;
                          }
                          // alice's passes wait while bob's copy finds the end.
-                         bob.WriteLine(c.end == EEnd::DetachmentWornDown ? kWearCommand : kHourCommand);
+                         bob.WriteLine(c.end == EEnd::DetachmentWornDown      ? kWearCommand
+                                       : c.end == EEnd::DetachmentTeamBoarded ? kBoardCommand
+                                                                              : kHourCommand);
                          ASSERT_TRUE(bob.WaitForOutput("bob: box found", kWaitMs))
                              << "bob's copy never found the end:\n"
                              << bob.Output();
