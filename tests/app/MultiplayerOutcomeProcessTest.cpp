@@ -2,7 +2,9 @@
 // process and plays the company team (the side its author wrote the
 // mission for), bob joins it from a child and plays the enemy detachment,
 // the mission turned round on his copy. Each end is reached in the running
-// game: units lost through the destroy path, or the game clock (each
+// game: units lost through the destroy path, a team boarding its carrier
+// when its side stands at the threshold (a change only its player's units
+// record carries to the other copy), or the game clock (each
 // player's clock is hand-driven, so that an hour passes in moments). One
 // copy finds the end and sends its result; the other, its passes held
 // while that happens, is told by the result message and then finds the
@@ -17,9 +19,11 @@
 #include "support/ResultsSentences.h"
 
 #include "../../tools/demo_mission.h"
+#include "hierarchy/TaskOrg.h"
 #include "mission/ConditionKinds.h"
 
 #include <cstring>
+#include <memory>
 
 using namespace multiplayer_process;
 
@@ -30,6 +34,8 @@ enum class EEnd
     CompanyTeamWornDown,  // alice's company team below half: the author's loss
     DetachmentWornDown,   // bob's detachment down to two: the author's victory
     HourPassed,           // the hour runs out with neither: the author's loss
+    TeamBoarded,          // a team of alice's boards its carrier at the threshold: the author's loss
+    DetachmentTeamBoarded,  // a team of bob's boards its carrier with three standing: the author's victory
 };
 
 struct SEndCase
@@ -47,6 +53,8 @@ const SEndCase kEnds[] = {
     {EEnd::DetachmentWornDown, "EnemyDetachmentWornDownToTwo", false, true},
     {EEnd::DetachmentWornDown, "EnemyDetachmentWornDownToTwoSeenFirstByTheHost", true, true},
     {EEnd::HourPassed, "HourPassedWithNeither", false, false},
+    {EEnd::TeamBoarded, "CompanyTeamBelowHalfAsATeamBoardsItsCarrier", true, false},
+    {EEnd::DetachmentTeamBoarded, "EnemyDetachmentDownToTwoAsATeamBoardsItsCarrier", false, true},
 };
 
 // Every wait of the test ends well inside five minutes.
@@ -57,6 +65,14 @@ constexpr int kGameMs = 3 * 60000;
 constexpr DWORD kHourStepMs = 600000;
 constexpr LONG kHourEndSeconds = demo_mission::kTimeLimitSeconds + 1;
 
+// The boarding team's carrier and the team, of alice's company.
+constexpr const char* kBoardingCarrier = "Carrier 31";
+constexpr const char* kBoardingTeam = "Rifle Team 31";
+// bob's: the carrier whose teams he lets out, and the team that boards
+// again once all but the carrier and its two teams are lost.
+constexpr const char* kEnemyBoardingCarrier = "Enemy Carrier 1";
+constexpr const char* kEnemyBoardingTeam = "Enemy Rifle Team 1";
+constexpr const char* kEnemyOtherTeam = "Enemy AT Team 1";
 constexpr const char* kOverWon = "The mission is over.\r\nAll mission objectives successfully completed.\r\n";
 // bob's win: one of the enemy side's alternatives decided it.
 constexpr const char* kOverWonByTheEnemySide = "The mission is over.\r\nMission objectives successfully completed.\r\n";
@@ -70,6 +86,7 @@ constexpr const char* kHoldCommand = "hold";               // hold your passes u
 constexpr const char* kGoCommand = "go";                   // the other copy's result has gone
 constexpr const char* kWearCommand = "wear";               // wear your detachment down to two
 constexpr const char* kWearAndHoldCommand = "wear, hold";  // and then hold your passes
+constexpr const char* kBoardCommand = "board";              // board a team with three standing
 constexpr const char* kHourCommand = "hour";               // run your clock past the hour
 constexpr const char* kDoneCommand = "done";               // both pages are read
 constexpr const char* kStatusLine = "bob: status ";
@@ -164,8 +181,28 @@ void CheckPage(const SEndCase& c, CKDRApp& app, const std::string& page, bool bW
     EXPECT_EQ(nCompany, pUnits->CountLiveUnits(KindOfScenarioSide(0)));
     const bool bDetachmentWorn = nDetachment <= demo_mission::kEnemyLeftForVictory;
     const bool bCompanyWorn = nCompany < demo_mission::kFriendlyLeftForLoss;
-    EXPECT_EQ(bDetachmentWorn, c.end == EEnd::DetachmentWornDown) << nDetachment;
-    EXPECT_EQ(bCompanyWorn, c.end == EEnd::CompanyTeamWornDown) << nCompany;
+    EXPECT_EQ(bDetachmentWorn, c.end == EEnd::DetachmentWornDown || c.end == EEnd::DetachmentTeamBoarded)
+        << nDetachment;
+    EXPECT_EQ(bCompanyWorn, c.end == EEnd::CompanyTeamWornDown || c.end == EEnd::TeamBoarded) << nCompany;
+    if (c.end == EEnd::TeamBoarded || c.end == EEnd::DetachmentTeamBoarded)
+    {
+        // The boarding decided it: the team is aboard on this copy too, so
+        // the count the page gives is the one its boarding left.
+        const bool bCompany = c.end == EEnd::TeamBoarded;
+        const char* team = bCompany ? kBoardingTeam : kEnemyBoardingTeam;
+        int nAboard = 0;
+        ForEachUnitOfKind(*app.GetActiveDocument(), KindOfScenarioSide(bCompany ? 0 : 1),
+                          [&](CUnit& unit, int, int)
+                          {
+                              if (unit.m_strName == team && !unit.m_bDestroyed && unit.IsCarried())
+                                  ++nAboard;
+                          });
+        EXPECT_EQ(nAboard, 1) << team << " is not aboard";
+        if (bCompany)
+            EXPECT_EQ(nCompany, demo_mission::kFriendlyLeftForLoss - 1);
+        else
+            EXPECT_EQ(nDetachment, demo_mission::kEnemyLeftForVictory);
+    }
 
     // Both copies read the hour as the copy that found it: the one told of
     // the end before its own clock reached the hour (each copy's clock
@@ -218,7 +255,10 @@ void CheckCopy(const SCopyEnd& end, const char* name, bool bWon, bool bFinds, bo
 class CHourRunner
 {
 public:
-    explicit CHourRunner(CKDRApp& app) : m_app(app) {}
+    explicit CHourRunner(CKDRApp& app, LONG nStepSeconds = kHourStepMs / 1000)
+        : m_app(app), m_nStepSeconds(nStepSeconds)
+    {
+    }
     bool Step()
     {
         const LONG nSeconds = static_cast<LONG>(m_app.GetGameClock()->m_tsElapsed.GetTotalSeconds());
@@ -226,7 +266,7 @@ public:
             return true;
         if (nSeconds < m_nTarget)
             return false;
-        const LONG nStep = std::min<LONG>(kHourStepMs / 1000, kHourEndSeconds - nSeconds);
+        const LONG nStep = std::min<LONG>(m_nStepSeconds, kHourEndSeconds - nSeconds);
         m_nTarget = nSeconds + nStep;
         AdvanceManualTime(static_cast<DWORD>(nStep) * 1000);
         return false;
@@ -234,8 +274,28 @@ public:
 
 private:
     CKDRApp& m_app;
+    LONG m_nStepSeconds;
     LONG m_nTarget = 0;
 };
+
+// The team walks to its carrier second by second of the game clock.
+constexpr LONG kBoardingStepSeconds = 1;
+
+int OwnUnitNamed(CKDRUnits& units, const char* name)
+{
+    for (int i = 0; CUnit* pUnit = units.GetUnit(i, 0, UNIT_KIND_OWN); ++i)
+        if (pUnit->m_strName == name)
+            return i;
+    return kUnset;
+}
+
+std::unique_ptr<CTaskOrgArray> OwnSelection(int nUnit)
+{
+    auto pList = std::make_unique<CTaskOrgArray>();
+    pList->m_nSide = UNIT_KIND_OWN;
+    pList->Add(new CTaskOrg(nUnit, 0));
+    return pList;
+}
 
 // The copy's clock runs on hand-driven time while the game lasts; the
 // programs' own time comes back after it, for the tests that follow.
@@ -304,6 +364,11 @@ void PlayJoinerToTheEnd(const SEndCase& c)
 
     bool bRunning = false;
     std::optional<CHourRunner> hour;
+    // bob's boarding: 1 while his teams get out, 2 once all but the
+    // carrier and its teams are lost, 3 while a team boards again.
+    int nBoardStage = 0;
+    int nBoardCompany = 0;
+    int nBoardCarrier = kUnset, nBoardTeam = kUnset, nBoardOther = kUnset;
     QTimer turn;
     QObject::connect(&turn, &QTimer::timeout,
                      [&]
@@ -339,6 +404,56 @@ void PlayJoinerToTheEnd(const SEndCase& c)
                          else if (inbox.Take(kHourCommand))
                          {
                              hour.emplace(app);
+                         }
+                         else if (inbox.Take(kBoardCommand))
+                         {
+                             CKDRDoc& doc = *app.GetActiveDocument();
+                             CKDRUnits& units = *doc.GetUnits();
+                             nBoardCarrier = OwnUnitNamed(units, kEnemyBoardingCarrier);
+                             nBoardTeam = OwnUnitNamed(units, kEnemyBoardingTeam);
+                             nBoardOther = OwnUnitNamed(units, kEnemyOtherTeam);
+                             nBoardCompany = units.CountLiveUnits(UNIT_KIND_OPPOSING);
+                             // The player lets his teams out himself, the carrier's ramp
+                             // one team at a time, as the clock goes on.
+                             ASSERT_TRUE(doc.DismountUnits(OwnSelection(nBoardCarrier).get()));
+                             nBoardStage = 1;
+                             hour.emplace(app, kBoardingStepSeconds);
+                         }
+                         if (nBoardStage == 1)
+                         {
+                             CKDRDoc& doc = *app.GetActiveDocument();
+                             CKDRUnits& units = *doc.GetUnits();
+                             if (units.GetUnit(nBoardTeam, 0, UNIT_KIND_OWN)->IsCarried() ||
+                                 units.GetUnit(nBoardOther, 0, UNIT_KIND_OWN)->IsCarried())
+                             {
+                                 hour->Step();
+                                 return;
+                             }
+                             nBoardStage = 2;
+                             hour.reset();
+                             ForEachUnitOfKind(doc, UNIT_KIND_OWN,
+                                               [&](CUnit& unit, int nUnit, int nArray)
+                                               {
+                                                   if (nUnit != nBoardCarrier && nUnit != nBoardTeam &&
+                                                       nUnit != nBoardOther && !unit.m_bDestroyed &&
+                                                       !unit.IsCarried())
+                                                       unit.Destroy(nUnit, nArray, &units, doc.GetDatabase());
+                                               });
+                             ASSERT_EQ(units.CountLiveUnits(UNIT_KIND_OWN), demo_mission::kEnemyLeftForVictory + 1);
+                             return;
+                         }
+                         if (nBoardStage == 2)
+                         {
+                             CKDRDoc& doc = *app.GetActiveDocument();
+                             CKDRUnits& units = *doc.GetUnits();
+                             // Three standing is no end yet, and his losses left
+                             // the company team's count as it was.
+                             EXPECT_FALSE(app.m_pSession->HasGameEnded());
+                             EXPECT_EQ(units.CountLiveUnits(UNIT_KIND_OPPOSING), nBoardCompany);
+                             ASSERT_TRUE(doc.MountSelectionOnCarrier(OwnSelection(nBoardTeam).get(),
+                                                                     OwnSelection(nBoardCarrier).get()));
+                             nBoardStage = 3;
+                             hour.emplace(app, kBoardingStepSeconds);
                          }
                          if (hour)
                              hour->Step();
@@ -443,6 +558,27 @@ TEST_P(MultiplayerOutcome, ExactlyOneCopyWinsAndBothSayTheSameEverywhere)
                              bob.WriteLine(kWearAndHoldCommand);
                              return;
                          }
+                         if (c.end == EEnd::TeamBoarded)
+                         {
+                             // bob's passes wait while alice's copy sees her team board.
+                             bob.WriteLine(kHoldCommand);
+                             ASSERT_TRUE(bob.WaitForOutput("bob: holding", kWaitMs)) << "bob never held his passes:\n"
+                                                                                     << bob.Output();
+                             // The commander and the tanks come first in the list: the
+                             // carrier and its teams outside stand among the survivors.
+                             DestroyUntilStanding(doc, 0, demo_mission::kFriendlyLeftForLoss);
+                             CKDRUnits& units = *doc.GetUnits();
+                             const int nCarrier = OwnUnitNamed(units, kBoardingCarrier);
+                             const int nTeam = OwnUnitNamed(units, kBoardingTeam);
+                             const CUnit* pTeam = units.GetUnit(nTeam, 0, UNIT_KIND_OWN);
+                             ASSERT_NE(pTeam, nullptr);
+                             ASSERT_FALSE(pTeam->m_bDestroyed || pTeam->IsCarried());
+                             ASSERT_FALSE(units.GetUnit(nCarrier, 0, UNIT_KIND_OWN)->m_bDestroyed);
+                             ASSERT_TRUE(doc.MountSelectionOnCarrier(OwnSelection(nTeam).get(),
+                                                                     OwnSelection(nCarrier).get()));
+                             hour.emplace(app, kBoardingStepSeconds);
+                             return;
+                         }
                          if (c.end == EEnd::CompanyTeamWornDown)
                          {
                              // bob's passes wait while alice's copy finds the end.
@@ -453,7 +589,9 @@ TEST_P(MultiplayerOutcome, ExactlyOneCopyWinsAndBothSayTheSameEverywhere)
                              return;
                          }
                          // alice's passes wait while bob's copy finds the end.
-                         bob.WriteLine(c.end == EEnd::DetachmentWornDown ? kWearCommand : kHourCommand);
+                         bob.WriteLine(c.end == EEnd::DetachmentWornDown      ? kWearCommand
+                                       : c.end == EEnd::DetachmentTeamBoarded ? kBoardCommand
+                                                                              : kHourCommand);
                          ASSERT_TRUE(bob.WaitForOutput("bob: box found", kWaitMs))
                              << "bob's copy never found the end:\n"
                              << bob.Output();
@@ -461,6 +599,17 @@ TEST_P(MultiplayerOutcome, ExactlyOneCopyWinsAndBothSayTheSameEverywhere)
                          if (c.end == EEnd::HourPassed)
                              hour.emplace(app);
                      });
+    if (c.end == EEnd::TeamBoarded)
+    {
+        // In deployment the carrier's teams get out at once, onto the ring
+        // around it: the company team stands two units stronger.
+        CKDRUnits& units = *app.GetActiveDocument()->GetUnits();
+        const int nCarrier = OwnUnitNamed(units, kBoardingCarrier);
+        ASSERT_NE(nCarrier, kUnset);
+        const int nStanding = units.CountLiveUnits(UNIT_KIND_OWN);
+        ASSERT_TRUE(app.GetActiveDocument()->DismountUnits(OwnSelection(nCarrier).get()));
+        ASSERT_EQ(units.CountLiveUnits(UNIT_KIND_OWN), nStanding + 2);
+    }
     turn.start(5);
     alice.View()->OnTimeStart();
     EXPECT_TRUE(bActed) << "bob's clock never ran:\n" << bob.Output();
