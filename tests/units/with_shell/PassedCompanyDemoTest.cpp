@@ -11,6 +11,7 @@
 
 #include "../../../tools/demo_orders.h"
 
+#include "app/SeededPasses.h"
 #include "units/with_shell/TeamGameCopy.h"
 
 #include "app/KDRApp.h"
@@ -437,6 +438,13 @@ void ExpectSameForms(const Forms& given, const Forms& held, const char* where)
     }
 }
 
+// The step of play on the team-mate's copy: three game seconds a pass.
+constexpr unsigned kPlaySeed = 2207;
+constexpr float kPlayRate = 4.0f;
+constexpr DWORD kPlayPassMs = 750;
+constexpr int kPlayPasses = 400;
+constexpr float kOnTheHalt = 20.0f;  // metres
+
 void Dispatch(CCopy& copy, const std::vector<SSent>& sent)
 {
     for (const SSent& message : sent)
@@ -445,8 +453,9 @@ void Dispatch(CCopy& copy, const std::vector<SSent>& sent)
 }
 
 // The team-mate's part, in the child: takes the captain's messages, holds
-// what the captain's copy held, drives "2nd Tank" on its path after a Stop
-// and a Go, and passes everything back.
+// what the captain's copy held, gives "2nd Tank" a Stop and a Go and plays:
+// the platoon drives its path to the halt and its tanks fire into their
+// Suppress area; then he passes everything back.
 void PlayTeamMate(const fs::path& exchange)
 {
     std::vector<SSent> sent;
@@ -465,6 +474,8 @@ void PlayTeamMate(const fs::path& exchange)
     const CNode* pEnd = pPlatoon->m_pPath->GetAt(2);
     const float fEndX = pEnd->m_fX;
     const float fEndY = pEnd->m_fY;
+    const float fHaltX = pPlatoon->m_pPath->GetAt(1)->m_fX;
+    const float fHaltY = pPlatoon->m_pPath->GetAt(1)->m_fY;
     auto pSymbol = std::make_unique<CTaskOrgArray>();
     pPlatoon->FillUnitList(pSymbol.get(), TRUE);
     constexpr DWORD kStop = 0x1;
@@ -478,6 +489,52 @@ void PlayTeamMate(const fs::path& exchange)
     EXPECT_NEAR(pLast->m_fX, fEndX, 1.0f);
     EXPECT_NEAR(pLast->m_fY, fEndY, 1.0f);
     EXPECT_FALSE(pLead->IsStoppedByOrder());
+
+    // A step of play: the game's own passes on this copy, its clock started
+    // as Time/Start starts it, the others at the far end of the link. The
+    // platoon drives the captain's path to its halt; its tanks fire into
+    // their Suppress area at the enemy there.
+    std::vector<std::string> lineTanks;
+    for (int i = 0; i < pSymbol->GetSize(); ++i)
+    {
+        const CTaskOrg* pEntry = pSymbol->GetAt(i);
+        const CUnit* pUnit = pEntry != nullptr && pEntry->GetType() == TASKORG_KIND_UNIT
+                                 ? units.GetUnit(pEntry->m_nUnit, 0, 0)
+                                 : nullptr;
+        if (pUnit != nullptr && pUnit->m_bSuppressArea)
+            lineTanks.emplace_back(pUnit->m_strName.GetString());
+    }
+    ASSERT_FALSE(lineTanks.empty()) << "the platoon's tanks hold their Suppress area";
+    const float fFromHalt = CKDRGameMap::Distance(pLead->m_fX, pLead->m_fY, fHaltX, fHaltY);
+    float fClosest = fFromHalt;  // the lead's to the halt
+    // The first tank of the platoon that fired into its area.
+    std::string shooter;
+    mate.JoinPlayers();
+    {
+        CSeededRun run(mate.App(), mate.Doc(), kPlaySeed, kPlayRate, kPlayPassMs);
+        for (int i = 0; i < kPlayPasses && (shooter.empty() || fClosest > kOnTheHalt); ++i)
+        {
+            ASSERT_TRUE(run.Pass()) << "pass " << i;
+            for (const std::string& name : lineTanks)
+            {
+                int nUnit = 0;
+                const CUnit* pTank = OwnUnit(units, name.c_str(), nUnit);
+                ASSERT_NE(pTank, nullptr) << name << ", pass " << i;
+                const CUnit* pTarget = pTank->m_nShotUnit != kUnset
+                                           ? units.GetUnit(pTank->m_nShotUnit, pTank->m_nShotArray, pTank->m_nShotKind)
+                                           : nullptr;
+                if (shooter.empty() && pTarget != nullptr && pTank->m_nShotKind == UNIT_KIND_OPPOSING &&
+                    CKDRGameMap::Distance(pTarget->m_fX, pTarget->m_fY, pTank->m_fSuppressX, pTank->m_fSuppressY) <=
+                        pTank->m_fSuppressRadius)
+                    shooter = name;
+            }
+            pLead = OwnUnit(units, "Tank 22", nLead);
+            ASSERT_NE(pLead, nullptr) << "pass " << i;
+            fClosest = std::min(fClosest, CKDRGameMap::Distance(pLead->m_fX, pLead->m_fY, fHaltX, fHaltY));
+        }
+    }
+    EXPECT_FALSE(shooter.empty()) << "no tank of the platoon fired into its Suppress area";
+    EXPECT_LT(fClosest, kOnTheHalt) << "the lead never reached the halt, " << fFromHalt << " m from it at the Go";
 
     // What the team-mate passes back is what his copy holds now.
     WriteForms(exchange / "mate.forms", FormsOf(units));
@@ -496,8 +553,9 @@ void PlayTeamMate(const fs::path& exchange)
 // carriers have their teams aboard. He passes them to his team-mate, whose
 // copy runs in a process of its own: there they hold what the captain's
 // copy held, field by field as a saved game writes them; the team-mate's
-// Stop and Go sends "2nd Tank" down the captain's path, and he passes them
-// back: the captain's copy holds them as the team-mate's did.
+// Stop and Go sends "2nd Tank" down the captain's path, and in play it
+// drives there and its tanks fire at the enemy in their Suppress area; he
+// passes them back: the captain's copy holds them as the team-mate's did.
 TEST(PassedCompanyDemo, UnitsPassedToTheTeamMateAndBackHoldAllTheirSavedGamesKeepOnEveryCopy)
 {
     if (!CDemoInstall::WriterBuilt())
@@ -519,15 +577,15 @@ TEST(PassedCompanyDemo, UnitsPassedToTheTeamMateAndBackHoldAllTheirSavedGamesKee
     CKDRDoc& doc = captain.Doc();
     CKDRUnits& units = captain.Units();
 
-    // "2nd Tank": a path of two legs with a halt, Suppress at an enemy
-    // carrier and Hide on Contact.
+    // "2nd Tank": a path of two legs with a halt where the enemy on the
+    // saddle is in sight, Suppress at an enemy carrier and Hide on Contact.
     float fX = 0.0f;
     float fY = 0.0f;
     ASSERT_TRUE(doc.GetElementPoint(kPathPlatoon, fX, fY));
     CNodeArray path;
     path.AddNode(fX, fY);
-    path.AddNode(fX + 250.0f, fY + 150.0f);
-    path.AddNode(fX + 500.0f, fY + 150.0f);
+    path.AddNode(fX + 500.0f, fY + 300.0f);
+    path.AddNode(fX + 750.0f, fY + 300.0f);
     path.GetAt(1)->SetStartTime(FALSE, CTimeSpan(0));
     ASSERT_NE(doc.PastePathToElement(kPathPlatoon, path, FALSE), 0);
     CHierarchyPlatoon* pLine = units.FindElementByName(kPathPlatoon);

@@ -9,6 +9,8 @@
 #include "app/KDRDoc.h"
 #include "database/Piece.h"
 #include "database/PieceArray.h"
+#include "net/LoopbackLink.h"
+#include "net/Message.h"
 #include "net/MultiplayerSession.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/Wnd.h"
@@ -16,12 +18,37 @@
 #include "support/ScriptedUi.h"
 #include "units/KDRUnits.h"
 
+#include <memory>
 #include <vector>
 
 struct SSent
 {
     DWORD dwType;
     std::vector<BYTE> payload;
+};
+
+// One end of a link whose team is the one team-mate and whose game is the
+// team-mate and the opponent, all there.
+class CTeamPlayersLink : public CLoopbackLink
+{
+public:
+    explicit CTeamPlayersLink(const CString& strMate) : m_strMate(strMate) {}
+    BOOL ListPlayers(CStringArray& names, BOOL bTeam) override
+    {
+        names.RemoveAll();
+        names.Add(m_strMate);
+        if (!bTeam)
+            names.Add("Bob");
+        return TRUE;
+    }
+    BOOL CountLivePlayers(int* pCount) override
+    {
+        *pCount = 3;
+        return TRUE;
+    }
+
+private:
+    CString m_strMate;
 };
 
 class CKeptLinkSession : public CMultiplayerSession
@@ -71,6 +98,16 @@ public:
     CKDRDoc& Doc() { return *m_pDoc; }
     CKDRUnits& Units() { return *m_pUnits; }
 
+    // The link joined to the other players, as a game whose clock runs has
+    // it: the game's passes ask it who is there.
+    void JoinPlayers()
+    {
+        auto pNear = std::make_unique<CTeamPlayersLink>(m_app.m_pSession->m_astrTeamMates[0]);
+        CLoopbackLink::Join(*pNear, m_far);
+        m_app.m_pSession->AttachMessageLayer(CMessage::Create(std::move(pNear), CMessage::kSessionLink),
+                                             CMultiplayerSession::kDirectConnection);
+    }
+
 protected:
     // Whether the sprite shows the catalogue picture of that name.
     bool Shows(const CSprite* pSprite, const char* name) const
@@ -83,6 +120,7 @@ protected:
     }
 
     CDemoInstall m_demo;
+    CLoopbackLink m_far;  // the other players' end of the link; outlives the session's
     ScopedScriptedUi m_ui;
     CKDRApp m_app;
     CKDRDoc* m_pDoc = nullptr;
