@@ -1,9 +1,11 @@
 #pragma once
-// The phase an AI order is in, as the demo tests follow it pass by pass.
+// The phase an AI order is in, as the demo tests follow it pass by pass,
+// and where an order stands in a platoon's Mission menu.
 
 #include "ai/UOrdAIOrder.h"
 #include "hierarchy/HierarchyPlatoon.h"
 #include "orders/UnitOrderArray.h"
+#include "units/KDRUnits.h"
 
 #include <string>
 
@@ -22,4 +24,16 @@ inline std::string PhaseOf(const CUOrdAIOrder* pOrder)
 inline std::string PhaseOf(const CHierarchyPlatoon* pElement)
 {
     return PhaseOf(pElement != nullptr ? pElement->m_pOrders->GetAIOrder() : nullptr);
+}
+
+// The index of the named order among the platoon's AI orders (its Mission
+// menu), or -1 where it has none of that name.
+inline int AIOrderIndexOf(CHierarchyPlatoon* pPlatoon, CKDRUnits* pUnits, const char* pszOrder)
+{
+    CStringArray names;
+    pPlatoon->ListAIOrderNames(pUnits, names);
+    int nMission = -1;
+    for (int i = 0; i < names.GetSize(); ++i)
+        nMission = names.GetAt(i) == pszOrder ? i : nMission;
+    return nMission;
 }

@@ -211,11 +211,7 @@ TEST(AIOrderSheetDemo, ThePlatoonSeizesTheCrossingUnderTheEnemysFire)
     CKDRUnits* pUnits = pDoc->GetUnits();
     CHierarchyPlatoon* pPlatoon = pUnits->FindElementByName("1st Tank");
     ASSERT_NE(pPlatoon, nullptr);
-    CStringArray names;
-    pPlatoon->ListAIOrderNames(pUnits, names);
-    int nMission = -1;
-    for (int i = 0; i < names.GetSize(); ++i)
-        nMission = names.GetAt(i) == kOrder ? i : nMission;
+    const int nMission = AIOrderIndexOf(pPlatoon, pUnits, kOrder);
     ASSERT_GE(nMission, 0);
     const float fCrossX = 2900.0f;
     const float fCrossY = 1800.0f;
@@ -309,11 +305,7 @@ TEST(AIOrderSheetDemo, EveryEndOfTheEditClosesItsPromptAndFreesTheEdgeScroll)
     CKDRUnits* pUnits = pDoc->GetUnits();
     CHierarchyPlatoon* pPlatoon = pUnits->FindElementByName("1st Tank");
     ASSERT_NE(pPlatoon, nullptr);
-    CStringArray names;
-    pPlatoon->ListAIOrderNames(pUnits, names);
-    int nMission = -1;
-    for (int i = 0; i < names.GetSize(); ++i)
-        nMission = names.GetAt(i) == kOrder ? i : nMission;
+    const int nMission = AIOrderIndexOf(pPlatoon, pUnits, kOrder);
     ASSERT_GE(nMission, 0);
     const float fCrossX = 2900.0f;
     const float fCrossY = 1800.0f;

@@ -3,6 +3,7 @@
 // the field takes stays in the field, and nothing else of the game changes.
 // The same letters pressed over the map still act.
 
+#include "AIOrderPhase.h"
 #include "ai/UOrdAIOrder.h"
 #include "ai/UOrdAIOrderData.h"
 #include "ai/UOrdAIOrderDataKinds.h"
@@ -209,11 +210,7 @@ TEST(FieldKeysDemo, LettersTypedIntoEveryFieldStayThereAndOverTheMapStillAct)
          {
              std::vector<QWidget*> fields;
              CHierarchyPlatoon* pPlatoon = pUnits->FindElementByName("1st Tank");
-             CStringArray names;
-             pPlatoon->ListAIOrderNames(pUnits, names);
-             int nMission = -1;
-             for (int i = 0; i < names.GetSize(); ++i)
-                 nMission = names.GetAt(i) == "Seize the Crossing" ? i : nMission;
+             const int nMission = AIOrderIndexOf(pPlatoon, pUnits, "Seize the Crossing");
              CTaskOrgArray list;
              if (nMission < 0 || pDoc->SetElementMission(nMission, &list, pPlatoon) != 1)
                  return fields;
@@ -447,11 +444,7 @@ TEST(FieldKeysDemo, ALetterTypedIntoAListPicksItsEntryAndLeavesTheMapAlone)
     // 1st Tank's Seize the Crossing, from the platoon's map menu.
     CHierarchyPlatoon* pPlatoon = pUnits->FindElementByName("1st Tank");
     ASSERT_NE(pPlatoon, nullptr);
-    CStringArray names;
-    pPlatoon->ListAIOrderNames(pUnits, names);
-    int nMission = -1;
-    for (int i = 0; i < names.GetSize(); ++i)
-        nMission = names.GetAt(i) == "Seize the Crossing" ? i : nMission;
+    const int nMission = AIOrderIndexOf(pPlatoon, pUnits, "Seize the Crossing");
     ASSERT_GE(nMission, 0);
     CTaskOrgArray list;
     ASSERT_EQ(pDoc->SetElementMission(nMission, &list, pPlatoon), 1);

@@ -26,6 +26,7 @@
 
 #include "support/DemoInstall.h"
 #include "support/ScriptedUi.h"
+#include "support/TeamLink.h"
 
 #include <gtest/gtest.h>
 
@@ -38,51 +39,7 @@ namespace
 {
 constexpr const char* kCompany = "A Company";
 
-struct SSent
-{
-    DWORD dwType;
-    std::vector<BYTE> payload;
-};
-
-// One end of a link whose session's team is the one team-mate, and whose
-// game is the team-mate and the opponent.
-class CThreePlayerLink : public CLoopbackLink
-{
-public:
-    explicit CThreePlayerLink(const CString& strMate) : m_strMate(strMate) {}
-    BOOL ListPlayers(CStringArray& names, BOOL bTeam) override
-    {
-        names.RemoveAll();
-        names.Add(m_strMate);
-        if (!bTeam)
-            names.Add("Bob");
-        return TRUE;
-    }
-    BOOL CountLivePlayers(int* pCount) override
-    {
-        *pCount = 3;
-        return TRUE;
-    }
-
-private:
-    CString m_strMate;
-};
-
-// A copy's session: what goes over the link is kept.
-class CKeepingSession : public CMultiplayerSession
-{
-public:
-    CKeepingSession(CKDRApp* pApp, std::vector<SSent>& sent) : CMultiplayerSession(pApp), m_sent(sent) {}
-    int SendGameMessage(const void* pPayload, int nLength, DWORD dwType, DWORD, const CString&) override
-    {
-        const BYTE* p = static_cast<const BYTE*>(pPayload);
-        m_sent.push_back({dwType, std::vector<BYTE>(p, p + nLength)});
-        return 1;
-    }
-
-private:
-    std::vector<SSent>& m_sent;
-};
+using team_link::SSent;
 
 // The demo open on the friendly side of a game of three, as Ann (the
 // captain) or Carol plays it.
@@ -94,13 +51,13 @@ public:
         if (!m_demo.Write() || !m_app.InitInstance())
             return;
         m_app.m_bMultiplayer = TRUE;
-        auto* pSession = new CKeepingSession(&m_app, sent);
+        auto* pSession = new team_link::CKeptLinkSession(&m_app, sent);
         m_app.m_pSession = pSession;
         pSession->m_strScreenName = bCaptain ? "Ann" : "Carol";
         pSession->m_strCaptainName = "Ann";
         pSession->m_bTeamCaptain = bCaptain ? TRUE : FALSE;
         pSession->m_bEnemySide = FALSE;
-        auto pNear = std::make_unique<CThreePlayerLink>(bCaptain ? "Carol" : "Ann");
+        auto pNear = std::make_unique<team_link::CTeamPlayersLink>(bCaptain ? "Carol" : "Ann");
         CLoopbackLink::Join(*pNear, m_far);
         pSession->AttachMessageLayer(CMessage::Create(std::move(pNear), CMessage::kSessionLink),
                                      CMultiplayerSession::kDirectConnection);
@@ -183,7 +140,7 @@ private:
     CDemoInstall m_demo;
     ScopedScriptedUi m_ui;
     // The far end outlives the copy's own end, which the session holds.
-    CThreePlayerLink m_far{"Ann"};
+    team_link::CTeamPlayersLink m_far{"Ann"};
     CKDRApp m_app;
     CKDRDoc* m_pDoc = nullptr;
     CKDRUnits* m_pUnits = nullptr;

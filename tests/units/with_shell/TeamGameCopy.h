@@ -16,55 +16,15 @@
 #include "platform/ui/Wnd.h"
 #include "support/DemoInstall.h"
 #include "support/ScriptedUi.h"
+#include "support/TeamLink.h"
 #include "units/KDRUnits.h"
 
 #include <memory>
 #include <vector>
 
-struct SSent
-{
-    DWORD dwType;
-    std::vector<BYTE> payload;
-};
-
-// One end of a link whose team is the one team-mate and whose game is the
-// team-mate and the opponent, all there.
-class CTeamPlayersLink : public CLoopbackLink
-{
-public:
-    explicit CTeamPlayersLink(const CString& strMate) : m_strMate(strMate) {}
-    BOOL ListPlayers(CStringArray& names, BOOL bTeam) override
-    {
-        names.RemoveAll();
-        names.Add(m_strMate);
-        if (!bTeam)
-            names.Add("Bob");
-        return TRUE;
-    }
-    BOOL CountLivePlayers(int* pCount) override
-    {
-        *pCount = 3;
-        return TRUE;
-    }
-
-private:
-    CString m_strMate;
-};
-
-class CKeptLinkSession : public CMultiplayerSession
-{
-public:
-    CKeptLinkSession(CKDRApp* pApp, std::vector<SSent>& sent) : CMultiplayerSession(pApp), m_sent(sent) {}
-    int SendGameMessage(const void* pPayload, int nLength, DWORD dwType, DWORD, const CString&) override
-    {
-        const BYTE* p = static_cast<const BYTE*>(pPayload);
-        m_sent.push_back({dwType, std::vector<BYTE>(p, p + nLength)});
-        return 1;
-    }
-
-private:
-    std::vector<SSent>& m_sent;
-};
+using team_link::CKeptLinkSession;
+using team_link::CTeamPlayersLink;
+using team_link::SSent;
 
 class CTeamGameCopy
 {

@@ -1,0 +1,57 @@
+#pragma once
+// The link and session of one copy in a network game of three whose
+// friendly side two players share: the link lists the one team-mate as the
+// team and him and the opponent as the game, all there; the session keeps
+// what the copy sends, for the other copy to take through its own session.
+
+#include "app/KDRApp.h"
+#include "net/LoopbackLink.h"
+#include "net/MultiplayerSession.h"
+
+#include <vector>
+
+namespace team_link
+{
+struct SSent
+{
+    DWORD dwType;
+    std::vector<BYTE> payload;
+};
+
+class CTeamPlayersLink : public CLoopbackLink
+{
+public:
+    explicit CTeamPlayersLink(const CString& strMate) : m_strMate(strMate) {}
+    BOOL ListPlayers(CStringArray& names, BOOL bTeam) override
+    {
+        names.RemoveAll();
+        names.Add(m_strMate);
+        if (!bTeam)
+            names.Add("Bob");
+        return TRUE;
+    }
+    BOOL CountLivePlayers(int* pCount) override
+    {
+        *pCount = 3;
+        return TRUE;
+    }
+
+private:
+    CString m_strMate;
+};
+
+class CKeptLinkSession : public CMultiplayerSession
+{
+public:
+    CKeptLinkSession(CKDRApp* pApp, std::vector<SSent>& sent) : CMultiplayerSession(pApp), m_sent(sent) {}
+    int SendGameMessage(const void* pPayload, int nLength, DWORD dwType, DWORD, const CString&) override
+    {
+        const BYTE* p = static_cast<const BYTE*>(pPayload);
+        m_sent.push_back({dwType, std::vector<BYTE>(p, p + nLength)});
+        return 1;
+    }
+
+private:
+    std::vector<SSent>& m_sent;
+};
+}  // namespace team_link
