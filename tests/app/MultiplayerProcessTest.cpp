@@ -1340,18 +1340,28 @@ TEST_P(MultiplayerFreeze, TheOtherCopyIsToldWithinFifteenSecondsAndComesBackToTh
         {
             ui.ExpectDialog(IDD_MISSION_RESULTS, IDOK);
             ui.ExpectDialog(IDD_START_MENU, IDCANCEL, backAtStartMenu);
+            // bob's stop goes out once his loop has ended its pass, so the
+            // freeze waits for alice's stopped clock outside the loop.
+            bool bStopAsked = false;
             QTimer watch;
             QObject::connect(&watch, &QTimer::timeout,
                              [&]
                              {
-                                 if (frozenAt || !app.IsClockRunning() ||
-                                     !alice.WaitForOutput("alice: clock running", 0))
+                                 if (frozenAt)
+                                     return;
+                                 if (bStopAsked)
+                                 {
+                                     if (!app.IsClockRunning() && alice.WaitForOutput("alice: clock stopped", 0))
+                                         freeze();
+                                     return;
+                                 }
+                                 if (!app.IsClockRunning() || !alice.WaitForOutput("alice: clock running", 0))
                                      return;
                                  if (phase == EFreezePhase::PlayStopped)
                                  {
                                      bob.View()->OnTimeStop();
-                                     ASSERT_TRUE(alice.WaitForOutput("alice: clock stopped", kStepMs))
-                                         << alice.Output();
+                                     bStopAsked = true;
+                                     return;
                                  }
                                  freeze();
                              });
@@ -1370,7 +1380,7 @@ TEST_P(MultiplayerFreeze, TheOtherCopyIsToldWithinFifteenSecondsAndComesBackToTh
             }
         }
     }
-    ASSERT_TRUE(frozenAt.has_value());
+    ASSERT_TRUE(frozenAt.has_value()) << alice.Output();
     ASSERT_TRUE(backAt.has_value()) << "bob never came back to the start menu";
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(*backAt - *frozenAt).count(), kLossReportMs);
     EXPECT_FALSE(app.IsClockRunning());
