@@ -142,7 +142,6 @@ BOOL CGamePass::TestMissionEnd(const CTimeSpan& tsElapsed, int& nEndTestCountdow
     }
     if (pSession != nullptr)
     {
-        pSession->m_bGameOver = TRUE;
         // This copy's units as its end test saw them go before the result
         // (the pace of their record may hold their last change), so the
         // copy told reads the counts that decided the end. A result that

@@ -103,8 +103,7 @@ namespace
 {
 // The local player's objects: side 0 whichever side he plays, since the
 // open turned the sides round for the player of the enemy side.
-constexpr int kOwnSide = 0;
-constexpr int kNeutralSide = 2;
+constexpr int kOwnSide = UNIT_KIND_OWN;
 
 BOOL InDeploymentPhase()
 {
@@ -115,16 +114,14 @@ BOOL InDeploymentPhase()
 // The sides whose objects the local player places in deployment, in the
 // order a press searches them. Alone against the computer the neutral
 // objects are his as well: a scenario opened for its own side keeps them
-// neutral. In a network game a neutral object is no player's to move:
-// the open gave the scenario's neutral objects to one side on every copy,
-// and what stays neutral there is a team-mate's until his captain passes
-// it on.
+// neutral. In a network game the neutral side holds his team-mates', which
+// are theirs to move: the open gave the scenario's neutral objects to one
+// side on every copy.
 std::vector<int> PlacedSides()
 {
-    CKDRApp* pApp = GetKDRApp();
-    if (pApp != nullptr && pApp->m_bMultiplayer)
+    if (IsOfPlayersSide(UNIT_KIND_NEUTRAL))
         return {kOwnSide};
-    return {kOwnSide, kNeutralSide};
+    return {kOwnSide, UNIT_KIND_NEUTRAL};
 }
 }  // namespace
 

@@ -7,10 +7,13 @@ namespace hole_units
 {
 CUnitArray* GetUnitArray(const CKDRUnits* pUnits, int nKind, int nArray)
 {
-    if (pUnits == nullptr)
+    // The own side is one array: no index past it names it again.
+    if (pUnits == nullptr || (nKind == UNIT_KIND_OWN && nArray != 0))
         return nullptr;
     return pUnits->GetArrayOfKind(nKind, nArray);
 }
+
+BOOL IsOfPlayersSide(int nKind) { return ::IsOfPlayersSide(nKind); }
 
 BOOL IsInContacts(const CKDRUnits* pUnits, int nSide, int nUnit, int nArray)
 {

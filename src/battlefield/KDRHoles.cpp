@@ -135,23 +135,24 @@ void CKDRHoles::AssignOccupants(CKDRUnits* pUnits, CKDRGameMap* pMap)
     // share their positions: a unit passed between team-mates stays in the
     // position it stands in on every copy, whoever commands it now and
     // whoever dug it.
-    const CPlayService* pPlay = GetPlayService();
-    const BOOL bTeam = pPlay != nullptr && pPlay->IsNetworkGame();
-    if (bTeam)
+    std::vector<int> playersSides;
+    for (int nSide = 0; nSide < kSideCount; ++nSide)
+        if (hole_units::IsOfPlayersSide(nSide))
+            playersSides.push_back(nSide);
+    if (playersSides.size() > 1)
     {
         std::vector<std::pair<CUnitArray*, int>> friendly;
-        if (CUnitArray* pArray = hole_units::GetUnitArray(pUnits, 0, 0))
-            friendly.emplace_back(pArray, 0);
-        for (int nArray = 0;; ++nArray)
-        {
-            CUnitArray* pArray = hole_units::GetUnitArray(pUnits, 2, nArray);
-            if (pArray == nullptr)
-                break;
-            friendly.emplace_back(pArray, nArray);
-        }
+        for (int nKind : playersSides)
+            for (int nArray = 0;; ++nArray)
+            {
+                CUnitArray* pArray = hole_units::GetUnitArray(pUnits, nKind, nArray);
+                if (pArray == nullptr)
+                    break;
+                friendly.emplace_back(pArray, nArray);
+            }
         for (const auto& [pArray, nArray] : friendly)
             CHoleArray::ReleaseUnits(pArray);
-        for (int nSide : {0, 2})
+        for (int nSide : playersSides)
         {
             CHoleArray* pSide = GetSideArray(nSide);
             if (pSide == nullptr)
@@ -173,7 +174,8 @@ void CKDRHoles::AssignOccupants(CKDRUnits* pUnits, CKDRGameMap* pMap)
     for (int nSide : {1, 2})
     {
         CHoleArray* pSide = GetSideArray(nSide);
-        if (pSide == nullptr || (nSide == 2 && bTeam))
+        // The player's side's positions took their occupants above.
+        if (pSide == nullptr || hole_units::IsOfPlayersSide(nSide))
             continue;
         pSide->ClearOccupants();
         for (int nArray = 0;; ++nArray)

@@ -235,7 +235,8 @@ public:
     // opponent as the other, then the game second at which it was found
     // (32-bit), at which every copy's results page speaks. A result without
     // the side is an opponent's; one without the second speaks at the
-    // receiver's own clock. The end is also this copy's own from now on.
+    // receiver's own clock. The end is also this copy's own from now on:
+    // its game is over.
     void SendGameResult(BOOL bWon, LONG nSeconds);
     // The game second of the end this copy holds, or kUnknownSecond when
     // none is held or its teller did not say.

@@ -555,6 +555,8 @@ void CMultiplayerSession::SettleCrossingEnd(BOOL bToldWon, LONG nToldSecond)
 
 void CMultiplayerSession::SendGameResult(BOOL bWon, LONG nSeconds)
 {
+    // A copy tells its result only once its own end test ended its game.
+    m_bGameOver = TRUE;
     m_bEndWon = bWon;
     m_nEndSecond = nSeconds;
     std::vector<BYTE> bytes;

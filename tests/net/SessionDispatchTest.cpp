@@ -703,7 +703,6 @@ TEST_P(SessionPairCrossing, EveryCopyKeepsTheAuthorsVictory)
     auto find = [](CMultiplayerSession& session, BOOL bAuthorsVictory, LONG nSecond)
     {
         const BOOL bWon = bAuthorsVictory == !session.m_bEnemySide;
-        session.m_bGameOver = TRUE;
         session.SendGameResult(bWon, nSecond);
         session.m_bEndAnnounced = TRUE;
     };
@@ -747,9 +746,7 @@ TEST_F(SessionPair, ACrossingEndComingBeforeTheBoxIsSettledBeforeAnythingSaysIt)
     ScopedScriptedUi ui;
     alice.m_bEnemySide = FALSE;
     bob.m_bEnemySide = TRUE;
-    bob.m_bGameOver = TRUE;
     bob.SendGameResult(FALSE, 905);  // bob's copy: the author's victory
-    alice.m_bGameOver = TRUE;
     alice.SendGameResult(FALSE, 903);  // alice's copy: the author's loss
     alice.ProcessMessages();
     EXPECT_TRUE(alice.m_bEndWon);
@@ -764,9 +761,7 @@ TEST_F(SessionPair, ACrossingEndComingBeforeTheBoxIsSettledBeforeAnythingSaysIt)
     // The same end found by both: the earlier second on each.
     alice.ClearGameFields();
     bob.ClearGameFields();
-    alice.m_bGameOver = TRUE;
     alice.SendGameResult(TRUE, 910);
-    bob.m_bGameOver = TRUE;
     bob.SendGameResult(FALSE, 908);
     alice.ProcessMessages();
     bob.ProcessMessages();
