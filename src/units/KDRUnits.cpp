@@ -51,8 +51,11 @@ BOOL IsOfPlayersSide(int nKind)
 {
     if (nKind == UNIT_KIND_OWN)
         return TRUE;
+    // Asked per unit in every paint: only the neutral kind needs the service.
+    if (nKind != UNIT_KIND_NEUTRAL)
+        return FALSE;
     const CPlayService* pPlay = GetPlayService();
-    return nKind == UNIT_KIND_NEUTRAL && pPlay != nullptr && pPlay->IsNetworkGame();
+    return pPlay != nullptr && pPlay->IsNetworkGame();
 }
 
 CKDRUnits::CKDRUnits()

@@ -273,7 +273,7 @@ constexpr const char* kExchangeVariable = "KDR_TEST_PASS_EXCHANGE";
 constexpr const char* kSingleUnit = "Mortar 41";
 constexpr const char* kPathPlatoon = "2nd Tank";
 constexpr const char* kOrderedPlatoon = "3rd Mech";
-// The passed units of every kind the issue names: the tanks of the line
+// The passed units of every kind a saved game keeps: the tanks of the line
 // platoon (path, Suppress, Hide on Contact), the tanks in the dug
 // positions, a carrier with its team aboard, the mortar with its mission.
 const char* const kWatched[] = {"Tank 11", "Tank 13", "Tank 22", "Tank 23", "Carrier 31", "Rifle Team 31", kSingleUnit};
