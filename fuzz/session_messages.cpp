@@ -42,6 +42,7 @@ public:
     void SendHeldUnitsUpdate() override {}
     void AmendGameResult(BOOL) override {}
     void OnSurrenderAccepted() override {}
+    void StopClockAt(LONG) override { m_bClock = FALSE; }
     void OnOpponentsExited() override {}
     void OnPlayerLeft(const CString&) override {}
     void HandOverOwnUnits(int) override {}
@@ -53,7 +54,7 @@ public:
 
 const DWORD kTypes[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,    10,   11,   12,    13,    14,    15,    16,    17,
                         18, 19, 20, 21, 22, 23, 32, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800, 0x1000, 0x2000, 0x4000,
-                        0x8000, 99};
+                        0x8000, 99, 24, 25};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

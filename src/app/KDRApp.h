@@ -350,6 +350,7 @@ public:
     void OnPlayerLeft(const CString& strName) override;
     void HandOverOwnUnits(int nPlayer) override;
     void OnSurrenderAccepted() override;
+    void StopClockAt(LONG nSecond) override;
     void StartClockFromNetwork() override;
     void StopClockFromNetwork(const CString& strText, LONG nSecond) override;
     void UpdateOrderOnStart() override;

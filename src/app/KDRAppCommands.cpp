@@ -20,6 +20,8 @@
 #include "view/KDRView.h"
 #include "view/Sound.h"
 
+#include <algorithm>
+
 namespace
 {
 // A screen shows a new picture about this often (60 a second).
@@ -31,10 +33,9 @@ const char* const CLOCK_RUNNING_TEXT =
 const char* const SURRENDER_QUESTION =
     "Are you sure you want to surrender?\r\nThis mission will be recorded as a loss.";
 
-// The messages of an agreed surrender to the other players: the surrender
-// is over (the session's four surrender flags reset), then the game ends.
+// The message of an agreed surrender's end to the other players: the
+// surrender is over (the session's four surrender flags reset).
 constexpr DWORD MESSAGE_SURRENDER_RESET = 14;
-constexpr DWORD MESSAGE_SURRENDER_AGREED = 13;
 
 // While the surrender waits for the answer, the longest sleep between two
 // idle rounds: the answer and the link's loss wake the wait as they come,
@@ -356,12 +357,20 @@ void CKDRApp::OnSurrender()
         return;
     }
 
+    // Whether the game loop runs beneath this command: it then ends the
+    // mission itself once the clock stands.
+    const BOOL bLoopRuns = IsClockRunning();
     if (pSession->m_bSurrenderReply)
     {
         // The announcement before the reset: a team-mate who concurred
         // must still know it when the announcement arrives.
         PostArenaResults(m_bMultiplayerWon);
-        pSession->SendGameMessage(nullptr, 0, MESSAGE_SURRENDER_AGREED, 0, CString());
+        // Every clock stands where this one stops: the second goes with
+        // the announcement. A clock that never ran gives none.
+        const BOOL bDeployment = m_pGameClock->IsDeploymentPhase();
+        StopClock();
+        pSession->SendSurrenderAgreed(
+            bDeployment ? 0 : std::max<LONG>(1, static_cast<LONG>(m_pGameClock->m_tsElapsed.GetTotalSeconds())));
         pSession->SendGameMessage(nullptr, 0, MESSAGE_SURRENDER_RESET, 0, CString());
         pSession->m_bEnded = TRUE;
         pSession->m_bStarted = FALSE;
@@ -369,7 +378,7 @@ void CKDRApp::OnSurrender()
     GetUiService().MessageBox(m_pMainWnd, strText, "Attention", MB_OK | MB_ICONINFORMATION);
 
     CKDRDoc* pDoc = GetActiveDocument();
-    if (!IsClockRunning() && pView != nullptr && pView->m_bMissionOver)
+    if (!bLoopRuns && pView != nullptr && pView->m_bMissionOver)
     {
         if (pDoc != nullptr)
         {

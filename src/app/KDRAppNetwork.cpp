@@ -168,6 +168,16 @@ void CKDRApp::StartClockFromNetwork()
              });
 }
 
+void CKDRApp::StopClockAt(LONG nSecond)
+{
+    StopClock();
+    if (nSecond <= 0)
+        return;
+    m_pGameClock->m_tsElapsed = CTimeSpan(nSecond);
+    m_pGameClock->m_nRemainder = 0;
+    m_pGameClock->Refresh();
+}
+
 void CKDRApp::StopClockFromNetwork(const CString& strText, LONG nSecond)
 {
     const BOOL bWasRunning = IsClockRunning();
@@ -191,7 +201,10 @@ void CKDRApp::StopClockFromNetwork(const CString& strText, LONG nSecond)
 
 void CKDRApp::UpdateOrderOnStart()
 {
-    if (CKDRDoc* pDoc = GetActiveDocument())
+    // The order opened with the mission and is the player's to reopen: the
+    // start asked closes it, as the asker's own Time/Start does, and never
+    // opens it again over the question.
+    if (CKDRDoc* pDoc = GetActiveDocument(); pDoc != nullptr && pDoc->IsOrderWindowOpen())
         pDoc->OnViewOrder();
 }
 

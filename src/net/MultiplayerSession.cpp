@@ -202,7 +202,9 @@ int CMultiplayerSession::BeginWaitForPlayers()
     request.push_back(0);
     if (m_pHost != nullptr)
         m_pHost->GetUnitsRecord(request);
+    SendScreenName(MSG_START_GO_FOLLOWS, SEND_TO_ALL);
     SendGameMessage(request.data(), static_cast<int>(request.size()), MSG_START_REQUEST, SEND_TO_ALL, CString());
+    m_lastAsked = std::chrono::steady_clock::now();
     OpenWaitDialog("Waiting for all players to answer your request.");
     m_bWaiting = TRUE;
     return 1;
@@ -213,7 +215,14 @@ BOOL CMultiplayerSession::IsGameGoing() const { return m_pHost != nullptr && m_p
 void CMultiplayerSession::EndStartWait()
 {
     CloseWaitDialog();
+    // The players who concurred are waiting for a go that will not come:
+    // the refusal, which goes to all, ends their wait.
+    if (m_bWaiting && m_pLink != nullptr && m_pLink->IsConnected())
+        SendScreenName(MSG_START_REFUSED, SEND_TO_ALL);
     m_bWaiting = FALSE;
+    // A go this player waited for belongs to the mission that goes.
+    m_strGoFrom.Empty();
+    m_strGoAnnounced.Empty();
 }
 
 void CMultiplayerSession::ClearRequestFlags() { m_bOtherAskedFirst = FALSE; }
@@ -322,6 +331,7 @@ void CMultiplayerSession::RequestSurrender()
         return;
     }
     SendScreenName(MSG_SURRENDER_REQUEST, SEND_TO_TEAM);
+    m_lastAsked = std::chrono::steady_clock::now();
 }
 
 void CMultiplayerSession::AbortConnection()
@@ -370,6 +380,8 @@ void CMultiplayerSession::ClearGameFields()
     m_bEndWon = FALSE;
     m_bEndAnnounced = FALSE;
     m_nEndSecond = kUnknownSecond;
+    m_strGoFrom.Empty();
+    m_strGoAnnounced.Empty();
 }
 
 BOOL CMultiplayerSession::HasGameEnded() const

@@ -15,8 +15,17 @@
 // end, archives are read with their errors caught, a malformed message is
 // dropped with a log line, a file name offered for saving must be a bare
 // name. A lost link is reported once, then the message layer is dropped.
-// A request whose answer never comes is asked again after each record
-// that arrives; nothing times out.
+// A request whose answer never comes is asked again when a record
+// arrives, at most once every kRepeatGapMs and only of the players still
+// awaited; nothing times out.
+//
+// Every copy's clock starts together: the asker says first that a go will
+// follow its start request (type 24), and a copy that concurs with such a
+// request waits for the asker's go (type 25), which goes out once every
+// player has answered; a refusal, which goes to all, ends that wait. A
+// request that came without the notice (an older program's) is started at
+// once, as that program expects. A repeated question is answered with the
+// bare answer, never with a units record.
 
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"
@@ -64,6 +73,11 @@ enum : DWORD
     MSG_HAND_OVER_OBSTACLES = 21,
     MSG_HAND_OVER_HOLES = 22,
     MSG_CARRIED_TEAMS = 23,
+    // The asker's screen name: a go (type 25) will follow this start
+    // request once every player has answered it. Older programs ignore both.
+    MSG_START_GO_FOLLOWS = 24,
+    // The asker's screen name: every player has answered; the clocks start.
+    MSG_START_GO = 25,
     MSG_OBSTACLES = 0x40,
     MSG_HOLES = 0x80,
     MSG_CHAT = 0x100,
@@ -109,6 +123,9 @@ public:
     static constexpr int kMaxMessagesPerPass = 256;
     // Whether a pass that has served so many messages may serve another.
     static BOOL MayServeMore(int nServed) { return nServed < kMaxMessagesPerPass; }
+    // A request whose answer has not come is asked again at most this
+    // often, whatever arrives meanwhile.
+    static constexpr int kRepeatGapMs = 5000;
     static constexpr const char* kProfileSection = "Multiplayer";
     static constexpr const char* kProfileScreenName = "Screen Name";
     static constexpr const char* kDefaultScreenName = "KDR Player";
@@ -165,7 +182,9 @@ public:
     // Which received frames tell a state a later one tells again (the
     // session layer's StateKeyOf): a whole, readable units record, keyed
     // by the units it names. A large side goes in several records, each
-    // naming units of its own, so each is a state of its own.
+    // naming units of its own, so each is a state of its own. A repeated
+    // start question (type 8) is a state too: the newest unread one stands
+    // for all.
     static BOOL UnitsRecordState(const BYTE* pFrame, int nSize, std::string& key);
     CMessage* GetMessageLayer() const { return m_pLink; }
     void SetHost(CSessionHost* pHost) { m_pHost = pHost; }
@@ -177,6 +196,9 @@ public:
     // waiter left it): its "Please Wait..." box closes and nothing is
     // awaited any more. An answer that comes later finds no wait.
     void EndStartWait();
+    // This player concurred with a start request and waits for its asker's
+    // go: his own Time/Start does nothing meanwhile.
+    BOOL IsAwaitingGo() const { return !m_strGoFrom.IsEmpty(); }
     virtual void ClearRequestFlags();
     virtual BOOL IsOpponentConnected() const;
     virtual void DeleteArenaPost();
@@ -247,6 +269,10 @@ public:
     // at which every copy's clock is left. An older program's stop carries
     // the name only.
     void SendClockStopped(LONG nSecond);
+    // Tells every other copy that this team's surrender is agreed (type
+    // 13), with the game second its clock stopped at (32-bit), at which
+    // every copy's clock is left. An older program's says no second.
+    void SendSurrenderAgreed(LONG nSecond);
     // Reads the persona record of the screen name (wins and losses).
     BOOL LoadPersona();
     // The persona editor; on OK the new name is taken and written to the profile.
@@ -366,6 +392,10 @@ private:
     void OpenWaitDialog(const CString& strText);
     void CloseWaitDialog();
     void RepeatPendingRequest();
+    // The bare answer of a player who concurred (his name, no units), to a
+    // repeated start question.
+    void SendBareStartAnswer(const CString& strTo);
+    void OnStartGo(const BYTE* pData, int nLength);
     BOOL RemoveWaiting(const CString& strName);
     // The session's players (the own team's with bTeam) without the local
     // player and those who have left; FALSE when they cannot be listed.
@@ -383,7 +413,7 @@ private:
     void OnStartAnswer(const BYTE* pData, int nLength);
     void OnSurrenderConcur(const BYTE* pData, int nLength);
     void OnSurrenderRefused(const BYTE* pData, int nLength);
-    void OnSurrenderAgreed();
+    void OnSurrenderAgreed(const BYTE* pData, int nLength);
     void OnJoinAccepted(const BYTE* pData, int nLength);
     void OnJoinRequest(const BYTE* pData, int nLength);
     void OnVersion(const BYTE* pData, int nLength);
@@ -398,6 +428,15 @@ private:
     // the end both hold, or the one the rule for crossing ends keeps.
     void SettleCrossingEnd(BOOL bToldWon, LONG nToldSecond);
     LONG m_nEndSecond = kUnknownSecond;
+    // The asker whose go this player waits for, and the asker who said a
+    // go will follow the request he sent next.
+    CString m_strGoFrom;
+    CString m_strGoAnnounced;
+    // When a pending request was last asked (or repeated), and the dispatch
+    // pass that repeated it: a pass repeats once at most.
+    std::chrono::steady_clock::time_point m_lastAsked{};
+    int m_nPass = 0;
+    int m_nRepeatPass = -1;
 };
 
 // The name at the start of a payload: up to its zero or the payload's end;

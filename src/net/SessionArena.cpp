@@ -190,6 +190,14 @@ BOOL CMultiplayerSession::WaitForConnection(const CString& strReason, BOOL bCanc
 BOOL CMultiplayerSession::UnitsRecordState(const BYTE* pFrame, int nSize, std::string& key)
 {
     key.clear();
+    // A repeated "may the clock start?" asks what the one before it asked:
+    // a player whose game holds his start question open keeps only the
+    // newest unread one. One byte: no units record's key is that short.
+    if (CMessage::WholeFrameType(pFrame, nSize) == MSG_MAY_START)
+    {
+        key = "S";
+        return TRUE;
+    }
     if (CMessage::WholeFrameType(pFrame, nSize) != MSG_UNITS_RECORD)
         return FALSE;
     int nLength = 0;

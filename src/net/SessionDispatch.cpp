@@ -100,6 +100,7 @@ BOOL CMultiplayerSession::ProcessMessages()
         explicit SDispatchScope(int& n) : nDepth(n) { ++nDepth; }
         ~SDispatchScope() { --nDepth; }
     } scope(m_nDispatchDepth);
+    ++m_nPass;
     for (int nServed = 0; MayServeMore(nServed) && m_pLink != nullptr && m_pLink->CountMessages(FALSE) > 0; ++nServed)
     {
         int nLength = 0;
@@ -167,10 +168,20 @@ BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int n
         m_bLeft = TRUE;
         break;
     case MSG_MAY_START:
-        if (m_pHost != nullptr && m_pHost->IsClockRunning())
-            m_pHost->SendUnitsUpdate();
+        // Asked again: a player who concurred says so again, without his
+        // units (his answer carried them); one who was never asked refuses.
+        if (IsAwaitingGo())
+            SendBareStartAnswer(m_strGoFrom);
+        else if (m_pHost != nullptr && m_pHost->IsClockRunning())
+            SendBareStartAnswer(CString());
         else
             SendScreenName(MSG_START_REFUSED, SEND_TO_ALL);
+        break;
+    case MSG_START_GO_FOLLOWS:
+        m_strGoAnnounced = ReadPayloadName(pData, nLength);
+        break;
+    case MSG_START_GO:
+        OnStartGo(pData, nLength);
         break;
     case MSG_STATE_RECORD:
         bRecord = TRUE;
@@ -197,7 +208,7 @@ BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int n
         OnSurrenderRefused(pData, nLength);
         break;
     case MSG_SURRENDER_AGREED:
-        OnSurrenderAgreed();
+        OnSurrenderAgreed(pData, nLength);
         break;
     case MSG_SURRENDER_RESET:
         m_bSurrenderWait = FALSE;
@@ -282,8 +293,22 @@ BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int n
 
 void CMultiplayerSession::RepeatPendingRequest()
 {
+    // Asked again at a modest pace, once a pass at most: every record that
+    // arrives while a player takes his time must not ask once more.
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    if (m_nRepeatPass == m_nPass || now - m_lastAsked < std::chrono::milliseconds(kRepeatGapMs))
+        return;
+    const BOOL bPending = m_bWaiting || (m_bSurrenderWait && !m_bSurrenderRefused) || (m_bJoinPending && !m_bVersionCheck);
+    if (!bPending)
+        return;
+    m_nRepeatPass = m_nPass;
+    m_lastAsked = now;
     if (m_bWaiting)
-        SendGameMessage(nullptr, 0, MSG_MAY_START, SEND_TO_ALL, CString());
+    {
+        // Only those who have not answered are asked again.
+        for (int i = 0; i < m_astrWaiting.GetSize(); ++i)
+            SendGameMessage(nullptr, 0, MSG_MAY_START, SEND_TO_ALL, m_astrWaiting[i]);
+    }
     else if (m_bSurrenderWait && !m_bSurrenderRefused)
         SendScreenName(MSG_SURRENDER_REQUEST, SEND_TO_ALL);
     else if (m_bJoinPending && !m_bVersionCheck)
@@ -305,6 +330,10 @@ void CMultiplayerSession::OnStartRequestMessage(const BYTE* pData, int nLength, 
 {
     int nUsed = 0;
     const CString strName = ReadPayloadName(pData, nLength, &nUsed);
+    // The asker said a go would follow this request: a copy that concurs
+    // starts its clock on that go, with every other copy.
+    const BOOL bGoFollows = !strName.IsEmpty() && m_strGoAnnounced == strName;
+    m_strGoAnnounced.Empty();
     if (m_pHost != nullptr && m_pHost->IsClockRunning())
     {
         m_pHost->SendUnitsUpdate();
@@ -327,14 +356,40 @@ void CMultiplayerSession::OnStartRequestMessage(const BYTE* pData, int nLength, 
         m_pHost->GetUnitsRecord(answer);
     SendGameMessage(answer.data(), static_cast<int>(answer.size()), MSG_START_ANSWER, SEND_TO_ALL, CString());
     m_bOtherAskedFirst = TRUE;
+    if (bGoFollows)
+    {
+        m_strGoFrom = strName;
+        return;
+    }
     m_bStarted = TRUE;
     bEndPass = TRUE;
     if (m_pHost != nullptr)
         m_pHost->StartClockFromNetwork();
 }
 
+void CMultiplayerSession::SendBareStartAnswer(const CString& strTo)
+{
+    SendScreenName(MSG_START_ANSWER, SEND_TO_ALL, strTo);
+}
+
+void CMultiplayerSession::OnStartGo(const BYTE* pData, int nLength)
+{
+    if (!IsAwaitingGo() || ReadPayloadName(pData, nLength) != m_strGoFrom)
+        return;
+    m_strGoFrom.Empty();
+    m_bStarted = TRUE;
+    if (m_pHost != nullptr)
+        m_pHost->StartClockFromNetwork();
+}
+
 void CMultiplayerSession::OnStartRefused(const BYTE* pData, int nLength)
 {
+    // A refusal goes to all: the start a player concurred with is off.
+    if (IsAwaitingGo())
+    {
+        m_strGoFrom.Empty();
+        m_bOtherAskedFirst = FALSE;
+    }
     if (!m_bWaiting)
         return;
     CloseWaitDialog();
@@ -349,7 +404,8 @@ void CMultiplayerSession::OnStartAnswer(const BYTE* pData, int nLength)
 {
     int nUsed = 0;
     const CString strName = ReadPayloadName(pData, nLength, &nUsed);
-    if (RemoveWaiting(strName) && m_pHost != nullptr)
+    // A bare answer (to a repeated question) carries no units.
+    if (RemoveWaiting(strName) && m_pHost != nullptr && nUsed < nLength)
         m_pHost->CaptureUnitsUpdate(pData + nUsed, nLength - nUsed);
     EndAnsweredWaits();
 }
@@ -365,6 +421,8 @@ void CMultiplayerSession::EndAnsweredWaits()
         m_bAllAnswered = TRUE;
         m_bAnswerAgreed = TRUE;
         m_bStarted = TRUE;
+        // Every copy that concurred starts its clock now, with the asker's.
+        SendScreenName(MSG_START_GO, SEND_TO_ALL);
     }
     if (m_bSurrenderWait && !m_bSurrenderRefused)
     {
@@ -469,7 +527,14 @@ void CMultiplayerSession::OnSurrenderRefused(const BYTE* pData, int nLength)
     m_bSurrenderReply = FALSE;
 }
 
-void CMultiplayerSession::OnSurrenderAgreed()
+void CMultiplayerSession::SendSurrenderAgreed(LONG nSecond)
+{
+    std::vector<BYTE> bytes;
+    AppendGameSecond(bytes, nSecond);
+    SendGameMessage(bytes.data(), static_cast<int>(bytes.size()), MSG_SURRENDER_AGREED, SEND_TO_ALL, CString());
+}
+
+void CMultiplayerSession::OnSurrenderAgreed(const BYTE* pData, int nLength)
 {
     if (m_bSurrenderAnnounced || m_bSurrenderSettled)
         return;
@@ -488,6 +553,11 @@ void CMultiplayerSession::OnSurrenderAgreed()
     m_pHost->ShowMissionOverMessage(bWon);
     m_pHost->PostArenaResults(bWon);
     m_pHost->OnSurrenderAccepted();
+    // The second the surrender came at; an older program's says none, and
+    // the clock stays where it stopped.
+    const LONG nSecond = nLength >= 4 ? ReadGameSecond(pData, nLength) : kUnknownSecond;
+    if (nSecond != kUnknownSecond)
+        m_pHost->StopClockAt(nSecond);
 }
 
 void CMultiplayerSession::OnGameOver(const BYTE* pData, int nLength)

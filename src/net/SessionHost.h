@@ -41,7 +41,8 @@ public:
     // game second (CMultiplayerSession::kUnknownSecond: an older program
     // did not say it) and show the text.
     virtual void StopClockFromNetwork(const CString& strText, LONG nSecond) = 0;
-    // A start request arrived: open or close the operations order.
+    // A start request arrived: the operations order's window, when open,
+    // closes for the start; it is never opened over the question.
     virtual void UpdateOrderOnStart() = 0;
 
     // ---- Records ----
@@ -75,6 +76,11 @@ public:
     // The game has ended by a message received: a running clock stops, and
     // the results and the start menu follow once the pass has returned.
     virtual void OnSurrenderAccepted() = 0;
+    // A surrender ended the game at that game second: the clock, stopped
+    // by then, reads it on every copy, as after a stop. Called after
+    // OnSurrenderAccepted, and only when the teller said the second (an
+    // older program does not).
+    virtual void StopClockAt(LONG nSecond) = 0;
     // The last player of the other side has left: the clock stops and the
     // player is told that all opponents have gone.
     virtual void OnOpponentsExited() = 0;

@@ -143,6 +143,10 @@ void CKDRView::OnTimeStart()
     // player) would nest a second loop inside the first.
     if (pApp == nullptr || pDoc == nullptr || m_bInTimeStart || pApp->IsClockRunning())
         return;
+    // This player concurred with another's start: his clock starts on the
+    // asker's go, with every other copy's, not on his own command.
+    if (pApp->m_bMultiplayer && pApp->m_pSession != nullptr && pApp->m_pSession->IsAwaitingGo())
+        return;
     RunTimeStart(pApp, pDoc);
     // The end of the mission that the loop or the wait came to (or a
     // command of the player that ends it, asked meanwhile) is taken now

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -56,6 +58,7 @@ public:
     void SendHeldUnitsUpdate() override { Note("send held units"); }
     void AmendGameResult(BOOL bWon) override { Note(bWon ? "amend: won" : "amend: lost"); }
     void OnSurrenderAccepted() override { Note("end mission"); }
+    void StopClockAt(LONG nSecond) override { Note("clock at " + std::to_string(nSecond)); }
     void OnOpponentsExited() override { Note("opponents exited"); }
     void OnPlayerLeft(const CString& strName) override { Note("left: " + std::string(strName.GetString())); }
     void HandOverOwnUnits(int nPlayer) override { Note("hand over to " + std::to_string(nPlayer)); }
@@ -186,10 +189,15 @@ TEST_F(SessionPair, StartRequestIsAskedAndTheAnswerEndsTheWait)
         if (!c.started)
             ui->ExpectMessage(GetMessageBoxCaption(), "bob has refused your request to start.", IDOK);
         bob.ProcessMessages();
+        // bob's clock waits for alice's go, which her last answer sends.
+        EXPECT_FALSE(bobHost.m_bClockRunning);
+        EXPECT_EQ(c.started, bob.IsAwaitingGo() != FALSE);
         alice.ProcessMessages();
         EXPECT_FALSE(alice.m_bWaiting);
         EXPECT_TRUE(alice.m_bAllAnswered);
         EXPECT_EQ(c.started, alice.m_bAnswerAgreed != FALSE);
+        bob.ProcessMessages();
+        EXPECT_FALSE(bob.IsAwaitingGo());
         EXPECT_EQ(c.started, bobHost.m_bClockRunning != FALSE);
         // Each side took the other's units record from the handshake.
         EXPECT_EQ("units U", bobHost.calls.front());
@@ -213,15 +221,115 @@ TEST_F(SessionPair, StartRequestWhileTheClockRunsIsAnsweredWithTheUnits)
     alice.ProcessMessages();
 }
 
-TEST_F(SessionPair, EachRecordWhileWaitingAsksAgain)
+TEST_F(SessionPair, RecordsWhileWaitingAskAgainOnceAPassAndAtAModestPace)
 {
+    // A pass full of records asks once, and only the player not yet
+    // answered; the next pass, within the pace, asks nothing.
     ScopedScriptedUi ui;
     alice.m_bWaiting = TRUE;
-    Send(bob, MSG_STATE_RECORD, "s");
-    Send(bob, MSG_SHOTS_FIRED, "x");
+    alice.m_astrWaiting.Add("bob");
+    const auto asked = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i)
+    {
+        Send(bob, MSG_STATE_RECORD, "s");
+        Send(bob, MSG_CHAT, "hello");
+    }
     alice.ProcessMessages();
-    EXPECT_EQ((std::vector<std::string>{"state", "shots"}), aliceHost.calls);
-    EXPECT_EQ((std::vector<DWORD>{MSG_MAY_START, MSG_MAY_START}), TakeTypes(bob));
+    EXPECT_EQ((std::vector<DWORD>{MSG_MAY_START}), TakeTypes(bob));
+    EXPECT_EQ(aliceLink->GetLastName(), CString("bob"));
+    Send(bob, MSG_STATE_RECORD, "s");
+    alice.ProcessMessages();
+    if (std::chrono::steady_clock::now() - asked < std::chrono::milliseconds(CMultiplayerSession::kRepeatGapMs))
+    {
+        EXPECT_TRUE(TakeTypes(bob).empty());
+    }
+}
+
+TEST_F(SessionPair, ARepeatedStartQuestionIsAnsweredWithoutUnits)
+{
+    // Whoever concurred, waiting for the go or with his clock running,
+    // says so again by name alone; a player never asked refuses.
+    struct Case
+    {
+        const char* name;
+        bool awaitingGo;
+        bool running;
+        DWORD answer;
+    };
+    const Case cases[] = {
+        {"awaiting the go", true, false, MSG_START_ANSWER},
+        {"clock running", false, true, MSG_START_ANSWER},
+        {"never asked", false, false, MSG_START_REFUSED},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScopedScriptedUi ui;
+        Link();
+        bob.ClearGameFields();
+        bobHost.m_bClockRunning = c.running ? TRUE : FALSE;
+        if (c.awaitingGo)
+        {
+            Send(alice, MSG_START_GO_FOLLOWS, std::string("alice", 6));
+            Send(alice, MSG_START_REQUEST, std::string("alice\0U", 7));
+            ui->ExpectMessage("KDR Start", "alice requested to start the game.\nDo you concur?", IDYES);
+            bob.ProcessMessages();
+            ASSERT_TRUE(bob.IsAwaitingGo());
+            TakeTypes(alice);
+        }
+        bobHost.calls.clear();
+        for (int i = 0; i < 3; ++i)
+            alice.SendGameMessage(nullptr, 0, MSG_MAY_START, SEND_TO_ALL, "bob");
+        bob.ProcessMessages();
+        EXPECT_EQ((std::vector<DWORD>{c.answer, c.answer, c.answer}), TakeTypes(alice));
+        EXPECT_EQ(std::find(bobHost.calls.begin(), bobHost.calls.end(), "send units"), bobHost.calls.end());
+        EXPECT_EQ(c.awaitingGo, bob.IsAwaitingGo() != FALSE);
+        EXPECT_EQ(c.running, bobHost.m_bClockRunning != FALSE) << "a repeat starts no clock";
+    }
+}
+
+TEST_F(SessionPair, AConcurringPlayerWaitsForTheGoOrTheRefusal)
+{
+    struct Case
+    {
+        const char* name;
+        DWORD then;  // what alice sends after bob's yes
+        const char* from;
+        bool started;
+        bool stillAwaiting;
+    };
+    const Case cases[] = {
+        {"alice's go", MSG_START_GO, "alice", true, false},
+        {"a go of another asker", MSG_START_GO, "carol", false, true},
+        {"a refusal", MSG_START_REFUSED, "carol", false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ScopedScriptedUi ui;
+        Link();
+        bob.ClearGameFields();
+        bobHost.m_bClockRunning = FALSE;
+        Send(alice, MSG_START_GO_FOLLOWS, std::string("alice", 6));
+        Send(alice, MSG_START_REQUEST, std::string("alice\0U", 7));
+        ui->ExpectMessage("KDR Start", "alice requested to start the game.\nDo you concur?", IDYES);
+        bob.ProcessMessages();
+        EXPECT_FALSE(bobHost.m_bClockRunning);
+        EXPECT_TRUE(bob.m_bOtherAskedFirst);
+        Send(alice, c.then, std::string(c.from) + '\0');
+        bob.ProcessMessages();
+        EXPECT_EQ(c.started, bobHost.m_bClockRunning != FALSE);
+        EXPECT_EQ(c.stillAwaiting, bob.IsAwaitingGo() != FALSE);
+        EXPECT_EQ(c.started || c.stillAwaiting, bob.m_bOtherAskedFirst != FALSE);
+    }
+    // An older asker says no go will follow: the clock starts on the yes.
+    ScopedScriptedUi ui;
+    Link();
+    Send(alice, MSG_START_REQUEST, std::string("alice\0U", 7));
+    ui->ExpectMessage("KDR Start", "alice requested to start the game.\nDo you concur?", IDYES);
+    bob.ProcessMessages();
+    EXPECT_TRUE(bobHost.m_bClockRunning);
+    EXPECT_FALSE(bob.IsAwaitingGo());
 }
 
 TEST_F(SessionPair, ClockStoppedByTheOtherPlayer)
@@ -472,6 +580,13 @@ TEST_F(SessionPair, OneAgainstOneSurrenderReachesTheOpponent)
     EXPECT_TRUE(bob.HasOpponentSurrendered());
     EXPECT_FALSE(bob.m_bSurrendered);
     EXPECT_EQ((std::vector<std::string>{"over: won", "post: won", "end mission"}), bobHost.calls);
+
+    // Said with the second it came at, it leaves every clock there.
+    bob.ClearGameFields();
+    bobHost.calls.clear();
+    alice.SendSurrenderAgreed(75);
+    bob.ProcessMessages();
+    EXPECT_EQ((std::vector<std::string>{"over: won", "post: won", "end mission", "clock at 75"}), bobHost.calls);
 }
 
 TEST_F(SessionPair, ATeamMateWhoConcurredLosesWithTheTeam)

@@ -1,11 +1,15 @@
 // Programs on loopback: the host here, the other players in children of
 // this test program that join by "127.0.0.1:PORT".
 #include "net/Message.h"
+#include "net/MultiplayerSession.h"
 #include "net/NetLink.h"
+#include "net/NetUpdate.h"
 #include "net/PlaySession.h"
+#include "net/SessionHost.h"
 #include "support/ChildRun.h"
 #include "support/NetLogCapture.h"
 #include "support/ScriptedUi.h"
+#include "support/ThrottledRelay.h"
 
 #include <QCoreApplication>
 
@@ -14,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <thread>
@@ -609,4 +614,221 @@ TEST(NetProcesses, ALinkThatStopsCarryingBytesIsLostAtBothEndsWithinFifteenSecon
     EXPECT_TRUE(run.Passed()) << run.output;
     EXPECT_NE(run.output.find("joiner lost the link"), std::string::npos) << run.output;
     message->Hangup();
+}
+
+// A start asked of two players over the real relay, each player a program
+// of its own behind a forwarder that counts its connection's bytes: carol
+// concurs at once and chats through the wait; bob's game reads nothing for
+// a minute (a player who lets his question stand), then concurs. No copy
+// loses its link, no player's units record answers a repeated question,
+// each connection carries no more than the units record's pace would give
+// over the wait, and all three clocks start within a second of each other.
+namespace
+{
+constexpr const char* kStartRoleVariable = "KDR_NET_START_ROLE";
+constexpr int kLateAnswerMs = 60000;
+constexpr int kRecordBytes = 2000;
+constexpr long long kForwardBytesPerSecond = 1LL << 30;
+
+long long NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// The program around a player's session in this test: its clock is a flag
+// and the instant it started; its units record is kRecordBytes long, and
+// sent as the game sends it when the session asks.
+class CStartingHost : public CSessionHost
+{
+public:
+    CString GetSavegameDir() const override { return "/tmp"; }
+    CString GetDataDir() const override { return "/tmp"; }
+    CString GetScenarioMissionName(const CString& strFile) const override { return strFile; }
+    BOOL IsClockRunning() const override { return m_nStartedNs != 0; }
+    BOOL IsDeploymentPhase() const override { return m_nStartedNs == 0; }
+    void StartClockFromNetwork() override { Start(); }
+    void StopClockFromNetwork(const CString&, LONG) override {}
+    void UpdateOrderOnStart() override {}
+    void GetUnitsRecord(std::vector<BYTE>& record) override { record.insert(record.end(), kRecordBytes, 'U'); }
+    void SendUnitsUpdate() override
+    {
+        ++m_nUnitsSent;
+        const std::vector<BYTE> record(kRecordBytes, 'U');
+        m_pSession->SendGameMessage(record.data(), kRecordBytes, MSG_UNITS_RECORD, SEND_TO_ALL, CString());
+    }
+    void CaptureUnitsUpdate(const BYTE*, int) override {}
+    void ApplyReceivedState(DWORD, const BYTE*, int) override {}
+    void ReceiveStateRecord(const BYTE*, int) override {}
+    void ReceiveObstacles(const BYTE*, int) override {}
+    void ReceiveHoles(const BYTE*, int) override {}
+    void ReceiveUnitDestroyed(const BYTE*, int) override {}
+    void ReceiveShotsFired(const BYTE*, int) override {}
+    void ReceiveBreach(const BYTE*, int) override {}
+    void ReceiveFireMission(const BYTE*, int) override {}
+    void ShowMissionOverMessage(BOOL) override {}
+    void PostArenaResults(BOOL) override {}
+    void SendHeldUnitsUpdate() override {}
+    void AmendGameResult(BOOL) override {}
+    void OnSurrenderAccepted() override {}
+    void StopClockAt(LONG) override {}
+    void OnOpponentsExited() override {}
+    void OnPlayerLeft(const CString&) override {}
+    void HandOverOwnUnits(int) override {}
+    BOOL WriteNetworkSavedGame() override { return FALSE; }
+    CString MakeSavedGameName(const CString& strName) const override { return strName; }
+    void PlayNotifySound() override {}
+
+    void Start() { m_nStartedNs = NowNs(); }
+    CMultiplayerSession* m_pSession = nullptr;
+    long long m_nStartedNs = 0;
+    int m_nUnitsSent = 0;
+};
+
+// A message layer over this program's session at the address, with the
+// state key the game's own road gives it; null when it could not join.
+std::unique_ptr<CMessage> JoinLayer(const char* name, const CString& address)
+{
+    std::unique_ptr<CMessage> message = CMessage::Create(CMessage::kAddressLink);
+    if (!message)
+        return nullptr;
+    if (auto* pNet = dynamic_cast<CNetLink*>(message->GetLink()))
+        pNet->GetSession().SetStateKey(CMultiplayerSession::UnitsRecordState);
+    message->GetLink()->SetAddress(name, "", address);
+    if (message->Open(1) != 1 || message->StartJoin(0) != 1)
+        return nullptr;
+    return message;
+}
+
+// carol or bob, in a child: joins, concurs (bob a minute after the request
+// came), and tells when his clock started; then stays, reading nothing
+// more, until the test ends him.
+void PlayStartAnswerer()
+{
+    const std::string me = qEnvironmentVariable(kStartRoleVariable).toStdString();
+    CStartingHost host;
+    CMultiplayerSession session(&host);
+    host.m_pSession = &session;
+    session.m_strScreenName = me.c_str();
+    std::unique_ptr<CMessage> message = JoinLayer(me.c_str(), Address());
+    ASSERT_TRUE(message);
+    ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, kOtherProcessMs));
+    session.AttachMessageLayer(std::move(message), CMultiplayerSession::kDirectConnection);
+    ScopedScriptedUi ui;
+    ui->ExpectMessage("KDR Start", "ann requested to start the game.\nDo you concur?", IDYES);
+    Say(me + " joined");
+    if (me == "bob")
+    {
+        ASSERT_TRUE(WaitFor([&] { return session.HasWaitingMessages() != FALSE; }, kOtherProcessMs));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kLateAnswerMs));
+    }
+    Clock::time_point nextLine = Clock::now();
+    int nLines = 0;
+    const bool bStarted = WaitFor(
+        [&]
+        {
+            EXPECT_TRUE(session.ProcessMessages());
+            if (me == "carol" && session.IsAwaitingGo() && Clock::now() >= nextLine)
+            {
+                session.SendChatLine(CString(("while we wait " + std::to_string(++nLines)).c_str()));
+                nextLine = Clock::now() + std::chrono::seconds(1);
+            }
+            return host.m_nStartedNs != 0;
+        },
+        kOtherProcessMs + kLateAnswerMs);
+    ASSERT_TRUE(bStarted);
+    EXPECT_EQ(host.m_nUnitsSent, 0) << "a units record answered a question";
+    Say(me + " started " + std::to_string(host.m_nStartedNs) + " lines " + std::to_string(nLines));
+    Say(::testing::Test::HasFailure() ? me + " failed" : me + " ok");
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+long long StartedAt(const std::string& output, const std::string& name)
+{
+    const std::string mark = name + " started ";
+    const size_t at = output.find(mark);
+    return at == std::string::npos ? 0 : std::stoll(output.substr(at + mark.size()));
+}
+}  // namespace
+
+TEST(NetProcesses, AStartAnsweredAMinuteApartStartsEveryClockTogetherWithoutAStorm)
+{
+    if (IsTestChild())
+    {
+        PlayStartAnswerer();
+        return;
+    }
+    CNetLogCapture log;
+    CPlaySession relaySession;
+    std::unique_ptr<CMessage> layer =
+        CMessage::Create(std::make_unique<CTenPlayerHostLink>(&relaySession), CMessage::kSessionLink);
+    ASSERT_TRUE(layer);
+    relaySession.SetStateKey(CMultiplayerSession::UnitsRecordState);
+    layer->GetLink()->SetAddress("ann", "", "");
+    ASSERT_EQ(1, layer->Open(0));
+    ASSERT_EQ(1, layer->StartHost(0));
+    const std::string relayAddress = "127.0.0.1:" + std::to_string(relaySession.GetHostPort());
+    CThrottledRelay carolLine(kForwardBytesPerSecond);
+    CThrottledRelay bobLine(kForwardBytesPerSecond);
+    ASSERT_TRUE(carolLine.Start(relayAddress));
+    ASSERT_TRUE(bobLine.Start(relayAddress));
+    CChildProcess carol;
+    CChildProcess bob;
+    ASSERT_TRUE(carol.Start({{kStartRoleVariable, "carol"}, {kAddressVariable, QString::fromStdString(carolLine.Address())}}));
+    ASSERT_TRUE(bob.Start({{kStartRoleVariable, "bob"}, {kAddressVariable, QString::fromStdString(bobLine.Address())}}));
+    ASSERT_TRUE(carol.WaitForOutput("carol joined", kOtherProcessMs)) << carol.Output();
+    ASSERT_TRUE(bob.WaitForOutput("bob joined", kOtherProcessMs)) << bob.Output();
+    ASSERT_TRUE(WaitFor([&] { return Players(relaySession) == 3; }, kOtherProcessMs));
+
+    CStartingHost host;
+    {
+        CMultiplayerSession ann(&host);
+        host.m_pSession = &ann;
+        ann.m_strScreenName = "ann";
+        ann.AttachMessageLayer(std::move(layer), CMultiplayerSession::kDirectConnection);
+        ScopedScriptedUi ui;
+        const long long carolBefore = carolLine.ToTarget() + carolLine.FromTarget();
+        const long long bobBefore = bobLine.ToTarget() + bobLine.FromTarget();
+        const Clock::time_point asked = Clock::now();
+        ASSERT_EQ(1, ann.BeginWaitForPlayers());
+        ASSERT_TRUE(ann.m_bWaiting);
+        ASSERT_EQ(ann.m_astrWaiting.GetSize(), 2);
+        const bool bAnswered = WaitFor(
+            [&]
+            {
+                EXPECT_TRUE(ann.ProcessMessages());
+                carol.TakeOutput();
+                bob.TakeOutput();
+                return ann.m_bAllAnswered != FALSE;
+            },
+            kOtherProcessMs + kLateAnswerMs);
+        ASSERT_TRUE(bAnswered) << carol.Output() << bob.Output();
+        ASSERT_TRUE(ann.m_bAnswerAgreed);
+        host.Start();
+        const long long nWaitMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
+        EXPECT_GE(nWaitMs, kLateAnswerMs) << "bob answered before his minute was out";
+        // What the wait carried on each player's connection, both ways: at
+        // most a units record each pace of the wait, and a few besides.
+        const long long nBound = (nWaitMs / NETUPDATE_UNITS_GAP_MS + 8) * kRecordBytes;
+        EXPECT_LE(carolLine.ToTarget() + carolLine.FromTarget() - carolBefore, nBound);
+        EXPECT_LE(bobLine.ToTarget() + bobLine.FromTarget() - bobBefore, nBound);
+        EXPECT_EQ(host.m_nUnitsSent, 0) << "a units record answered a question";
+
+        ASSERT_TRUE(carol.WaitForOutput("carol ok", kOtherProcessMs)) << carol.Output();
+        ASSERT_TRUE(bob.WaitForOutput("bob ok", kOtherProcessMs)) << bob.Output();
+        EXPECT_NE(carol.Output().find("lines "), std::string::npos);
+        EXPECT_EQ(carol.Output().find("lines 0"), std::string::npos) << "carol sent no chat line in the wait";
+        for (const auto& [name, output] : {std::pair<std::string, std::string>{"carol", carol.Output()},
+                                           std::pair<std::string, std::string>{"bob", bob.Output()}})
+        {
+            const long long nAt = StartedAt(output, name);
+            ASSERT_NE(nAt, 0) << output;
+            EXPECT_LT(std::llabs(nAt - host.m_nStartedNs), 1000000000LL) << name << "'s clock started apart";
+        }
+        EXPECT_FALSE(log.Has("reads nothing")) << ::testing::PrintToString(log.Lines());
+        EXPECT_FALSE(log.Has("is lost")) << ::testing::PrintToString(log.Lines());
+        // ann goes first, so no loss is told here when the others end.
+        ann.GetMessageLayer()->Hangup();
+    }
 }
