@@ -779,6 +779,7 @@ TEST(NetProcesses, AStartAnsweredAMinuteApartStartsEveryClockTogetherWithoutASto
     ASSERT_TRUE(carol.WaitForOutput("carol joined", kOtherProcessMs)) << carol.Output();
     ASSERT_TRUE(bob.WaitForOutput("bob joined", kOtherProcessMs)) << bob.Output();
     ASSERT_TRUE(WaitFor([&] { return Players(relaySession) == 3; }, kOtherProcessMs));
+    ASSERT_TRUE(WaitFor([&] { return layer->IsConnected() != 0; }, kOtherProcessMs));
 
     CStartingHost host;
     {
@@ -824,7 +825,8 @@ TEST(NetProcesses, AStartAnsweredAMinuteApartStartsEveryClockTogetherWithoutASto
         {
             const long long nAt = StartedAt(output, name);
             ASSERT_NE(nAt, 0) << output;
-            EXPECT_LT(std::llabs(nAt - host.m_nStartedNs), 1000000000LL) << name << "'s clock started apart";
+            EXPECT_LT(std::llabs(nAt - host.m_nStartedNs), 1000000000LL) << name << "'s clock started apart\n"
+                                                                        << output;
         }
         EXPECT_FALSE(log.Has("reads nothing")) << ::testing::PrintToString(log.Lines());
         EXPECT_FALSE(log.Has("is lost")) << ::testing::PrintToString(log.Lines());
