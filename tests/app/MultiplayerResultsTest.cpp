@@ -311,11 +311,20 @@ void Contains(const std::string& page, const std::string& text)
 }
 
 // What the other program sends when its player's surrender is agreed.
-void SendSurrender(CFarCopy& far)
+// The other copy's surrender as it says it: with the game second its clock
+// stopped at, or (an older program's) with none.
+void SendSurrender(CFarCopy& far, LONG nSecond = -1)
 {
-    far.Send(MSG_SURRENDER_AGREED, nullptr, 0);
+    std::string second;
+    for (int nShift = 0; nSecond >= 0 && nShift < 32; nShift += 8)
+        second.push_back(static_cast<char>((static_cast<DWORD>(nSecond) >> nShift) & 0xFF));
+    far.Send(MSG_SURRENDER_AGREED, second.empty() ? nullptr : second.data(), static_cast<int>(second.size()));
     far.Send(MSG_SURRENDER_RESET, nullptr, 0);
 }
+
+// The second the other copy's clock stood at when its surrender came, ahead
+// of this copy's: the surrender leaves this clock there too.
+constexpr LONG kSurrenderSecond = 42;
 
 // The page against the copy's outcome: completion, debriefing, objectives
 // in the player's own words, and status lines that give the counts the
@@ -484,6 +493,10 @@ TEST_P(MultiplayerResults, TheOutcomeTheDebriefingAndEverySentenceAgreeOnTheCopy
                     {
                         page = ReadText(demo.Root() / "Savegame" / "results.htm");
                         nElapsed = static_cast<LONG>(app.GetGameClock()->m_tsElapsed.GetTotalSeconds());
+                        if (c.end == EEnd::OpponentSurrenderRunning)
+                        {
+                            EXPECT_EQ(nElapsed, kSurrenderSecond) << "the clock ran on past the surrender";
+                        }
                         pPageUnits = pDoc->GetUnits();
                         if (pPageUnits != nullptr)
                             CheckPage(c, page, pPageUnits, nElapsed);
@@ -611,7 +624,7 @@ TEST_P(MultiplayerResults, TheOutcomeTheDebriefingAndEverySentenceAgreeOnTheCopy
     case EEnd::OpponentSurrenderRunning:
         // The box's OK is all the winner does: the surrender stops his
         // clock and his results page follows.
-        app.PostWork(&app, [&] { SendSurrender(far); });
+        app.PostWork(&app, [&] { SendSurrender(far, kSurrenderSecond); });
         break;
     case EEnd::OwnSurrenderStanding:
     case EEnd::OpponentSurrenderStanding:
