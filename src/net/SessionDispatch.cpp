@@ -14,7 +14,13 @@
 // saver: a team-mate's leaving (or one opponent's of several) is told as
 // his own, all opponents have gone only when the last of the other side
 // has, and whoever has left is awaited by no request; a save is offered in
-// the name of the player who saved.
+// the name of the player who saved. A request whose answer is late is
+// asked again of the players still awaited only, at a modest pace and once
+// a pass, and a repeated start question is answered by name alone: a wait
+// multiplies no messages, and no units record answers a question. A player
+// who concurs with a start starts his clock on the asker's go, once every
+// player has answered, so every clock starts at one moment of the game; an
+// agreed surrender carries the second its clock stopped at, as a stop does.
 
 #include "net/Message.h"
 #include "net/MultiplayerDialogs.h"
