@@ -43,28 +43,15 @@ void CKDRApp::PostArenaResults(BOOL bWon)
     if (!CPlayerRecord::IsFitScreenName(strName) || !FileExists(CPlayerRecord::PathOf(m_strSavegameDir, strName)))
         return;
     // A record that cannot be read is begun anew with this game; its saving
-    // keeps the damaged file aside, and the player is told where.
+    // keeps the damaged file aside, and the player is told where. A record
+    // that cannot be written keeps what it held, and that is what counts.
     CPlayerRecord record;
-    const BOOL bRead = record.Load(m_strSavegameDir, strName);
+    record.Load(m_strSavegameDir, strName);
     CKDRDoc* pDoc = GetActiveDocument();
     const CString strMission = pDoc != nullptr ? pDoc->GetMainMissionName() : CString();
     record.m_astrLines.Add(CPlayerRecord::GameLine(bWon, strMission, m_pSession->m_bEnemySide));
     record.Count();
-    const CString strPath = CPlayerRecord::PathOf(m_strSavegameDir, strName);
-    CString strTold;
-    const BOOL bSaved = record.Save(m_strSavegameDir, strName);
-    if (!bSaved)
-    {
-        strTold = "The result of this game could not be written to your record\r\n\"" + strPath + "\".";
-        if (!bRead)
-            strTold += "\r\nThe record could not be read either; it was left as it was.";
-    }
-    else if (!record.m_strKeptAside.IsEmpty())
-        strTold = record.KeptAsideText(m_strSavegameDir, strName);
-    if (!strTold.IsEmpty())
-        GetUiService().MessageBox(m_pMainWnd, strTold, GetMessageBoxCaption(), MB_OK | MB_ICONEXCLAMATION);
-    // Neither read nor written, the counts would be this game's alone.
-    if (!bSaved && !bRead)
+    if (!record.SaveAndTell(m_strSavegameDir, strName, m_pMainWnd))
         return;
     m_pSession->m_wWins = static_cast<WORD>(record.m_nWins);
     m_pSession->m_wLosses = static_cast<WORD>(record.m_nLosses);
@@ -109,7 +96,10 @@ void CKDRApp::AmendGameResult(BOOL bWon)
         return;
     record.m_astrLines.SetAt(nLast, CPlayerRecord::GameLine(bWon, strMission, m_pSession->m_bEnemySide));
     record.Count();
-    record.Save(m_strSavegameDir, strName);
+    // A rewrite that fails leaves the record naming the other end; the
+    // player is told, and what is counted and posted is what it holds.
+    if (!record.SaveAndTell(m_strSavegameDir, strName, m_pMainWnd))
+        return;
     m_pSession->m_wWins = static_cast<WORD>(record.m_nWins);
     m_pSession->m_wLosses = static_cast<WORD>(record.m_nLosses);
     m_pSession->PostArenaTotals(record.m_nWins, record.m_nLosses);
