@@ -2,9 +2,10 @@
 // own step (CFireMissionArray::ProcessFirst) lays each volley and fires
 // the round once the shot is up; Update counts the phases down between
 // those steps, one phase per pass, and freezes while the unit is
-// suppressed, the round laid then landing as much later. A battery the computer commands picks its munition by what
-// hurts the target most surely: it takes a type only while rounds of it
-// are left, so a battery out of its first choice still fires the others.
+// suppressed, the round laid then landing as much later. A battery the
+// computer commands picks its munition by what hurts the target most
+// surely: it takes a type only while rounds of it are left, so a battery
+// out of its first choice still fires the others.
 #include "units/UCapIndirectFire.h"
 
 #include "battlefield/ElevationMap.h"
