@@ -39,6 +39,9 @@ void CKDRApp::PostArenaResults(BOOL bWon)
     }
     // A record that does not exist yet is not made here: connecting makes
     // it, so a game played without a persona is recorded nowhere.
+    // Until this game's line is written, a crossing end has none to put
+    // right (an older game's line may read the same).
+    m_nGameLine = kNoGameLine;
     const CString& strName = m_pSession->m_strScreenName;
     if (!CPlayerRecord::IsFitScreenName(strName) || !FileExists(CPlayerRecord::PathOf(m_strSavegameDir, strName)))
         return;
@@ -51,8 +54,12 @@ void CKDRApp::PostArenaResults(BOOL bWon)
     const CString strMission = pDoc != nullptr ? pDoc->GetMainMissionName() : CString();
     record.m_astrLines.Add(CPlayerRecord::GameLine(bWon, strMission, m_pSession->m_bEnemySide));
     record.Count();
-    if (!record.SaveAndTell(m_strSavegameDir, strName, m_pMainWnd))
+    const int nLine = static_cast<int>(record.m_astrLines.GetSize()) - 1;
+    const CPlayerRecord::ESaved saved = record.SaveAndTell(m_strSavegameDir, strName, m_pMainWnd);
+    if (saved == CPlayerRecord::ESaved::Uncounted)
         return;
+    if (saved == CPlayerRecord::ESaved::Written)
+        m_nGameLine = nLine;
     m_pSession->m_wWins = static_cast<WORD>(record.m_nWins);
     m_pSession->m_wLosses = static_cast<WORD>(record.m_nLosses);
     m_pSession->PostArenaTotals(record.m_nWins, record.m_nLosses);
@@ -83,7 +90,8 @@ void CKDRApp::AmendGameResult(BOOL bWon)
     if (m_pSession == nullptr)
         return;
     // The game's line is the record's last: the end was recorded when it
-    // was said, and no game has ended since.
+    // was said, and no game has ended since. One that could not be written
+    // then is not in the record to put right.
     const CString& strName = m_pSession->m_strScreenName;
     CPlayerRecord record;
     if (!CPlayerRecord::IsFitScreenName(strName) || !FileExists(CPlayerRecord::PathOf(m_strSavegameDir, strName)) ||
@@ -92,13 +100,14 @@ void CKDRApp::AmendGameResult(BOOL bWon)
     CKDRDoc* pDoc = GetActiveDocument();
     const CString strMission = pDoc != nullptr ? pDoc->GetMainMissionName() : CString();
     const int nLast = static_cast<int>(record.m_astrLines.GetSize()) - 1;
-    if (nLast < 0 || record.m_astrLines[nLast] != CPlayerRecord::GameLine(!bWon, strMission, m_pSession->m_bEnemySide))
+    if (nLast < 0 || nLast != m_nGameLine ||
+        record.m_astrLines[nLast] != CPlayerRecord::GameLine(!bWon, strMission, m_pSession->m_bEnemySide))
         return;
     record.m_astrLines.SetAt(nLast, CPlayerRecord::GameLine(bWon, strMission, m_pSession->m_bEnemySide));
     record.Count();
     // A rewrite that fails leaves the record naming the other end; the
     // player is told, and what is counted and posted is what it holds.
-    if (!record.SaveAndTell(m_strSavegameDir, strName, m_pMainWnd))
+    if (record.SaveAndTell(m_strSavegameDir, strName, m_pMainWnd) == CPlayerRecord::ESaved::Uncounted)
         return;
     m_pSession->m_wWins = static_cast<WORD>(record.m_nWins);
     m_pSession->m_wLosses = static_cast<WORD>(record.m_nLosses);

@@ -30,7 +30,10 @@ BOOL CEditPersonaDlg::LoadRecord()
     return m_record.Load(m_strFolder, m_strScreenName);
 }
 
-BOOL CEditPersonaDlg::SaveRecord() { return m_record.SaveAndTell(m_strFolder, m_strScreenName, this); }
+BOOL CEditPersonaDlg::SaveRecord()
+{
+    return m_record.SaveAndTell(m_strFolder, m_strScreenName, this) == CPlayerRecord::ESaved::Written;
+}
 
 void CEditPersonaDlg::BuildTemplate(CDialogTemplate& t)
 {

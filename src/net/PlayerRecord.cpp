@@ -166,14 +166,14 @@ BOOL CPlayerRecord::Save(const CString& strFolder, const CString& strName)
     return TRUE;
 }
 
-BOOL CPlayerRecord::SaveAndTell(const CString& strFolder, const CString& strName, CWnd* pOwner)
+CPlayerRecord::ESaved CPlayerRecord::SaveAndTell(const CString& strFolder, const CString& strName, CWnd* pOwner)
 {
     if (Save(strFolder, strName))
     {
         if (!m_strKeptAside.IsEmpty())
             GetUiService().MessageBox(pOwner, KeptAsideText(strFolder, strName), GetMessageBoxCaption(),
                                       MB_OK | MB_ICONEXCLAMATION);
-        return TRUE;
+        return ESaved::Written;
     }
     // What was meant for the file is not in it: the file's own lines stand.
     const BOOL bRead = Load(strFolder, strName);
@@ -184,5 +184,5 @@ BOOL CPlayerRecord::SaveAndTell(const CString& strFolder, const CString& strName
     else if (FileExists(strPath))
         strTold += "\r\nIt could not be read either; it was left as it was.";
     GetUiService().MessageBox(pOwner, strTold, GetMessageBoxCaption(), MB_OK | MB_ICONEXCLAMATION);
-    return bRead;
+    return bRead ? ESaved::Kept : ESaved::Uncounted;
 }

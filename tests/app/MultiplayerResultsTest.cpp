@@ -917,12 +917,14 @@ TEST(MultiplayerRecord, ARecordThatCannotBeWrittenIsToldAndTheLobbyGetsWhatItHol
         None,       // both writes go through
         AtTheEnd,   // from before the end
         AtRewrite,  // from after the end's write
+        AtTheEndOnly,  // at the end, and no longer at the rewrite
     };
     struct SRecordCase
     {
         const char* name;
         EBlocked blocked;
         bool bDamaged;
+        const char* earlier;  // the game alice played before
         std::vector<std::string> linesAfterEnd;
         std::vector<std::string> linesAfterRewrite;
         const char* lobbyAfterEnd;      // alice's row, or null when nothing was posted and it stays
@@ -932,15 +934,21 @@ TEST(MultiplayerRecord, ARecordThatCannotBeWrittenIsToldAndTheLobbyGetsWhatItHol
     const char* const kOneWinOneLoss = "<tr><td>alice</td><td>1</td><td>1</td></tr>";
     const char* const kTwoWins = "<tr><td>alice</td><td>2</td><td>0</td></tr>";
     const char* const kEarlierTotals = "<tr><td>alice</td><td>7</td><td>3</td></tr>";
+    const char* const kNoWinOneLoss = "<tr><td>alice</td><td>0</td><td>1</td></tr>";
     const SRecordCase cases[] = {
-        {"written", EBlocked::None, false, {kEarlierWin, kLost}, {kEarlierWin, kWon}, kOneWinOneLoss, kTwoWins},
+        {"written", EBlocked::None, false, kEarlierWin, {kEarlierWin, kLost}, {kEarlierWin, kWon}, kOneWinOneLoss,
+         kTwoWins},
         // The end could not be written: nothing of this game is in the
-        // record, so the rewrite has nothing to put right.
-        {"end blocked", EBlocked::AtTheEnd, false, {kEarlierWin}, {kEarlierWin}, kOneWinNoLoss, kOneWinNoLoss},
-        {"rewrite blocked", EBlocked::AtRewrite, false, {kEarlierWin, kLost}, {kEarlierWin, kLost}, kOneWinOneLoss,
-         kOneWinOneLoss},
+        // record, so the rewrite has nothing to put right, not even a game
+        // before it that reads the same once the record can be written.
+        {"end blocked", EBlocked::AtTheEnd, false, kEarlierWin, {kEarlierWin}, {kEarlierWin}, kOneWinNoLoss,
+         kOneWinNoLoss},
+        {"end blocked, an older game reads the same", EBlocked::AtTheEndOnly, false, kLost, {kLost}, {kLost},
+         kNoWinOneLoss, kNoWinOneLoss},
+        {"rewrite blocked", EBlocked::AtRewrite, false, kEarlierWin, {kEarlierWin, kLost}, {kEarlierWin, kLost},
+         kOneWinOneLoss, kOneWinOneLoss},
         // Neither read nor written: no totals are known, none are posted.
-        {"damaged, end blocked", EBlocked::AtTheEnd, true, {}, {}, nullptr, nullptr},
+        {"damaged, end blocked", EBlocked::AtTheEnd, true, kEarlierWin, {}, {}, nullptr, nullptr},
     };
     for (const SRecordCase& c : cases)
     {
@@ -965,12 +973,12 @@ TEST(MultiplayerRecord, ARecordThatCannotBeWrittenIsToldAndTheLobbyGetsWhatItHol
         else
         {
             CPlayerRecord earlier;
-            earlier.m_astrLines.Add(kEarlierWin);
+            earlier.m_astrLines.Add(c.earlier);
             ASSERT_TRUE(earlier.Save(app.m_strSavegameDir, "alice"));
         }
+        const fs::path part = recordPath.string() + ".part";
         auto block = [&]
         {
-            const fs::path part = recordPath.string() + ".part";
             fs::create_directories(part);
             std::ofstream(part / "x") << "x";
         };
@@ -1028,7 +1036,7 @@ TEST(MultiplayerRecord, ARecordThatCannotBeWrittenIsToldAndTheLobbyGetsWhatItHol
         ASSERT_NE(app.OpenDocumentFile(demo.Scenario().string().c_str()), nullptr);
 
         // The end: alice lost.
-        if (c.blocked == EBlocked::AtTheEnd)
+        if (c.blocked == EBlocked::AtTheEnd || c.blocked == EBlocked::AtTheEndOnly)
         {
             block();
             CString strTold = "Your record \"" + strPath + "\" could not be written.";
@@ -1047,6 +1055,8 @@ TEST(MultiplayerRecord, ARecordThatCannotBeWrittenIsToldAndTheLobbyGetsWhatItHol
         else
         {
             // A crossing result: the end kept is alice's win.
+            if (c.blocked == EBlocked::AtTheEndOnly)
+                fs::remove_all(part);
             ui.ExpectMessage("Attention", kOverWon, IDOK);
             if (c.blocked == EBlocked::AtRewrite)
             {
