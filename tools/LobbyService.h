@@ -208,7 +208,6 @@ public:
         bool password = false;
         long long posted = 0;    // seconds of the lobby's clock
         long long answered = 0;  // when its host last answered, or posted
-        bool resultsPosted = false;
     };
     struct Talk
     {
@@ -493,7 +492,9 @@ private:
         int losses = 0;
         if (!Count(q.at("wins"), wins) || !Count(q.at("losses"), losses))
             return Refuse("wins and losses are counts");
-        // A host's totals, with the key of a game that host posted, once.
+        // A host's totals, with the key of a game that host posted. The
+        // latest stand: a game whose end was settled late posts its totals
+        // again, corrected.
         std::string id;
         std::string token;
         if (!SplitKey(q.at("file"), ".gam", id, token))
@@ -502,9 +503,8 @@ private:
         for (Game& game : m_keys)
             if (game.id == id && game.token == token && game.host == q.at("screen_name"))
                 pPost = &game;
-        if (pPost == nullptr || pPost->resultsPosted)
-            return Refuse("not a post of this player's, or its results are in", kForbidden);
-        pPost->resultsPosted = true;
+        if (pPost == nullptr)
+            return Refuse("not a post of this player's", kForbidden);
         Player& player = Touch(q.at("screen_name"));
         player.wins = wins;
         player.losses = losses;

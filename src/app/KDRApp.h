@@ -417,6 +417,10 @@ public:
     BOOL m_bEnemySideChosen;
     BOOL m_bEnemySideInSession;
     BOOL m_bMultiplayerWon;
+    // The place in the player record of the line the last game's end
+    // wrote, which a crossing end may put right; kNoGameLine when none was.
+    static constexpr int kNoGameLine = -1;
+    int m_nGameLine = kNoGameLine;
     BOOL m_bPiecesShown;
     // Set by the units while they load when the player plays the opposing
     // side: the friendly and enemy echelon frames and wreck markers change

@@ -39,33 +39,27 @@ void CKDRApp::PostArenaResults(BOOL bWon)
     }
     // A record that does not exist yet is not made here: connecting makes
     // it, so a game played without a persona is recorded nowhere.
+    // Until this game's line is written, a crossing end has none to put
+    // right (an older game's line may read the same).
+    m_nGameLine = kNoGameLine;
     const CString& strName = m_pSession->m_strScreenName;
     if (!CPlayerRecord::IsFitScreenName(strName) || !FileExists(CPlayerRecord::PathOf(m_strSavegameDir, strName)))
         return;
     // A record that cannot be read is begun anew with this game; its saving
-    // keeps the damaged file aside, and the player is told where.
+    // keeps the damaged file aside, and the player is told where. A record
+    // that cannot be written keeps what it held, and that is what counts.
     CPlayerRecord record;
-    const BOOL bRead = record.Load(m_strSavegameDir, strName);
+    record.Load(m_strSavegameDir, strName);
     CKDRDoc* pDoc = GetActiveDocument();
     const CString strMission = pDoc != nullptr ? pDoc->GetMainMissionName() : CString();
     record.m_astrLines.Add(CPlayerRecord::GameLine(bWon, strMission, m_pSession->m_bEnemySide));
     record.Count();
-    const CString strPath = CPlayerRecord::PathOf(m_strSavegameDir, strName);
-    CString strTold;
-    const BOOL bSaved = record.Save(m_strSavegameDir, strName);
-    if (!bSaved)
-    {
-        strTold = "The result of this game could not be written to your record\r\n\"" + strPath + "\".";
-        if (!bRead)
-            strTold += "\r\nThe record could not be read either; it was left as it was.";
-    }
-    else if (!record.m_strKeptAside.IsEmpty())
-        strTold = record.KeptAsideText(m_strSavegameDir, strName);
-    if (!strTold.IsEmpty())
-        GetUiService().MessageBox(m_pMainWnd, strTold, GetMessageBoxCaption(), MB_OK | MB_ICONEXCLAMATION);
-    // Neither read nor written, the counts would be this game's alone.
-    if (!bSaved && !bRead)
+    const int nLine = static_cast<int>(record.m_astrLines.GetSize()) - 1;
+    const CPlayerRecord::ESaved saved = record.SaveAndTell(m_strSavegameDir, strName, m_pMainWnd);
+    if (saved == CPlayerRecord::ESaved::Uncounted)
         return;
+    if (saved == CPlayerRecord::ESaved::Written)
+        m_nGameLine = nLine;
     m_pSession->m_wWins = static_cast<WORD>(record.m_nWins);
     m_pSession->m_wLosses = static_cast<WORD>(record.m_nLosses);
     m_pSession->PostArenaTotals(record.m_nWins, record.m_nLosses);
@@ -96,7 +90,8 @@ void CKDRApp::AmendGameResult(BOOL bWon)
     if (m_pSession == nullptr)
         return;
     // The game's line is the record's last: the end was recorded when it
-    // was said, and no game has ended since.
+    // was said, and no game has ended since. One that could not be written
+    // then is not in the record to put right.
     const CString& strName = m_pSession->m_strScreenName;
     CPlayerRecord record;
     if (!CPlayerRecord::IsFitScreenName(strName) || !FileExists(CPlayerRecord::PathOf(m_strSavegameDir, strName)) ||
@@ -105,11 +100,15 @@ void CKDRApp::AmendGameResult(BOOL bWon)
     CKDRDoc* pDoc = GetActiveDocument();
     const CString strMission = pDoc != nullptr ? pDoc->GetMainMissionName() : CString();
     const int nLast = static_cast<int>(record.m_astrLines.GetSize()) - 1;
-    if (nLast < 0 || record.m_astrLines[nLast] != CPlayerRecord::GameLine(!bWon, strMission, m_pSession->m_bEnemySide))
+    if (nLast < 0 || nLast != m_nGameLine ||
+        record.m_astrLines[nLast] != CPlayerRecord::GameLine(!bWon, strMission, m_pSession->m_bEnemySide))
         return;
     record.m_astrLines.SetAt(nLast, CPlayerRecord::GameLine(bWon, strMission, m_pSession->m_bEnemySide));
     record.Count();
-    record.Save(m_strSavegameDir, strName);
+    // A rewrite that fails leaves the record naming the other end; the
+    // player is told, and what is counted and posted is what it holds.
+    if (record.SaveAndTell(m_strSavegameDir, strName, m_pMainWnd) == CPlayerRecord::ESaved::Uncounted)
+        return;
     m_pSession->m_wWins = static_cast<WORD>(record.m_nWins);
     m_pSession->m_wLosses = static_cast<WORD>(record.m_nLosses);
     m_pSession->PostArenaTotals(record.m_nWins, record.m_nLosses);

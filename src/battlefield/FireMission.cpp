@@ -199,7 +199,9 @@ int CFireMission::Step(CTime tNow, float fHeading, float fUnitX, float fUnitY, C
     GetRangeAndAzimuth(fUnitX, fUnitY, dDistance, nAzimuth);
     const int nFlight = TimeOfFlight(dDistance, pAmmo->m_nRange, pVehicleCap->m_nTimeOfFlight);
 
-    if (pUnitCap->m_bTraversing || pUnitCap->m_bComputing || pUnitCap->m_bLoading)
+    // A round being unloaded holds the tube: nothing is laid before it is
+    // out, so no time is told that its end would wipe.
+    if (pUnitCap->m_bTraversing || pUnitCap->m_bComputing || pUnitCap->m_bLoading || pUnitCap->m_bUnloading)
         return FIRE_STEP_BUSY;
 
     BOOL bFirstVolley = TRUE;

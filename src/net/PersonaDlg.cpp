@@ -32,12 +32,7 @@ BOOL CEditPersonaDlg::LoadRecord()
 
 BOOL CEditPersonaDlg::SaveRecord()
 {
-    const BOOL bSaved = m_record.Save(m_strFolder, m_strScreenName);
-    // The record shown took the place of one that could not be read.
-    if (bSaved && !m_record.m_strKeptAside.IsEmpty())
-        GetUiService().MessageBox(this, m_record.KeptAsideText(m_strFolder, m_strScreenName), GetMessageBoxCaption(),
-                                  MB_OK | MB_ICONEXCLAMATION);
-    return bSaved;
+    return m_record.SaveAndTell(m_strFolder, m_strScreenName, this) == CPlayerRecord::ESaved::Written;
 }
 
 void CEditPersonaDlg::BuildTemplate(CDialogTemplate& t)

@@ -27,6 +27,8 @@ public:
     // Reads the record of m_strScreenName without showing the dialog:
     // nonzero when the file could be read; the counts are set either way.
     BOOL LoadRecord();
+    // Writes the shown record under the current name. A record that cannot
+    // be written is told, and the dialog then holds what its file holds.
     BOOL SaveRecord();
 
     void BuildTemplate(CDialogTemplate& t) override;

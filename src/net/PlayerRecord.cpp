@@ -2,6 +2,7 @@
 
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
+#include "platform/ui/UiService.h"
 
 #include <cstring>
 
@@ -163,4 +164,25 @@ BOOL CPlayerRecord::Save(const CString& strFolder, const CString& strName)
     }
     m_strKeptAside = strAside;
     return TRUE;
+}
+
+CPlayerRecord::ESaved CPlayerRecord::SaveAndTell(const CString& strFolder, const CString& strName, CWnd* pOwner)
+{
+    if (Save(strFolder, strName))
+    {
+        if (!m_strKeptAside.IsEmpty())
+            GetUiService().MessageBox(pOwner, KeptAsideText(strFolder, strName), GetMessageBoxCaption(),
+                                      MB_OK | MB_ICONEXCLAMATION);
+        return ESaved::Written;
+    }
+    // What was meant for the file is not in it: the file's own lines stand.
+    const BOOL bRead = Load(strFolder, strName);
+    const CString strPath = PathOf(strFolder, strName);
+    CString strTold = "Your record \"" + strPath + "\" could not be written.";
+    if (bRead)
+        strTold += "\r\nIt keeps the games it held before.";
+    else if (FileExists(strPath))
+        strTold += "\r\nIt could not be read either; it was left as it was.";
+    GetUiService().MessageBox(pOwner, strTold, GetMessageBoxCaption(), MB_OK | MB_ICONEXCLAMATION);
+    return bRead ? ESaved::Kept : ESaved::Uncounted;
 }

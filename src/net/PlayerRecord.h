@@ -17,6 +17,8 @@
 #include "platform/core/Collections.h"
 #include "platform/core/Types.h"
 
+class CWnd;
+
 class CPlayerRecord
 {
 public:
@@ -45,6 +47,20 @@ public:
     // What the player is told after a Save that kept a damaged record
     // aside: where it was and where it is kept now.
     CString KeptAsideText(const CString& strFolder, const CString& strName) const;
+    // What SaveAndTell came to.
+    enum class ESaved
+    {
+        Written,    // the lines are the file's now
+        Kept,       // not written: the lines are the file's as it was
+        Uncounted,  // not written, and the file holds nothing to count
+    };
+    // Every road that writes a record goes through here: Save, then the
+    // player is told over the owner what he must know, that the record
+    // could not be written or where an unreadable one was kept aside. A
+    // record not written is read back from its file, so the lines and
+    // counts are what the file holds and nothing it lacks is counted or
+    // posted.
+    ESaved SaveAndTell(const CString& strFolder, const CString& strName, CWnd* pOwner);
     // Reads the lines from bytes laid out as a record file.
     BOOL LoadBytes(const BYTE* pData, UINT nSize);
     void Count();

@@ -61,7 +61,8 @@ public:
     // The firing cycle of one pass (dt whole game seconds): the queue's
     // step, then one phase at a time while the battery is ready, the shot
     // stage last. A suppressed battery, or one without its vehicle
-    // capability, changes nothing and answers 0. Answers UCAP_EVENT_ bits.
+    // capability, lays nothing on and answers 0 (the suppressed one's laid
+    // round lands later, HoldLaying). Answers UCAP_EVENT_ bits.
     DWORD Update(int nVehicle, int nElapsed, CTimeSpan timeNow, CKDRGameMap* pMap, CKDRDatabase* pDatabase,
                  int nPass1, int nPass2, CUnit* pUnit, int nPass3, int nPass4, int nPass5) override;
     // "&Fire Mission" in the Actions submenu.
@@ -117,9 +118,11 @@ public:
     // One row per queued mission: its name in 20 columns (blank for the
     // computer's missions, which have none), grid, rounds and munition
     // (a space between them), and time or method, split by tabs into the
-    // log's columns. With pTargets, each row's target point (whole metres,
-    // no unit named) goes there too.
-    void GetMissionRows(CStringList& lines, CKDRGameMap* pMap,
+    // log's columns. The time is the second the laid round lands, none
+    // before it is laid, and none while its laying is held by the unit's
+    // suppression (bSuppressed), whose end nobody knows. With pTargets,
+    // each row's target point (whole metres, no unit named) goes there too.
+    void GetMissionRows(CStringList& lines, CKDRGameMap* pMap, BOOL bSuppressed,
                         std::vector<SFireLogRecord>* pTargets = nullptr) const;
     // Ready to fire: halted at a stop node, dug in when it digs in, no
     // passengers, not riding, not dismounted, alive.
@@ -152,6 +155,10 @@ public:
     // impact time of that laying, so the log never shows a landing that
     // is not coming; a time-on-target mission keeps the time it asked for.
     void GiveUpLaying(CFireMission* pGivenUp);
+    // The seconds of a pass in which the laying stands still (the unit is
+    // suppressed): the volley laid, or its round up, lands that much later,
+    // and its mission's row tells so once the laying goes on.
+    void HoldLaying(int nElapsed);
     // A volley is being laid: traversing, computing or loading.
     BOOL IsLaying() const { return m_bTraversing || m_bComputing || m_bLoading; }
 

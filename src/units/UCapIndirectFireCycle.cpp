@@ -2,9 +2,10 @@
 // own step (CFireMissionArray::ProcessFirst) lays each volley and fires
 // the round once the shot is up; Update counts the phases down between
 // those steps, one phase per pass, and freezes while the unit is
-// suppressed. A battery the computer commands picks its munition by what
-// hurts the target most surely: it takes a type only while rounds of it
-// are left, so a battery out of its first choice still fires the others.
+// suppressed, the round laid then landing as much later. A battery the
+// computer commands picks its munition by what hurts the target most
+// surely: it takes a type only while rounds of it are left, so a battery
+// out of its first choice still fires the others.
 #include "units/UCapIndirectFire.h"
 
 #include "battlefield/ElevationMap.h"
@@ -81,8 +82,13 @@ BOOL CUCapIndirectFire::IsBatteryReady(CUnit* pUnit)
 DWORD CUCapIndirectFire::Update(int nVehicle, int nElapsed, CTimeSpan timeNow, CKDRGameMap*, CKDRDatabase* pDatabase,
                                 int nPass1, int nPass2, CUnit* pUnit, int nPass3, int, int)
 {
-    if (pUnit == nullptr || pUnit->m_nSuppression != 0)
+    if (pUnit == nullptr)
         return 0;
+    if (pUnit->m_nSuppression != 0)
+    {
+        HoldLaying(nElapsed);
+        return 0;
+    }
     CVCapIndirectFire* pGun = VehicleGun(pDatabase, nVehicle);
     if (pGun == nullptr)
         return 0;
@@ -155,7 +161,9 @@ DWORD CUCapIndirectFire::Update(int nVehicle, int nElapsed, CTimeSpan timeNow, C
             m_nLoadLeft -= nElapsed;
             if (m_nLoadLeft < 1)
             {
-                ClearCycle();
+                // A laying begun beside the unload (a game saved so) shares
+                // its count, so it cannot go on: it is given up with it.
+                GiveUpLaying(IsLaying() ? m_pMissions->GetAt(0) : nullptr);
                 dwResult |= UCAP_EVENT_REAIM;
             }
         }
@@ -172,6 +180,15 @@ DWORD CUCapIndirectFire::Update(int nVehicle, int nElapsed, CTimeSpan timeNow, C
         }
     }
     return dwResult;
+}
+
+void CUCapIndirectFire::HoldLaying(int nElapsed)
+{
+    if (nElapsed <= 0 || !(IsLaying() || IsRoundUp()))
+        return;
+    CFireMission* pLaid = m_pMissions->GetAt(0);
+    if (pLaid != nullptr && pLaid->m_tImpactTime != CTime(0))
+        pLaid->m_tImpactTime += CTimeSpan(nElapsed);
 }
 
 void CUCapIndirectFire::AddMenuItems(CMenu* pMenu)
@@ -447,9 +464,12 @@ float CUCapIndirectFire::GetAverageEffect(CKDRDatabase* pDatabase, CVehicle* pVe
     return static_cast<float>(dRange / nCounted);
 }
 
-void CUCapIndirectFire::GetMissionRows(CStringList& lines, CKDRGameMap* pMap,
+void CUCapIndirectFire::GetMissionRows(CStringList& lines, CKDRGameMap* pMap, BOOL bSuppressed,
                                        std::vector<SFireLogRecord>* pTargets) const
 {
+    // Held, the laying goes on only once the suppression has worn off, and
+    // when that is nobody knows: its mission tells no time till then.
+    const BOOL bHeld = bSuppressed && (IsLaying() || IsRoundUp());
     const CElevationMap* pElevation = pMap != nullptr ? pMap->GetElevationMap() : nullptr;
     for (int i = 0; i < m_pMissions->GetSize(); ++i)
     {
@@ -468,7 +488,7 @@ void CUCapIndirectFire::GetMissionRows(CStringList& lines, CKDRGameMap* pMap,
         CString rounds;
         rounds.Format("%2d ", pMission->m_nVolleys);
         row += rounds + CFireMission::GetMunitionName(pMission->m_nMunitionType) + '\t';
-        if (pMission->m_tImpactTime == CTime(0))
+        if (pMission->m_tImpactTime == CTime(0) || (i == 0 && bHeld))
         {
             if (pMission->m_nMethod == FIRE_WHEN_READY)
                 row += "When Ready";

@@ -139,7 +139,7 @@ void CUnit::GetFireMissionRows(CStringList& lines, int, CKDRGameMap* pMap, std::
     const CUCapIndirectFire* pBattery = BatteryOf(*this);
     if (m_bDestroyed || pBattery == nullptr)
         return;
-    pBattery->GetMissionRows(lines, pMap, pTargets);
+    pBattery->GetMissionRows(lines, pMap, m_nSuppression != 0, pTargets);
 }
 
 float CUnit::GetIndirectFireRange(CKDRDatabase* pDatabase, float& fEffect) const

@@ -51,6 +51,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -901,6 +902,189 @@ TEST(MultiplayerRecord, TheGamesEndKeepsARecordItCannotReadAsideAndBeginsANewOne
         }
         EXPECT_EQ(pSession->m_wWins, bDamaged ? 0 : 1);
         EXPECT_EQ(pSession->m_wLosses, 1);
+        if (app.m_pMainWnd != nullptr)
+            app.m_pMainWnd->DestroyWindow();
+        CWnd::FlushDeferredDeletes();
+    }
+}
+
+// A record that cannot be written is told at the game's end and at a
+// crossing end's rewrite, and what the session counts and the arena lobby
+// (kdrlobby, a real process) is posted are the totals the file holds. The
+// roads are the application's own, called as the game loop calls the end's
+// and the session a crossing end's rewrite, with the mission open; writing
+// is stopped as it is for any user, root too: where the record's new copy
+// is made stands a folder with a file in it. alice played the company team
+// and had won one game before this one; this one she lost, and a crossing
+// result made it a win.
+TEST(MultiplayerRecord, ARecordThatCannotBeWrittenIsToldAndTheLobbyGetsWhatItHolds)
+{
+    if (!CDemoInstall::WriterBuilt() || !multiplayer_process::LobbyBuilt())
+        GTEST_SKIP() << "the demo writer or the lobby is not built";
+    const char* const kEarlierWin = "Win in mission 'Crossing at Kedravin' playing as enemy.";
+    const char* const kLost = "Loss in mission 'Crossing at Kedravin' playing as friendly.";
+    const char* const kWon = "Win in mission 'Crossing at Kedravin' playing as friendly.";
+    const std::string damaged = "GIF89a, the bytes of a picture where the record was";
+    enum class EBlocked
+    {
+        None,       // both writes go through
+        AtTheEnd,   // from before the end
+        AtRewrite,  // from after the end's write
+        AtTheEndOnly,  // at the end, and no longer at the rewrite
+    };
+    struct SRecordCase
+    {
+        const char* name;
+        EBlocked blocked;
+        bool bDamaged;
+        const char* earlier;  // the game alice played before
+        std::vector<std::string> linesAfterEnd;
+        std::vector<std::string> linesAfterRewrite;
+        const char* lobbyAfterEnd;      // alice's row, or null when nothing was posted and it stays
+        const char* lobbyAfterRewrite;
+    };
+    const char* const kOneWinNoLoss = "<tr><td>alice</td><td>1</td><td>0</td></tr>";
+    const char* const kOneWinOneLoss = "<tr><td>alice</td><td>1</td><td>1</td></tr>";
+    const char* const kTwoWins = "<tr><td>alice</td><td>2</td><td>0</td></tr>";
+    const char* const kEarlierTotals = "<tr><td>alice</td><td>7</td><td>3</td></tr>";
+    const char* const kNoWinOneLoss = "<tr><td>alice</td><td>0</td><td>1</td></tr>";
+    const SRecordCase cases[] = {
+        {"written", EBlocked::None, false, kEarlierWin, {kEarlierWin, kLost}, {kEarlierWin, kWon}, kOneWinOneLoss,
+         kTwoWins},
+        // The end could not be written: nothing of this game is in the
+        // record, so the rewrite has nothing to put right, not even a game
+        // before it that reads the same once the record can be written.
+        {"end blocked", EBlocked::AtTheEnd, false, kEarlierWin, {kEarlierWin}, {kEarlierWin}, kOneWinNoLoss,
+         kOneWinNoLoss},
+        {"end blocked, an older game reads the same", EBlocked::AtTheEndOnly, false, kLost, {kLost}, {kLost},
+         kNoWinOneLoss, kNoWinOneLoss},
+        {"rewrite blocked", EBlocked::AtRewrite, false, kEarlierWin, {kEarlierWin, kLost}, {kEarlierWin, kLost},
+         kOneWinOneLoss, kOneWinOneLoss},
+        // Neither read nor written: no totals are known, none are posted.
+        {"damaged, end blocked", EBlocked::AtTheEnd, true, kEarlierWin, {}, {}, nullptr, nullptr},
+    };
+    for (const SRecordCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        multiplayer_process::CLobbyProcess lobby;
+        ASSERT_TRUE(lobby.Start());
+        const CDemoInstall demo("record-blocked");
+        ASSERT_TRUE(demo.Write());
+        fs::create_directories(demo.Root() / "Savegame");
+
+        CScriptedUi ui;
+        ui.SetFailureHandler([](const CString& message) { ADD_FAILURE() << message.GetString(); });
+        CUiServiceScope scope(&ui);
+        CKDRApp app;
+        ASSERT_TRUE(app.InitInstance());
+        const CString strPath = CPlayerRecord::PathOf(app.m_strSavegameDir, "alice");
+        const fs::path recordPath = strPath.GetString();
+        if (c.bDamaged)
+        {
+            std::ofstream(recordPath, std::ios::binary) << damaged;
+        }
+        else
+        {
+            CPlayerRecord earlier;
+            earlier.m_astrLines.Add(c.earlier);
+            ASSERT_TRUE(earlier.Save(app.m_strSavegameDir, "alice"));
+        }
+        const fs::path part = recordPath.string() + ".part";
+        auto block = [&]
+        {
+            fs::create_directories(part);
+            std::ofstream(part / "x") << "x";
+        };
+        auto lines = [&]
+        {
+            std::vector<std::string> held;
+            CPlayerRecord record;
+            if (record.Load(app.m_strSavegameDir, "alice"))
+                for (int i = 0; i < record.m_astrLines.GetSize(); ++i)
+                    held.emplace_back(record.m_astrLines[i].GetString());
+            return held;
+        };
+        auto expectLobbyAndSession = [&](const char* row)
+        {
+            const std::string page = lobby.Get("/commanders");
+            if (row == nullptr)
+            {
+                EXPECT_NE(page.find(kEarlierTotals), std::string::npos) << page;
+                return;
+            }
+            EXPECT_NE(page.find(row), std::string::npos) << page;
+            const std::vector<std::string> held = lines();
+            const auto nWins = std::count_if(held.begin(), held.end(), [](const std::string& line)
+                                             { return line.rfind("Win", 0) == 0; });
+            EXPECT_EQ(app.m_pSession->m_wWins, nWins);
+            EXPECT_EQ(app.m_pSession->m_wLosses, static_cast<WORD>(held.size() - nWins));
+        };
+
+        app.m_bMultiplayer = TRUE;
+        app.m_bPlayEnemySide = FALSE;
+        auto* pSession = new CMultiplayerSession(&app);
+        pSession->m_strScreenName = "alice";
+        pSession->m_bEnemySide = FALSE;
+        pSession->m_bStarted = TRUE;
+        app.m_pSession = pSession;
+        // alice's game is posted on the lobby: its results go with the key
+        // the post answered.
+        CString strKey;
+        ASSERT_TRUE(CMultiplayerSession::ReplyValue(
+            lobby
+                .Get(CMultiplayerSession::ArenaUrl(
+                         "/post_game", {{"name", "alice"}, {"file", "demo.asc"}, {"pass", "no"}, {"ip", "127.0.0.1:1"}})
+                         .GetString())
+                .c_str(),
+            strKey));
+        pSession->m_links.postResults = (lobby.Base() + "/post_results").c_str();
+        pSession->m_strPostKey = strKey + ".gam";
+        // What the lobby had from alice before: a game posting nothing
+        // leaves it so.
+        lobby.Get(CMultiplayerSession::ArenaUrl(
+                      "/post_results", {{"screen_name", "alice"}, {"wins", "7"}, {"losses", "3"}, {"file", strKey + ".gam"}})
+                      .GetString());
+        ASSERT_NE(lobby.Get("/commanders").find(kEarlierTotals), std::string::npos);
+        pSession->m_nArenaPosted = 1;
+        ASSERT_NE(app.OpenDocumentFile(demo.Scenario().string().c_str()), nullptr);
+
+        // The end: alice lost.
+        if (c.blocked == EBlocked::AtTheEnd || c.blocked == EBlocked::AtTheEndOnly)
+        {
+            block();
+            CString strTold = "Your record \"" + strPath + "\" could not be written.";
+            strTold += c.bDamaged ? "\r\nIt could not be read either; it was left as it was."
+                                  : "\r\nIt keeps the games it held before.";
+            ui.ExpectMessage(GetMessageBoxCaption(), strTold, IDOK);
+        }
+        app.PostArenaResults(FALSE);
+        EXPECT_TRUE(ui.IsScriptDone()) << ui.DescribeRemaining().GetString();
+        EXPECT_EQ(lines(), c.linesAfterEnd);
+        expectLobbyAndSession(c.lobbyAfterEnd);
+        if (c.bDamaged)
+        {
+            EXPECT_EQ(ReadText(recordPath), damaged);
+        }
+        else
+        {
+            // A crossing result: the end kept is alice's win.
+            if (c.blocked == EBlocked::AtTheEndOnly)
+                fs::remove_all(part);
+            ui.ExpectMessage("Attention", kOverWon, IDOK);
+            if (c.blocked == EBlocked::AtRewrite)
+            {
+                block();
+                ui.ExpectMessage(GetMessageBoxCaption(),
+                                 "Your record \"" + strPath +
+                                     "\" could not be written.\r\nIt keeps the games it held before.",
+                                 IDOK);
+            }
+            app.AmendGameResult(TRUE);
+            EXPECT_TRUE(ui.IsScriptDone()) << ui.DescribeRemaining().GetString();
+            EXPECT_EQ(lines(), c.linesAfterRewrite);
+            expectLobbyAndSession(c.lobbyAfterRewrite);
+        }
+
         if (app.m_pMainWnd != nullptr)
             app.m_pMainWnd->DestroyWindow();
         CWnd::FlushDeferredDeletes();

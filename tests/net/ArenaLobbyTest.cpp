@@ -112,7 +112,7 @@ TEST_F(Lobby, PostedGamesAreListedAndResultsShownOnTheCommandersPage)
 }
 
 // Only the poster, who alone has the key its post answered, may withdraw a
-// post or a talk, post the talk's chat or the host's totals (once a post).
+// post or a talk, post the talk's chat or the host's totals.
 TEST_F(Lobby, WhatAPostAnsweredIsNeededToChangeIt)
 {
     CString id;
@@ -125,16 +125,18 @@ TEST_F(Lobby, WhatAPostAnsweredIsNeededToChangeIt)
     for (const std::string& file : {listed + ".gam", listed + "-0000000000000000.gam", std::string("x")})
         EXPECT_FALSE(HttpGet(Link(("delete_post?file=" + file).c_str()), body)) << file;
     EXPECT_NE(std::string::npos, Get(Link("get_list")).find("alice"));
-    // Totals: not without the key, not for another name, and once.
+    // Totals: not without the key, not for another name; a later post of
+    // the poster's corrects them.
     const std::string results = "post_results?wins=5&losses=0&screen_name=";
     EXPECT_FALSE(HttpGet(Link((results + "alice").c_str()), body));
     EXPECT_FALSE(HttpGet(Link((results + "mallory&file=" + id.GetString() + ".gam").c_str()), body));
     EXPECT_TRUE(HttpGet(Link((results + "alice&file=" + id.GetString() + ".gam").c_str()), body));
-    EXPECT_FALSE(HttpGet(Link(("post_results?wins=0&losses=9&screen_name=alice&file=" + std::string(id.GetString()) +
-                               ".gam")
-                                  .c_str()),
-                         body));
     EXPECT_NE(std::string::npos, Get(Link("commanders")).find("<td>alice</td><td>5</td><td>0</td>"));
+    EXPECT_TRUE(HttpGet(Link(("post_results?wins=4&losses=1&screen_name=alice&file=" + std::string(id.GetString()) +
+                              ".gam")
+                                 .c_str()),
+                        body));
+    EXPECT_NE(std::string::npos, Get(Link("commanders")).find("<td>alice</td><td>4</td><td>1</td>"));
     // A talk's chat file is its key.
     CString chat;
     ASSERT_TRUE(CMultiplayerSession::ReplyValue(Get(Link("talk_post?server=alice&mission=demo.asc")).c_str(), chat));

@@ -185,6 +185,90 @@ TEST_F(RecordFolder, PersonaDialogKeepsADamagedRecordAsideAndSaysWhere)
     EXPECT_EQ(RecordBytes({"Win b"}), Read("bob.rec"));
 }
 
+// A record that cannot be written is told on each of the persona dialog's
+// roads that write it, and the dialog then shows what the file holds.
+// Writing is stopped as it is for any user, root too: where the record's
+// new copy is made stands a folder with a file in it, or the record folder
+// lies under a plain file. Erase Record leaves the record as it was; Load
+// Record, and OK after a rename, still go on to the other name.
+TEST_F(RecordFolder, EachPersonaRoadTellsARecordItCannotWrite)
+{
+    const Bytes alice = RecordBytes({"Win a", "Loss b"});
+    enum class Road
+    {
+        kErase,
+        kLoadOther,
+        kRenameOk,
+    };
+    const std::pair<Road, const char*> roads[] = {
+        {Road::kErase, "erase"}, {Road::kLoadOther, "load record"}, {Road::kRenameOk, "ok after a rename"}};
+    for (const bool bFolderUnderAFile : {false, true})
+        for (const auto& [road, name] : roads)
+        {
+            SCOPED_TRACE(testing::Message() << name << (bFolderUnderAFile ? ", folder under a file" : ", copy blocked"));
+            std::system(("rm -rf '" + std::string(m_strDir.GetString()) + "'/*").c_str());
+            CString strFolder = m_strDir;
+            if (bFolderUnderAFile)
+            {
+                Write("plain", "a plain file");
+                strFolder = JoinPath(JoinPath(m_strDir, "plain"), "Savegame");
+            }
+            else
+            {
+                Write("alice.rec", alice);
+                Write("bob.rec", RecordBytes({"Win c", "Win d"}));
+                const std::string part = std::string(JoinPath(m_strDir, "alice.rec.part").GetString());
+                ASSERT_EQ(0, std::system(("mkdir '" + part + "' && touch '" + part + "/x'").c_str()));
+            }
+            const CString strPath = CPlayerRecord::PathOf(strFolder, "alice");
+            CString strTold = "Your record \"" + strPath + "\" could not be written.";
+            if (!bFolderUnderAFile)
+                strTold += "\r\nIt keeps the games it held before.";
+            // The wins the dialog shows before, and once it has told: the
+            // file's games, or the other name's.
+            const char* const winsBefore = bFolderUnderAFile ? "0" : "1";
+            const char* const winsAfter = road == Road::kLoadOther && !bFolderUnderAFile ? "2" : winsBefore;
+            ScopedScriptedUi ui;
+            CEditPersonaDlg dialog(strFolder);
+            dialog.m_strScreenName = "alice";
+            const int nAnswer = road == Road::kRenameOk ? IDOK : IDCANCEL;
+            // The folder is not there to list, as the dialog opens.
+            if (bFolderUnderAFile)
+                ui->ExpectMessage(GetMessageBoxCaption(), "The current directory is not valid", IDOK);
+            ui->ExpectDialog(IDD_EDIT_PERSONA, nAnswer,
+                             [road = road, winsBefore, winsAfter](CDialog& d)
+                             {
+                                 EXPECT_STREQ(winsBefore, d.GetDlgItemText(IDC_PERSONA_WINS).GetString());
+                                 switch (road)
+                                 {
+                                 case Road::kErase: d.PressButton(IDC_PERSONA_ERASE); break;
+                                 case Road::kLoadOther:
+                                     d.SetDlgItemText(IDC_PERSONA_NAME, "bob");
+                                     d.PressButton(IDC_PERSONA_LOAD);
+                                     break;
+                                 case Road::kRenameOk:
+                                     d.SetDlgItemText(IDC_PERSONA_NAME, "bob");
+                                     d.PressButton(IDOK);
+                                     return;
+                                 }
+                                 EXPECT_STREQ(winsAfter, d.GetDlgItemText(IDC_PERSONA_WINS).GetString());
+                             });
+            if (road != Road::kLoadOther)
+                ui->ExpectMessage("Warning", "Record will be changed.  Continue?", IDOK);
+            ui->ExpectMessage(GetMessageBoxCaption(), strTold, IDOK);
+            EXPECT_EQ(nAnswer, dialog.DoModal());
+            if (!bFolderUnderAFile)
+            {
+                EXPECT_EQ(alice, Read("alice.rec")) << "the record as it was";
+                EXPECT_EQ(RecordBytes({"Win c", "Win d"}), Read("bob.rec"));
+            }
+            if (road == Road::kRenameOk)
+            {
+                EXPECT_STREQ("bob", dialog.m_strScreenName.GetString());
+            }
+        }
+}
+
 TEST(ScreenName, OnlyNamesThatMakeAFileOfTheirOwn)
 {
     struct Case

@@ -28,9 +28,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace demo_equipment;
 
@@ -598,6 +601,169 @@ TEST(IndirectFire, ALayingGivenUpWhenTheBatteryStopsBeingReadyLeavesNoImpactOnTh
         ASSERT_EQ(gun.m_pMissions->GetSize(), 1) << "the mission waits for the battery";
         EXPECT_EQ(ImpactOfRow(*pUnit, "Laid"), strWaiting) << "laid, it read " << strLaid;
     }
+}
+
+// A second of the game goes by for the unit through its own per-second
+// update: its suppression wears off, then its battery's cycle runs.
+void PassASecondAsTheUnit(CFireWorld& world, CUnit& unit)
+{
+    CGameTime& clock = *world.Host().GetGameClock();
+    clock.m_tsElapsed += CTimeSpan(1);
+    unit.UpdatePerSecond(1, clock.m_tsElapsed, world.Db(), nullptr, 0, 0, 0);
+}
+
+// Runs the battery second by second until it has flown the volleys, and
+// keeps, for each round, every time the row of its mission told while that
+// round was laid or up: each tells the second the round lands, or no time
+// (`none`); with bEachTold, each round's time is told before it flies
+// (a round held till the second it flies never is). A time that the laying
+// later moves or wipes is a fault. `during` is asked before each second
+// and may change the battle; it answers true when it did something the
+// battery could not foresee (a burst on it), which makes what was told
+// before out of date.
+void ExpectEveryRowToldTheLanding(CFireWorld& world, CUnit& unit, int nVolleys, const char* label, const char* none,
+                                  bool bEachTold, const std::function<bool()>& during)
+{
+    CUCapIndirectFire& gun = Battery(unit);
+    CFireMissionArray& rounds = world.Host().m_rounds;
+    const int nBefore = rounds.GetSize();
+    std::vector<std::string> told;
+    for (int n = 0; n < 900 && rounds.GetSize() < nBefore + nVolleys; ++n)
+    {
+        if (during())
+            told.clear();
+        const int nFlown = rounds.GetSize();
+        PassASecondAsTheUnit(world, unit);
+        if (rounds.GetSize() > nFlown)
+        {
+            SCOPED_TRACE(testing::Message() << "round " << nFlown - nBefore + 1);
+            const std::string landed = CFireMission::FormatTime(rounds.GetAt(nFlown)->m_tImpactTime).GetString();
+            EXPECT_FALSE(told.empty()) << "never laid";
+            if (bEachTold)
+            {
+                EXPECT_NE(std::find(told.begin(), told.end(), landed), told.end()) << "never told";
+            }
+            for (const std::string& row : told)
+                EXPECT_TRUE(row == landed || row == none) << row << " told, " << landed << " landed";
+            told.clear();
+        }
+        if (gun.IsLaying() || gun.IsRoundUp())
+            told.push_back(ImpactOfRow(unit, label));
+    }
+    EXPECT_EQ(rounds.GetSize(), nBefore + nVolleys);
+}
+
+// A battery suppressed while it lays a volley stands still until the
+// suppression wears off, and its round lands that much later: while it is
+// held the log's row of the mission tells no time (how long it lasts is
+// not known), and every time told after the burst is the second the round
+// lands. Suppressed by a burst at each phase of the laying, and with the
+// round up.
+TEST(IndirectFire, ASuppressedBatterysRowTellsNoTimeWhileHeldAndThenTheSecondItsRoundLands)
+{
+    constexpr float kX = 1000.0f;
+    constexpr float kY = 1000.0f;
+    enum class Phase
+    {
+        kTraversing,
+        kComputing,
+        kLoading,
+        kRoundUp,
+    };
+    const std::pair<Phase, const char*> cases[] = {
+        {Phase::kTraversing, "traversing"},
+        {Phase::kComputing, "computing"},
+        {Phase::kLoading, "loading"},
+        {Phase::kRoundUp, "round up"},
+    };
+    for (const auto& [phase, name] : cases)
+    {
+        SCOPED_TRACE(name);
+        CFireWorld world;
+        world.BeginBattle();
+        // A burst suppresses the carrier; its kill roll misses.
+        CVehicle* pCarrier = world.Vehicle(kMortarCarrier);
+        pCarrier->m_nProtectionValue = 100;
+        pCarrier->m_nHEValue = 0;
+        CFireMission burst(kX, kY, MUNITION_HE, kMortarHE, CTime(0), CTime(0), 0, 1, 0, 0, 0, "");
+        std::unique_ptr<CUnit> pUnit(world.NewUnit(kMortarCarrier, 0, kX, kY, "Mortar 1"));
+        CUCapIndirectFire& gun = Battery(*pUnit);
+        // Due east needs three traverse shifts; two volleys.
+        OrderFire(world, MUNITION_HE, 2, FIRE_WHEN_READY, "Laid");
+        ASSERT_TRUE(pUnit->AssignFireMissionTarget(kX + 2000.0f, kY, world.Db()));
+        auto inPhase = [&, phase = phase]
+        {
+            switch (phase)
+            {
+            case Phase::kTraversing: return gun.m_bTraversing != FALSE;
+            case Phase::kComputing: return gun.m_bComputing != FALSE;
+            case Phase::kLoading: return gun.m_bLoading != FALSE;
+            case Phase::kRoundUp: return gun.IsRoundUp() != FALSE;
+            }
+            return false;
+        };
+        std::string strBeforeHit;
+        int nHeldSeconds = 0;
+        ExpectEveryRowToldTheLanding(world, *pUnit, 2, "Laid", "When Ready", phase != Phase::kRoundUp,
+                                     [&]
+                                     {
+                                         if (pUnit->m_nSuppression != 0)
+                                         {
+                                             ++nHeldSeconds;
+                                             EXPECT_EQ(ImpactOfRow(*pUnit, "Laid"), "When Ready") << "held";
+                                         }
+                                         if (!strBeforeHit.empty() || !inPhase() || world.Host().m_rounds.GetSize() > 0)
+                                             return false;
+                                         strBeforeHit = ImpactOfRow(*pUnit, "Laid");
+                                         SeedForRoll(50);
+                                         EXPECT_TRUE(pUnit->TakeArtilleryHit(&burst, world.Db(), &world.Units(), 0, 0,
+                                                                             world.Host().GetGameClock()->m_tsElapsed));
+                                         EXPECT_FALSE(pUnit->m_bDestroyed);
+                                         EXPECT_EQ(ImpactOfRow(*pUnit, "Laid"), "When Ready") << "just hit";
+                                         return true;
+                                     });
+        ASSERT_FALSE(strBeforeHit.empty()) << "never hit";
+        EXPECT_GT(nHeldSeconds, 1);
+        ASSERT_GT(world.Host().m_rounds.GetSize(), 0);
+        // The row told before the burst could not know of it.
+        EXPECT_NE(CFireMission::FormatTime(world.Host().m_rounds.GetAt(0)->m_tImpactTime).GetString(), strBeforeHit);
+    }
+}
+
+// A mission laid once a cancelled round is out of the tube: while the
+// round is unloaded the new mission's row tells no time (nothing is laid
+// yet), and every time it tells after is the second its round lands.
+TEST(IndirectFire, AMissionGivenWhileARoundIsUnloadedTellsNoTimeUntilItIsLaid)
+{
+    constexpr float kX = 1000.0f;
+    constexpr float kY = 1000.0f;
+    CFireWorld world;
+    world.BeginBattle();
+    std::unique_ptr<CUnit> pUnit(world.NewUnit(kMortarCarrier, 0, kX, kY, "Mortar 1"));
+    CUCapIndirectFire& gun = Battery(*pUnit);
+    OrderFire(world, MUNITION_HE, 1, FIRE_WHEN_READY, "Called off");
+    ASSERT_TRUE(pUnit->AssignFireMissionTarget(kX, kY + 2000.0f, world.Db()));
+    for (int n = 0; n < 600 && !gun.m_bLoading; ++n)
+        PassASecondAsTheUnit(world, *pUnit);
+    ASSERT_TRUE(gun.m_bLoading);
+    ASSERT_TRUE(pUnit->CancelFireMission(kX, kY + 2000.0f, nullptr, world.Db()));
+    ASSERT_TRUE(gun.m_bUnloading);
+
+    OrderFire(world, MUNITION_HE, 2, FIRE_WHEN_READY, "Next");
+    ASSERT_TRUE(pUnit->AssignFireMissionTarget(kX + 300.0f, kY + 2500.0f, world.Db()));
+    int nUnloadingSeconds = 0;
+    ExpectEveryRowToldTheLanding(world, *pUnit, 2, "Next", "When Ready", true,
+                                 [&]
+                                 {
+                                     if (gun.m_bUnloading)
+                                     {
+                                         ++nUnloadingSeconds;
+                                         EXPECT_EQ(ImpactOfRow(*pUnit, "Next"), "When Ready") << "unloading";
+                                     }
+                                     return false;
+                                 });
+    EXPECT_GT(nUnloadingSeconds, 1);
+    EXPECT_TRUE(world.Host().m_rounds.GetSize() == 2 && gun.m_pMissions->GetSize() == 0);
 }
 
 TEST(IndirectFire, TheStatusTextCountsPendingMissionsAndTheRowsCutLongNames)
