@@ -370,6 +370,9 @@ void CMultiplayerSession::ClearGameFields()
     m_bEndWon = FALSE;
     m_bEndAnnounced = FALSE;
     m_nEndSecond = kUnknownSecond;
+    m_astrResultsIn.RemoveAll();
+    m_nNamelessResults = 0;
+    m_bResultSent = FALSE;
 }
 
 BOOL CMultiplayerSession::HasGameEnded() const
