@@ -51,20 +51,32 @@ BOOL CGamePass::Run(DWORD& dwLoopTick, int& nLoopRemainder, int& nEndTestCountdo
     if (m_pObserver != nullptr)
         m_pObserver->OnSimulationStepped(nChanged);
 
-    CUnitRefArray* pContacts1 = nullptr;
-    CUnitRefArray* pContacts2 = nullptr;
-    m_doc.UpdateContacts(pContacts1, pContacts2);
-    if (m_pObserver != nullptr)
-        m_pObserver->OnContactsUpdated(pContacts1, pContacts2);
+    // The session is served during the movement: a copy told there that
+    // the game has ended sees, detects and fires no more in this pass. Its
+    // counts stay those its box said, which the copy that found the end
+    // holds as well.
+    if (!HasGameEndedHere(pSession))
+    {
+        CUnitRefArray* pContacts1 = nullptr;
+        CUnitRefArray* pContacts2 = nullptr;
+        m_doc.UpdateContacts(pContacts1, pContacts2);
+        if (m_pObserver != nullptr)
+            m_pObserver->OnContactsUpdated(pContacts1, pContacts2);
 
-    ClearUpperVectorState();
-    m_doc.DetectAll();
-    m_doc.DirectFire();
-    if (m_pObserver != nullptr)
-        m_pObserver->OnDirectFireDone();
-
-    ClearUpperVectorState();
-    m_doc.ProcessIndirectFire();
+        ClearUpperVectorState();
+        m_doc.DetectAll();
+    }
+    if (!HasGameEndedHere(pSession))
+    {
+        m_doc.DirectFire();
+        if (m_pObserver != nullptr)
+            m_pObserver->OnDirectFireDone();
+    }
+    if (!HasGameEndedHere(pSession))
+    {
+        ClearUpperVectorState();
+        m_doc.ProcessIndirectFire();
+    }
     m_reports.ShowPendingSpotReport();
 
     if (nEndTestCountdown != 0)
@@ -88,6 +100,11 @@ BOOL CGamePass::Run(DWORD& dwLoopTick, int& nLoopRemainder, int& nEndTestCountdo
         pSession->ProcessMessages();
     }
     return TRUE;
+}
+
+BOOL CGamePass::HasGameEndedHere(const CMultiplayerSession* pSession)
+{
+    return pSession != nullptr && pSession->HasGameEnded();
 }
 
 void CGamePass::WithdrawArenaPost()

@@ -22,6 +22,7 @@
 #include "platform/core/Types.h"
 
 class CKDRApp;
+class CMultiplayerSession;
 class CKDRDoc;
 class CPlayService;
 class CReportService;
@@ -73,6 +74,7 @@ public:
     int GetWholeSeconds() const { return m_nWholeSeconds; }
 
 private:
+    static BOOL HasGameEndedHere(const CMultiplayerSession* pSession);
     void WithdrawArenaPost();
     // The end-of-mission test; FALSE when the loop must end at once.
     BOOL TestMissionEnd(const CTimeSpan& tsElapsed, int& nEndTestCountdown, BOOL& bMissionOver);

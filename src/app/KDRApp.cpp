@@ -53,6 +53,9 @@ const char* const DISPLAY_LABEL_AT_START = "AA0000";
 
 // Colour depths above this get the warning.
 constexpr int MAX_DESIGNED_COLOR_DEPTH = 24;
+// The wait for the other copies' results sleeps between its rounds until
+// an event wakes it, and at most this long.
+constexpr DWORD RESULTS_WAIT_PAUSE_MS = 100;
 
 // How often start-up asks the frame for its view before it gives up; the
 // view is made with the frame, so it is there at the first or second ask.
@@ -457,7 +460,8 @@ void CKDRApp::ScheduleMissionEnd(int nKind)
 
 BOOL CKDRApp::MayEndMissionNow() const
 {
-    if (IsClockRunning() || m_bSurrenderWaiting || m_nStartMenuDepth > 0 || CModalLoopScope::Depth() > 0)
+    if (IsClockRunning() || m_bSurrenderWaiting || m_bAwaitingResults || m_nStartMenuDepth > 0 ||
+        CModalLoopScope::Depth() > 0)
         return FALSE;
     if (m_pSession != nullptr && m_pSession->IsDispatching())
         return FALSE;
@@ -504,6 +508,7 @@ void CKDRApp::EndScheduledMission()
 
 void CKDRApp::EndMissionOfOutcome()
 {
+    AwaitOtherResults();
     CKDRDoc* pDoc = GetActiveDocument();
     CKDRView* pView = GetActiveView();
     if (pDoc != nullptr)
@@ -512,6 +517,42 @@ void CKDRApp::EndMissionOfOutcome()
         pDoc->OfferResults(m_pGameClock->m_tsElapsed, pView != nullptr && pView->m_bMissionOver ? 1 : 0);
     }
     OnQuitMission();
+}
+
+void CKDRApp::AwaitOtherResults()
+{
+    CMultiplayerSession* pSession = m_bMultiplayer ? m_pSession : nullptr;
+    // A surrender settles the game for every copy at once: nothing that
+    // comes after it changes the end.
+    if (pSession == nullptr || m_bAwaitingResults || !(pSession->m_bGameOver || pSession->m_bOpponentLost) ||
+        pSession->m_bSurrenderSettled || pSession->m_bEnded)
+        return;
+    m_bAwaitingResults = TRUE;
+    BOOL bBoxShown = FALSE;
+    BOOL bFirstRound = TRUE;
+    // Each round serves what came, then the window system, and sleeps
+    // until the next event (a message's arrival wakes it) or a while at
+    // most: the count of the players, which it also checks, has no event.
+    // The box comes only when the first round has not settled it.
+    while (m_pSession == pSession && !pSession->HasEveryResult() && pSession->IsOpponentConnected() &&
+           !IsQuitPosted())
+    {
+        if (!bFirstRound && !bBoxShown)
+        {
+            pSession->ShowResultsWait(TRUE);
+            bBoxShown = TRUE;
+        }
+        bFirstRound = FALSE;
+        if (!pSession->ProcessMessages())
+            break;
+        if (PumpWaitingMessage())
+            continue;
+        if (!pSession->HasWaitingMessages() && !pSession->HasEveryResult())
+            WaitForEvents(RESULTS_WAIT_PAUSE_MS);
+    }
+    if (bBoxShown && m_pSession == pSession)
+        pSession->ShowResultsWait(FALSE);
+    m_bAwaitingResults = FALSE;
 }
 
 void CKDRApp::EndMissionOfLostLink()

@@ -266,6 +266,15 @@ public:
     // A received surrender or result ended the game while the clock stood:
     // its results, then the start menu.
     void EndMissionOfOutcome();
+    // A network game ended by an end test, here or at another copy: the
+    // session is served, the "Please Wait..." box up once it has to wait,
+    // until every other copy's result for this game is in (or its player
+    // has left, or the link is gone, or the program is closing), so that
+    // a result that crossed this copy's own on the link is read before the
+    // page is written and the mission left. Both roads to the results of
+    // such an end (the loop's end, and a result that came while the clock
+    // stood) pass here.
+    void AwaitOtherResults();
 
     // ---- Ends of a mission left to the program's loop ----
     // A message, the loss of the link, or a command of the player that
@@ -292,7 +301,7 @@ public:
     BOOL IsGameGoing() const override { return IsMissionEndScheduled(); }
     // Whether nothing the end would pull away is on the stack: no game loop
     // or start wait, no surrender wait, no start menu, no dispatch pass,
-    // no modal loop.
+    // no modal loop, no wait for the other copies' results.
     BOOL MayEndMissionNow() const;
     // Takes the noted end when it may; otherwise leaves it noted.
     void EndScheduledMission();
@@ -388,6 +397,8 @@ public:
     std::function<void()> m_deferredCommand;
     // Multiplayer/Surrender... waits for its team's answer.
     BOOL m_bSurrenderWaiting = FALSE;
+    // AwaitOtherResults is on the stack.
+    BOOL m_bAwaitingResults = FALSE;
     int m_nStartMenuDepth = 0;
     // Serves one waiting message; when none waits, runs the idle handler
     // until it wants no more, then the idle step. Long steps of the game

@@ -382,6 +382,9 @@ void CMultiplayerSession::ClearGameFields()
     m_nEndSecond = kUnknownSecond;
     m_strGoFrom.Empty();
     m_strGoAnnounced.Empty();
+    m_astrResultsIn.RemoveAll();
+    m_nNamelessResults = 0;
+    m_bResultSent = FALSE;
 }
 
 BOOL CMultiplayerSession::HasGameEnded() const

@@ -255,11 +255,24 @@ public:
     // it: "won " or "lost" for the sender, then the sender's side as a
     // word, so that a team-mate takes the outcome as its own and an
     // opponent as the other, then the game second at which it was found
-    // (32-bit), at which every copy's results page speaks. A result without
+    // (32-bit, all ones when unknown), at which every copy's results page
+    // speaks, then the sender's screen name with its zero. A result without
     // the side is an opponent's; one without the second speaks at the
-    // receiver's own clock. The end is also this copy's own from now on:
-    // its game is over.
+    // receiver's own clock; one without the name is counted as one player's
+    // whose name is not known. The end is also this copy's own from now on:
+    // its game is over. A copy told of the end by another's result answers
+    // with the same message for the end it then holds, so that every copy
+    // hears from every other how its game ended there.
     void SendGameResult(BOOL bWon, LONG nSeconds);
+    // Every other player of this game has told his copy's result, or has
+    // left it, or can no longer be reached (the link is gone or the players
+    // cannot be listed): what the copies hold of the end can change no more
+    // through this session, and the results page may be written.
+    BOOL HasEveryResult() const;
+    // The "Please Wait..." box of the end's wait for the other copies'
+    // results (no Cancel: the wait ends by itself, on their results or on
+    // the link's end).
+    void ShowResultsWait(BOOL bShow);
     // The game second of the end this copy holds, or kUnknownSecond when
     // none is held or its teller did not say.
     LONG GetEndSecond() const { return m_nEndSecond; }
@@ -351,6 +364,13 @@ public:
     // link are settled by one rule on every copy (OnGameOver).
     BOOL m_bEndWon;
     BOOL m_bEndAnnounced;
+    // The players whose result for this game has come (by name), and how
+    // many results came without a name (an older program's).
+    CStringArray m_astrResultsIn;
+    int m_nNamelessResults = 0;
+    // This copy has sent its result for this game (its own end or the one
+    // it was told).
+    BOOL m_bResultSent = FALSE;
     BOOL m_bExitNotice;
     BOOL m_bLeft;
     BOOL m_bGameStateReceived;
@@ -427,6 +447,9 @@ private:
     // A result that came after this copy's game had ended by a result:
     // the end both hold, or the one the rule for crossing ends keeps.
     void SettleCrossingEnd(BOOL bToldWon, LONG nToldSecond);
+    // The result message of the end this copy holds, once per game.
+    void SendHeldResult(BOOL bWon, LONG nSeconds);
+    void NoteResultFrom(const CString& strName);
     LONG m_nEndSecond = kUnknownSecond;
     // The asker whose go this player waits for, and the asker who said a
     // go will follow the request he sent next.

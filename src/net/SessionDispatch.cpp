@@ -60,9 +60,12 @@ LONG ReadGameSecond(const BYTE* pData, int nLength)
     return static_cast<LONG>(dwSecond);
 }
 
+// A second not known goes as all ones, which no clock counts and the
+// reader takes as not known.
 void AppendGameSecond(std::vector<BYTE>& bytes, LONG nSecond)
 {
-    const DWORD dwSecond = static_cast<DWORD>(nSecond < 0 ? 0 : nSecond);
+    const DWORD dwSecond =
+        nSecond == CMultiplayerSession::kUnknownSecond ? 0xFFFFFFFFu : static_cast<DWORD>(nSecond < 0 ? 0 : nSecond);
     for (int nShift = 0; nShift < 32; nShift += 8)
         bytes.push_back(static_cast<BYTE>((dwSecond >> nShift) & 0xFF));
 }
@@ -580,6 +583,8 @@ void CMultiplayerSession::OnGameOver(const BYTE* pData, int nLength)
     // The second the sender found the end at; an older copy does not say.
     const LONG nSecond =
         nLength - nUsed >= 6 ? ReadGameSecond(pData + nUsed + 2, nLength - nUsed - 2) : kUnknownSecond;
+    // Who sent it: the other copies' results are awaited by name.
+    NoteResultFrom(nLength - nUsed > 6 ? ReadPayloadName(pData + nUsed + 6, nLength - nUsed - 6) : CString());
     const BOOL bWon = bTeamMate ? !bSenderLost : bSenderLost;
     if (HasGameEnded())
     {
@@ -593,8 +598,11 @@ void CMultiplayerSession::OnGameOver(const BYTE* pData, int nLength)
     if (m_pHost != nullptr)
     {
         // What this copy's own units did last, which the pace of their
-        // record still held, goes before its page is read anywhere.
+        // record still held, goes before its page is read anywhere, and
+        // then the end it now holds: the other copies write their pages
+        // once they have it.
         m_pHost->SendHeldUnitsUpdate();
+        SendHeldResult(m_bEndWon, m_nEndSecond);
         m_pHost->ShowMissionOverMessage(m_bEndWon);
         m_pHost->PostArenaResults(m_bEndWon);
         m_pHost->OnSurrenderAccepted();
@@ -631,10 +639,18 @@ void CMultiplayerSession::SettleCrossingEnd(BOOL bToldWon, LONG nToldSecond)
 
 void CMultiplayerSession::SendGameResult(BOOL bWon, LONG nSeconds)
 {
-    // A copy tells its result only once its own end test ended its game.
+    // A copy tells its own result only once its own end test ended its game.
     m_bGameOver = TRUE;
     m_bEndWon = bWon;
     m_nEndSecond = nSeconds;
+    SendHeldResult(bWon, nSeconds);
+}
+
+void CMultiplayerSession::SendHeldResult(BOOL bWon, LONG nSeconds)
+{
+    if (m_bResultSent)
+        return;
+    m_bResultSent = TRUE;
     std::vector<BYTE> bytes;
     const CString strResult = bWon ? kResultWon : kResultLost;
     bytes.insert(bytes.end(), strResult.GetString(), strResult.GetString() + strResult.GetLength());
@@ -643,7 +659,50 @@ void CMultiplayerSession::SendGameResult(BOOL bWon, LONG nSeconds)
     bytes.push_back(static_cast<BYTE>(wSide & 0xFF));
     bytes.push_back(static_cast<BYTE>(wSide >> 8));
     AppendGameSecond(bytes, nSeconds);
+    bytes.insert(bytes.end(), m_strScreenName.GetString(), m_strScreenName.GetString() + m_strScreenName.GetLength());
+    bytes.push_back(0);
     SendGameMessage(bytes.data(), static_cast<int>(bytes.size()), MSG_GAME_OVER, SEND_TO_ALL, CString());
+}
+
+void CMultiplayerSession::NoteResultFrom(const CString& strName)
+{
+    if (strName.IsEmpty())
+    {
+        ++m_nNamelessResults;
+        return;
+    }
+    for (int i = 0; i < m_astrResultsIn.GetSize(); ++i)
+        if (m_astrResultsIn[i] == strName)
+            return;
+    m_astrResultsIn.Add(strName);
+}
+
+BOOL CMultiplayerSession::HasEveryResult() const
+{
+    // Nobody is left to tell anything: the link is gone, or the players
+    // cannot be listed.
+    CStringArray present;
+    if (m_pLink == nullptr || !m_pLink->IsConnected() || !ListPresentPlayers(present, FALSE))
+        return TRUE;
+    // Those who left are not listed: their going counts as their result.
+    int nMissing = 0;
+    for (int i = 0; i < present.GetSize(); ++i)
+    {
+        BOOL bIn = FALSE;
+        for (int k = 0; k < m_astrResultsIn.GetSize(); ++k)
+            bIn = bIn || m_astrResultsIn[k] == present[i];
+        if (!bIn)
+            ++nMissing;
+    }
+    return nMissing <= m_nNamelessResults;
+}
+
+void CMultiplayerSession::ShowResultsWait(BOOL bShow)
+{
+    if (bShow)
+        OpenWaitDialog("Waiting for the other players' results of this mission.");
+    else if (!m_bWaiting)
+        CloseWaitDialog();
 }
 
 void CMultiplayerSession::SendClockStopped(LONG nSecond)

@@ -2,12 +2,15 @@
 // and the target, and the side that owns the target makes the kill rolls.
 // The distance handed to the target's reaction is in tens of metres, as
 // every weapon range is; in metres it would make a unit out of range seem
-// within it.
+// within it. A copy whose game has ended rolls no kill for a shot that
+// reaches it afterwards: its page gives the counts its end was found or
+// told at.
 
 #include "battlefield/KDRGameMap.h"
 #include "database/KDRDatabase.h"
 #include "database/Vehicle.h"
 #include "database/Weapon.h"
+#include "net/MultiplayerSession.h"
 #include "shell/PlayService.h"
 #include "shell/ReportService.h"
 #include "shell/SoundService.h"
@@ -32,6 +35,11 @@ void CUnit::ResolveRemoteShot(int nShooterUnit, int nShooterArray, int nShooterK
 {
     const CPlayService* pPlay = GetPlayService();
     if (pPlay == nullptr || !pPlay->IsNetworkGame() || nShooterKind == UNIT_KIND_OWN)
+        return;
+    // A shot that reaches a copy whose game has ended (found here, told, or
+    // surrendered) was fired after the end here: it neither kills nor
+    // suppresses, or the page would count a loss the end never saw.
+    if (const CMultiplayerSession* pSession = pPlay->GetSession(); pSession != nullptr && pSession->HasGameEnded())
         return;
     CWeapon* pWeapon = pDatabase != nullptr && pDatabase->HasWeaponList() ? pDatabase->GetWeapon(nWeapon) : nullptr;
     CVehicle* pOwnVehicle = nullptr;

@@ -417,9 +417,14 @@ void CKDRView::FinishGameLoop()
             pApp->m_pSession->SendClockStopped(m_nStopSecondToSend);
         m_nStopSecondToSend = kUnset;
         // At the end, what has come meanwhile is served before the page is
-        // written: another copy's end that crossed this one is settled.
+        // written, and the other copies' results are awaited: another
+        // copy's end that crossed this one is settled, however late on
+        // the link it comes.
         if (m_bMissionOver)
+        {
             pApp->m_pSession->ProcessMessages();
+            pApp->AwaitOtherResults();
+        }
         if (GetDocument() == pStoppedDoc && pStoppedDoc->GetUnits() == pStoppedUnits)
             pStoppedUnits->ApplyNetUpdates(pStoppedDoc->GetGameMap(), pStoppedDoc->GetDatabase());
     }

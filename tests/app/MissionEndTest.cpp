@@ -75,7 +75,8 @@ TEST(MissionEnd, MultiplayerEndTellsTheOtherPlayerAndQuits)
     // The result as this copy found it, then its side as a word: a
     // team-mate takes it as the team's, an opponent as the other outcome;
     // then the game second the end was found at (50), at which every
-    // copy's page speaks.
+    // copy's page speaks, then the sender's screen name, by which the
+    // other copies know whose result has come.
     struct Case
     {
         BOOL bWon;
@@ -84,9 +85,9 @@ TEST(MissionEnd, MultiplayerEndTellsTheOtherPlayerAndQuits)
         std::vector<BYTE> payload;
     };
     const Case cases[] = {
-        {TRUE, FALSE, OVER_WON, {'w', 'o', 'n', ' ', 0, 0, 0, 50, 0, 0, 0}},
-        {FALSE, FALSE, OVER_LOST, {'l', 'o', 's', 't', 0, 0, 0, 50, 0, 0, 0}},
-        {TRUE, TRUE, OVER_WON, {'w', 'o', 'n', ' ', 0, 1, 0, 50, 0, 0, 0}},
+        {TRUE, FALSE, OVER_WON, {'w', 'o', 'n', ' ', 0, 0, 0, 50, 0, 0, 0, 'U', 'l', 'a', 'n', 0}},
+        {FALSE, FALSE, OVER_LOST, {'l', 'o', 's', 't', 0, 0, 0, 50, 0, 0, 0, 'U', 'l', 'a', 'n', 0}},
+        {TRUE, TRUE, OVER_WON, {'w', 'o', 'n', ' ', 0, 1, 0, 50, 0, 0, 0, 'U', 'l', 'a', 'n', 0}},
     };
     for (const Case& c : cases)
     {
@@ -130,6 +131,48 @@ TEST(MissionEnd, MultiplayerEndTellsTheOtherPlayerAndQuits)
         EXPECT_TRUE(Logged(log, "leave game"));
         EXPECT_EQ(shell.m_mission.results, (std::vector<LONG>{50}));
     }
+}
+
+// The other copy's result comes while this copy's units move (the session
+// is served there): the pass sees, detects and fires no more, so nothing
+// this copy does after it was told changes a count; the copy answers with
+// the end it now holds, and its results follow.
+TEST(MissionEnd, ACopyToldOfTheEndLeavesItsPassBeforeFire)
+{
+    CLoopShell shell;
+    CRecordingSession& session = shell.StartMultiplayer();
+    session.m_bOtherAskedFirst = TRUE;
+    session.SetHost(&shell.App());
+    shell.Clock().m_tsElapsed = CTimeSpan(50);
+    shell.m_pUnits->m_onMove = [&](int nPass)
+    {
+        AdvanceManualTime(1000);
+        if (nPass == 2)
+        {
+            const BYTE lost[] = {'l', 'o', 's', 't', 0};
+            session.DispatchMessage(MSG_GAME_OVER, lost, sizeof lost);
+        }
+    };
+    shell.Ui().ExpectMessage("Attention", OVER_WON, IDOK);
+    ExpectStartMenuExit(shell.Ui());
+    shell.View().OnTimeStart();
+
+    const StepLog log = shell.TakeLog();
+    const auto first = std::find(log.begin(), log.end(), "units");
+    ASSERT_NE(first, log.end());
+    const auto told = std::find(first + 1, log.end(), "units");
+    ASSERT_NE(told, log.end());
+    // The first pass ran whole; the pass the result came in, only to its end.
+    EXPECT_EQ(std::count(first, told, "contacts"), 1);
+    EXPECT_EQ(std::count(first, told, "direct fire"), 1);
+    EXPECT_EQ(std::count(first, told, "indirect fire"), 1);
+    for (const char* step : {"contacts", "detection", "direct fire", "indirect fire"})
+        EXPECT_EQ(std::find(told, log.end(), step), log.end()) << step;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "units"), 2);
+    EXPECT_TRUE(Logged(log, "results"));
+    ASSERT_EQ(session.m_sent.size(), 1u);
+    EXPECT_EQ(session.m_sent[0].dwType, 0x4000u);
+    EXPECT_EQ(std::string(session.m_sent[0].payload.begin(), session.m_sent[0].payload.begin() + 4), "won ");
 }
 
 TEST(MissionEnd, LostConnectionEndsTheMissionWithoutAMessage)

@@ -14,7 +14,12 @@
 // cross on the link (the other copy found the other end and said so
 // before this copy's result reached it) are settled as on the other copy:
 // the author's victory is kept, and the box, the player record's line and
-// the page name it.
+// the page name it, however late the other copy's result comes: the copy
+// waits for it, its "Please Wait..." box up, before it writes its page.
+// Every copy answers the result it is told with the end it then holds, so
+// a copy that found the end waits for the other's answer. A shot that
+// reaches a copy after its end kills nothing there: the page gives the
+// counts its end was found at.
 
 #include "app/GameClock.h"
 #include "app/KDRApp.h"
@@ -28,6 +33,7 @@
 #include "net/LoopbackLink.h"
 #include "net/Message.h"
 #include "net/MultiplayerSession.h"
+#include "net/NetUpdate.h"
 #include "net/PlayerRecord.h"
 #include "net/SendPiece.h"
 #include "platform/core/Archive.h"
@@ -38,6 +44,9 @@
 #include "platform/ui/ScriptedUi.h"
 #include "platform/ui/Wnd.h"
 #include "units/KDRUnits.h"
+#include "hierarchy/GlobalMap.h"
+#include "platform/core/Unset.h"
+#include "units/Unit.h"
 
 #include "support/DemoInstall.h"
 #include "support/FarCopy.h"
@@ -112,6 +121,8 @@ enum class EEnd
     HourReceivedShortOfIt,   // the other copy found the hour; this copy's clock stands short of it
     AuthorsLossCrossed,      // this copy finds the author's loss; the other's victory crossed it on the link
     AuthorsVictoryCrossed,   // this copy finds the author's victory; the other's loss crossed it
+    AuthorsLossCrossedLate,  // as AuthorsLossCrossed, the other's victory coming only while this copy waits for it
+    ShotAfterTheEnd,         // this copy finds the author's victory; a shot at its units comes after it
     OwnSurrenderStanding,    // this player surrenders with the clock stopped
     OwnSurrenderRunning,     // ... with it running
     OpponentSurrenderStanding,
@@ -139,6 +150,8 @@ bool Won(const SCase& c)
     case EEnd::AuthorsVictoryReceived:
     case EEnd::AuthorsLossCrossed:
     case EEnd::AuthorsVictoryCrossed:
+    case EEnd::AuthorsLossCrossedLate:
+    case EEnd::ShotAfterTheEnd:
         return !c.bEnemySide;
     case EEnd::AuthorsLossFound:
     case EEnd::HourFound:
@@ -373,9 +386,10 @@ void CheckPage(const SCase& c, const std::string& page, CKDRUnits* pUnits, LONG 
     EXPECT_EQ(nDetachment, pUnits->CountLiveUnits(KindOfScenarioSide(1)));
     EXPECT_EQ(nCompany, pUnits->CountLiveUnits(KindOfScenarioSide(0)));
     // Where two ends crossed, this copy holds the losses of both.
-    const bool bCrossed = c.end == EEnd::AuthorsLossCrossed || c.end == EEnd::AuthorsVictoryCrossed;
-    const bool bAuthorsVictory =
-        c.end == EEnd::AuthorsVictoryFound || c.end == EEnd::AuthorsVictoryReceived || bCrossed;
+    const bool bCrossed = c.end == EEnd::AuthorsLossCrossed || c.end == EEnd::AuthorsVictoryCrossed ||
+                          c.end == EEnd::AuthorsLossCrossedLate;
+    const bool bAuthorsVictory = c.end == EEnd::AuthorsVictoryFound || c.end == EEnd::AuthorsVictoryReceived ||
+                                 c.end == EEnd::ShotAfterTheEnd || bCrossed;
     EXPECT_EQ(nDetachment <= demo_mission::kEnemyLeftForVictory, bAuthorsVictory) << nDetachment;
     EXPECT_EQ(nCompany < demo_mission::kFriendlyLeftForLoss, c.end == EEnd::AuthorsLossFound || bCrossed)
         << nCompany;
@@ -421,6 +435,10 @@ const SCase kCases[] = {
     {EEnd::AuthorsLossCrossed, "BobFindsTheCompanyWornAndAlicesVictoryCrossesIt", true},
     {EEnd::AuthorsVictoryCrossed, "AliceFindsBobsDetachmentWornAndHerLossCrossesIt", false},
     {EEnd::AuthorsVictoryCrossed, "BobFindsHisDetachmentWornAndAlicesLossCrossesIt", true},
+    {EEnd::AuthorsLossCrossedLate, "AliceFindsHerCompanyWornAndBobsVictoryComesAfterHerBox", false},
+    {EEnd::AuthorsLossCrossedLate, "BobFindsTheCompanyWornAndAlicesVictoryComesAfterHisBox", true},
+    {EEnd::ShotAfterTheEnd, "AliceFindsTheDetachmentWornAndAShotOfBobsComesAfterIt", false},
+    {EEnd::ShotAfterTheEnd, "BobFindsHisDetachmentWornAndAShotOfAlicesComesAfterIt", true},
     {EEnd::OwnSurrenderStanding, "AliceSurrendersWithTheClockStopped", false},
     {EEnd::OwnSurrenderStanding, "BobSurrendersWithTheClockStopped", true},
     {EEnd::OwnSurrenderRunning, "AliceSurrendersWithTheClockRunning", false},
@@ -487,8 +505,18 @@ TEST_P(MultiplayerResults, TheOutcomeTheDebriefingAndEverySentenceAgreeOnTheCopy
     ui.ExpectMessage("Warning!", kDeploymentWarning, IDYES);
     if (IsOwnSurrender(c.end))
         ui.ExpectMessage("Warning!", kSurrenderQuestion, IDYES);
+    if (c.end == EEnd::AuthorsLossCrossedLate)
+    {
+        // The box says this copy's own end; the other's, come while the
+        // copy waits for it, puts it right.
+        ui.ExpectMessage("Attention", c.bEnemySide ? kOverWonByTheEnemySide : kOverLost, IDOK);
+    }
     ui.ExpectMessage("Attention", BoxOf(c), IDOK);
     const size_t nBoxPrompt = IsOwnSurrender(c.end) ? 3 : 2;
+    // The own side's count when this copy's end went, and the unit a
+    // later shot aims at.
+    int nOwnAtEnd = -1;
+    CUnit* pShotTarget = nullptr;
     ui.ExpectDialog(IDD_MISSION_RESULTS, IDOK,
                     [&](CDialog&)
                     {
@@ -501,6 +529,17 @@ TEST_P(MultiplayerResults, TheOutcomeTheDebriefingAndEverySentenceAgreeOnTheCopy
                         pPageUnits = pDoc->GetUnits();
                         if (pPageUnits != nullptr)
                             CheckPage(c, page, pPageUnits, nElapsed);
+                        if (c.end == EEnd::ShotAfterTheEnd && pPageUnits != nullptr)
+                        {
+                            // The shot after the end killed nothing: the page
+                            // counts what the end was found at.
+                            EXPECT_EQ(pPageUnits->CountLiveUnits(UNIT_KIND_OWN), nOwnAtEnd);
+                            ASSERT_NE(pShotTarget, nullptr);
+                            EXPECT_FALSE(pShotTarget->m_bDestroyed);
+                            const int nOwnOnPage = SentenceCount(
+                                page, c.bEnemySide ? "1\\.  You have" : "Friendly forces have");
+                            EXPECT_EQ(nOwnOnPage, nOwnAtEnd);
+                        }
                     });
     ui.ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
 
@@ -521,14 +560,29 @@ TEST_P(MultiplayerResults, TheOutcomeTheDebriefingAndEverySentenceAgreeOnTheCopy
             afterBox();
     };
     app.PostCommand(pFrame, ID_TIME_START);
-    // Only the hand decides: neither side fires.
+    // Only the hand decides: neither side fires. The other program's
+    // player is listed in the game once it runs.
     app.PostWork(&app,
                  [&]
                  {
                      HoldFireOfKind(*pDoc, 0);
                      HoldFireOfKind(*pDoc, 1);
+                     far.Name(c.bEnemySide ? "alice" : "bob");
                      AdvanceManualTime(1000);
                  });
+    // The other program, told this copy's result, answers with the end it
+    // then holds: the same, from its side.
+    auto answerHeld = [&]
+    {
+        const bool bFarWon = !Won(c);
+        const LONG nSecond = static_cast<LONG>(app.GetGameClock()->m_tsElapsed.GetTotalSeconds());
+        const std::string result = ResultOf(bFarWon ? kResultWon : kResultLost, !c.bEnemySide, nSecond);
+        far.Send(kResultMessage, result.data(), static_cast<int>(result.size()));
+    };
+    if (c.end == EEnd::AuthorsVictoryFound || c.end == EEnd::AuthorsLossFound || c.end == EEnd::HourFound)
+        pLink->OnSend(kResultMessage, [&](const std::string&) { answerHeld(); });
+    bool bLateSent = false;
+    std::function<void()> sendWhenWaiting;  // sends the late result once the copy waits for it
     bool bStoppedForSurrender = false;
     switch (c.end)
     {
@@ -619,6 +673,84 @@ TEST_P(MultiplayerResults, TheOutcomeTheDebriefingAndEverySentenceAgreeOnTheCopy
                       });
         break;
     }
+    case EEnd::AuthorsLossCrossedLate:
+    {
+        app.PostWork(&app, [&] { DestroyUntilStanding(*pDoc, nCompanyKind, demo_mission::kFriendlyLeftForLoss - 1); });
+        app.PostWork(&app, [] { AdvanceManualTime(1000); });
+        // The other copy's victory was on the way when this copy's loss
+        // went, and comes after its box has closed: once the copy waits
+        // for it, the losses it saw come first, then its result.
+        sendWhenWaiting = [&]
+        {
+            if (!page.empty())
+                return;
+            bool bWaitShown = false;
+            for (QWidget* pWidget : QApplication::topLevelWidgets())
+                bWaitShown = bWaitShown || (pWidget->isVisible() && pWidget->windowTitle() == "Please Wait...");
+            if (!bWaitShown)
+            {
+                app.PostWork(&app, sendWhenWaiting);
+                return;
+            }
+            bLateSent = true;
+            DestroyUntilStanding(*pDoc, nDetachmentKind, demo_mission::kEnemyLeftForVictory);
+            const bool bFarEnemy = !c.bEnemySide;
+            const bool bFarWon = !bFarEnemy;
+            const LONG nSecond = static_cast<LONG>(app.GetGameClock()->m_tsElapsed.GetTotalSeconds());
+            const std::string result = ResultOf(bFarWon ? kResultWon : kResultLost, bFarEnemy, nSecond);
+            far.Send(kResultMessage, result.data(), static_cast<int>(result.size()));
+        };
+        pLink->OnSend(kResultMessage, [&](const std::string&) { app.PostWork(&app, sendWhenWaiting); });
+        break;
+    }
+    case EEnd::ShotAfterTheEnd:
+        app.PostWork(&app, [&] { DestroyUntilStanding(*pDoc, nDetachmentKind, demo_mission::kEnemyLeftForVictory); });
+        app.PostWork(&app, [] { AdvanceManualTime(1000); });
+        // One of the other program's units fired in its pass after this
+        // copy's end, a sure kill: its shot comes before its answer.
+        pLink->OnSend(kResultMessage,
+                      [&](const std::string&)
+                      {
+                          CKDRUnits* pUnits = pDoc->GetUnits();
+                          const CGlobalMap* pMap = pUnits->GetGlobalMap();
+                          ASSERT_NE(pMap, nullptr);
+                          nOwnAtEnd = pUnits->CountLiveUnits(UNIT_KIND_OWN);
+                          const CGlobalIndex* pShooter = nullptr;
+                          ForEachUnitOfKind(*pDoc, UNIT_KIND_OPPOSING,
+                                            [&](CUnit& unit, int nUnit, int nArray)
+                                            {
+                                                if (pShooter == nullptr && !unit.m_bDestroyed && !unit.IsCarried() &&
+                                                    unit.m_fX != kUnsetFloat)
+                                                    pShooter = pMap->FindByCurrent(nUnit, nArray, UNIT_KIND_OPPOSING);
+                                            });
+                          const CGlobalIndex* pTarget = nullptr;
+                          ForEachUnitOfKind(*pDoc, UNIT_KIND_OWN,
+                                            [&](CUnit& unit, int nUnit, int)
+                                            {
+                                                if (pTarget == nullptr && !unit.m_bDestroyed && !unit.IsCarried())
+                                                {
+                                                    pTarget = pMap->FindByCurrent(nUnit, 0, UNIT_KIND_OWN);
+                                                    pShotTarget = &unit;
+                                                }
+                                            });
+                          ASSERT_NE(pShooter, nullptr);
+                          ASSERT_NE(pTarget, nullptr);
+                          CNetUpdateShot shot;
+                          shot.m_anShooter[0] = pShooter->m_nFirstIndex;
+                          shot.m_anShooter[1] = pShooter->m_nFirstGroup;
+                          shot.m_anShooter[2] = pShooter->m_nFirstKind;
+                          shot.m_anTarget[0] = pTarget->m_nFirstIndex;
+                          shot.m_anTarget[1] = pTarget->m_nFirstGroup;
+                          shot.m_anTarget[2] = pTarget->m_nFirstKind;
+                          shot.m_nWeapon = 0;
+                          shot.m_nKill = 100;
+                          shot.m_nRounds = 1;
+                          int nSize = 0;
+                          const BYTE* pBytes = shot.Pack(nSize);
+                          far.Send(MSG_SHOTS_FIRED, pBytes, nSize);
+                          answerHeld();
+                      });
+        break;
     case EEnd::OwnSurrenderRunning:
         app.PostCommand(pFrame, ID_MULTIPLAYER_SURRENDER);
         break;
@@ -652,6 +784,10 @@ TEST_P(MultiplayerResults, TheOutcomeTheDebriefingAndEverySentenceAgreeOnTheCopy
     }
     EXPECT_TRUE(ui.IsScriptDone()) << ui.DescribeRemaining().GetString();
     EXPECT_FALSE(page.empty()) << "no results page";
+    if (c.end == EEnd::AuthorsLossCrossedLate)
+    {
+        EXPECT_TRUE(bLateSent) << "the copy never waited for the other copy's result";
+    }
     // The record's line of this game names the page's end.
     if (!IsOwnSurrender(c.end) && !IsOpponentSurrender(c.end))
     {

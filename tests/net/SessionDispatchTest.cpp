@@ -910,6 +910,71 @@ TEST_F(SessionPair, AResultCarriesTheSecondItsEndWasFoundAt)
     EXPECT_EQ(bob.GetEndSecond(), CMultiplayerSession::kUnknownSecond);
 }
 
+// A copy writes its page once every other copy's result for the game is
+// in: the copy told of the end answers with the end it then holds (once,
+// and saying what it was told, so nothing is put right), a player who
+// left counts as in, and so does everybody once the link is gone. Each
+// road is a game of its own on a fresh pair.
+TEST_F(SessionPair, EveryCopyHearsEachOtherCopysResultOrItsGoing)
+{
+    ScopedScriptedUi ui;
+    alice.m_bEnemySide = FALSE;
+    bob.m_bEnemySide = TRUE;
+    bobHost.m_bClockRunning = TRUE;
+
+    // Told: bob's answer.
+    alice.SendGameResult(TRUE, 700);
+    EXPECT_FALSE(alice.HasEveryResult());
+    bob.ProcessMessages();
+    EXPECT_TRUE(bob.HasEveryResult());
+    EXPECT_FALSE(bob.m_bEndWon);
+    alice.ProcessMessages();
+    EXPECT_TRUE(alice.HasEveryResult());
+    EXPECT_TRUE(alice.m_bEndWon);
+    EXPECT_EQ(alice.GetEndSecond(), 700);
+    EXPECT_TRUE(aliceHost.calls.empty());
+    // A second result that reaches bob is answered no more.
+    Send(alice, MSG_GAME_OVER, std::string("won \0\0\0", 7));
+    bob.ProcessMessages();
+    EXPECT_TRUE(TakeTypes(alice).empty());
+
+    // Gone: bob leaves without a word of the end (an older program's copy).
+    for (CMultiplayerSession* pSession : {&alice, &bob})
+    {
+        pSession->ClearGameFields();
+        pSession->m_bGameOver = FALSE;
+        pSession->m_bOpponentLost = FALSE;
+    }
+    Link();
+    aliceHost.calls.clear();
+    alice.SendGameResult(TRUE, 710);
+    EXPECT_FALSE(alice.HasEveryResult());
+    bob.LeaveGame();
+    alice.ProcessMessages();
+    EXPECT_TRUE(alice.HasEveryResult());
+
+    // The link goes before any answer.
+    alice.ClearGameFields();
+    alice.m_bGameOver = FALSE;
+    Link();
+    alice.SendGameResult(TRUE, 720);
+    EXPECT_FALSE(alice.HasEveryResult());
+    bob.GetMessageLayer()->Hangup();
+    EXPECT_TRUE(alice.HasEveryResult());
+}
+
+// An answer without a name (an older program's result) is counted as one
+// player's: in a game of two, the other's.
+TEST_F(SessionPair, AResultWithoutANameIsTheOnePlayersNotYetIn)
+{
+    ScopedScriptedUi ui;
+    alice.SendGameResult(TRUE, 700);
+    EXPECT_FALSE(alice.HasEveryResult());
+    Send(bob, MSG_GAME_OVER, std::string("lost\0\1\0", 7));
+    alice.ProcessMessages();
+    EXPECT_TRUE(alice.HasEveryResult());
+}
+
 // A set-up chat line that only the game's dispatch takes (it was sent as
 // the other player pressed Start Game) keeps its meaning: shown as chat,
 // never read as the opponent's end of game.

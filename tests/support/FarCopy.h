@@ -57,6 +57,9 @@ public:
     {
         ASSERT_NE(m_pLayer->SendLinkMessage(pPayload, nLength, dwType, SEND_TO_ALL, CString()), 0);
     }
+    // The far program's player is in the game from now on under this name
+    // (until then the copy lists nobody at the far end).
+    void Name(const CString& strName) { m_pFarLink->SetAddress(strName, CString()); }
     // A text message, sent with its terminating zero.
     void Send(DWORD dwType, const CString& strText) { Send(dwType, strText.GetString(), strText.GetLength() + 1); }
 
