@@ -255,8 +255,9 @@ void CHoleArray::DrawHoles(CKDRUnits* pUnits, CKDRGameMap* pMap, int nSide)
         CHole* pHole = GetAt(i);
         if (pHole == nullptr)
             continue;
-        // The other sides' positions show only where the player sees their occupant.
-        if (nSide != 0 &&
+        // The player's side's positions are all his to see, a team-mate's
+        // too; another side's show only where the player sees their occupant.
+        if (!hole_units::IsOfPlayersSide(nSide) &&
             !hole_units::IsInContacts(pUnits, nSide, pHole->m_nOccupant, pHole->m_nOccupantArray))
             continue;
         pHole->Draw(pMap, nSide);

@@ -829,12 +829,15 @@ public:
     // when what is on top is not what it asks for.
     // The topmost unit drawn at the point, any kind, an unidentified
     // contact too (bUnidentified tells): in the paint's order from the top
-    // the own array, then the kind 2 contacts, then kind 1, each list from
-    // its last entry; first by the pictures drawn, then by the boxes of
-    // the symbols, whose empty middles show what is drawn beneath them.
+    // the own array, then the kind 2 arrays when they are the team-mates'
+    // (else the kind 2 contacts), then the kind 1 contacts, each array or
+    // list from its last entry; first by the pictures drawn, then by the
+    // boxes of the symbols, whose empty middles show what is drawn beneath
+    // them.
     int HitTestTop(int x, int y, int& nArray, int& nKind, BOOL& bUnidentified);
     // The top unit (HitTestTop) when it is wanted: nKind in -1 any, else
-    // only that kind; an own unit only with bIncludeOwn, an unidentified
+    // only that kind; a unit of the player's side (IsOfPlayersSide) only
+    // with bIncludeOwn, an unidentified
     // contact only with bIncludeUnidentified.
     int HitTestContact(int x, int y, int& nArray, int& nKind, BOOL bIncludeOwn, BOOL bIncludeUnidentified);
     // The topmost wreck in kind 2, kind 1, then the own array; none where a
@@ -845,9 +848,13 @@ public:
     int HitTestOwnUnit(int x, int y, DWORD dwAction, int& nArray, int& nKind, BOOL bEnable, CKDRDatabase* pDatabase);
     // A new list (the caller's) for the right button's menus, of the side
     // whose picture is on top: the live, uncarried own units under the
-    // point (id 0), or the identified ones of that contact list (id 2 or
-    // 1); empty where nothing is drawn or an unidentified contact is on top.
+    // point (id 0), the team-mates' (id 2), or the identified ones of that
+    // contact list (id 2 or 1); empty where nothing is drawn or an
+    // unidentified contact is on top.
     CTaskOrgArray* GetUnitsAtPoint(int x, int y);
+    // The live, uncarried units of the team-mates' arrays under the point;
+    // a new list of id and side 2.
+    CTaskOrgArray* CollectTeamMatesAtPoint(int x, int y);
     // The identified, live, uncarried units of a kind under the point that
     // the contact list holds; a new list of id nKind.
     CTaskOrgArray* CollectContactsAtPoint(int x, int y, int nList, int nKind);

@@ -2,7 +2,8 @@
 // every side near it, and a guided round looks for a target near its aim
 // point that one of the firing side's observers holds in its laser, then
 // strikes that target alone. The player hears of enemy rounds only: a
-// round of the player's own side is no "enemy artillery impact". Uploads of
+// round of the player's side, his own or a team-mate's, is no "enemy
+// artillery impact". Uploads of
 // ammunition from a carrier to the units standing by it live here too.
 //
 // A guided round's hit is applied at the target's own address, so the
@@ -36,7 +37,11 @@ constexpr double kUploadReach = 60.0;
 constexpr int kNoList = -1;
 constexpr int kSideLists[3][2] = {{0, kNoList}, {2, 3}, {4, kNoList}};
 
-BOOL IsEnemyRound(const CFireMission* pRound) { return pRound->GetSide() == 1 || pRound->GetSide() == 2; }
+BOOL IsEnemyRound(const CFireMission* pRound)
+{
+    const int nSide = pRound->GetSide();
+    return nSide >= 0 && nSide < UNIT_KIND_COUNT && !IsOfPlayersSide(nSide);
+}
 
 void ReportImpact(CFireMission* pRound)
 {

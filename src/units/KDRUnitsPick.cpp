@@ -1,9 +1,10 @@
 // The units component under the mouse: hit tests, selections and the data
-// tips of the map. What the player may pick of kinds 1 and 2 is what the
+// tips of the map. What the player may pick of another side is what the
 // own side's contact lists hold, so the enemy is never found where nobody
-// has seen it. The tip, the left and the right button ask one question,
-// HitTestTop, so a press takes the picture the eye sees there and never
-// one hidden beneath it.
+// has seen it; a team-mate's units are no contacts, and every one of them
+// answers as a unit of the player's side. The tip, the left and the right
+// button ask one question, HitTestTop, so a press takes the picture the
+// eye sees there and never one hidden beneath it.
 
 #include "database/KDRDatabase.h"
 #include "database/Vehicle.h"
@@ -51,11 +52,13 @@ COLORREF TipColourOfKind(int nKind, BOOL bAlternate)
 int CKDRUnits::HitTestTop(int x, int y, int& nArray, int& nKind, BOOL& bUnidentified)
 {
     // Top first, as the paint lays them (DrawUnits): the own units over the
-    // contacts, the neutral contacts over the opposing ones, and in a list
-    // a later entry over an earlier one. A picture drawn at the point goes
-    // before any symbol's box, whatever layer the box lies in: the empty
-    // middle of a box shows what is drawn beneath it. Every contact drawn
-    // counts, identified or not, since it hides what lies beneath it.
+    // team-mates' or the neutral contacts, those over the opposing
+    // contacts, and in an array or a list a later entry over an earlier
+    // one. A picture drawn at the point goes before any symbol's box,
+    // whatever layer the box lies in: the empty middle of a box shows what
+    // is drawn beneath it. Every contact drawn counts, identified or not,
+    // since it hides what lies beneath it.
+    const BOOL bTeamMates = m_bNeutralUnits && IsOfPlayersSide(UNIT_KIND_NEUTRAL);
     const struct
     {
         int nKind;
@@ -80,8 +83,26 @@ int CKDRUnits::HitTestTop(int x, int y, int& nArray, int& nKind, BOOL& bUnidenti
                 return i;
             }
         }
+        // The team-mates' arrays, drawn whole between the own units and the
+        // opposing contacts.
+        for (int a = bTeamMates ? GetArrayCount(UNIT_KIND_NEUTRAL) - 1 : -1; a >= 0; --a)
+        {
+            int nFound = a;
+            const CUnitArray* pArray = GetArrayOfKind(UNIT_KIND_NEUTRAL, nFound);
+            for (int i = pArray != nullptr ? pArray->GetSize() - 1 : -1; i >= 0; --i)
+            {
+                if (!isHit(pArray->GetAt(i)))
+                    continue;
+                nArray = a;
+                nKind = UNIT_KIND_NEUTRAL;
+                bUnidentified = FALSE;
+                return i;
+            }
+        }
         for (const auto& layer : contactLayers)
         {
+            if (bTeamMates && layer.nKind == UNIT_KIND_NEUTRAL)
+                continue;
             const CUnitRefArray* pContacts = m_pContacts[layer.nList];
             for (int i = pContacts != nullptr ? pContacts->GetSize() - 1 : -1; i >= 0; --i)
             {
@@ -105,7 +126,7 @@ int CKDRUnits::HitTestContact(int x, int y, int& nArray, int& nKind, BOOL bInclu
     int nTopKind = kUnset;
     BOOL bUnidentified = FALSE;
     const int nUnit = HitTestTop(x, y, nTopArray, nTopKind, bUnidentified);
-    if (nUnit == kUnset || (nTopKind == UNIT_KIND_OWN && !bIncludeOwn) || (nKind != -1 && nKind != nTopKind) ||
+    if (nUnit == kUnset || (IsOfPlayersSide(nTopKind) && !bIncludeOwn) || (nKind != -1 && nKind != nTopKind) ||
         (bUnidentified && !bIncludeUnidentified))
         return kUnset;
     nArray = nTopArray;
@@ -173,6 +194,8 @@ CTaskOrgArray* CKDRUnits::GetUnitsAtPoint(int x, int y)
     {
         if (nTopKind == UNIT_KIND_OWN)
             return m_pOwnUnits->GetUnitsAtPoint(x, y, UNIT_KIND_OWN, 0);
+        if (IsOfPlayersSide(nTopKind))
+            return CollectTeamMatesAtPoint(x, y);
         return CollectContactsAtPoint(
             x, y, nTopKind == UNIT_KIND_OPPOSING ? CONTACTS_OWN_OF_OPPOSING : CONTACTS_OWN_OF_NEUTRAL, nTopKind);
     }
@@ -198,6 +221,27 @@ CTaskOrgArray* CKDRUnits::CollectContactsAtPoint(int x, int y, int nList, int nK
         auto* pEntry = new CTaskOrg(pRef->m_nUnit, pRef->m_nArray);
         if (pList->AddUnique(pEntry) == kUnset)
             delete pEntry;
+    }
+    return pList.release();
+}
+
+CTaskOrgArray* CKDRUnits::CollectTeamMatesAtPoint(int x, int y)
+{
+    auto pList = std::make_unique<CTaskOrgArray>();
+    pList->m_nId = UNIT_KIND_NEUTRAL;
+    pList->m_nSide = UNIT_KIND_NEUTRAL;
+    for (int a = 0; a < GetArrayCount(UNIT_KIND_NEUTRAL); ++a)
+    {
+        int nFound = a;
+        CUnitArray* pArray = GetArrayOfKind(UNIT_KIND_NEUTRAL, nFound);
+        const std::unique_ptr<CTaskOrgArray> pHere(pArray != nullptr ? pArray->GetUnitsAtPoint(x, y, UNIT_KIND_NEUTRAL, a)
+                                                                      : nullptr);
+        while (pHere != nullptr && !pHere->IsEmpty())
+        {
+            auto* pEntry = static_cast<CTaskOrg*>(pHere->Detach(0));
+            if (pList->AddUnique(pEntry) == kUnset)
+                delete pEntry;
+        }
     }
     return pList.release();
 }
@@ -260,9 +304,10 @@ CString CKDRUnits::GetHoverText(int x, int y, CKDRDatabase* pDatabase, BOOL bInc
     CVehicle* pVehicle = pUnit != nullptr && pDatabase != nullptr ? pDatabase->GetVehicle(pUnit->m_nVehicle) : nullptr;
     if (pVehicle == nullptr)
         return CString();
-    if (nKind == UNIT_KIND_OWN)
+    // A unit of the player's side is known by its name, whoever commands it.
+    if (IsOfPlayersSide(nKind))
     {
-        crColour = TipColourOfKind(UNIT_KIND_OWN, bAlternate);
+        crColour = TipColourOfKind(nKind, bAlternate);
         return pUnit->m_strName + OWN_UNIT_SEPARATOR + pVehicle->m_strName;
     }
     const int nList = nKind == UNIT_KIND_OPPOSING ? CONTACTS_OWN_OF_OPPOSING : CONTACTS_OWN_OF_NEUTRAL;

@@ -168,17 +168,26 @@ void CKDRUnits::DrawOverviewUnits(CDC* pDC, int, int nHeight, CBrush* pBrushA, C
         pDC->PatBlt(nColumn, nRow, 1, 1, PATCOPY);
         pDC->SelectObject(pOld);
     };
-    if (m_bOwnUnits && m_pOwnUnits != nullptr)
+    // The player's side, his team-mates' units with his own, all of it.
+    const BOOL bTeamMates = IsOfPlayersSide(UNIT_KIND_NEUTRAL);
+    for (const int nKind : {UNIT_KIND_OWN, UNIT_KIND_NEUTRAL})
     {
-        for (int i = 0; i < m_pOwnUnits->GetSize(); ++i)
+        if (!IsOfPlayersSide(nKind))
+            continue;
+        for (int a = 0; a < GetArrayCount(nKind); ++a)
         {
-            const CUnit* pUnit = m_pOwnUnits->GetAt(i);
-            if (pUnit != nullptr && !pUnit->IsCarried())
-                dot(*pUnit, bAlternate ? pBrushA : pBrushB);
+            int nArray = a;
+            const CUnitArray* pArray = GetArrayOfKind(nKind, nArray);
+            for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
+            {
+                const CUnit* pUnit = pArray->GetAt(i);
+                if (pUnit != nullptr && !pUnit->IsCarried())
+                    dot(*pUnit, bAlternate ? pBrushA : pBrushB);
+            }
         }
     }
     // What the own side sees of the others: kind 1 in list 0, kind 2 in
-    // list 1, each with its identified brush.
+    // list 1 when it is no team-mates', each with its identified brush.
     const struct
     {
         int nList;
@@ -187,6 +196,8 @@ void CKDRUnits::DrawOverviewUnits(CDC* pDC, int, int nHeight, CBrush* pBrushA, C
                  {CONTACTS_OWN_OF_NEUTRAL, bAlternate ? pBrushC : pBrushD}};
     for (const auto& list : lists)
     {
+        if (bTeamMates && list.nList == CONTACTS_OWN_OF_NEUTRAL)
+            continue;
         const CUnitRefArray* pContacts = m_pContacts[list.nList];
         for (int i = 0; pContacts != nullptr && i < pContacts->GetSize(); ++i)
         {

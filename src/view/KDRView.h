@@ -551,6 +551,11 @@ private:
     // An obstacle lies at the map point, or a dug position's marker is
     // drawn under the cursor.
     BOOL IsOtherThingAt(float fX, float fY);
+    // A unit of any side is on top under the cursor (CKDRUnits::HitTestTop)
+    // and hides what lies beneath it there: its picture is drawn at the
+    // point, or only its symbol's box is and no obstacle or dug position
+    // shows through it.
+    BOOL IsUnitOnTopAt(float fX, float fY);
     CHierarchyPlatoon* HitTestElement(CPoint ptPicture, int& nSide);
     // The hit tests pick units and symbols (not while an AI order item is
     // placed, unless its started drag may pick one).

@@ -232,6 +232,19 @@ BOOL CKDRView::IsOtherThingAt(float fX, float fY)
     return pHole != nullptr && pHole->MarkerContains(m_ptMouseSurface.x, m_ptMouseSurface.y);
 }
 
+BOOL CKDRView::IsUnitOnTopAt(float fX, float fY)
+{
+    CKDRDoc* pDoc = GetDocument();
+    CKDRUnits* pUnits = pDoc != nullptr ? pDoc->GetUnits() : nullptr;
+    if (pUnits == nullptr || !m_bShowVehicles || !IsUnitPickAllowed())
+        return FALSE;
+    int nArray = kUnset;
+    int nKind = kUnset;
+    BOOL bUnidentified = FALSE;
+    const int nTop = pUnits->HitTestTop(m_ptMouseSurface.x, m_ptMouseSurface.y, nArray, nKind, bUnidentified);
+    return nTop != kUnset && (IsUnitDrawnAt(nTop, nArray, nKind) || !IsOtherThingAt(fX, fY));
+}
+
 void CKDRView::ShowStatusText(const CString& strText)
 {
     m_strHoverText = strText;
@@ -683,8 +696,11 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
             m_fDragStartY = pHit != nullptr ? pHit->m_fY : fY;
             return;
         }
+        // A unit the player does not command, on top, hides the obstacles
+        // and dug positions beneath it as his own do: the press takes none.
+        const BOOL bHidden = IsUnitOnTopAt(fX, fY);
         int nObstacleSide = kAnySide;
-        const int nObstacle = pDoc->FindObstacleAt(fX, fY, nObstacleSide);
+        const int nObstacle = bHidden ? kUnset : pDoc->FindObstacleAt(fX, fY, nObstacleSide);
         if (nObstacle != kUnset)
         {
             float fOwnX = fX;
@@ -710,7 +726,7 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
         // Dug positions are found by the map point: near the position
         // itself or on its drawn markers.
         int nHoleSide = kAnySide;
-        const int nHole = pDoc->FindHoleAt(fX, fY, nHoleSide);
+        const int nHole = bHidden ? kUnset : pDoc->FindHoleAt(fX, fY, nHoleSide);
         if (nHole != kUnset)
         {
             if (m_bSelectHoles && m_pSelection != nullptr && m_pSelection->m_nSide == nHoleSide &&

@@ -119,9 +119,10 @@ BOOL CKDRView::ShowUnitPickPopup(CTaskOrgArray* pList, CPoint ptPicture)
                                  : nullptr;
         if (pUnit == nullptr)
             continue;
-        // Another side's unit is known only by its vehicle type.
+        // Another side's unit is known only by its vehicle type; a
+        // team-mate's by its name, as the tip names it.
         CString strText = pUnit->m_strName;
-        if (pUnit->m_nSide != kOwnSide)
+        if (!IsOfPlayersSide(pUnit->m_nSide))
         {
             const CVehicle* pVehicle = pDatabase->GetVehicle(pUnit->m_nVehicle);
             strText = pVehicle != nullptr ? pVehicle->m_strName : CString();

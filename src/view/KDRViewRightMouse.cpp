@@ -201,8 +201,9 @@ void CKDRView::OnRButtonDown(UINT nFlags, CPoint point)
             return;
         }
     }
-    // A unit or symbol under the cursor: its menu opens on release.
-    if (pElement != nullptr || nUnit != kUnset)
+    // A unit of any side or a symbol under the cursor: its menu, or none,
+    // opens on release, and nothing beneath it answers.
+    if (pElement != nullptr || nUnit != kUnset || IsUnitOnTopAt(fX, fY))
     {
         CScrollView::OnRButtonDown(nFlags, point);
         return;
