@@ -7,6 +7,7 @@
 #include "battlefield/AITerrain.h"
 #include "battlefield/MoverInfo.h"
 #include "battlefield/ObstacleArray.h"
+#include "battlefield/PlayersSide.h"
 #include "hierarchy/GlobalMap.h"
 #include "hierarchy/TaskOrg.h"
 #include "platform/core/Archive.h"
@@ -58,11 +59,46 @@ BOOL CKDRObstacles::LoadByName(CKDRGameMap* pMap, const CString& strDataDir)
 
 BOOL CKDRObstacles::LoadObstacleArray(int nSide, const CString& strName, CKDRGameMap* pMap, const CString& strDataDir)
 {
-    return LoadSideArray(nSide, strName, "obstacle array",
-                         [&](CObstacleArray& array) { return array.LoadFromFile(strName, pMap, strDataDir); });
+    if (!LoadSideArray(nSide, strName, "obstacle array",
+                       [&](CObstacleArray& array) { return array.LoadFromFile(strName, pMap, strDataDir); }))
+        return FALSE;
+    // A scenario's neutral file holds enemy objects, yet neutral ground is
+    // known whole to every side.
+    GiveSideItsClass(nSide, pMap);
+    return TRUE;
 }
 
-void CKDRObstacles::SerializeState(CArchive& ar) { SerializeSides(ar); }
+void CKDRObstacles::SerializeState(CArchive& ar)
+{
+    SerializeSides(ar);
+    // A game saved before the neutral obstacles were plain has them as enemy
+    // objects. The opposing side's array may hold the scenario's neutral
+    // obstacles among the opponent's, and keeps the classes it was saved with.
+    if (ar.IsLoading())
+    {
+        for (int nSide : {0, 2})
+            GiveSideItsClass(nSide, nullptr);
+    }
+}
+
+void CKDRObstacles::GiveSideItsClass(int nSide, CKDRGameMap* pMap)
+{
+    const CObstacleArray* pArray = GetSideArray(nSide);
+    if (pArray == nullptr)
+        return;
+    const BOOL bEnemy = !CObstacleArray::HoldsPlainObjects(nSide);
+    BOOL bOther = FALSE;
+    for (int i = 0; i < pArray->GetSize(); ++i)
+    {
+        if (const CObstacle* pObstacle = pArray->GetAt(i); pObstacle != nullptr && pObstacle->IsEnemy() != bEnemy)
+            bOther = TRUE;
+    }
+    if (!bOther)
+        return;
+    CObstacleArray* pGiven = pArray->ConvertClass(bEnemy, pMap);
+    pGiven->m_strName = pArray->m_strName;
+    InstallSide(nSide, pGiven);
+}
 
 // ---------------------------------------------------------------------------
 // Time and drawing
@@ -97,16 +133,22 @@ void CKDRObstacles::DrawSelected(CTaskOrgArray* pList, CKDRGameMap* pMap, int nH
 
 void CKDRObstacles::UpdateOwnSide(CKDRGameMap* pMap)
 {
-    if (CObstacleArray* pArray = GetSideArray(0))
-        pArray->UpdateAll(pMap);
+    // The player's side's obstacles lie under the units wherever their
+    // array is (a team-mate's copy holds the captain's on side 2), and so
+    // does neutral ground.
+    for (int nSide : {0, 1, 2})
+    {
+        if (CObstacleArray* pArray = GetSideArray(nSide))
+            pArray->UpdateAll(pMap, CObstacleArray::Shown::kPlain);
+    }
 }
 
 void CKDRObstacles::UpdateOtherSides(CKDRGameMap* pMap)
 {
-    for (int nSide : {1, 2})
+    for (int nSide : {0, 1, 2})
     {
         if (CObstacleArray* pArray = GetSideArray(nSide))
-            pArray->UpdateAll(pMap);
+            pArray->UpdateAll(pMap, CObstacleArray::Shown::kEnemy);
     }
 }
 
@@ -182,10 +224,11 @@ CString CKDRObstacles::GetObstacleName(float fX, float fY, CKDRGameMap* pMap)
 {
     int nSide = -1;
     const int nIndex = FindObstacleAt(fX, fY, nSide, pMap, FALSE);
-    // The other sides' obstacles are not named to the player.
-    if (nIndex == kUnset || nSide != 0)
+    const CObstacle* pObstacle = nIndex != kUnset ? GetObstacle(nIndex, nSide) : nullptr;
+    // The opponent's obstacles are not named to the player; his side's, on
+    // whichever side their array is, and neutral ground are.
+    if (pObstacle == nullptr || pObstacle->IsEnemy())
         return CString();
-    const CObstacle* pObstacle = GetObstacle(nIndex, nSide);
     CString strName = CObstacleArray::GetTypeName(pObstacle);
     if (pObstacle != nullptr && pObstacle->m_lanes.FindBreachAt(fX, fY) != kUnset)
         strName += kLaneSuffix;
@@ -200,7 +243,8 @@ int CKDRObstacles::IsBlocked(float fX, float fY, const CKDRGameMap* pMap, int nM
     {
         const CObstacleArray* pArray = GetSideArray(nSide);
         if (pArray != nullptr &&
-            pArray->IsBlocked(fX, fY, pMap, nMoverMask, &pObstacle, nMoverSide != nSide, nAbilityMask))
+            pArray->IsBlocked(fX, fY, pMap, nMoverMask, &pObstacle, players_side::AreOtherSides(nMoverSide, nSide),
+                              nAbilityMask))
             return 1;
     }
     pObstacle = nullptr;
@@ -231,7 +275,7 @@ int CKDRObstacles::FindCrossing(const MoverInfo& mover, const CKDRGameMap* pMap,
         const CObstacleArray* pArray = GetSideArray(nSide);
         if (pArray == nullptr)
             continue;
-        pArray->FindCrossing(mover, mover.nSide != nSide, pMap, &fX, &fY, &pRoute);
+        pArray->FindCrossing(mover, players_side::AreOtherSides(mover.nSide, nSide), pMap, &fX, &fY, &pRoute);
         if (usable())
             return 1;
         discard();

@@ -1,8 +1,10 @@
 #pragma once
 // CKDRObstacles: the document's obstacle component. It owns one obstacle
 // array (ObstacleArray.h) per side, each with a presence flag: side 0 the
-// local player's own (plain objects), side 1 the opposing side and side 2
-// neutral (both enemy objects); the file each side was loaded from; and an
+// local player's own, side 1 the opposing side's, side 2 neutral ground or,
+// in a network game, the player's team-mates' (the class of each side's
+// objects: CObstacleArray::HoldsPlainObjects); the file each side was
+// loaded from; and an
 // index map (CGlobalMap, entries (index, group 0, side)) that keeps the
 // obstacles identifiable across the players of a multiplayer game while
 // they change sides and positions.
@@ -66,9 +68,10 @@ public:
     // opposing arrays change class and swap; the neutral obstacles join the
     // local player's side, or in a network game (bNetworkGame) the
     // scenario's friendly side on every copy, so that one player alone
-    // moves them; with bOwnSideToNeutral (no session started and no enemy
-    // side chosen) the own obstacles become neutral enemy objects. Every
-    // side is drawn again.
+    // moves them, and stay plain objects whichever side holds them; with
+    // bOwnSideToNeutral (a team-mate's copy: no session started and no
+    // enemy side chosen) the own obstacles move to side 2, his team-mates',
+    // still plain. Lanes stay where they are. Every side is drawn again.
     void FixUpAfterLoad(CKDRGameMap* pMap, BOOL bPlayEnemySide, BOOL bOwnSideToNeutral, BOOL bNetworkGame);
     // A new index map: one entry per obstacle of sides 0, 1, 2, each
     // (index, 0, side).
@@ -81,6 +84,8 @@ public:
     virtual BOOL Step(CTimeSpan tsNow);
     void DrawAllOnMapSurface(CKDRGameMap* pMap);
     void DrawSelected(CTaskOrgArray* pList, CKDRGameMap* pMap, int nHighlight);
+    // The plain obstacles of every side (the player's side's and neutral
+    // ground), laid under the units; then the enemy ones, laid over them.
     void UpdateOwnSide(CKDRGameMap* pMap);
     void UpdateOtherSides(CKDRGameMap* pMap);
 
@@ -96,11 +101,12 @@ public:
     int FindChemAt(float fX, float fY, int& nSide);
     // The type name of the obstacle at the point, with " Breach Lane" when
     // the point lies in one of its lanes; empty when none is there or the
-    // one found is not the own side's.
+    // one found is the opponent's (an enemy object).
     virtual CString GetObstacleName(float fX, float fY, CKDRGameMap* pMap);
     // Whether an obstacle stops a mover of these class bits at the point,
     // asking sides 1, 0, 2 (each as another side's when the mover's side
-    // differs from it); pObstacle names the one that does (null when none).
+    // fights for another force than it, players_side::AreOtherSides);
+    // pObstacle names the one that does (null when none).
     int IsBlocked(float fX, float fY, const CKDRGameMap* pMap, int nMoverMask, CObstacle*& pObstacle, int nMoverSide,
                   int nAbilityMask) const;
     // A passage for the mover past the obstacle it is dealing with (when
@@ -170,5 +176,9 @@ public:
     static CString PassedObstaclesText(const CString& strGiver);
 
 private:
+    // Puts the side's array in the class family its side holds
+    // (CObstacleArray::HoldsPlainObjects), keeping its name.
+    void GiveSideItsClass(int nSide, CKDRGameMap* pMap);
+
     CGlobalMap* m_pIndexMap;
 };

@@ -51,15 +51,17 @@ void CKDRObstacles::FixUpAfterLoad(CKDRGameMap* pMap, BOOL bPlayEnemySide, BOOL 
         if (CObstacleArray* pOpposing = GetSideArray(1))
             InstallSide(1, pOpposing->ConvertClass(FALSE, pMap));
     }
-    // The neutral obstacles join one side, in that side's class. Alone
-    // against the computer the player places them whichever side he plays.
-    // In a network game every copy gives them to the scenario's friendly
-    // side, as it does the neutral units: exactly one player moves them,
-    // the same on every copy, and his record carries them to the others.
+    // The neutral obstacles join one side. Alone against the computer the
+    // player places them whichever side he plays. In a network game every
+    // copy gives them to the scenario's friendly side, as it does the
+    // neutral units: exactly one player moves them, the same on every copy,
+    // and his record carries them to the others. Who moves them is all the
+    // side decides: they stay plain objects, ground that stops every side's
+    // movers over its whole extent and that every copy draws and names.
     if (CObstacleArray* pNeutral = GetSideArray(2))
     {
         const int nTarget = bNetworkGame ? 0 : nPlayersSide;
-        std::unique_ptr<CObstacleArray> pJoined(pNeutral->ConvertClass(nTarget != nPlayersSide, pMap));
+        std::unique_ptr<CObstacleArray> pJoined(pNeutral->ConvertClass(FALSE, pMap));
         MergeArray(nTarget, pJoined.get(), 2, FALSE);
         ClearSide(2);
     }
@@ -76,13 +78,14 @@ void CKDRObstacles::FixUpAfterLoad(CKDRGameMap* pMap, BOOL bPlayEnemySide, BOOL 
         }
     }
 
-    // Without an opponent the scenario's own obstacles stand for neither side.
+    // A team-mate commands none of his side's obstacles until his captain
+    // passes them: they are his team-mates', side 2, and stay plain, drawn,
+    // named and planned around as on the captain's copy.
     if (bOwnSideToNeutral)
     {
         if (CObstacleArray* pOwn = GetSideArray(0))
         {
-            std::unique_ptr<CObstacleArray> pEnemy(pOwn->ConvertClass(TRUE, pMap));
-            MergeArray(2, pEnemy.get(), 0, TRUE);
+            MergeArray(2, pOwn, 0, TRUE);
             ClearSide(0);
         }
     }
@@ -182,7 +185,7 @@ void CKDRObstacles::ReceiveObstacles(const CString& strGiver, CTaskOrgArray* pLi
         pTaskOrg->m_nUnit = pEntry->m_nIndex;
         pTaskOrg->m_nArray = pEntry->m_nGroup;
         sources.push_back(pEntry->m_nKind);
-        CObstacle* pCopy = pObstacle->CopyAs(nTarget != 0);
+        CObstacle* pCopy = pObstacle->CopyAs(!CObstacleArray::HoldsPlainObjects(nTarget));
         const int nNewIndex = pTarget->Add(pCopy);
         pCopy->DrawOnMapSurface(pMap, FALSE);
         pEntry->m_nIndex = nNewIndex;

@@ -62,6 +62,26 @@ BOOL IsFreeFor(const MoverInfo& mover, const CKDRGameMap* pMap, double x, double
                                  mover.nSide, mover.nAbilities);
 }
 
+// Copies of every lane of one list appended to another.
+void CopyLanes(const CBreachArray& from, CBreachArray& to)
+{
+    for (int i = 0; i < from.GetSize(); ++i)
+    {
+        if (const CBreach* pLane = from.GetAt(i))
+            to.Add(new CBreach(pLane->m_fX1, pLane->m_fY1, pLane->m_fX2, pLane->m_fY2, pLane->m_fWidth,
+                               pLane->m_fDirection, pLane->m_bFlag));
+    }
+}
+
+// Every lane of one list handed to another, which owns them from then on.
+void HandLanes(CBreachArray& from, CBreachArray& to)
+{
+    to.RemoveAll();
+    for (int i = 0; i < from.GetSize(); ++i)
+        to.Add(from.GetAt(i));
+    from.RemoveAllNoDelete();
+}
+
 BOOL IsSegmentFreeFor(const MoverInfo& mover, const CKDRGameMap* pMap, double x1, double y1, double x2, double y2)
 {
     float bx = 0, by = 0;
@@ -115,6 +135,7 @@ void CObstacle::Reset()
 {
     m_nAttitude = kDefaultAttitude;
     m_lanes.RemoveAll();
+    m_lanesAside.RemoveAll();
     m_tsTime = CTimeSpan(0);
     m_bFired = FALSE;
 }
@@ -169,10 +190,25 @@ void CObstacle::ClampToMap(const CKDRGameMap* pMap)
 
 void CObstacle::SetPosition(float x, float y, const CKDRGameMap* pMap)
 {
+    const float fFromX = m_fX;
+    const float fFromY = m_fY;
     m_fX = x;
     m_fY = y;
     ClampToMap(pMap);
-    m_lanes.RemoveAll();
+    if (m_fX == fFromX && m_fY == fFromY)
+        return;
+    // The lanes were cut where it stood: they wait there for it, so that a
+    // drag given up leaves the ground as it found it.
+    if (!m_lanes.IsEmpty())
+    {
+        HandLanes(m_lanes, m_lanesAside);
+        m_fLanesX = fFromX;
+        m_fLanesY = fFromY;
+    }
+    else if (!m_lanesAside.IsEmpty() && m_fX == m_fLanesX && m_fY == m_fLanesY)
+    {
+        HandLanes(m_lanesAside, m_lanes);
+    }
     // The picture was made at the old place: the next draw makes it again
     // where the obstacle now lies, or a dragged one would stay drawn behind.
     FreeSprite();
@@ -220,6 +256,7 @@ CObstacle* CObstacle::CopyAs(BOOL toEnemy) const
     pCopy->m_nDensity = m_nDensity;
     pCopy->m_nType = m_nType;
     pCopy->m_tsTime = m_tsTime;
+    CopyLanes(m_lanes, pCopy->m_lanes);
     return pCopy;
 }
 
@@ -235,6 +272,7 @@ void CObstacle::Strengthen(int nAttitude, int nWidth, int nLength, int nDensity,
     m_nType = kMineField;
     m_tsTime = CTimeSpan(0);
     m_lanes.RemoveAll();
+    m_lanesAside.RemoveAll();
     DrawOnMapSurface(pMap, m_bHighlight);
 }
 
@@ -267,6 +305,9 @@ int CObstacle::FindCrossing(const MoverInfo& mover, BOOL useContacts, const CKDR
     };
     if (pMap == nullptr)
         return answer(FALSE);
+    // Only the opponent's obstacle is known to the mover's side by where it
+    // met it: the player's side's and neutral ground are known whole to all.
+    useContacts = useContacts && IsEnemy();
 
     // A lane within reach is the way through.
     if (m_lanes.FindLaneEntry(mover, pMap, &bestX, &bestY, &pRoute))

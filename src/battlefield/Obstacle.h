@@ -24,6 +24,18 @@
 // chemical area the same way (time 0: inactive, not found by the chemical
 // search and not drawn).
 //
+// Classes and what they tell. A plain object is known whole to the player:
+// the map shows it in his side's colours and names it, and it stops every
+// mover over its whole extent, whoever placed it. The obstacles of his side
+// (his own and, in a network game, his team-mates') and neutral ground are
+// plain on every copy; the opponent's are enemy objects, known to the
+// player's movers only where they met them. Who may move an obstacle is
+// its array's side, never its class (ObstacleArray.h).
+//
+// Lanes are ground: a copy of an obstacle in the other class family keeps
+// them, and an obstacle moved away keeps them aside, taking them back when
+// it is put back where they were cut (a drag given up).
+//
 // Drawing. Each object draws itself into a sprite of its own: a rotated
 // rectangle with its kind's symbols and lanes, a crater or chemical piece
 // of the map's symbols, and the contact markers of an enemy object. The
@@ -118,7 +130,9 @@ public:
     // selection outline (and the crater in blue).
     virtual void DrawOnMapSurface(CKDRGameMap* pMap, BOOL highlight);
     // Moves the centre, clamped to the map's extent (0 to its width and
-    // height in metres); the lanes go (and an enemy object's contacts).
+    // height in metres); the lanes go (and an enemy object's contacts). A
+    // move to where it stands changes nothing; a move back to the place its
+    // lanes went from gives them back.
     virtual void SetPosition(float x, float y, const CKDRGameMap* pMap);
     // Turns the obstacle to the attitude (mils); a picture made at another
     // attitude is made again at the next draw. Lanes and contacts stay.
@@ -145,14 +159,15 @@ public:
     // The passage of a mover past the obstacle: through a lane when one is
     // in reach, else beside it, on whichever side is nearer and free. 1
     // with the entry and a new two-point route the caller owns; 0 with
-    // (-99.0, -99.0) and no route. useContacts: the mover's side knows the
-    // obstacle only by its contacts.
+    // (-99.0, -99.0) and no route. useContacts: the mover is of another
+    // side than the obstacle's array; an enemy object is then known to it
+    // only by its contacts, a plain one whole.
     int FindCrossing(const MoverInfo& mover, BOOL useContacts, const CKDRGameMap* pMap, float* entryX, float* entryY,
                      CAITerrainRoute** ppRoute) const;
 
     // A new object of the plain or the enemy family with this one's
-    // position, attitude, size, density, type and time; no lanes, no
-    // contacts, not drawn.
+    // position, attitude, size, density, type, time and lanes; no contacts,
+    // not drawn.
     CObstacle* CopyAs(BOOL toEnemy) const;
     // A scatterable-mine strike on the obstacle: it becomes a mine field of
     // the new size (a crater also takes the attitude), its density grows by
@@ -209,6 +224,11 @@ protected:
     BOOL IsSpriteStale(const CKDRGameMap* pMap) const;
     // Lays the sprite on the back surface when it meets the visible map.
     void BlitSprite(CKDRGameMap* pMap);
+
+    // The lanes a move took away, and the place they were cut at; not saved.
+    CBreachArray m_lanesAside;
+    float m_fLanesX = 0.0f;
+    float m_fLanesY = 0.0f;
 
     std::unique_ptr<CSprite> m_pSprite;
     CRect m_rcSprite;  // in the map picture at m_fSpriteZoom

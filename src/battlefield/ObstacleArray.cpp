@@ -5,6 +5,7 @@
 #include "battlefield/KDRGameMap.h"
 #include "battlefield/ListedMove.h"
 #include "battlefield/MoverInfo.h"
+#include "battlefield/PlayersSide.h"
 #include "battlefield/ObstacleDlg.h"
 #include "database/DatabaseSupport.h"
 #include "hierarchy/TaskOrg.h"
@@ -23,6 +24,8 @@ namespace
 const char* const kDefaultName = "*.fob";
 const char* const kFileFilter = "Friendly Obstacle Array (*.fob)|*.fob|Enemy or Neutral Obstacle Array (*.eob)|*.eob||";
 constexpr float kNoBest = 99999.0f;
+// Neutral outside a network game, the team-mates' in one.
+constexpr int kNeutralSide = 2;
 
 // The dialog starts from the obstacle's own values.
 void ShowInDialog(const CObstacle& obstacle, CObstacleDlg& dialog)
@@ -133,12 +136,13 @@ CTaskOrgArray* CObstacleArray::SelectInRect(float x1, float y1, float x2, float 
                                });
 }
 
-void CObstacleArray::UpdateAll(CKDRGameMap* pMap)
+void CObstacleArray::UpdateAll(CKDRGameMap* pMap, Shown shown)
 {
     for (int i = 0; i < GetSize(); ++i)
     {
         CObstacle* pObstacle = GetAt(i);
-        if (pObstacle == nullptr)
+        if (pObstacle == nullptr || (shown == Shown::kPlain && pObstacle->IsEnemy()) ||
+            (shown == Shown::kEnemy && !pObstacle->IsEnemy()))
             continue;
         if (const CChem* pChem = GetChemArea(i); pChem != nullptr && !pChem->IsActive())
             continue;
@@ -298,10 +302,15 @@ int CObstacleArray::FindCrossing(const MoverInfo& mover, BOOL useContacts, const
     return found ? 1 : 0;
 }
 
+BOOL CObstacleArray::HoldsPlainObjects(int side)
+{
+    return players_side::IsOfPlayersSide(side) || side == kNeutralSide;
+}
+
 CObstacle* CObstacleArray::AddObstacle(float x, float y, int attitude, int width, int length, int density, int side,
                                        CKDRGameMap* pMap)
 {
-    CObstacle* pObstacle = side == 0 ? new CObstacle : new CEnemyObstacle;
+    CObstacle* pObstacle = HoldsPlainObjects(side) ? new CObstacle : new CEnemyObstacle;
     pObstacle->m_fX = x;
     pObstacle->m_fY = y;
     pObstacle->m_nAttitude = attitude;
@@ -318,7 +327,7 @@ CObstacle* CObstacleArray::AddObstacle(float x, float y, int attitude, int width
 CChem* CObstacleArray::AddChemArea(float x, float y, int radius, int density, int duration, int side, CTimeSpan tsNow,
                                    CKDRGameMap* pMap)
 {
-    CChem* pChem = side == 0 ? new CChem : new CEnemyChem;
+    CChem* pChem = HoldsPlainObjects(side) ? new CChem : new CEnemyChem;
     pChem->m_fX = x;
     pChem->m_fY = y;
     pChem->m_nWidth = radius;

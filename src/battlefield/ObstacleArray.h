@@ -53,9 +53,17 @@ public:
     // A new selection list of the obstacles (not chemical areas) whose
     // centres lie in the rectangle of the two corners, bounds included.
     CTaskOrgArray* SelectInRect(float x1, float y1, float x2, float y2) const;
-    // Lays every sprite in view on the back surface; an ended chemical area
-    // is left out.
-    void UpdateAll(CKDRGameMap* pMap);
+    // Which elements a paint lays: the plain ones (the player's side's and
+    // neutral ground), the enemy ones, or all.
+    enum class Shown
+    {
+        kPlain,
+        kEnemy,
+        kAll
+    };
+    // Lays every sprite in view of the elements shown on the back surface;
+    // an ended chemical area is left out.
+    void UpdateAll(CKDRGameMap* pMap, Shown shown = Shown::kAll);
     // One step of every element with the game time since the mission's
     // start; TRUE when one changed what the map shows.
     BOOL StepAll(CTimeSpan tsNow);
@@ -82,14 +90,21 @@ public:
     // The passage past any element whose entry lies nearest the mover.
     int FindCrossing(const MoverInfo& mover, BOOL useContacts, const CKDRGameMap* pMap, float* entryX, float* entryY,
                      CAITerrainRoute** ppRoute) const;
-    // Appends a new mine field (an enemy one for sides 1 and 2), drawn.
+    // Whether the side's array holds plain objects: the player's side (his
+    // own, his team-mates' in a network game) and side 2, which outside a
+    // network game is neutral ground; the opposing side's array holds enemy
+    // objects (and, on the opposing player's copy, the scenario's neutral
+    // obstacles, plain, which his opponent moves).
+    static BOOL HoldsPlainObjects(int side);
+    // Appends a new mine field of the side's class (HoldsPlainObjects), drawn.
     CObstacle* AddObstacle(float x, float y, int attitude, int width, int length, int density, int side,
                            CKDRGameMap* pMap);
     // Appends a new chemical area ending `duration` seconds after tsNow, drawn.
     CChem* AddChemArea(float x, float y, int radius, int density, int duration, int side, CTimeSpan tsNow,
                        CKDRGameMap* pMap);
-    // A new array named "*.fob" with a copy of every element in the other
-    // class family (Obstacle.h CopyAs), drawn.
+    // A new array named "*.fob" with a copy of every element in the plain
+    // or the enemy class family (Obstacle.h CopyAs: lanes kept, contacts
+    // not), drawn.
     CObstacleArray* ConvertClass(BOOL toEnemy, CKDRGameMap* pMap) const;
 
     CString m_strName;

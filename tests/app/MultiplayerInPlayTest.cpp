@@ -143,8 +143,9 @@ void HoldOwnFire(CKDRUnits& units)
     }
 }
 
-// Every obstacle of the copy as "x,y,type" in whole metres, sorted: the
-// same text on both copies when each obstacle lies at the same place.
+// Every obstacle of the copy as "x,y,type" in whole metres with its lanes,
+// each "/x1,y1,x2,y2,width", sorted: the same text on both copies when each
+// obstacle lies at the same place with the same lanes through it.
 std::string ObstacleSpots(CKDRApp& app)
 {
     CKDRObstacles* pObstacles = app.GetActiveDocument()->GetObstacles();
@@ -157,7 +158,15 @@ std::string ObstacleSpots(CKDRApp& app)
             const CObstacle* pObstacle = pArray->GetAt(i);
             char text[64];
             std::snprintf(text, sizeof text, "%.0f,%.0f,%d", pObstacle->m_fX, pObstacle->m_fY, pObstacle->m_nType);
-            spots.push_back(text);
+            std::string spot = text;
+            for (int l = 0; l < pObstacle->m_lanes.GetSize(); ++l)
+            {
+                const CBreach* pLane = pObstacle->m_lanes.GetAt(l);
+                std::snprintf(text, sizeof text, "/%.0f,%.0f,%.0f,%.0f,%.0f", pLane->m_fX1, pLane->m_fY1,
+                              pLane->m_fX2, pLane->m_fY2, pLane->m_fWidth);
+                spot += text;
+            }
+            spots.push_back(spot);
         }
     }
     std::sort(spots.begin(), spots.end());
@@ -437,7 +446,8 @@ void PlayJoinerInPlay()
 
 // Alice's copy and bob's show the same battle as the other changes it in
 // play: a set-up chat line sent as bob starts the game is chat; the
-// neutral obstacle lies at the same place on both after the first start;
+// neutral obstacle lies at the same place on both after the first start,
+// and the scenario's lane through the mine field lies on both;
 // alice's mine layer's field lies on bob's map at the same place, on his
 // opposing side, and bob's tank driving into it is stopped there on his
 // copy and stands there on hers; her helicopter flies at the same height on
@@ -500,8 +510,11 @@ TEST(MultiplayerProcesses, EachCopyShowsWhatTheOtherChangesInPlay)
         {
             const std::string spots = ObstacleSpots(app);
             // After the first start, before the field: the scenario's
-            // obstacles, the neutral ditch among them, lie alike.
-            if (nSeconds >= 2 && FieldSide(app) < 0 && LastLine(bob.Output(), "bob obstacles ") == spots)
+            // obstacles, the neutral ditch among them, lie alike, and the
+            // mine field left where the scenario put it has its lane on
+            // both copies.
+            if (nSeconds >= 2 && FieldSide(app) < 0 && LastLine(bob.Output(), "bob obstacles ") == spots &&
+                spots.find('/') != std::string::npos)
                 bObstaclesAlike = TRUE;
             if (FieldSide(app) == 0 && LastLine(bob.Output(), "bob field ") == "1" &&
                 LastLine(bob.Output(), "bob obstacles ") == spots)

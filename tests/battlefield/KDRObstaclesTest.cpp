@@ -127,7 +127,8 @@ TEST(ObstacleComponent, MineAndChemicalStrikesLayOrStrengthen)
     ASSERT_TRUE(obstacles.IsSidePresent(2));
     const CObstacle* pLaid = obstacles.GetObstacle(0, 2);
     ASSERT_NE(pLaid, nullptr);
-    EXPECT_EQ(pLaid->GetType(), CObstacle::kClassEnemyObstacle);
+    // Side 2 (neutral ground, or the team-mates') holds plain objects.
+    EXPECT_EQ(pLaid->GetType(), CObstacle::kClassObstacle);
     EXPECT_EQ(pLaid->m_nType, CObstacle::kMineField);
     EXPECT_EQ(pLaid->m_nAttitude, 800);
     EXPECT_EQ(pLaid->m_nDensity, 40);
@@ -191,8 +192,8 @@ TEST(ObstacleComponent, TheSavedGamePartKeepsThePresentSides)
     Scene scene(400, 400, false);
     CKDRObstacles saved;
     saved.CreateSideArray(0)->Add(Make(10, 10, 0, 10, 10, CObstacle::kWire));
-    saved.CreateSideArray(2)->Add(Make<CEnemyObstacle>(30, 30, 0, 10, 10, CObstacle::kMineField));
-    saved.GetSideArray(2)->Add(MakeChem<CEnemyChem>(40, 40, 10, 500));
+    saved.CreateSideArray(2)->Add(Make(30, 30, 0, 10, 10, CObstacle::kMineField));
+    saved.GetSideArray(2)->Add(MakeChem(40, 40, 10, 500));
     saved.m_strSide0Name = "a.fob";
     saved.m_strSide2Name = "c.eob";
     const std::vector<BYTE> bytes = SaveState(saved);
@@ -209,10 +210,24 @@ TEST(ObstacleComponent, TheSavedGamePartKeepsThePresentSides)
     EXPECT_EQ(XsOf(restored, 0), std::vector<float>{10});
     EXPECT_FALSE(restored.IsSidePresent(1));
     EXPECT_EQ(XsOf(restored, 2), (std::vector<float>{30, 40}));
-    EXPECT_EQ(restored.GetChemArea(1, 2)->GetType(), CObstacle::kClassEnemyChem);
+    EXPECT_EQ(restored.GetChemArea(1, 2)->GetType(), CObstacle::kClassChem);
     EXPECT_EQ(restored.m_strSide0Name, "a.fob");
     EXPECT_EQ(restored.m_strSide2Name, "c.eob");
     EXPECT_EQ(SaveState(restored), bytes);
+
+    // A game saved when side 2 held enemy objects opens with them plain,
+    // known whole as the side 2 of every game now holds them; its name and
+    // places stay.
+    CKDRObstacles older;
+    older.CreateSideArray(2)->Add(Make<CEnemyObstacle>(30, 30, 0, 10, 10, CObstacle::kMineField));
+    older.GetSideArray(2)->Add(MakeChem<CEnemyChem>(40, 40, 10, 500));
+    older.GetSideArray(2)->m_strName = "c.eob";
+    CKDRObstacles opened;
+    LoadState(opened, SaveState(older));
+    EXPECT_EQ(XsOf(opened, 2), (std::vector<float>{30, 40}));
+    EXPECT_EQ(opened.GetObstacle(0, 2)->GetType(), CObstacle::kClassObstacle);
+    EXPECT_EQ(opened.GetChemArea(1, 2)->GetType(), CObstacle::kClassChem);
+    EXPECT_EQ(opened.GetSideArray(2)->m_strName, "c.eob");
 
     // A part cut anywhere leaves the component as it was.
     for (size_t n = 0; n < bytes.size(); ++n)
@@ -310,15 +325,16 @@ TEST(ObstacleComponent, TheSidesTurnForTheSideThePlayerPlays)
         EXPECT_EQ(enemy->GetSideArray(0)->GetAt(i)->GetType(), CObstacle::kClassObstacle) << i;
     EXPECT_EQ(enemy->GetSideArray(1)->GetAt(0)->GetType(), CObstacle::kClassEnemyObstacle);
 
-    // The friendly player without an opponent: the own obstacles stand for
-    // neither side.
+    // A team-mate's copy (its session not started): the side's obstacles,
+    // the neutral one merged among them, are his team-mates', still known
+    // whole to him.
     auto alone = build();
     alone->FixUpAfterLoad(&scene.map, FALSE, TRUE, FALSE);
     EXPECT_FALSE(alone->IsSidePresent(0));
     EXPECT_EQ(XsOf(*alone, 1), std::vector<float>{2});
     EXPECT_EQ(XsOf(*alone, 2), (std::vector<float>{1, 3}));
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(alone->GetSideArray(2)->GetAt(i)->GetType(), CObstacle::kClassEnemyObstacle) << i;
+        EXPECT_EQ(alone->GetSideArray(2)->GetAt(i)->GetType(), CObstacle::kClassObstacle) << i;
 
     // In a game with an opponent the friendly player keeps the sides.
     auto friendly = build();
@@ -335,7 +351,7 @@ TEST(ObstacleComponent, EveryIndexEntryFollowsItsObstacleThroughTheTurnOfTheSide
     Scene scene(400, 400, false);
     // Alone the neutral obstacles join the player's own side (0); in a
     // network game the scenario's friendly side on every copy, which the
-    // enemy's copy holds as the other side (1), as enemy objects.
+    // enemy's copy holds as the other side (1); plain objects everywhere.
     struct Case
     {
         const char* name;
@@ -347,7 +363,7 @@ TEST(ObstacleComponent, EveryIndexEntryFollowsItsObstacleThroughTheTurnOfTheSide
     for (const Case& c : {Case{"friendly", FALSE, FALSE, 0, CObstacle::kClassObstacle},
                           Case{"enemy", TRUE, FALSE, 0, CObstacle::kClassObstacle},
                           Case{"friendly in a network game", FALSE, TRUE, 0, CObstacle::kClassObstacle},
-                          Case{"enemy in a network game", TRUE, TRUE, 1, CObstacle::kClassEnemyObstacle}})
+                          Case{"enemy in a network game", TRUE, TRUE, 1, CObstacle::kClassObstacle}})
     {
         CKDRObstacles obstacles;
         // Each obstacle's x tells its first place: 100 x side + 10 x index.

@@ -251,7 +251,7 @@ TEST(Obstacles, AMineStrikeStrengthensWhatItHits)
     EXPECT_EQ(chem.m_nWidth, 50);
 }
 
-TEST(Obstacles, MovesStayOnTheMapAndDropLanesAndContacts)
+TEST(Obstacles, MovesStayOnTheMapAndDropLanesAndContactsTillPutBack)
 {
     Scene scene(400, 300, false);
     CObstacleArray enemy;
@@ -274,7 +274,16 @@ TEST(Obstacles, MovesStayOnTheMapAndDropLanesAndContacts)
     EXPECT_EQ(enemy.GetAt(2)->m_fX, 400.0f);
     EXPECT_EQ(enemy.GetAt(2)->m_fY, 300.0f);
 
+    // Put back where its lane was cut, it has the lane again (the contacts
+    // stay gone); a move to where it stands changes nothing.
+    pWire->SetPosition(100, 100, &scene.map);
+    EXPECT_EQ(pWire->m_lanes.GetSize(), 1);
+    EXPECT_TRUE(pWire->m_contacts.IsEmpty());
+    pWire->SetPosition(100, 100, &scene.map);
+    EXPECT_EQ(pWire->m_lanes.GetSize(), 1);
+
     pWire->SetPosition(-5, 1.0e30f, &scene.map);
+    EXPECT_TRUE(pWire->m_lanes.IsEmpty());
     EXPECT_EQ(pWire->m_fX, 0.0f);
     EXPECT_EQ(pWire->m_fY, 300.0f);
 
@@ -284,7 +293,7 @@ TEST(Obstacles, MovesStayOnTheMapAndDropLanesAndContacts)
     EXPECT_EQ(pInside->GetAt(0)->m_nUnit, 2);
 }
 
-TEST(Obstacles, ConvertingKeepsTheShapeAndDropsLanesAndContacts)
+TEST(Obstacles, ConvertingKeepsTheShapeAndTheLanesAndDropsContacts)
 {
     Scene scene(400, 400, false);
     CObstacleArray enemy;
@@ -309,12 +318,18 @@ TEST(Obstacles, ConvertingKeepsTheShapeAndDropsLanesAndContacts)
     EXPECT_EQ(pCopy->m_nDensity, 90);
     EXPECT_EQ(pCopy->m_nType, CObstacle::kRoadCrater);
     EXPECT_EQ(pCopy->m_tsTime.GetTotalSeconds(), 1800);
-    EXPECT_TRUE(pCopy->m_lanes.IsEmpty());
+    // A lane is ground: the copy has it too, as a lane of its own.
+    ASSERT_EQ(pCopy->m_lanes.GetSize(), 1);
+    EXPECT_NE(pCopy->m_lanes.GetAt(0), pCrater->m_lanes.GetAt(0));
+    EXPECT_EQ(pCopy->m_lanes.GetAt(0)->m_fY1, 110.0f);
+    EXPECT_EQ(pCopy->m_lanes.GetAt(0)->m_fY2, 130.0f);
+    EXPECT_EQ(pCopy->m_lanes.GetAt(0)->m_fWidth, 6.0f);
 
     std::unique_ptr<CObstacleArray> pBack(pPlain->ConvertClass(TRUE, &scene.map));
     EXPECT_EQ(pBack->GetAt(0)->GetType(), CObstacle::kClassEnemyObstacle);
     EXPECT_EQ(pBack->GetAt(1)->GetType(), CObstacle::kClassEnemyChem);
     EXPECT_TRUE(pBack->GetAt(0)->GetContacts()->IsEmpty());
+    EXPECT_EQ(pBack->GetAt(0)->m_lanes.GetSize(), 1);
 }
 
 TEST(Obstacles, AMoverPassesBesideAnObstacleOnTheNearerFreeSide)

@@ -9,6 +9,7 @@
 
 #include "app/GameClock.h"
 #include "app/KDRCommandIds.h"
+#include "battlefield/Breach.h"
 #include "battlefield/ElevationMap.h"
 #include "battlefield/KDRObstacles.h"
 #include "battlefield/Obstacle.h"
@@ -348,6 +349,55 @@ TEST(ViewInteraction, ASingleObstacleFollowsTheCursorAndEscapeBringsItBack)
     EXPECT_FALSE(view.m_bDragObstacle);
     map.Release(map.ClientOf(kWireX + 90.0f, kWireY + 30.0f));
     EXPECT_FLOAT_EQ(pWire->m_fX, kWireX + 60.0f);
+}
+
+// The mine field's lane is ground: dragged away the field leaves it behind;
+// Escape puts the field back where the drag began and the lane with it; a
+// drag that ends elsewhere leaves the field without it.
+TEST(ViewInteraction, AFieldGivenBackByEscapeHasItsLaneAgain)
+{
+    constexpr float kFieldX = 1800.0f;
+    constexpr float kFieldY = 1300.0f;
+    CDemoMap map("view-drag-lane");
+    START_DEMO(map, true);
+    CKDRView& view = map.View();
+    CObstacle* pField = map.OwnObstacle(0);
+    ASSERT_NE(pField, nullptr);
+    ASSERT_EQ(pField->m_nType, CObstacle::kMineField);
+    ASSERT_EQ(pField->m_lanes.GetSize(), 1);
+    const CBreach* pScenarioLane = pField->m_lanes.GetAt(0);
+    const float afScenarioLane[] = {pScenarioLane->m_fX1, pScenarioLane->m_fY1, pScenarioLane->m_fX2,
+                                    pScenarioLane->m_fY2, pScenarioLane->m_fWidth};
+    map.CentreOn(kFieldX, kFieldY);
+    map.Paint();
+    // The field's tip at the lane names the lane.
+    EXPECT_EQ(map.Doc().GetObstacleName(kFieldX, kFieldY), "Mine Field Breach Lane");
+
+    // Pressed beside the lane, dragged north: the lane stays behind.
+    map.Press(map.ClientOf(kFieldX + 60.0f, kFieldY));
+    ASSERT_TRUE(view.m_bDragObstacle);
+    map.MoveTo(map.ClientOf(kFieldX + 60.0f, kFieldY + 120.0f));
+    EXPECT_TRUE(pField->m_lanes.IsEmpty());
+    map.Click(Qt::Key_Escape);
+    EXPECT_FALSE(view.m_bDragObstacle);
+    EXPECT_FLOAT_EQ(pField->m_fX, kFieldX);
+    EXPECT_FLOAT_EQ(pField->m_fY, kFieldY);
+    ASSERT_EQ(pField->m_lanes.GetSize(), 1) << "Escape gives the lane back with the place";
+    const CBreach* pLane = pField->m_lanes.GetAt(0);
+    EXPECT_EQ(pLane, pScenarioLane) << "the very lane the scenario cut";
+    const float afLane[] = {pLane->m_fX1, pLane->m_fY1, pLane->m_fX2, pLane->m_fY2, pLane->m_fWidth};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(afLane[i], afScenarioLane[i]) << i;
+    map.Release(map.ClientOf(kFieldX + 60.0f, kFieldY + 120.0f));
+    map.Paint();
+    EXPECT_EQ(map.Doc().GetObstacleName(kFieldX, kFieldY), "Mine Field Breach Lane");
+
+    // A drag that ends elsewhere leaves the field without its lane.
+    map.Press(map.ClientOf(kFieldX + 60.0f, kFieldY));
+    map.MoveTo(map.ClientOf(kFieldX + 60.0f, kFieldY + 120.0f));
+    map.Release(map.ClientOf(kFieldX + 60.0f, kFieldY + 140.0f));
+    EXPECT_FLOAT_EQ(pField->m_fY, kFieldY + 140.0f);
+    EXPECT_TRUE(pField->m_lanes.IsEmpty());
 }
 
 TEST(ViewInteraction, NumberKeysStoreAndRecallTheSelectionAsGroups)
