@@ -106,18 +106,25 @@ void CKDRApp::OnUnitRemoved(int nKind, int nArray, int nUnit)
                 pGroups->RemoveAt(i);
         }
     }
-    CKDRView* pView = GetActiveView();
-    if (CInfoSheet* pSheet = pView != nullptr ? pView->GetInfoSheet() : nullptr; pSheet != nullptr && pSheet->IsOpen())
+    // The information windows: the own unit's sheet, another side's window.
+    const auto follow = [&](auto* pWindow)
     {
+        if (pWindow == nullptr || !pWindow->IsOpen())
+            return;
         int nShown = kUnset;
         int nShownArray = kUnset;
         int nShownKind = kUnset;
-        pSheet->GetUnit(nShown, nShownArray, nShownKind);
+        pWindow->GetUnit(nShown, nShownArray, nShownKind);
         const int nWas = nShown;
         if (!renumbered(nShown, nShownArray, nShownKind))
-            pSheet->Close();
+            pWindow->Close();
         else if (nShown != nWas)
-            pSheet->SetUnit(nShown, nShownArray, nShownKind);
+            pWindow->SetUnit(nShown, nShownArray, nShownKind);
+    };
+    if (CKDRView* pView = GetActiveView())
+    {
+        follow(pView->GetInfoSheet());
+        follow(pView->GetUnitDlg());
     }
 }
 

@@ -724,7 +724,9 @@ int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* p
             // platoons and companies it leaves empty.
             std::vector<CHierarchyPlatoon*> chain;
             int nIndex = kUnset;
-            if (FindHolder(*pSourceHierarchy, move.pElement, chain, nIndex))
+            if (!FindHolder(*pSourceHierarchy, move.pElement, chain, nIndex))
+                move.pElement = nullptr;
+            else
             {
                 chain.back()->RemoveAtNoDelete(nIndex);
                 for (size_t k = chain.size() - 1; k > 0 && chain[k]->GetSize() == 0; --k)
@@ -734,9 +736,9 @@ int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* p
                     chain[k - 1]->RemoveAt(chain[k - 1]->Find(chain[k]));
                 }
             }
-            if (move.bBrought)
+            if (move.pElement != nullptr && move.bBrought)
                 delete std::exchange(move.pElement, nullptr);
-            else
+            else if (move.pElement != nullptr)
             {
                 move.pElement->m_nUnit = nNew;
                 move.pElement->m_nArray = 0;

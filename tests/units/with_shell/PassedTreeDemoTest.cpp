@@ -23,10 +23,14 @@
 #include "orders/UnitOrderArray.h"
 #include "platform/ui/Wnd.h"
 #include "support/SavedForm.h"
+#include "net/NetUpdate.h"
+#include "units/CarriedUnit.h"
 #include "units/InfoSheet.h"
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
 #include "units/UnitArray.h"
+#include "units/UnitCapsRead.h"
+#include "units/UCapKinds.h"
 #include "view/KDRView.h"
 #include "view/ViewPopupIds.h"
 
@@ -439,15 +443,37 @@ TEST(PassedTreeDemo, GroupsWindowsAndAnOrderBeingGivenFollowTheUnitsOnThePassing
         captain.StoreGroup(2, {"Tank 21", "Tank 23"});
         captain.StoreGroup(3, {"Tank 24", "Mine Layer 71", "Observer 19"});
         captain.OpenInfo("Mine Layer 71");
+        // His tree open, "A Company" expanded, "Mortar 41" selected.
+        CTreeCtrl* pTree = captain.Tree();
+        ASSERT_NE(pTree, nullptr);
+        ASSERT_TRUE(pTree->Expand(CCopy::Find(*pTree, TVI_ROOT, "A Company"), TVE_EXPAND));
+        ASSERT_TRUE(pTree->SelectItem(CCopy::Find(*pTree, TVI_ROOT, "Mortar 41")));
         ASSERT_NE(captain.Pass({"2nd Tank"}), 0);
+        pTree = captain.Tree();
+        ASSERT_NE(pTree, nullptr);
+        EXPECT_EQ(CCopy::Find(*pTree, TVI_ROOT, "2nd Tank"), nullptr);
+        EXPECT_TRUE(pTree->IsItemExpanded(CCopy::Find(*pTree, TVI_ROOT, "A Company"))) << "the tree keeps its place";
+        ASSERT_NE(pTree->GetSelectedItem(), nullptr);
+        EXPECT_EQ(pTree->GetItemText(pTree->GetSelectedItem()), "Mortar 41");
         EXPECT_EQ(captain.RecallGroup(1), (std::vector<std::string>{"Mortar 41", "Mortar 42"}));
         EXPECT_TRUE(captain.RecallGroup(2).empty()) << "its units left the captain's command";
         EXPECT_EQ(captain.RecallGroup(3), (std::vector<std::string>{"Mine Layer 71", "Observer 19"}));
         EXPECT_EQ(captain.InfoShows(), "Mine Layer 71");
 
         captain.OpenInfo("Tank 12");
+        // A rename under way in the tree ends with the tree made again.
+        pTree = captain.Tree();
+        ASSERT_TRUE(pTree->EditLabel(CCopy::Find(*pTree, TVI_ROOT, "Mortar 42")));
+        ASSERT_EQ(captain.App().m_nTreeLabelEdits, 1);
         ASSERT_NE(captain.Pass({"Tank 12"}), 0);
         EXPECT_EQ(captain.InfoShows(), "") << "the window of a unit passed closes";
+        EXPECT_EQ(captain.App().m_nTreeLabelEdits, 0) << "no rename stands in a tree made again";
+        pTree = captain.Tree();
+        ASSERT_NE(pTree, nullptr);
+        ASSERT_TRUE(pTree->EditLabel(CCopy::Find(*pTree, TVI_ROOT, "Mortar 42")));
+        EXPECT_EQ(captain.App().m_nTreeLabelEdits, 1) << "the next rename counts as one";
+        pTree->EndEditLabelNow(TRUE);
+        EXPECT_EQ(captain.App().m_nTreeLabelEdits, 0);
     }
 
     // The Mission for "2nd Tank" under way, its sheet open, the captain
@@ -493,4 +519,94 @@ TEST(PassedTreeDemo, GroupsWindowsAndAnOrderBeingGivenFollowTheUnitsOnThePassing
     EXPECT_EQ(captain.Describe("A Company", 0), mateCompany);
     EXPECT_EQ(captain.ElementFaults(), "");
     EXPECT_EQ(captain.Units().m_pEditElement, nullptr);
+}
+
+namespace
+{
+// The hand-over block among the messages a copy sent, unpacked; its place.
+int FindHandOver(const std::vector<SSent>& sent, CNetUpdateHandOver& block)
+{
+    for (size_t i = 0; i < sent.size(); ++i)
+    {
+        if (block.Unpack(sent[i].payload.data(), static_cast<int>(sent[i].payload.size())) &&
+            block.m_wKind == HANDOVER_KIND_UNITS)
+            return static_cast<int>(i);
+    }
+    return kUnset;
+}
+
+const CNetUpdatePassedUnit* PassedNamed(const CNetUpdateHandOver& block, const char* name)
+{
+    for (int i = 0; i < block.m_units.GetSize(); ++i)
+    {
+        if (block.m_units.GetAt(i)->m_pUnit->m_strName == name)
+            return block.m_units.GetAt(i);
+    }
+    return nullptr;
+}
+}  // namespace
+
+// A hand-over whose carriers and teams disagree on who rides where is
+// refused whole, as the carried-teams record refuses one: nothing moves.
+TEST(PassedTreeDemo, AHandOverWhoseCarriersAndTeamsDisagreeIsRefused)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    std::vector<SSent> sent;
+    {
+        CCopy captain("passed-links-captain", true, sent);
+        ASSERT_TRUE(captain.IsOpen());
+        int nTeam = kUnset;
+        const CUnit* pTeam = captain.Unit("Rifle Team 31", nTeam);
+        ASSERT_NE(pTeam, nullptr);
+        ASSERT_TRUE(pTeam->IsCarried());
+        sent.clear();
+        ASSERT_NE(captain.Pass({"3rd Mech", "Tank 11"}), 0);
+    }
+    const std::function<void(CNetUpdateHandOver&)> tamperings[] = {
+        // Carrier 31 carries itself.
+        [](CNetUpdateHandOver& block)
+        {
+            const CNetUpdatePassedUnit* pCarrier = PassedNamed(block, "Carrier 31");
+            ASSERT_NE(pCarrier, nullptr);
+            CarrierOf(*pCarrier->m_pUnit)
+                ->m_pPassengers->Add(
+                    new CCarriedUnit(pCarrier->m_nFirstIndex, pCarrier->m_nFirstGroup, pCarrier->m_nFirstKind));
+        },
+        // Rifle Team 31, listed aboard Carrier 31, rides Tank 11.
+        [](CNetUpdateHandOver& block)
+        {
+            const CNetUpdatePassedUnit* pTeam = PassedNamed(block, "Rifle Team 31");
+            const CNetUpdatePassedUnit* pTank = PassedNamed(block, "Tank 11");
+            ASSERT_TRUE(pTeam != nullptr && pTank != nullptr);
+            CUCapDismount* pDismount = DismountOf(*pTeam->m_pUnit);
+            ASSERT_TRUE(pDismount != nullptr && pDismount->HasCarrier());
+            pDismount->m_nCarrierUnit = pTank->m_nFirstIndex;
+            pDismount->m_nCarrierArray = pTank->m_nFirstGroup;
+            pDismount->m_nCarrierKind = pTank->m_nFirstKind;
+        },
+    };
+    for (const auto& tamper : tamperings)
+    {
+        std::vector<SSent> tampered = sent;
+        CNetUpdateHandOver block(nullptr, 0);
+        const int nAt = FindHandOver(tampered, block);
+        ASSERT_NE(nAt, kUnset);
+        ASSERT_EQ(block.m_wFollowing, 0) << "the pass goes in one block";
+        tamper(block);
+        int nSize = 0;
+        const BYTE* pData = block.Pack(nSize);
+        tampered[static_cast<size_t>(nAt)].payload.assign(pData, pData + nSize);
+
+        std::vector<SSent> mateSent;
+        CCopy mate("passed-links-mate", false, mateSent);
+        ASSERT_TRUE(mate.IsOpen());
+        const std::string before = mate.DescribeSide(0) + mate.DescribeSide(2);
+        Dispatch(mate, tampered);
+        int nUnit = kUnset;
+        EXPECT_EQ(mate.Unit("Carrier 31", nUnit), nullptr) << "nothing came";
+        EXPECT_EQ(mate.Unit("Tank 11", nUnit), nullptr) << "nothing came";
+        EXPECT_EQ(mate.DescribeSide(0) + mate.DescribeSide(2), before);
+        EXPECT_EQ(mate.ElementFaults(), "");
+    }
 }
