@@ -192,6 +192,7 @@ public:
     // A destroyed battery is no longer the fire mission's firing unit: the
     // planning waits for another; the fire-mission log is refilled.
     void CheckCarriedUnits() override;
+    void OnUnitRemoved(int nKind, int nArray, int nUnit) override;
     int LeaveSplashEffect(int nMunition, CFireMission* pRound) override;
     CKDRObstacles* GetObstacleArray() const;
     CKDRHoles* GetHoleArray() const;

@@ -1,12 +1,14 @@
 // What the hierarchy tree window asks of the application: its drag and
 // label-edit state, the map's order for the units of a clicked item, and
-// the mission's components a drop works with.
+// the mission's components a drop works with; and what the shell keeps of
+// units' addresses, kept in step when a unit leaves its array.
 
 #include "app/KDRApp.h"
 
 #include "app/KDRDoc.h"
 #include "hierarchy/HierarchyDlg.h"
 #include "hierarchy/TaskOrg.h"
+#include "units/InfoSheet.h"
 #include "units/Unit.h"
 #include "view/KDRView.h"
 #include "view/Sound.h"
@@ -73,6 +75,57 @@ void CKDRApp::CheckCarriedUnits()
         return;
     pView->m_nFireUnit = pView->m_nFireArray = pView->m_nFireKind = kUnset;
     pView->RedrawMap(FALSE);
+}
+
+void CKDRApp::OnUnitRemoved(int nKind, int nArray, int nUnit)
+{
+    // The own side has one array, whatever index an entry of it bears.
+    const auto renumbered = [&](int& nAt, int nAtArray, int nAtKind)
+    {
+        if (nAtKind != nKind || (nKind != 0 && nAtArray != nArray) || nAt < nUnit)
+            return TRUE;
+        if (nAt == nUnit)
+            return FALSE;
+        --nAt;
+        return TRUE;
+    };
+    CKDRDoc* pDoc = GetActiveDocument();
+    if (CTaskOrgArrayArray* pGroups = pDoc != nullptr ? pDoc->GetTaskOrgGroups() : nullptr)
+    {
+        for (int i = pGroups->GetSize() - 1; i >= 0; --i)
+        {
+            CTaskOrgArray* pGroup = pGroups->GetAt(i);
+            for (int k = pGroup != nullptr ? pGroup->GetSize() - 1 : -1; k >= 0; --k)
+            {
+                CTaskOrg* pEntry = pGroup->GetAt(k);
+                if (pEntry != nullptr && pEntry->GetType() == TASKORG_KIND_UNIT &&
+                    !renumbered(pEntry->m_nUnit, pEntry->m_nArray, pGroup->m_nSide))
+                    pGroup->RemoveAt(k);
+            }
+            if (pGroup == nullptr || pGroup->GetSize() == 0)
+                pGroups->RemoveAt(i);
+        }
+    }
+    // The information windows: the own unit's sheet, another side's window.
+    const auto follow = [&](auto* pWindow)
+    {
+        if (pWindow == nullptr || !pWindow->IsOpen())
+            return;
+        int nShown = kUnset;
+        int nShownArray = kUnset;
+        int nShownKind = kUnset;
+        pWindow->GetUnit(nShown, nShownArray, nShownKind);
+        const int nWas = nShown;
+        if (!renumbered(nShown, nShownArray, nShownKind))
+            pWindow->Close();
+        else if (nShown != nWas)
+            pWindow->SetUnit(nShown, nShownArray, nShownKind);
+    };
+    if (CKDRView* pView = GetActiveView())
+    {
+        follow(pView->GetInfoSheet());
+        follow(pView->GetUnitDlg());
+    }
 }
 
 void CKDRApp::GetTreeDropContext(CKDRGameMap*& pMap, CKDRObstacles*& pObstacles, CKDRHoles*& pHoles) const

@@ -7,6 +7,7 @@
 #include "shell/ReportService.h"
 
 #include <algorithm>
+#include <set>
 
 CHierarchyDlg::CHierarchyDlg(CHierarchyArray* pOwner) : CDialog(IDD_HIERARCHY_TREE), m_pOwner(pOwner)
 {
@@ -75,10 +76,60 @@ void CHierarchyDlg::Hide()
     m_bShown = FALSE;
 }
 
+namespace
+{
+// The texts of the open branches below the item.
+void CollectExpanded(const CTreeCtrl& tree, HTREEITEM hFirst, std::set<CString>& texts)
+{
+    for (HTREEITEM h = hFirst; h != nullptr; h = tree.GetNextSiblingItem(h))
+    {
+        if (tree.IsItemExpanded(h))
+            texts.insert(tree.GetItemText(h));
+        CollectExpanded(tree, tree.GetChildItem(h), texts);
+    }
+}
+
+// Opens the branches of those texts below the item; the item of the
+// selected text to hSelected.
+void ExpandAgain(CTreeCtrl& tree, HTREEITEM hFirst, const std::set<CString>& texts, const CString& strSelected,
+                 HTREEITEM& hSelected)
+{
+    for (HTREEITEM h = hFirst; h != nullptr; h = tree.GetNextSiblingItem(h))
+    {
+        const CString strText = tree.GetItemText(h);
+        if (texts.count(strText) != 0)
+            tree.Expand(h, TVE_EXPAND);
+        if (!strSelected.IsEmpty() && strText == strSelected)
+            hSelected = h;
+        ExpandAgain(tree, tree.GetChildItem(h), texts, strSelected, hSelected);
+    }
+}
+}  // namespace
+
 void CHierarchyDlg::Recreate()
 {
+    // The player keeps his place: the branches he opened and the item he
+    // selected, where they still stand.
+    std::set<CString> expanded;
+    CString strSelected;
+    if (CTreeCtrl* pTree = GetTreeCtrl())
+    {
+        // A rename under way is taken as Enter takes it, before the tree goes.
+        if (pTree->IsEditingLabel())
+            pTree->EndEditLabelNow(FALSE);
+        CollectExpanded(*pTree, pTree->GetRootItem(), expanded);
+        if (const HTREEITEM hSelected = pTree->GetSelectedItem())
+            strSelected = pTree->GetItemText(hSelected);
+    }
     Hide();
     Show(m_pParent, m_pOwner, m_pUnits);
+    if (CTreeCtrl* pTree = GetTreeCtrl())
+    {
+        HTREEITEM hSelected = nullptr;
+        ExpandAgain(*pTree, pTree->GetRootItem(), expanded, strSelected, hSelected);
+        if (hSelected != nullptr)
+            pTree->SelectItem(hSelected);
+    }
 }
 
 CTreeCtrl* CHierarchyDlg::GetTreeCtrl() const

@@ -311,6 +311,25 @@ void CHierarchyTreeCtrl::OnRButtonDown(UINT flags, CPoint point)
 
 void CHierarchyTreeCtrl::OnDestroy()
 {
+    // A rename or a drag under way ends with the window: the map's keys
+    // and tips wait on them otherwise, and the window made again would
+    // find them standing.
+    if (m_bEditing)
+    {
+        m_bEditing = FALSE;
+        if (CPlayService* pPlay = GetPlayService())
+            pPlay->ChangeTreeLabelEdits(-1);
+    }
+    if (m_bDragging)
+    {
+        CImageList::DragLeave(this);
+        CImageList::EndDrag();
+        delete m_pDragImage;
+        m_pDragImage = nullptr;
+        m_hDragItem = nullptr;
+        m_hDropTarget = nullptr;
+        EndDrag();
+    }
     delete SetImageList(nullptr, TVSIL_NORMAL);
     CTreeCtrl::OnDestroy();
 }

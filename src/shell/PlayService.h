@@ -129,6 +129,11 @@ public:
     // being planned for) are checked, and the fire-mission log is shown
     // again.
     virtual void CheckCarriedUnits() = 0;
+    // A unit of that kind and array left it (deleted, or handed over to or
+    // from a team-mate): every address of a unit the shell keeps follows
+    // the renumbering; the number-key groups drop that unit and its
+    // information window closes.
+    virtual void OnUnitRemoved(int /*nKind*/, int /*nArray*/, int /*nUnit*/) {}
     // ---- The sides' directions ----
     // The direction setting of a side (0, 1 or 2) in mils, 6400 to the
     // circle, measured from north toward east; a service that keeps none

@@ -219,6 +219,13 @@ public:
     CUnitDlg();
     BOOL IsOpen() const { return m_bCreated; }
     void SetUnit(int nUnit, int nArray, int nKind);
+    // The unit the window shows (kUnset each before any).
+    void GetUnit(int& nUnit, int& nArray, int& nKind) const
+    {
+        nUnit = m_nUnit;
+        nArray = m_nArray;
+        nKind = m_nKind;
+    }
     void ShowSheet(CWnd* pParent);
     // Vehicle, speed and status lines; a destroyed unit closes the window.
     void UpdateSheet(CKDRDatabase* pDatabase, CKDRUnits* pUnits);

@@ -697,9 +697,17 @@ public:
     // the first neutral array, silently. An entry the map does not know,
     // whose unit is not on the source side or is missing, is dropped from
     // the list. Elements named in pNames move whole with their platoon or
-    // company; the others one by one. The number of units moved.
+    // company; the others one by one. With the block the units came in,
+    // what this copy held of their elements and of the platoons and
+    // companies those leave empty goes instead, for the caller to place
+    // the block's (and to settle the sides after, SettleHandOver). An edit
+    // of an order under way on a platoon or company that leaves, or goes,
+    // ends as Cancel ends it. The number of units moved.
     int ReceivePassedUnits(const CString& strGiver, const CStringArray* pNames, CGlobalMap* pEntries,
-                           BOOL bOutgoing, CKDRDatabase* pDatabase);
+                           BOOL bOutgoing, CKDRDatabase* pDatabase, const CNetUpdateHandOver* pBlock = nullptr);
+    // After a hand-over: both sides' leaders picked again, their open trees
+    // made again, and on the receiving end the symbol style.
+    void SettleHandOver(BOOL bOutgoing, CKDRDatabase* pDatabase);
     // The hierarchy tree window of the own side was closed.
     void ClearHierarchyTreeShown();
 

@@ -37,10 +37,15 @@
 #include "units/UCapKinds.h"
 #include "units/Unit.h"
 #include "units/UnitArray.h"
+#include "units/UnitCapsRead.h"
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace
@@ -84,6 +89,42 @@ CHierarchyPlatoon* TakeContainer(CHierarchyPlatoon* pParent, const CString& strN
     return nullptr;
 }
 
+// Whether the object is the container or stands anywhere inside it.
+BOOL Holds(const CHierarchyPlatoon& container, const CObject* pObject)
+{
+    if (pObject == &container)
+        return TRUE;
+    for (int i = 0; i < container.GetSize(); ++i)
+    {
+        const auto* pInner = dynamic_cast<const CHierarchyPlatoon*>(container.GetChild(i));
+        if (pInner != nullptr && Holds(*pInner, pObject))
+            return TRUE;
+    }
+    return FALSE;
+}
+
+// The containers from the top down to the one that holds the element
+// directly, with its index there; FALSE when the element is not below.
+BOOL FindHolder(CHierarchyPlatoon& container, const CHierarchyElement* pElement,
+                std::vector<CHierarchyPlatoon*>& chain, int& nIndex)
+{
+    chain.push_back(&container);
+    for (int i = 0; i < container.GetSize(); ++i)
+    {
+        CObject* pChild = container.GetChild(i);
+        if (pChild == pElement)
+        {
+            nIndex = i;
+            return TRUE;
+        }
+        auto* pInner = dynamic_cast<CHierarchyPlatoon*>(pChild);
+        if (pInner != nullptr && FindHolder(*pInner, pElement, chain, nIndex))
+            return TRUE;
+    }
+    chain.pop_back();
+    return FALSE;
+}
+
 // Every element below the container, inside its platoons and companies.
 void CollectElements(const CHierarchyPlatoon* pContainer, std::vector<const CHierarchyElement*>& elements)
 {
@@ -106,7 +147,15 @@ struct SMove
     int nGroup;
     int nKind;
     CHierarchyElement* pElement;  // in the source hierarchy; may be null
+    BOOL bBrought;                // the hand-over brings the unit's element
 };
+
+using FirstTriple = std::tuple<int, int, int>;
+
+FirstTriple FirstOf(const CGlobalIndex& entry)
+{
+    return {entry.m_nFirstIndex, entry.m_nFirstGroup, entry.m_nFirstKind};
+}
 }  // namespace
 
 int CKDRUnits::PassUnits(CTaskOrgArray* pSelection, int nPlayer, CKDRGameMap*, CKDRDatabase* pDatabase)
@@ -262,6 +311,51 @@ const CGlobalIndex* BlockEntry(const CGlobalMap& block, int nPlace)
 {
     return nPlace >= 0 && nPlace < block.GetSize() ? block.GetAt(nPlace) : nullptr;
 }
+
+// Whether the carriers and teams of the block agree on who rides where,
+// as the carried-teams record has them agree: no carrier carries itself,
+// a team rides in one carrier, once, and a team whose own link names a
+// carrier rides in no other, nor names a unit of the block that carries
+// nobody. Every unit names the others by first triple.
+BOOL LinksAgree(const CNetUpdateHandOver& block)
+{
+    std::map<FirstTriple, const CUnit*> units;
+    for (int i = 0; i < block.m_units.GetSize(); ++i)
+    {
+        const CNetUpdatePassedUnit* pPassed = block.m_units.GetAt(i);
+        units[{pPassed->m_nFirstIndex, pPassed->m_nFirstGroup, pPassed->m_nFirstKind}] = pPassed->m_pUnit;
+    }
+    std::map<FirstTriple, FirstTriple> aboard;  // team, its carrier
+    for (const auto& [carrier, pUnit] : units)
+    {
+        const CUCapPersonnelCarrier* pCarrier = pUnit != nullptr ? CarrierOf(*pUnit) : nullptr;
+        for (int k = 0; pCarrier != nullptr && k < pCarrier->m_pPassengers->GetSize(); ++k)
+        {
+            const CCarriedUnit* pTeam = pCarrier->m_pPassengers->GetAt(k);
+            if (pTeam == nullptr)
+                continue;
+            const FirstTriple team{pTeam->m_nUnit, pTeam->m_nArray, pTeam->m_nKind};
+            if (team == carrier || !aboard.emplace(team, carrier).second)
+                return FALSE;
+        }
+    }
+    for (const auto& [team, pUnit] : units)
+    {
+        const CUCapDismount* pDismount = pUnit != nullptr ? DismountOf(*pUnit) : nullptr;
+        if (pDismount == nullptr || !pDismount->HasCarrier())
+            continue;
+        const FirstTriple carrier{pDismount->m_nCarrierUnit, pDismount->m_nCarrierArray, pDismount->m_nCarrierKind};
+        if (carrier == team)
+            return FALSE;
+        const auto listed = aboard.find(team);
+        if (listed != aboard.end() && listed->second != carrier)
+            return FALSE;
+        const auto named = units.find(carrier);
+        if (named != units.end() && (named->second == nullptr || CarrierOf(*named->second) == nullptr))
+            return FALSE;
+    }
+    return TRUE;
+}
 }  // namespace
 
 CNetUpdatePassedUnit* CKDRUnits::CapturePassedUnit(int nUnit, const CGlobalMap& block)
@@ -359,6 +453,11 @@ int CKDRUnits::ReceivePassedUnitsMessage(const BYTE* pData, int nLength, CKDRDat
     const std::unique_ptr<CNetUpdateHandOver> pWhole(m_pPendingHandOver);
     m_pPendingHandOver = nullptr;
     CNetUpdateHandOver& record = *pWhole;
+    if (!LinksAgree(record))
+    {
+        NetLog("hand-over of units dropped: its carriers and teams disagree on who rides where");
+        return 0;
+    }
 
     // The entries as they came: the elements of the platoons name their
     // units by their places among them, and the move drops entries.
@@ -369,7 +468,8 @@ int CKDRUnits::ReceivePassedUnitsMessage(const BYTE* pData, int nLength, CKDRDat
         named.Add(new CGlobalIndex(p->m_nFirstIndex, p->m_nFirstGroup, p->m_nFirstKind, p->m_nIndex, p->m_nGroup,
                                    p->m_nKind));
     }
-    const int nMoved = ReceivePassedUnits(record.m_strGiver, &record.m_astrNames, record.m_pEntries, FALSE, pDatabase);
+    const int nMoved =
+        ReceivePassedUnits(record.m_strGiver, &record.m_astrNames, record.m_pEntries, FALSE, pDatabase, &record);
     if (nMoved == 0)
         return 0;
     CHierarchyArray* pOwnHierarchy = GetPresentHierarchy(UNIT_KIND_OWN);
@@ -414,25 +514,22 @@ int CKDRUnits::ReceivePassedUnitsMessage(const BYTE* pData, int nLength, CKDRDat
             if (bSymbols)
                 pUnit->SetSymbolStyle(TRUE, pDatabase, CString());
         }
-        int nLevel = 0;
-        CHierarchyElement* pElement =
-            pPassed->m_pElement != nullptr && pOwnHierarchy != nullptr
-                ? pOwnHierarchy->FindElementOfUnit(nUnit, 0, UNIT_KIND_OWN, nLevel)
-                : nullptr;
-        if (pElement != nullptr && TakeSavedForm(*pPassed->m_pElement, *pElement))
-        {
-            pElement->m_nUnit = nUnit;
-            pElement->m_nArray = 0;
-        }
     }
-    // The platoons and companies handed over whole, with their paths and
-    // orders, each element at its unit's address here; an element whose
-    // unit did not come is left out.
-    for (int i = 0; pOwnHierarchy != nullptr && i < record.m_containers.GetSize(); ++i)
+    // The tree of what came is the giver's, from the block alone: the
+    // platoons and companies handed over whole as his tree holds them,
+    // then the element of each unit that came without them. Only a unit
+    // that moved now takes an element, and only one: what this copy held
+    // of the giver's side went in the move.
+    std::set<FirstTriple> moved;
+    for (int i = 0; i < record.m_pEntries->GetSize(); ++i)
+        moved.insert(FirstOf(*record.m_pEntries->GetAt(i)));
+    std::set<FirstTriple> placed;
+    while (pOwnHierarchy != nullptr && record.m_containers.GetSize() > 0)
     {
-        CHierarchyPlatoon* pGiven = record.m_containers.GetAt(i);
-        CHierarchyPlatoon* pHere = pOwnHierarchy->FindContainerByName(pGiven->m_strName);
-        if (pHere == nullptr || pHere->GetRuntimeClass() != pGiven->GetRuntimeClass())
+        std::unique_ptr<CHierarchyPlatoon> pGiven(record.m_containers.Detach(0));
+        const int nLevel = pGiven->GetLevel();
+        if (dynamic_cast<CHierarchyArray*>(pGiven.get()) != nullptr ||
+            (nLevel != HIERARCHY_PLATOON && nLevel != HIERARCHY_COMPANY))
             continue;
         std::vector<std::pair<CHierarchyPlatoon*, int>> strays;
         ForEachElement(*pGiven,
@@ -440,7 +537,8 @@ int CKDRUnits::ReceivePassedUnitsMessage(const BYTE* pData, int nLength, CKDRDat
                        {
                            const CGlobalIndex* pEntry = BlockEntry(named, element.m_nUnit);
                            int nUnit = kUnset;
-                           if (pEntry == nullptr ||
+                           if (pEntry == nullptr || moved.count(FirstOf(*pEntry)) == 0 ||
+                               !placed.insert(FirstOf(*pEntry)).second ||
                                ownUnit(pEntry->m_nFirstIndex, pEntry->m_nFirstGroup, pEntry->m_nFirstKind, nUnit) ==
                                    nullptr)
                            {
@@ -452,16 +550,79 @@ int CKDRUnits::ReceivePassedUnitsMessage(const BYTE* pData, int nLength, CKDRDat
                        });
         for (auto it = strays.rbegin(); it != strays.rend(); ++it)
             it->first->RemoveAt(it->second);
-        TakeSavedForm(*pGiven, *pHere);
+        pOwnHierarchy->AddWithSide(pGiven.release());
     }
+    for (int i = 0; pOwnHierarchy != nullptr && i < record.m_units.GetSize(); ++i)
+    {
+        CNetUpdatePassedUnit* pPassed = record.m_units.GetAt(i);
+        const FirstTriple first{pPassed->m_nFirstIndex, pPassed->m_nFirstGroup, pPassed->m_nFirstKind};
+        int nUnit = kUnset;
+        if (pPassed->m_pElement == nullptr || moved.count(first) == 0 || placed.count(first) != 0 ||
+            ownUnit(pPassed->m_nFirstIndex, pPassed->m_nFirstGroup, pPassed->m_nFirstKind, nUnit) == nullptr)
+            continue;
+        placed.insert(first);
+        CHierarchyElement* pElement = std::exchange(pPassed->m_pElement, nullptr);
+        pElement->m_nUnit = nUnit;
+        pElement->m_nArray = 0;
+        pOwnHierarchy->Add(pElement);
+    }
+    SettleHandOver(FALSE, pDatabase);
     return nMoved;
 }
 
+void CKDRUnits::SettleHandOver(BOOL bOutgoing, CKDRDatabase* pDatabase)
+{
+    // The platoons and companies that elements left or joined pick their
+    // leaders again, on both sides, as a drop in the tree has them pick.
+    for (int nSide : {UNIT_KIND_NEUTRAL, UNIT_KIND_OWN})
+    {
+        if (CHierarchyArray* pHierarchy = GetPresentHierarchy(nSide))
+            pHierarchy->RepickLeaders(FALSE, this, pDatabase);
+    }
+    // Each open tree shows what its side now commands.
+    for (int nSide : {UNIT_KIND_NEUTRAL, UNIT_KIND_OWN})
+    {
+        if (CHierarchyArray* pHierarchy = GetPresentHierarchy(nSide))
+            pHierarchy->RebuildShownTree();
+    }
+    if (!bOutgoing)
+    {
+        if (CDrawService* pDraw = GetDrawService())
+            pDraw->SetPiecesShown(OwnUnitsHavePieces(pDatabase));
+    }
+}
+
 int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* pNames, CGlobalMap* pEntries,
-                                  BOOL bOutgoing, CKDRDatabase* pDatabase)
+                                  BOOL bOutgoing, CKDRDatabase* pDatabase, const CNetUpdateHandOver* pBlock)
 {
     if (pEntries == nullptr || m_pGlobalMap == nullptr)
         return 0;
+    // The units whose elements the block brings, by first triple, read
+    // before the entries are dropped from: this copy's own picture of the
+    // giver's side never learnt what he did in his tree (a rename, a drop,
+    // a detach), so what it holds of them only goes.
+    std::set<FirstTriple> brought;
+    if (pBlock != nullptr && !bOutgoing)
+    {
+        for (int i = 0; i < pBlock->m_units.GetSize(); ++i)
+        {
+            const CNetUpdatePassedUnit* pPassed = pBlock->m_units.GetAt(i);
+            if (pPassed->m_pElement != nullptr)
+                brought.insert({pPassed->m_nFirstIndex, pPassed->m_nFirstGroup, pPassed->m_nFirstKind});
+        }
+        for (int i = 0; i < pBlock->m_containers.GetSize(); ++i)
+        {
+            std::vector<const CHierarchyElement*> held;
+            CollectElements(pBlock->m_containers.GetAt(i), held);
+            for (const CHierarchyElement* pHeld : held)
+            {
+                if (const CGlobalIndex* pEntry = BlockEntry(*pBlock->m_pEntries, pHeld->m_nUnit))
+                    brought.insert(FirstOf(*pEntry));
+            }
+        }
+    }
+    else
+        pBlock = nullptr;
     // The containers both ends need.
     for (int nSide : {UNIT_KIND_NEUTRAL, UNIT_KIND_OWN})
     {
@@ -524,7 +685,8 @@ int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* p
         const int nGroup = nSource == UNIT_KIND_OWN ? 0 : pEntry->m_nGroup;
         int nLevel = 0;
         CHierarchyElement* pElement = pSourceHierarchy->FindElementOfUnit(pEntry->m_nIndex, nGroup, nSource, nLevel);
-        moves.push_back({pEntry, pUnit, pEntry->m_nIndex, nGroup, nSource, pElement});
+        moves.push_back({pEntry, pUnit, pEntry->m_nIndex, nGroup, nSource, pElement,
+                         brought.count(FirstOf(*pEntry)) != 0 ? TRUE : FALSE});
         ++k;
     }
     if (moves.empty())
@@ -538,17 +700,52 @@ int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* p
         if (CReportService* pReports = GetReportService())
             pReports->ShowMessageBoxDlg("Units Received", PassedUnitsText(strGiver), kUnset, kUnset);
     }
-    // The elements that move with a whole platoon or company named.
+    // The elements that move with a whole platoon or company named; a
+    // block brings its own.
+    const CStringArray* pWholeNames = pBlock == nullptr ? pNames : nullptr;
     std::vector<const CHierarchyElement*> whole;
-    for (int i = 0; pNames != nullptr && i < pNames->GetSize(); ++i)
+    for (int i = 0; pWholeNames != nullptr && i < pWholeNames->GetSize(); ++i)
     {
-        if (const CHierarchyPlatoon* pContainer = pSourceHierarchy->FindContainerByName((*pNames)[i]))
+        if (const CHierarchyPlatoon* pContainer = pSourceHierarchy->FindContainerByName((*pWholeNames)[i]))
+        {
             CollectElements(pContainer, whole);
+            // An order being given to a platoon that leaves would land on
+            // one this player no longer commands: it ends as Cancel ends it.
+            if (m_pEditElement != nullptr && Holds(*pContainer, m_pEditElement))
+                ResetAIOrderEdit();
+        }
     }
     for (SMove& move : moves)
     {
         const int nNew = pTargetArray->Add(move.pUnit);
-        if (move.pElement != nullptr)
+        if (move.pElement != nullptr && pBlock != nullptr)
+        {
+            // Out of this copy's picture of the giver's side, with the
+            // platoons and companies it leaves empty.
+            std::vector<CHierarchyPlatoon*> chain;
+            int nIndex = kUnset;
+            if (!FindHolder(*pSourceHierarchy, move.pElement, chain, nIndex))
+                move.pElement = nullptr;
+            else
+            {
+                chain.back()->RemoveAtNoDelete(nIndex);
+                for (size_t k = chain.size() - 1; k > 0 && chain[k]->GetSize() == 0; --k)
+                {
+                    if (m_pEditElement == chain[k])
+                        ResetAIOrderEdit();
+                    chain[k - 1]->RemoveAt(chain[k - 1]->Find(chain[k]));
+                }
+            }
+            if (move.pElement != nullptr && move.bBrought)
+                delete std::exchange(move.pElement, nullptr);
+            else if (move.pElement != nullptr)
+            {
+                move.pElement->m_nUnit = nNew;
+                move.pElement->m_nArray = 0;
+                pTargetHierarchy->Add(move.pElement);
+            }
+        }
+        else if (move.pElement != nullptr)
         {
             move.pElement->m_nUnit = nNew;
             move.pElement->m_nArray = 0;
@@ -563,14 +760,14 @@ int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* p
             m_pNetUpdates->Forget(move.pEntry->m_nFirstIndex, move.pEntry->m_nFirstGroup, move.pEntry->m_nFirstKind);
     }
     // Whole platoons and companies, then whole elements named, follow.
-    for (int i = 0; pNames != nullptr && i < pNames->GetSize(); ++i)
+    for (int i = 0; pWholeNames != nullptr && i < pWholeNames->GetSize(); ++i)
     {
-        if (CHierarchyPlatoon* pContainer = TakeContainer(pSourceHierarchy, (*pNames)[i]))
+        if (CHierarchyPlatoon* pContainer = TakeContainer(pSourceHierarchy, (*pWholeNames)[i]))
             pTargetHierarchy->AddWithSide(pContainer);
     }
-    for (int i = 0; pNames != nullptr && i < pNames->GetSize(); ++i)
+    for (int i = 0; pWholeNames != nullptr && i < pWholeNames->GetSize(); ++i)
     {
-        if (CHierarchyElement* pElement = pSourceHierarchy->FindElementByName((*pNames)[i], TRUE))
+        if (CHierarchyElement* pElement = pSourceHierarchy->FindElementByName((*pWholeNames)[i], TRUE))
             pTargetHierarchy->Add(pElement);
     }
 
@@ -590,13 +787,8 @@ int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* p
         }
     }
     links.Restore(*this);
-    // Each open tree shows what its side now commands.
-    pSourceHierarchy->RebuildShownTree();
-    pTargetHierarchy->RebuildShownTree();
-    if (!bOutgoing)
-    {
-        if (CDrawService* pDraw = GetDrawService())
-            pDraw->SetPiecesShown(OwnUnitsHavePieces(pDatabase));
-    }
+    // A block's elements are yet to be placed: its reader settles.
+    if (pBlock == nullptr)
+        SettleHandOver(bOutgoing, pDatabase);
     return static_cast<int>(moves.size());
 }

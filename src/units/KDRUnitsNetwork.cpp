@@ -246,6 +246,9 @@ void CKDRUnits::RenumberAfterRemoval(int nKind, int nArray, int nUnit)
                     pOther->OnUnitDeleted(nKind, nArray, nUnit);
             }
         });
+    // What the shell keeps of units' addresses follows too.
+    if (CPlayService* pPlay = GetPlayService())
+        pPlay->OnUnitRemoved(nKind, nArray, nUnit);
 }
 
 // ---------------------------------------------------------------------------

@@ -505,6 +505,8 @@ BOOL CTreeCtrl::Expand(HTREEITEM h, UINT code)
     return TRUE;
 }
 
+BOOL CTreeCtrl::IsItemExpanded(HTREEITEM h) const { return m_p->Valid(h) && ItemOf(h)->isExpanded() ? TRUE : FALSE; }
+
 BOOL CTreeCtrl::EnsureVisible(HTREEITEM h)
 {
     if (!m_p->Valid(h))

@@ -76,6 +76,7 @@ public:
     BOOL SelectDropTarget(HTREEITEM item);
     HTREEITEM GetDropHilightItem() const;
     BOOL Expand(HTREEITEM item, UINT code);
+    BOOL IsItemExpanded(HTREEITEM item) const;
     BOOL EnsureVisible(HTREEITEM item);
     BOOL SortChildren(HTREEITEM item);
     HTREEITEM HitTest(CPoint point, UINT* flags = nullptr) const;

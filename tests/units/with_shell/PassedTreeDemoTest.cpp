@@ -1,0 +1,612 @@
+// The captain of the demo's friendly side reorganises his tree in
+// deployment (renames, a drop, a detach) and passes some of it to his
+// team-mate. Two copies of the game, one after the other: the captain's,
+// whose messages are kept as they went, and the team-mate's, which takes
+// them through its session. The team-mate's tree of what came is the
+// captain's as it stood before the pass; each copy's picture of the other
+// player's side is that player's own tree; every unit has one element on
+// each copy. On the captain's copy the number-key groups and the open
+// information window follow their units, and an order being given to a
+// platoon that leaves ends.
+#include "units/UnitTestSupport.h"
+
+#include "units/with_shell/TeamGameCopy.h"
+
+#include "app/KDRApp.h"
+#include "app/KDRDoc.h"
+#include "hierarchy/GlobalMap.h"
+#include "hierarchy/HierarchyArray.h"
+#include "hierarchy/HierarchyDlg.h"
+#include "hierarchy/HierarchyElement.h"
+#include "hierarchy/TaskOrg.h"
+#include "orders/NodeArray.h"
+#include "orders/UnitOrderArray.h"
+#include "platform/ui/Wnd.h"
+#include "support/SavedForm.h"
+#include "net/NetUpdate.h"
+#include "units/CarriedUnit.h"
+#include "units/InfoSheet.h"
+#include "units/KDRUnits.h"
+#include "units/Unit.h"
+#include "units/UnitArray.h"
+#include "units/UnitCapsRead.h"
+#include "units/UCapKinds.h"
+#include "view/KDRView.h"
+#include "view/ViewPopupIds.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+class CCopy : public CTeamGameCopy
+{
+public:
+    using CTeamGameCopy::CTeamGameCopy;
+
+    CHierarchyArray* Side(int nSide) { return m_pUnits->GetPresentHierarchy(nSide); }
+
+    // The unit of that name on the side (own: array 0) and its index.
+    CUnit* Unit(const char* name, int& nUnit, int nSide = 0)
+    {
+        for (int a = 0; a < std::max(1, m_pUnits->GetArrayCount(nSide)); ++a)
+        {
+            int nArray = a;
+            const CUnitArray* pArray = m_pUnits->GetArrayOfKind(nSide, nArray);
+            for (nUnit = 0; pArray != nullptr && nUnit < pArray->GetSize(); ++nUnit)
+            {
+                if (pArray->GetAt(nUnit)->m_strName == name)
+                    return pArray->GetAt(nUnit);
+            }
+        }
+        nUnit = kUnset;
+        return nullptr;
+    }
+    CString UnitName(int nUnit, int nArray, int nSide)
+    {
+        const CUnit* pUnit = m_pUnits->GetUnit(nUnit, nSide == 0 ? 0 : nArray, nSide);
+        return pUnit != nullptr ? pUnit->m_strName : CString("(none)");
+    }
+
+    // ---- The tree window, as the player works it ----
+    CTreeCtrl* Tree()
+    {
+        if (!m_pDoc->IsHierarchyTreeOpen())
+            m_pUnits->FillHierarchyTree(UNIT_KIND_OWN, m_app.m_pMainWnd);
+        CHierarchyArray* pOwn = Side(0);
+        return pOwn != nullptr && pOwn->m_pDialog != nullptr ? pOwn->m_pDialog->GetTreeCtrl() : nullptr;
+    }
+    static HTREEITEM Find(CTreeCtrl& tree, HTREEITEM hParent, const char* name)
+    {
+        for (HTREEITEM h = tree.GetChildItem(hParent); h != nullptr; h = tree.GetNextSiblingItem(h))
+        {
+            if (tree.GetItemText(h) == name)
+                return h;
+            if (HTREEITEM hFound = Find(tree, h, name))
+                return hFound;
+        }
+        return nullptr;
+    }
+    bool Rename(const char* from, const char* to)
+    {
+        CTreeCtrl* pTree = Tree();
+        HTREEITEM hItem = pTree != nullptr ? Find(*pTree, TVI_ROOT, from) : nullptr;
+        if (hItem == nullptr || !pTree->EditLabel(hItem))
+            return false;
+        pTree->SetEditText(to);
+        pTree->EndEditLabelNow(FALSE);
+        int nLevel = 0;
+        return Side(0)->FindByName(to, nLevel) != nullptr;
+    }
+    bool Detach(const char* name)
+    {
+        CTreeCtrl* pTree = Tree();
+        HTREEITEM hItem = pTree != nullptr ? Find(*pTree, TVI_ROOT, name) : nullptr;
+        if (hItem == nullptr || !pTree->SelectItem(hItem))
+            return false;
+        m_pDoc->OnDetach();
+        const CHierarchyElement* pElement = Side(0)->FindElementByName(name, FALSE);
+        return pElement != nullptr && pElement->m_bDetached;
+    }
+    bool Drop(const char* dragged, const char* target)
+    {
+        CKDRGameMap* pMap = nullptr;
+        CKDRObstacles* pObstacles = nullptr;
+        CKDRHoles* pHoles = nullptr;
+        m_app.GetTreeDropContext(pMap, pObstacles, pHoles);
+        BOOL bToRoot = FALSE;
+        return Side(0)->ApplyDrop(dragged, target, bToRoot, m_pUnits, pMap, m_pDoc->GetDatabase(), pObstacles,
+                                  pHoles) != 0;
+    }
+    // The platoons, companies and units of those names, as one selection.
+    int Pass(const std::vector<std::string>& names)
+    {
+        CTaskOrgArray selection;
+        selection.m_nSide = 0;
+        for (const std::string& name : names)
+        {
+            int nUnit = kUnset;
+            if (Side(0)->FindContainerByName(name.c_str()) != nullptr)
+            {
+                auto* pNamed = new CHierarchyTaskOrg;
+                pNamed->m_strName = name.c_str();
+                selection.Add(pNamed);
+            }
+            else if (Unit(name.c_str(), nUnit) != nullptr)
+                selection.Add(new CTaskOrg(nUnit, 0));
+        }
+        return m_pDoc->PassSelectionToPlayer(&selection, 0, TRUE, FALSE, FALSE);
+    }
+
+    // ---- What a tree holds ----
+    // The element, platoon or company as the player reads it, every unit
+    // by its name: members, leaders, detached and mounted marks, paths and
+    // the orders held.
+    std::string Describe(const CObject* pObject, int nSide)
+    {
+        std::ostringstream out;
+        if (const auto* pElement = dynamic_cast<const CHierarchyElement*>(pObject))
+        {
+            out << "(" << pElement->m_strName.GetString() << " is "
+                << UnitName(pElement->m_nUnit, pElement->m_nArray, nSide).GetString() << " rank "
+                << pElement->m_nIndex << (pElement->m_bDetached ? " detached" : "")
+                << (pElement->m_bMounted ? " mounted" : "") << (pElement->m_bDestroyed ? " destroyed" : "") << ")";
+            return out.str();
+        }
+        const auto* pContainer = dynamic_cast<const CHierarchyPlatoon*>(pObject);
+        if (pContainer == nullptr)
+            return "?";
+        out << "[" << (pContainer->GetLevel() == HIERARCHY_COMPANY ? "company " : "platoon ")
+            << pContainer->m_strName.GetString() << (pContainer->m_bActive ? " active" : "") << " led by ";
+        std::string leader = "nobody";
+        for (int i = 0; i < pContainer->GetSize(); ++i)
+        {
+            const auto* pElement = dynamic_cast<const CHierarchyElement*>(pContainer->GetChild(i));
+            if (pElement != nullptr && pElement->m_bLeader)
+                leader = pElement->m_strName.GetString();
+        }
+        out << leader << " path";
+        for (int i = 0; pContainer->m_pPath != nullptr && i < pContainer->m_pPath->GetSize(); ++i)
+        {
+            const CNode* pNode = pContainer->m_pPath->GetAt(i);
+            out << " " << pNode->m_fX << "," << pNode->m_fY << (pNode->HasStop() ? "!" : "");
+        }
+        for (const CUnitOrderArray* pOrders : {pContainer->m_pOrders, pContainer->m_pAIOrders})
+        {
+            out << " orders";
+            for (int i = 0; pOrders != nullptr && i < pOrders->GetSize(); ++i)
+                out << " " << pOrders->GetAt(i)->GetRuntimeClass()->m_lpszClassName;
+        }
+        for (int i = 0; i < pContainer->GetSize(); ++i)
+            out << " " << Describe(pContainer->GetChild(i), nSide);
+        out << "]";
+        return out.str();
+    }
+    std::string Describe(const std::string& name, int nSide)
+    {
+        int nLevel = 0;
+        const CObject* pObject = Side(nSide) != nullptr ? Side(nSide)->FindByName(name.c_str(), nLevel) : nullptr;
+        return pObject != nullptr ? Describe(pObject, nSide) : "missing " + name;
+    }
+    // A whole side, its top-level children in the order of their texts.
+    std::string DescribeSide(int nSide)
+    {
+        std::vector<std::string> children;
+        CHierarchyArray* pSide = Side(nSide);
+        for (int i = 0; pSide != nullptr && i < pSide->GetSize(); ++i)
+            children.push_back(Describe(pSide->GetChild(i), nSide));
+        std::sort(children.begin(), children.end());
+        std::string all;
+        for (const std::string& child : children)
+            all += child + "\n";
+        return all;
+    }
+    // The saved form of an own platoon or company, each element naming its
+    // unit by the first triple every copy shares.
+    std::vector<BYTE> SavedFormOf(const std::string& name)
+    {
+        CHierarchyPlatoon* pContainer = Side(0)->FindContainerByName(name.c_str());
+        if (pContainer == nullptr)
+            return {};
+        std::vector<std::pair<CHierarchyElement*, std::pair<int, int>>> kept;
+        std::vector<CHierarchyPlatoon*> containers{pContainer};
+        for (size_t k = 0; k < containers.size(); ++k)
+        {
+            for (int i = 0; i < containers[k]->GetSize(); ++i)
+            {
+                CObject* pChild = containers[k]->GetChild(i);
+                if (auto* pElement = dynamic_cast<CHierarchyElement*>(pChild))
+                {
+                    kept.push_back({pElement, {pElement->m_nUnit, pElement->m_nArray}});
+                    const CGlobalIndex* pEntry = m_pUnits->GetGlobalMap()->FindByCurrent(pElement->m_nUnit, 0, 0);
+                    pElement->m_nUnit = pEntry != nullptr ? pEntry->m_nFirstIndex : kUnset;
+                    pElement->m_nArray = pEntry != nullptr ? pEntry->m_nFirstGroup : kUnset;
+                }
+                else if (auto* pInner = dynamic_cast<CHierarchyPlatoon*>(pChild))
+                    containers.push_back(pInner);
+            }
+        }
+        std::vector<BYTE> bytes = SavedForm(*pContainer);
+        for (auto& [pElement, address] : kept)
+        {
+            pElement->m_nUnit = address.first;
+            pElement->m_nArray = address.second;
+        }
+        return bytes;
+    }
+    // The faults of the sides' elements: a unit with none or more than
+    // one, an element naming no unit.
+    std::string ElementFaults()
+    {
+        std::ostringstream faults;
+        for (int nSide : {0, 2})
+        {
+            std::map<std::pair<int, int>, int> counts;
+            std::vector<const CHierarchyPlatoon*> containers;
+            if (CHierarchyArray* pSide = Side(nSide))
+                containers.push_back(pSide);
+            for (size_t k = 0; k < containers.size(); ++k)
+            {
+                for (int i = 0; i < containers[k]->GetSize(); ++i)
+                {
+                    CObject* pChild = containers[k]->GetChild(i);
+                    if (const auto* pElement = dynamic_cast<const CHierarchyElement*>(pChild))
+                    {
+                        const int nArray = nSide == 0 ? 0 : pElement->m_nArray;
+                        ++counts[{nArray, pElement->m_nUnit}];
+                        if (m_pUnits->GetUnit(pElement->m_nUnit, nArray, nSide) == nullptr)
+                            faults << "side " << nSide << ": " << pElement->m_strName.GetString()
+                                   << " names no unit; ";
+                    }
+                    else if (const auto* pInner = dynamic_cast<const CHierarchyPlatoon*>(pChild))
+                        containers.push_back(pInner);
+                }
+            }
+            for (int a = 0; a < std::max(1, m_pUnits->GetArrayCount(nSide)); ++a)
+            {
+                int nArray = a;
+                const CUnitArray* pArray = m_pUnits->GetArrayOfKind(nSide, nArray);
+                for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
+                {
+                    const int nCount = counts[{nSide == 0 ? 0 : a, i}];
+                    if (nCount != 1)
+                        faults << "side " << nSide << ": " << pArray->GetAt(i)->m_strName.GetString() << " has "
+                               << nCount << " elements; ";
+                }
+            }
+        }
+        return faults.str();
+    }
+
+    // ---- The number-key groups and the information window ----
+    void StoreGroup(int n, const std::vector<const char*>& names)
+    {
+        CTaskOrgArray group;
+        group.m_nSide = 0;
+        for (const char* name : names)
+        {
+            int nUnit = kUnset;
+            if (Unit(name, nUnit) != nullptr)
+                group.Add(new CTaskOrg(nUnit, 0));
+        }
+        ASSERT_EQ(group.GetSize(), static_cast<int>(names.size()));
+        ASSERT_EQ(m_pDoc->StoreTaskOrgGroup(n, &group), 1);
+    }
+    std::vector<std::string> RecallGroup(int n)
+    {
+        std::vector<std::string> names;
+        CTaskOrgArray* pList = nullptr;
+        if (m_pDoc->RecallTaskOrgGroup(n, pList) == 0 || pList == nullptr)
+            return names;
+        for (int i = 0; i < pList->GetSize(); ++i)
+            names.emplace_back(UnitName(pList->GetAt(i)->m_nUnit, 0, 0).GetString());
+        delete pList;
+        return names;
+    }
+    void OpenInfo(const char* name)
+    {
+        CKDRView* pView = m_app.GetActiveView();
+        int nUnit = kUnset;
+        ASSERT_NE(pView, nullptr);
+        ASSERT_NE(Unit(name, nUnit), nullptr) << name;
+        pView->m_nPopupUnit = nUnit;
+        pView->m_nPopupArray = 0;
+        pView->m_nPopupKind = 0;
+        m_app.m_pMainWnd->SendCommand(ID_UNIT_INFO);
+        ASSERT_EQ(InfoShows(), name);
+    }
+    // The unit the information window shows; empty while it is closed.
+    std::string InfoShows()
+    {
+        CKDRView* pView = m_app.GetActiveView();
+        CInfoSheet* pSheet = pView != nullptr ? pView->GetInfoSheet() : nullptr;
+        if (pSheet == nullptr || !pSheet->IsOpen())
+            return std::string();
+        int nUnit = kUnset;
+        int nArray = kUnset;
+        int nKind = kUnset;
+        pSheet->GetUnit(nUnit, nArray, nKind);
+        return UnitName(nUnit, nArray, nKind).GetString();
+    }
+};
+
+void Dispatch(CCopy& copy, const std::vector<SSent>& sent)
+{
+    for (const SSent& message : sent)
+        copy.App().m_pSession->DispatchMessage(message.dwType, message.payload.data(),
+                                               static_cast<int>(message.payload.size()));
+}
+
+struct SPassRow
+{
+    const char* what;
+    std::function<bool(CCopy&)> before;  // the captain's work in his tree
+    std::vector<std::string> passed;     // the platoons, companies and units passed
+    // A platoon left behind, whose leader both copies must agree on.
+    const char* left;
+};
+
+const SPassRow kPassRows[] = {
+    {"a renamed platoon", [](CCopy& c) { return c.Rename("1st Tank", "Bravo"); }, {"Bravo"}, nullptr},
+    {"a renamed company", [](CCopy& c) { return c.Rename("A Company", "Able"); }, {"Able"}, nullptr},
+    {"a vehicle dropped into another platoon", [](CCopy& c) { return c.Drop("Tank 11", "2nd Tank"); },
+     {"2nd Tank"}, "1st Tank"},
+    {"a vehicle detached", [](CCopy& c) { return c.Detach("Tank 21"); }, {"2nd Tank"}, nullptr},
+    {"a platoon's leader alone", [](CCopy&) { return true; }, {"Tank 22"}, "2nd Tank"},
+    {"a platoon and a vehicle of another", [](CCopy& c) { return c.Rename("3rd Mech", "Charlie"); },
+     {"Charlie", "Tank 12"}, "1st Tank"},
+};
+}  // namespace
+
+// For each way the captain reorganised his tree before the pass, the
+// team-mate's tree of what came is the captain's as it stood, and each
+// copy's picture of the other's side is the other's tree.
+TEST(PassedTreeDemo, TheTeamMateReceivesTheTreeTheCaptainHeldAndEachCopyOneElementPerUnit)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    for (const SPassRow& row : kPassRows)
+    {
+        SCOPED_TRACE(row.what);
+        std::vector<SSent> sent;
+        std::map<std::string, std::string> given;
+        std::map<std::string, std::vector<BYTE>> givenForms;
+        std::string captainOwn;
+        std::string captainHeld;
+        std::string captainLeft;
+        {
+            CCopy captain("passed-tree-captain", true, sent);
+            ASSERT_TRUE(captain.IsOpen());
+            ASSERT_TRUE(row.before(captain));
+            ASSERT_EQ(captain.ElementFaults(), "");
+            for (const std::string& name : row.passed)
+            {
+                given[name] = captain.Describe(name, 0);
+                givenForms[name] = captain.SavedFormOf(name);
+            }
+            sent.clear();
+            ASSERT_NE(captain.Pass(row.passed), 0);
+            EXPECT_EQ(captain.ElementFaults(), "") << "the captain's copy";
+            for (const std::string& name : row.passed)
+                EXPECT_EQ(captain.Describe(name, 2), given[name]) << "the captain's copy holds it as the team-mate's";
+            captainOwn = captain.DescribeSide(0);
+            captainHeld = captain.DescribeSide(2);
+            if (row.left != nullptr)
+            {
+                captainLeft = captain.Describe(row.left, 0);
+                EXPECT_EQ(captainLeft.find("led by nobody"), std::string::npos) << captainLeft;
+            }
+        }
+        ASSERT_FALSE(sent.empty());
+
+        std::vector<SSent> mateSent;
+        CCopy mate("passed-tree-mate", false, mateSent);
+        ASSERT_TRUE(mate.IsOpen());
+        Dispatch(mate, sent);
+        EXPECT_EQ(mate.ElementFaults(), "") << "the team-mate's copy";
+        for (const std::string& name : row.passed)
+        {
+            EXPECT_EQ(mate.Describe(name, 0), given[name]) << name;
+            if (!givenForms[name].empty())
+            {
+                EXPECT_TRUE(mate.SavedFormOf(name) == givenForms[name]) << name << ": its saved form differs";
+            }
+        }
+        EXPECT_EQ(mate.DescribeSide(0), captainHeld) << "the team-mate's side on both copies";
+        EXPECT_EQ(mate.DescribeSide(2), captainOwn) << "the captain's side on both copies";
+        if (row.left != nullptr)
+        {
+            EXPECT_EQ(mate.Describe(row.left, 2), captainLeft);
+        }
+    }
+}
+
+// The captain's number-key groups and his open information window name the
+// same units after he passes "2nd Tank" as before, or have let go of those
+// that left; the Mission he was giving "2nd Tank" ends with its sheet when
+// he passes its company, and the company comes back whole.
+TEST(PassedTreeDemo, GroupsWindowsAndAnOrderBeingGivenFollowTheUnitsOnThePassingCopy)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    {
+        std::vector<SSent> sent;
+        CCopy captain("passed-groups-captain", true, sent);
+        ASSERT_TRUE(captain.IsOpen());
+        captain.StoreGroup(1, {"Mortar 41", "Mortar 42"});
+        captain.StoreGroup(2, {"Tank 21", "Tank 23"});
+        captain.StoreGroup(3, {"Tank 24", "Mine Layer 71", "Observer 19"});
+        captain.OpenInfo("Mine Layer 71");
+        // His tree open, "A Company" expanded, "Mortar 41" selected.
+        CTreeCtrl* pTree = captain.Tree();
+        ASSERT_NE(pTree, nullptr);
+        ASSERT_TRUE(pTree->Expand(CCopy::Find(*pTree, TVI_ROOT, "A Company"), TVE_EXPAND));
+        ASSERT_TRUE(pTree->SelectItem(CCopy::Find(*pTree, TVI_ROOT, "Mortar 41")));
+        ASSERT_NE(captain.Pass({"2nd Tank"}), 0);
+        pTree = captain.Tree();
+        ASSERT_NE(pTree, nullptr);
+        EXPECT_EQ(CCopy::Find(*pTree, TVI_ROOT, "2nd Tank"), nullptr);
+        EXPECT_TRUE(pTree->IsItemExpanded(CCopy::Find(*pTree, TVI_ROOT, "A Company"))) << "the tree keeps its place";
+        ASSERT_NE(pTree->GetSelectedItem(), nullptr);
+        EXPECT_EQ(pTree->GetItemText(pTree->GetSelectedItem()), "Mortar 41");
+        EXPECT_EQ(captain.RecallGroup(1), (std::vector<std::string>{"Mortar 41", "Mortar 42"}));
+        EXPECT_TRUE(captain.RecallGroup(2).empty()) << "its units left the captain's command";
+        EXPECT_EQ(captain.RecallGroup(3), (std::vector<std::string>{"Mine Layer 71", "Observer 19"}));
+        EXPECT_EQ(captain.InfoShows(), "Mine Layer 71");
+
+        captain.OpenInfo("Tank 12");
+        // A rename under way in the tree ends with the tree made again.
+        pTree = captain.Tree();
+        ASSERT_TRUE(pTree->EditLabel(CCopy::Find(*pTree, TVI_ROOT, "Mortar 42")));
+        ASSERT_EQ(captain.App().m_nTreeLabelEdits, 1);
+        ASSERT_NE(captain.Pass({"Tank 12"}), 0);
+        EXPECT_EQ(captain.InfoShows(), "") << "the window of a unit passed closes";
+        EXPECT_EQ(captain.App().m_nTreeLabelEdits, 0) << "no rename stands in a tree made again";
+        pTree = captain.Tree();
+        ASSERT_NE(pTree, nullptr);
+        ASSERT_TRUE(pTree->EditLabel(CCopy::Find(*pTree, TVI_ROOT, "Mortar 42")));
+        EXPECT_EQ(captain.App().m_nTreeLabelEdits, 1) << "the next rename counts as one";
+        pTree->EndEditLabelNow(TRUE);
+        EXPECT_EQ(captain.App().m_nTreeLabelEdits, 0);
+    }
+
+    // The Mission for "2nd Tank" under way, its sheet open, the captain
+    // passes "A Company"; the team-mate passes it back; the captain, with
+    // the same work done again on a copy of his own, takes it.
+    const auto giveMissionAndPass = [](CCopy& captain)
+    {
+        CHierarchyPlatoon* pPlatoon = captain.Side(0)->FindContainerByName("2nd Tank");
+        ASSERT_NE(pPlatoon, nullptr);
+        CStringArray orders;
+        pPlatoon->ListAIOrderNames(&captain.Units(), orders);
+        ASSERT_GT(orders.GetSize(), 0);
+        ASSERT_EQ(pPlatoon->IssueAIOrderByIndex(0, &captain.Units(), captain.Doc().GetGameMap(),
+                                                captain.Doc().GetDatabase()),
+                  1);
+        ASSERT_EQ(captain.Units().m_pEditElement, pPlatoon);
+        ASSERT_NE(captain.Pass({"A Company"}), 0);
+        EXPECT_EQ(captain.Units().m_pEditElement, nullptr) << "the order being given ends with the pass";
+        EXPECT_EQ(captain.Units().GetEditSheet(), nullptr) << "its sheet closes";
+    };
+    std::vector<SSent> sent;
+    {
+        CCopy captain("passed-edit-captain", true, sent);
+        ASSERT_TRUE(captain.IsOpen());
+        giveMissionAndPass(captain);
+    }
+    std::vector<SSent> back;
+    std::string mateCompany;
+    {
+        CCopy mate("passed-edit-mate", false, back);
+        ASSERT_TRUE(mate.IsOpen());
+        Dispatch(mate, sent);
+        mateCompany = mate.Describe("A Company", 0);
+        back.clear();
+        ASSERT_NE(mate.Pass({"A Company"}), 0);
+        EXPECT_EQ(mate.ElementFaults(), "");
+    }
+    std::vector<SSent> again;
+    CCopy captain("passed-edit-captain-again", true, again);
+    ASSERT_TRUE(captain.IsOpen());
+    giveMissionAndPass(captain);
+    Dispatch(captain, back);
+    EXPECT_EQ(captain.Describe("A Company", 0), mateCompany);
+    EXPECT_EQ(captain.ElementFaults(), "");
+    EXPECT_EQ(captain.Units().m_pEditElement, nullptr);
+}
+
+namespace
+{
+// The hand-over block among the messages a copy sent, unpacked; its place.
+int FindHandOver(const std::vector<SSent>& sent, CNetUpdateHandOver& block)
+{
+    for (size_t i = 0; i < sent.size(); ++i)
+    {
+        if (block.Unpack(sent[i].payload.data(), static_cast<int>(sent[i].payload.size())) &&
+            block.m_wKind == HANDOVER_KIND_UNITS)
+            return static_cast<int>(i);
+    }
+    return kUnset;
+}
+
+const CNetUpdatePassedUnit* PassedNamed(const CNetUpdateHandOver& block, const char* name)
+{
+    for (int i = 0; i < block.m_units.GetSize(); ++i)
+    {
+        if (block.m_units.GetAt(i)->m_pUnit->m_strName == name)
+            return block.m_units.GetAt(i);
+    }
+    return nullptr;
+}
+}  // namespace
+
+// A hand-over whose carriers and teams disagree on who rides where is
+// refused whole, as the carried-teams record refuses one: nothing moves.
+TEST(PassedTreeDemo, AHandOverWhoseCarriersAndTeamsDisagreeIsRefused)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    std::vector<SSent> sent;
+    {
+        CCopy captain("passed-links-captain", true, sent);
+        ASSERT_TRUE(captain.IsOpen());
+        int nTeam = kUnset;
+        const CUnit* pTeam = captain.Unit("Rifle Team 31", nTeam);
+        ASSERT_NE(pTeam, nullptr);
+        ASSERT_TRUE(pTeam->IsCarried());
+        sent.clear();
+        ASSERT_NE(captain.Pass({"3rd Mech", "Tank 11"}), 0);
+    }
+    const std::function<void(CNetUpdateHandOver&)> tamperings[] = {
+        // Carrier 31 carries itself.
+        [](CNetUpdateHandOver& block)
+        {
+            const CNetUpdatePassedUnit* pCarrier = PassedNamed(block, "Carrier 31");
+            ASSERT_NE(pCarrier, nullptr);
+            CarrierOf(*pCarrier->m_pUnit)
+                ->m_pPassengers->Add(
+                    new CCarriedUnit(pCarrier->m_nFirstIndex, pCarrier->m_nFirstGroup, pCarrier->m_nFirstKind));
+        },
+        // Rifle Team 31, listed aboard Carrier 31, rides Tank 11.
+        [](CNetUpdateHandOver& block)
+        {
+            const CNetUpdatePassedUnit* pTeam = PassedNamed(block, "Rifle Team 31");
+            const CNetUpdatePassedUnit* pTank = PassedNamed(block, "Tank 11");
+            ASSERT_TRUE(pTeam != nullptr && pTank != nullptr);
+            CUCapDismount* pDismount = DismountOf(*pTeam->m_pUnit);
+            ASSERT_TRUE(pDismount != nullptr && pDismount->HasCarrier());
+            pDismount->m_nCarrierUnit = pTank->m_nFirstIndex;
+            pDismount->m_nCarrierArray = pTank->m_nFirstGroup;
+            pDismount->m_nCarrierKind = pTank->m_nFirstKind;
+        },
+    };
+    for (const auto& tamper : tamperings)
+    {
+        std::vector<SSent> tampered = sent;
+        CNetUpdateHandOver block(nullptr, 0);
+        const int nAt = FindHandOver(tampered, block);
+        ASSERT_NE(nAt, kUnset);
+        ASSERT_EQ(block.m_wFollowing, 0) << "the pass goes in one block";
+        tamper(block);
+        int nSize = 0;
+        const BYTE* pData = block.Pack(nSize);
+        tampered[static_cast<size_t>(nAt)].payload.assign(pData, pData + nSize);
+
+        std::vector<SSent> mateSent;
+        CCopy mate("passed-links-mate", false, mateSent);
+        ASSERT_TRUE(mate.IsOpen());
+        const std::string before = mate.DescribeSide(0) + mate.DescribeSide(2);
+        Dispatch(mate, tampered);
+        int nUnit = kUnset;
+        EXPECT_EQ(mate.Unit("Carrier 31", nUnit), nullptr) << "nothing came";
+        EXPECT_EQ(mate.Unit("Tank 11", nUnit), nullptr) << "nothing came";
+        EXPECT_EQ(mate.DescribeSide(0) + mate.DescribeSide(2), before);
+        EXPECT_EQ(mate.ElementFaults(), "");
+    }
+}
