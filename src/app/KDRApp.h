@@ -349,6 +349,7 @@ public:
     // Says who left; the game goes on.
     void OnPlayerLeft(const CString& strName) override;
     void HandOverOwnUnits(int nPlayer) override;
+    void TakeOverFrom(const CString& strName) override;
     void OnSurrenderAccepted() override;
     void StartClockFromNetwork() override;
     void StopClockFromNetwork(const CString& strText, LONG nSecond) override;
