@@ -623,10 +623,11 @@ void CKDRDoc::TakeOverTeamMates(const CString& strGiver)
     auto c = Ready(*this);
     if (!c)
         return;
-    ReassignOccupants();
     // Nothing of his comes from his copy: what this copy holds of them is
-    // what goes over, his platoons and companies whole, as they stand in
-    // the tree of his units here.
+    // what goes over, where his last records put them, his platoons and
+    // companies whole, as they stand in the tree of his units here.
+    c.pUnits->ApplyNetUpdates(c.pMap, c.pDatabase);
+    ReassignOccupants();
     CGlobalMap* pMap = c.pUnits->GetGlobalMap();
     CGlobalMap held;
     for (int i = 0; pMap != nullptr && i < pMap->GetSize(); ++i)

@@ -14,7 +14,11 @@
 // saver: a team-mate's leaving (or one opponent's of several) is told as
 // his own, all opponents have gone only when the last of the other side
 // has, and whoever has left is awaited by no request; a save is offered in
-// the name of the player who saved.
+// the name of the player who saved. A player who drops from the session
+// without a word (his program closed, killed or cut off) has gone as one
+// who said so, by the same road, and what he commanded goes to the heir
+// every copy finds by the same rule. The answer to a leaving is the
+// leaver's alone: only it deafens, and only him.
 
 #include "net/Message.h"
 #include "net/MultiplayerDialogs.h"
@@ -515,8 +519,10 @@ void CMultiplayerSession::NoticeGonePlayers()
 {
     if (m_pLink == nullptr || m_pLink->GetLink() == nullptr)
         return;
+    // With nobody else left the link itself is lost, which the pass tells
+    // as a broken connection once the last messages are read.
     CStringArray all;
-    if (!m_pLink->GetLink()->ListTeamedPlayers(all))
+    if (!m_pLink->GetLink()->ListTeamedPlayers(all) || all.IsEmpty())
         return;
     const auto listed = [](const CStringArray& names, const CString& strName)
     {

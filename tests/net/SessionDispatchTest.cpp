@@ -488,7 +488,8 @@ TEST_F(SessionPair, LeavingIsToldOnceAndAnswered)
 // The leaver names himself and his side: his team-mate is told that he
 // left and plays on; an opponent who was the last of the other side is
 // told that all opponents have gone. Either way it is told once, and the
-// leaver's units go to the team-mate he leaves behind.
+// leaver's units go to the team-mate he leaves behind: he hands them over
+// himself, and the team-mate's copy takes whatever he held of his as well.
 TEST_F(SessionPair, ALeavingIsToldAsTheLeaversOwn)
 {
     struct SCase
@@ -499,7 +500,7 @@ TEST_F(SessionPair, ALeavingIsToldAsTheLeaversOwn)
         BOOL bExitNotice;
     } const cases[] = {
         {false, {}, {"opponents exited"}, TRUE},
-        {true, {"hand over to 0"}, {"left: alice"}, FALSE},
+        {true, {"hand over to 0"}, {"take over from alice", "left: alice"}, FALSE},
     };
     for (const SCase& c : cases)
     {
@@ -540,7 +541,7 @@ TEST_F(SessionPair, APlayerWhoLeftIsAwaitedByNoRequest)
     ASSERT_EQ(1, alice.m_astrWaiting.GetSize());
     bob.LeaveGame();
     alice.ProcessMessages();
-    EXPECT_EQ(std::vector<std::string>{"left: bob"}, aliceHost.calls);
+    EXPECT_EQ((std::vector<std::string>{"take over from bob", "left: bob"}), aliceHost.calls);
     EXPECT_FALSE(alice.m_bWaiting);
     EXPECT_TRUE(alice.m_bAllAnswered);
     EXPECT_TRUE(alice.m_bAnswerAgreed);
