@@ -359,6 +359,7 @@ public:
     // Says who left; the game goes on.
     void OnPlayerLeft(const CString& strName) override;
     void HandOverOwnUnits(int nPlayer) override;
+    void TakeOverFrom(const CString& strName) override;
     void OnSurrenderAccepted() override;
     void StopClockAt(LONG nSecond) override;
     void StartClockFromNetwork() override;

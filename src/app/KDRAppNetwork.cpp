@@ -139,6 +139,12 @@ void CKDRApp::HandOverOwnUnits(int nPlayer)
         pDoc->PassAllUnitsToPlayer(nPlayer);
 }
 
+void CKDRApp::TakeOverFrom(const CString& strName)
+{
+    if (CKDRDoc* pDoc = GetActiveDocument())
+        pDoc->TakeOverTeamMates(strName);
+}
+
 void CKDRApp::OnSurrenderAccepted()
 {
     if (CKDRView* pView = GetActiveView())

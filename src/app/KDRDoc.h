@@ -534,6 +534,10 @@ public:
     // Every unit this player commands handed to the team-mate of that
     // index, as he leaves the game; 1 when they went.
     int PassAllUnitsToPlayer(int nPlayer);
+    // A team-mate has gone and this player is his heir: every unit,
+    // obstacle and dug position held as a team-mate's becomes his, each
+    // kind told as passed by strGiver, as a hand-over would have done.
+    void TakeOverTeamMates(const CString& strGiver);
     BOOL OnHierarchyTreeClosed();
     int CallWithUnits(CUnitsCallback* pObject, int nArg);
     // Group n (0 to 9) becomes a copy of the list; 0 for any other n.

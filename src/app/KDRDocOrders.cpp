@@ -8,6 +8,7 @@
 #include "battlefield/KDRHoles.h"
 #include "battlefield/KDRObstacles.h"
 #include "database/KDRDatabase.h"
+#include "hierarchy/GlobalMap.h"
 #include "hierarchy/HierarchyArray.h"
 #include "hierarchy/HierarchyPlatoon.h"
 #include "orders/NodeArray.h"
@@ -615,6 +616,45 @@ int CKDRDoc::PassAllUnitsToPlayer(int nPlayer)
     if (all.GetSize() == 0)
         return 0;
     return PassSelectionToPlayer(&all, nPlayer, TRUE, FALSE, FALSE);
+}
+
+void CKDRDoc::TakeOverTeamMates(const CString& strGiver)
+{
+    auto c = Ready(*this);
+    if (!c)
+        return;
+    // Nothing of his comes from his copy: what this copy holds of them is
+    // what goes over, where his last records put them, his platoons and
+    // companies whole, as they stand in the tree of his units here.
+    c.pUnits->ApplyNetUpdates(c.pMap, c.pDatabase);
+    ReassignOccupants();
+    CGlobalMap* pMap = c.pUnits->GetGlobalMap();
+    CGlobalMap held;
+    for (int i = 0; pMap != nullptr && i < pMap->GetSize(); ++i)
+    {
+        const CGlobalIndex* p = pMap->GetAt(i);
+        if (p != nullptr && p->m_nKind == UNIT_KIND_NEUTRAL)
+            held.Add(new CGlobalIndex(p->m_nFirstIndex, p->m_nFirstGroup, p->m_nFirstKind, p->m_nIndex, p->m_nGroup,
+                                      p->m_nKind));
+    }
+    CStringArray names;
+    if (const CHierarchyArray* pHeld = c.pUnits->GetPresentHierarchy(UNIT_KIND_NEUTRAL))
+    {
+        for (int i = 0; i < pHeld->GetSize(); ++i)
+        {
+            if (const auto* pContainer = dynamic_cast<const CHierarchyPlatoon*>(pHeld->GetChild(i)))
+                names.Add(pContainer->m_strName);
+        }
+    }
+    if (held.GetSize() > 0)
+        c.pUnits->ReceivePassedUnits(strGiver, &names, &held, FALSE, c.pDatabase);
+    if (CKDRObstacles* pObstacles = GetObstacles())
+        pObstacles->TakeOverTeamMates(strGiver, c.pMap);
+    if (CKDRHoles* pHoles = GetHoles())
+        pHoles->TakeOverTeamMates(strGiver, c.pMap);
+    ReassignOccupants();
+    SetModifiedFlag(TRUE);
+    UpdateAllViews(nullptr, KDR_HINT_OBJECTS_REPLACED);
 }
 
 BOOL CKDRDoc::OnHierarchyTreeClosed()

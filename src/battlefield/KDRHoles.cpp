@@ -408,6 +408,28 @@ void CKDRHoles::SendAllHoles()
     record.Send(pOwn, kUnset, kUnset, 0, m_pIndexMap);
 }
 
+// The side that holds what a team-mate commands.
+constexpr int kTeamMatesSide = 2;
+
+void CKDRHoles::TakeOverTeamMates(const CString& strSender, CKDRGameMap* pMap)
+{
+    if (m_pIndexMap == nullptr)
+        return;
+    CTaskOrgArray list;
+    std::vector<int> firstSides;
+    for (int i = 0; i < m_pIndexMap->GetSize(); ++i)
+    {
+        const CGlobalIndex* pEntry = m_pIndexMap->GetAt(i);
+        if (pEntry != nullptr && pEntry->m_nKind == kTeamMatesSide && pEntry->m_nGroup == kTeamMatesSide && GetHole(pEntry->m_nIndex, kTeamMatesSide) != nullptr)
+        {
+            list.Add(new CTaskOrg(pEntry->m_nFirstIndex, pEntry->m_nFirstGroup));
+            firstSides.push_back(pEntry->m_nFirstKind);
+        }
+    }
+    if (list.GetSize() > 0)
+        ReceiveHoles(&list, strSender, FALSE, pMap, firstSides);
+}
+
 int CKDRHoles::SendHolesToPlayer(int nPlayer, CTaskOrgArray* pList, CKDRGameMap* pMap)
 {
     if (nPlayer < 0 || pList == nullptr || !IsLinkedMultiplayer() || m_pIndexMap == nullptr)

@@ -108,6 +108,10 @@ public:
     // list (and their sides with them).
     void ReceiveHoles(CTaskOrgArray* pList, const CString& strSender, BOOL bQuiet, CKDRGameMap* pMap,
                       std::vector<int> firstSides = {});
+    // A team-mate has gone and this player takes over what he left: every
+    // position held as a team-mate's (side 2) becomes this player's, told
+    // as passed by strSender; nothing is told when there is none.
+    void TakeOverTeamMates(const CString& strSender, CKDRGameMap* pMap);
     // The message shown to the player who received positions.
     static CString PassedHolesText(const CString& strSender);
 

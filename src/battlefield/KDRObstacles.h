@@ -172,6 +172,10 @@ public:
     // side; the rest are dropped from the list (and their sides with them).
     void ReceiveObstacles(const CString& strGiver, CTaskOrgArray* pList, BOOL bToNeutral, CKDRGameMap* pMap,
                           std::vector<int> firstSides = {});
+    // A team-mate has gone and this player takes over what he left: every
+    // obstacle held as a team-mate's (side 2) becomes this player's, told
+    // as passed by strGiver; nothing is told when there is none.
+    void TakeOverTeamMates(const CString& strGiver, CKDRGameMap* pMap);
     // The message shown to the player who received obstacles.
     static CString PassedObstaclesText(const CString& strGiver);
 

@@ -83,6 +83,8 @@ BOOL CCommLink::ListPlayers(CStringArray& names, BOOL)
     return Poll() != 0;
 }
 
+BOOL CCommLink::ListTeamedPlayers(CStringArray& names) { return ListPlayers(names, FALSE); }
+
 BOOL CCommLink::CountLivePlayers(int* pCount)
 {
     // A link to one peer: both are there while it is up.

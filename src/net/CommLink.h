@@ -50,6 +50,10 @@ public:
     // team's. FALSE when they cannot be listed. A link to one peer whose
     // name it does not know lists nobody.
     virtual BOOL ListPlayers(CStringArray& names, BOOL bTeam);
+    // The other players who play in the game: those of the whole game who
+    // have joined a team, not one still asking to join. A link without
+    // teams lists the whole game's.
+    virtual BOOL ListTeamedPlayers(CStringArray& names);
     // Removes players who are gone and counts those left, this one
     // included; FALSE when the link cannot tell.
     virtual BOOL CountLivePlayers(int* pCount);

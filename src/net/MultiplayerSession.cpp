@@ -258,6 +258,8 @@ BOOL CMultiplayerSession::ListPresentPlayers(CStringArray& names, BOOL bTeam) co
 void CMultiplayerSession::ForgetLeaving()
 {
     m_astrDeparted.RemoveAll();
+    m_astrSeenTeam.RemoveAll();
+    m_astrSeenOthers.RemoveAll();
     m_bExitNotice = FALSE;
     m_bLeft = FALSE;
 }
@@ -274,17 +276,19 @@ int CMultiplayerSession::LeaveGame()
     CStringArray present;
     if (!m_bLeft && m_pLink->IsConnected() && ListPresentPlayers(present, FALSE) && !present.IsEmpty())
     {
-        // His units go back first: the team-mate who takes them over is
-        // then told that he left.
-        if (m_pHost != nullptr && ListTeamMates() && !m_astrTeamMates.IsEmpty())
+        // His units go back first, to the heir every other copy finds by
+        // itself, with what only this copy knows of them (their paths and
+        // orders): the team-mate who takes them over is then told that he
+        // left.
+        const CString strHeir = HeirOf(m_strScreenName);
+        const BOOL bListed = m_pHost != nullptr && ListTeamMates();
+        for (int i = 0; bListed && i < m_astrTeamMates.GetSize(); ++i)
         {
-            int nTo = 0;
-            for (int i = 0; i < m_astrTeamMates.GetSize(); ++i)
+            if (m_astrTeamMates[i] == strHeir)
             {
-                if (m_astrTeamMates[i] == m_strCaptainName)
-                    nTo = i;
+                m_pHost->HandOverOwnUnits(i);
+                break;
             }
-            m_pHost->HandOverOwnUnits(nTo);
         }
         std::vector<BYTE> notice(m_strScreenName.GetString(), m_strScreenName.GetString() + m_strScreenName.GetLength());
         notice.push_back(0);

@@ -386,6 +386,11 @@ public:
     // request awaits them, no team list offers them, and the opponents are
     // gone once none but they is left on the other side.
     CStringArray m_astrDeparted;
+    // The other players present at the last look at the session, the own
+    // team's apart: one missing at the next look has gone, whether his
+    // leaving message came or not.
+    CStringArray m_astrSeenTeam;
+    CStringArray m_astrSeenOthers;
     BOOL m_bHostingDirect;
     CMessage* m_pLink;  // the message layer; owned
 
@@ -442,6 +447,18 @@ private:
     void OnChatLine(const BYTE* pData, int nLength);
     void OnSaved(const BYTE* pData, int nLength);
     void OnLeaving(const BYTE* pData, int nLength);
+    // The one road of a player who has gone, by his leaving message or by
+    // dropping from the session (his program closed, killed or cut off):
+    // once per player, whatever road told it first. No wait awaits him any
+    // more, his units and ground go to his heir, and the player is told.
+    void OnPlayerGone(const CString& strName, BOOL bTeamMate);
+    // Takes the gone road for every player the session no longer lists.
+    void NoticeGonePlayers();
+    // Who takes over what a player of this side leaves: a team-mate's goes
+    // to his captain, a captain's to the first by name of the team-mates
+    // still playing. Every copy of the side finds the same player by
+    // itself; empty when nobody of the side is left.
+    CString HeirOf(const CString& strName) const;
     void OnGameOver(const BYTE* pData, int nLength);
     void OnClockStopped(const BYTE* pData, int nLength);
     // A result that came after this copy's game had ended by a result:

@@ -236,6 +236,8 @@ BOOL CNetLink::ListPlayers(CStringArray& names, BOOL bTeam)
     return (bTeam ? m_pSession->ListGroupPlayers(names) : m_pSession->ListGamePlayers(names)) != 0;
 }
 
+BOOL CNetLink::ListTeamedPlayers(CStringArray& names) { return m_pSession->ListTeamedPlayers(names) != 0; }
+
 BOOL CNetLink::CountLivePlayers(int* pCount)
 {
     int nCount = 0;

@@ -560,6 +560,14 @@ BOOL CPlaySession::SendToPlayer(const CSendPiece* pPieces, int nCount, BOOL bToT
     BYTE target = ToAll;
     DWORD targetId = 0;
     const CSessionRoster::Player* named = strName.IsEmpty() ? nullptr : m_roster.FindLivePlayer(strName);
+    // A message meant for one player is his alone: when he has gone it
+    // reaches nobody, rather than every other player, who would take it
+    // as meant for them.
+    if (!strName.IsEmpty() && named == nullptr)
+    {
+        NetLog("a message for %s not sent: he is no longer in the session", strName.GetString());
+        return FALSE;
+    }
     if (named)
     {
         target = ToPlayer;
@@ -678,6 +686,23 @@ int CPlaySession::ListGamePlayers(CStringArray& names)
     for (const CSessionRoster::Player& p : m_roster.players)
         if (!p.ghost && p.id != m_nLocalId)
             names.Add(p.name);
+    return 1;
+}
+
+int CPlaySession::ListTeamedPlayers(CStringArray& names)
+{
+    names.RemoveAll();
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (!m_bConnected)
+        return 0;
+    for (const CSessionRoster::Player& p : m_roster.players)
+    {
+        BOOL bTeamed = FALSE;
+        for (const CSessionRoster::Group& group : m_roster.groups)
+            bTeamed = bTeamed || std::find(group.members.begin(), group.members.end(), p.id) != group.members.end();
+        if (!p.ghost && p.id != m_nLocalId && bTeamed)
+            names.Add(p.name);
+    }
     return 1;
 }
 

@@ -137,6 +137,9 @@ public:
     int GetReceivedSize() const { return m_nReceivedSize; }
     // The player who sent what Receive took.
     DWORD GetReceivedSender() const { return m_nReceivedSender; }
+    // To the player of that name when one is given (FALSE when he is not
+    // in the session: it goes to nobody else), else to the team group with
+    // bToTeam, else to everybody.
     BOOL SendToPlayer(const void* pData, int nSize, BOOL bToTeam, const CString& strName);
     // The same for bytes given in pieces, sent as one run.
     BOOL SendToPlayer(const CSendPiece* pPieces, int nCount, BOOL bToTeam, const CString& strName);
@@ -144,6 +147,8 @@ public:
     int JoinTeam();
     int ListGroupPlayers(CStringArray& names);
     int ListGamePlayers(CStringArray& names);
+    // The players of ListGamePlayers who are in a group.
+    int ListTeamedPlayers(CStringArray& names);
     DWORD GetLocalPlayerId() const;
     DWORD GetDefaultTarget() const;
 

@@ -21,6 +21,11 @@
 // who concurs with a start starts his clock on the asker's go, once every
 // player has answered, so every clock starts at one moment of the game; an
 // agreed surrender carries the second its clock stopped at, as a stop does.
+// A player who drops from the session without a word (his program closed,
+// killed or cut off) has gone as one who said so, by the same road, and
+// what he commanded goes to the heir every copy finds by the same rule.
+// The answer to a leaving is the leaver's alone: only it deafens, and only
+// him.
 
 #include "net/Message.h"
 #include "net/MultiplayerDialogs.h"
@@ -119,6 +124,11 @@ BOOL CMultiplayerSession::ProcessMessages()
         if (!DispatchMessage(dwType, m_buffer.data(), nLength))
             break;
     }
+    // A player who dropped from the session without a word has gone as
+    // surely as one who said so. Looked for once what he sent before has
+    // been read, so that his last messages are taken as his.
+    if (m_pLink != nullptr && !m_bLeft && !HasWaitingMessages())
+        NoticeGonePlayers();
     return TRUE;
 }
 
@@ -174,7 +184,10 @@ BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int n
         OnLeaving(pData, nLength);
         break;
     case MSG_LEAVING_SEEN:
-        m_bLeft = TRUE;
+        // Only the answer to this player's own leaving deafens him: an
+        // answer to another's (an older program's, sent to all) is not his.
+        if (!m_strScreenName.IsEmpty() && ReadPayloadName(pData, nLength) == m_strScreenName)
+            m_bLeft = TRUE;
         break;
     case MSG_MAY_START:
         // Asked again: a player who concurred says so again, without his
@@ -483,17 +496,37 @@ void CMultiplayerSession::OnLeaving(const BYTE* pData, int nLength)
         return;
     }
     const WORD wSide = static_cast<WORD>(pData[nUsed] | (pData[nUsed + 1] << 8));
-    BOOL bKnown = FALSE;
     for (int i = 0; i < m_astrDeparted.GetSize(); ++i)
-        bKnown = bKnown || m_astrDeparted[i] == strName;
-    if (bKnown)
-        return;
+    {
+        if (m_astrDeparted[i] == strName)
+            return;
+    }
+    // The answer is the leaver's alone, and names him: it reaches nobody
+    // once he has gone from the session.
+    SendGameMessage(strName.GetString(), strName.GetLength() + 1, MSG_LEAVING_SEEN, SEND_TO_ALL, strName);
+    OnPlayerGone(strName, (wSide != 0) == (m_bEnemySide != FALSE));
+}
+
+void CMultiplayerSession::OnPlayerGone(const CString& strName, BOOL bTeamMate)
+{
+    for (int i = 0; i < m_astrDeparted.GetSize(); ++i)
+    {
+        if (m_astrDeparted[i] == strName)
+            return;
+    }
+    // The heir is found while the gone player still counts as the side's:
+    // a captain's heir is named among the others.
+    const CString strHeir = bTeamMate ? HeirOf(strName) : CString();
+    const BOOL bWasCaptain = bTeamMate && strName == (m_bTeamCaptain ? m_strScreenName : m_strCaptainName);
     m_astrDeparted.Add(strName);
-    SendGameMessage(nullptr, 0, MSG_LEAVING_SEEN, SEND_TO_ALL, strName);
-    // Whoever has left answers no request any more.
+    // Whoever has gone answers no request any more.
     RemoveWaiting(strName);
     EndAnsweredWaits();
-    const BOOL bTeamMate = (wSide != 0) == (m_bEnemySide != FALSE);
+    if (bWasCaptain && !strHeir.IsEmpty())
+    {
+        m_strCaptainName = strHeir;
+        m_bTeamCaptain = strHeir == m_strScreenName ? TRUE : FALSE;
+    }
     BOOL bOpponentsLeft = FALSE;
     if (!bTeamMate)
     {
@@ -511,6 +544,18 @@ void CMultiplayerSession::OnLeaving(const BYTE* pData, int nLength)
     }
     if (m_pHost == nullptr)
         return;
+    // What he commanded has a player again before anybody is told: his
+    // heir's copy moves it and rolls its kills from now on. Every other
+    // copy holds it as it did, another's or the other side's.
+    if (bTeamMate && strHeir == m_strScreenName)
+    {
+        CStringArray team;
+        // While another team-mate plays on, this copy cannot tell which of
+        // the units it holds as a team-mate's were the gone player's: only
+        // what he handed back himself is taken.
+        if (ListPresentPlayers(team, TRUE) && team.IsEmpty())
+            m_pHost->TakeOverFrom(strName);
+    }
     if (bTeamMate || bOpponentsLeft)
     {
         m_pHost->OnPlayerLeft(strName);
@@ -518,6 +563,79 @@ void CMultiplayerSession::OnLeaving(const BYTE* pData, int nLength)
     }
     m_bExitNotice = TRUE;
     m_pHost->OnOpponentsExited();
+}
+
+CString CMultiplayerSession::HeirOf(const CString& strName) const
+{
+    const CString strCaptain = m_bTeamCaptain ? m_strScreenName : m_strCaptainName;
+    if (!strCaptain.IsEmpty() && strCaptain != strName)
+        return strCaptain;
+    CStringArray team;
+    if (!ListPresentPlayers(team, TRUE))
+        team.RemoveAll();
+    team.Add(m_strScreenName);
+    CString strHeir;
+    for (int i = 0; i < team.GetSize(); ++i)
+    {
+        if (team[i] != strName && !team[i].IsEmpty() && (strHeir.IsEmpty() || team[i] < strHeir))
+            strHeir = team[i];
+    }
+    return strHeir;
+}
+
+void CMultiplayerSession::NoticeGonePlayers()
+{
+    if (m_pLink == nullptr || m_pLink->GetLink() == nullptr)
+        return;
+    // With nobody else left the link itself is lost, which the pass tells
+    // as a broken connection once the last messages are read.
+    CStringArray all;
+    if (!m_pLink->GetLink()->ListTeamedPlayers(all) || all.IsEmpty())
+        return;
+    const auto listed = [](const CStringArray& names, const CString& strName)
+    {
+        for (int i = 0; i < names.GetSize(); ++i)
+        {
+            if (names[i] == strName)
+                return TRUE;
+        }
+        return FALSE;
+    };
+    BOOL bSame = all.GetSize() == m_astrSeenTeam.GetSize() + m_astrSeenOthers.GetSize();
+    for (int i = 0; bSame && i < all.GetSize(); ++i)
+        bSame = listed(m_astrSeenTeam, all[i]) || listed(m_astrSeenOthers, all[i]);
+    if (bSame)
+        return;
+    CStringArray team;
+    if (!m_pLink->GetLink()->ListPlayers(team, TRUE))
+        return;
+    // The gone are taken from the last look, the team-mates first: a
+    // box that one of them opens may run later passes of the session.
+    CStringArray gone;
+    CStringArray goneTeam;
+    for (int i = 0; i < m_astrSeenTeam.GetSize(); ++i)
+    {
+        if (!listed(all, m_astrSeenTeam[i]))
+            goneTeam.Add(m_astrSeenTeam[i]);
+    }
+    for (int i = 0; i < m_astrSeenOthers.GetSize(); ++i)
+    {
+        if (!listed(all, m_astrSeenOthers[i]))
+            gone.Add(m_astrSeenOthers[i]);
+    }
+    m_astrSeenTeam.RemoveAll();
+    m_astrSeenOthers.RemoveAll();
+    for (int i = 0; i < all.GetSize(); ++i)
+    {
+        if (listed(team, all[i]))
+            m_astrSeenTeam.Add(all[i]);
+        else
+            m_astrSeenOthers.Add(all[i]);
+    }
+    for (int i = 0; i < goneTeam.GetSize(); ++i)
+        OnPlayerGone(goneTeam[i], TRUE);
+    for (int i = 0; i < gone.GetSize(); ++i)
+        OnPlayerGone(gone[i], FALSE);
 }
 
 void CMultiplayerSession::OnSurrenderRefused(const BYTE* pData, int nLength)

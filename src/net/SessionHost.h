@@ -92,6 +92,10 @@ public:
     // that index in the session's team-mate list, so that no unit stays in
     // the game without a copy that moves it and rolls its kills.
     virtual void HandOverOwnUnits(int nPlayer) = 0;
+    // A player of this side has gone and this player is his heir: every
+    // unit, obstacle and dug position that this copy holds as a
+    // team-mate's becomes this player's, told as a hand-over from him.
+    virtual void TakeOverFrom(const CString& strName) = 0;
     // The player asked for something that ends or replaces the game (or a
     // message ended it) while the session waited: every wait of the session
     // ends at once, its box closed, and leaves the rest to the program's

@@ -162,8 +162,10 @@ int CKDRUnits::PassUnits(CTaskOrgArray* pSelection, int nPlayer, CKDRGameMap*, C
 {
     const CPlayService* pPlay = GetPlayService();
     CMultiplayerSession* pSession = pPlay != nullptr ? pPlay->GetSession() : nullptr;
+    // Units pass in every phase of a game with a session: a team-mate who
+    // leaves in deployment, before his first start, gives his back too.
     if (pSelection == nullptr || nPlayer < 0 || pPlay == nullptr || !pPlay->IsMultiplayer() || pSession == nullptr ||
-        !pSession->m_bStarted || !m_bOwnUnits || m_pOwnUnits == nullptr || m_pGlobalMap == nullptr)
+        !m_bOwnUnits || m_pOwnUnits == nullptr || m_pGlobalMap == nullptr)
         return 0;
     // The team-mate takes the units where they stand now.
     SendUnitsUpdate();

@@ -1,13 +1,15 @@
-// A team-mate leaves a network game of three: Ann captains the friendly
+// A team-mate goes from a network game of three: Ann captains the friendly
 // side with Carol, Bob plays the enemy. Ann passes "A Company" to Carol;
-// Carol then quits through File/Quit Mission. Her company goes back to Ann,
-// Ann is told that Carol left (not that all opponents did), and Ann's next
-// start request awaits Bob alone. The copies run one after another in this
+// Carol then goes, in deployment or once she has concurred with a start,
+// by File/Quit Mission or by dropping from the session without a word (her
+// program killed, her network cut). Her company goes back to Ann, Ann is
+// told that Carol left (not that all opponents did), and Ann's next start
+// request awaits Bob alone. The copies run one after another in this
 // process, each the whole application with the demo open and a session
 // whose messages are kept as they went; the next copy takes them through
 // its own session's dispatch. Each session's link lists the players as the
 // session's team group lists them: the team-mate in the team, the team-mate
-// and Bob in the game.
+// and Bob in the game, until the team-mate drops from it.
 
 #include "app/KDRApp.h"
 #include "app/KDRDoc.h"
@@ -59,12 +61,14 @@ public:
         pSession->m_bEnemySide = FALSE;
         auto pNear = std::make_unique<team_link::CTeamPlayersLink>(bCaptain ? "Carol" : "Ann");
         CLoopbackLink::Join(*pNear, m_far);
+        m_pNear = pNear.get();
         pSession->AttachMessageLayer(CMessage::Create(std::move(pNear), CMessage::kSessionLink),
                                      CMultiplayerSession::kDirectConnection);
+        // A captain's session is under way from the set-up on; a
+        // team-mate's only once he has concurred with a start.
         pSession->m_bStarted = bCaptain ? TRUE : FALSE;
         if (m_app.OpenDocumentFile(m_demo.Scenario().string().c_str()) == nullptr)
             return;
-        pSession->m_bStarted = TRUE;
         m_pDoc = m_app.GetActiveDocument();
         m_pUnits = m_pDoc != nullptr ? m_pDoc->GetUnits() : nullptr;
     }
@@ -82,6 +86,7 @@ public:
     CKDRDoc& Doc() { return *m_pDoc; }
     CKDRUnits& Units() { return *m_pUnits; }
     CScriptedUi& Ui() { return *m_ui; }
+    team_link::CTeamPlayersLink& Link() { return *m_pNear; }
 
     // The player passes the company to his team-mate, as Pass Units does.
     bool PassCompany()
@@ -142,6 +147,7 @@ private:
     // The far end outlives the copy's own end, which the session holds.
     team_link::CTeamPlayersLink m_far{"Ann"};
     CKDRApp m_app;
+    team_link::CTeamPlayersLink* m_pNear = nullptr;  // the session's, held by its layer
     CKDRDoc* m_pDoc = nullptr;
     CKDRUnits* m_pUnits = nullptr;
 };
@@ -162,14 +168,40 @@ bool HasType(const std::vector<SSent>& sent, DWORD dwType)
     }
     return false;
 }
+
+enum class EGoing
+{
+    QuitMission,  // File/Quit Mission: his leaving is said
+    Dropped,      // he drops from the session without a word
+};
+
+struct SLeaving
+{
+    const char* name;
+    bool bStarted;  // Carol has concurred with a start before she goes
+    EGoing going;
+};
+
+constexpr SLeaving kLeavings[] = {
+    {"QuitInDeployment", false, EGoing::QuitMission},
+    {"QuitWithTheClockStopped", true, EGoing::QuitMission},
+    {"DroppedInDeployment", false, EGoing::Dropped},
+    {"DroppedWithTheClockStopped", true, EGoing::Dropped},
+};
+
+class MultiplayerLeaving : public ::testing::TestWithParam<SLeaving>
+{
+};
 }  // namespace
 
-TEST(MultiplayerLeaving, ATeamMatesUnitsGoBackToHisCaptainWhoIsToldHeLeftAndPlaysOn)
+TEST_P(MultiplayerLeaving, ATeamMatesUnitsGoBackToHisCaptainWhoIsToldHeLeftAndPlaysOn)
 {
     if (!CDemoInstall::WriterBuilt())
         GTEST_SKIP() << "the demo writer is not built";
+    const SLeaving& road = GetParam();
     std::map<std::string, std::pair<float, float>> company;
     std::vector<SSent> passed;
+    std::vector<SSent> asked;
     {
         CCopy ann("leaving-captain", true, passed);
         ASSERT_TRUE(ann.IsOpen());
@@ -177,30 +209,66 @@ TEST(MultiplayerLeaving, ATeamMatesUnitsGoBackToHisCaptainWhoIsToldHeLeftAndPlay
         ASSERT_FALSE(company.empty());
         passed.clear();
         ASSERT_TRUE(ann.PassCompany());
+        if (road.bStarted)
+        {
+            // Ann asks to start, and stops the clock again once it ran.
+            std::vector<SSent> sent;
+            sent.swap(passed);
+            ASSERT_EQ(1, ann.App().m_pSession->BeginWaitForPlayers());
+            for (SSent& message : passed)
+                asked.push_back(std::move(message));
+            passed.swap(sent);
+            ann.App().m_pSession->EndStartWait();
+        }
     }
 
-    // Carol takes the company, then quits the mission.
+    // Carol takes the company, concurs with the start when asked, then
+    // goes.
     std::vector<SSent> left;
     {
         CCopy carol("leaving-mate", false, left);
         ASSERT_TRUE(carol.IsOpen());
         Deliver(carol, passed);
         ASSERT_EQ(carol.CompanyUnits(0), company) << "the company is Carol's";
+        if (road.bStarted)
+        {
+            carol.Ui().ExpectMessage("KDR Start", "Ann requested to start the game.\nDo you concur?", IDYES);
+            Deliver(carol, asked);
+            ASSERT_TRUE(carol.App().m_pSession->m_bStarted) << "Carol's game is under way";
+        }
+        EXPECT_EQ(road.bStarted, carol.App().m_pSession->m_bStarted != FALSE);
         left.clear();
-        carol.Ui().ExpectDialog(IDD_START_MENU, IDCANCEL, [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
-        carol.App().OnQuitMission();
-        EXPECT_TRUE(HasType(left, MSG_HAND_OVER_UNITS)) << "Carol's company goes back";
-        ASSERT_TRUE(HasType(left, MSG_LEAVING));
+        if (road.going == EGoing::QuitMission)
+        {
+            carol.Ui().ExpectDialog(IDD_START_MENU, IDCANCEL,
+                                    [](CDialog& menu) { menu.PressButton(IDC_START_EXIT); });
+            carol.App().OnQuitMission();
+            EXPECT_TRUE(HasType(left, MSG_HAND_OVER_UNITS)) << "Carol's company goes back with its orders";
+            ASSERT_TRUE(HasType(left, MSG_LEAVING));
+        }
     }
 
-    // Ann, who gave Carol the company, takes what Carol's leaving sent.
+    // Ann, who gave Carol the company, reads what Carol's going left.
     std::vector<SSent> annSent;
     CCopy ann("leaving-captain-again", true, annSent);
     ASSERT_TRUE(ann.IsOpen());
     ASSERT_TRUE(ann.PassCompany());
     ASSERT_TRUE(ann.CompanyUnits(0).empty());
+    CMultiplayerSession& session = *ann.App().m_pSession;
+    ASSERT_TRUE(session.ProcessMessages()) << "Ann's copy sees who plays";
     ann.Ui().ExpectMessage("Player Left", "Carol has exitted KDR.", IDOK);
-    Deliver(ann, left);
+    if (road.going == EGoing::QuitMission)
+    {
+        Deliver(ann, left);
+    }
+    else
+    {
+        ann.Link().DropMate();
+        ASSERT_TRUE(session.ProcessMessages());
+    }
+    // Nothing more is told when she drops after her leaving was read.
+    ann.Link().DropMate();
+    ASSERT_TRUE(session.ProcessMessages());
     // Ann's copy moves the company and rolls its kills from now on; none
     // of it is held as a team-mate's any more.
     const std::map<std::string, std::pair<float, float>> own = ann.SideUnits(0);
@@ -211,11 +279,13 @@ TEST(MultiplayerLeaving, ATeamMatesUnitsGoBackToHisCaptainWhoIsToldHeLeftAndPlay
         EXPECT_EQ(own.at(name), place) << name << " stands where it stood";
         EXPECT_EQ(held.count(name), 0u) << name;
     }
+    EXPECT_TRUE(held.empty()) << "no unit is left to a player who has gone";
+    EXPECT_EQ(ann.CompanyUnits(0), company);
     EXPECT_FALSE(ann.App().m_bOpponentsExited);
+    EXPECT_FALSE(session.m_bLeft);
 
     // Ann plays on: her start request awaits Bob alone, and Carol is no
     // team-mate to pass units to.
-    CMultiplayerSession& session = *ann.App().m_pSession;
     ASSERT_EQ(1, session.BeginWaitForPlayers());
     ASSERT_EQ(1, session.m_astrWaiting.GetSize());
     EXPECT_EQ(session.m_astrWaiting[0], "Bob");
@@ -223,3 +293,6 @@ TEST(MultiplayerLeaving, ATeamMatesUnitsGoBackToHisCaptainWhoIsToldHeLeftAndPlay
     EXPECT_TRUE(session.ListTeamMates());
     EXPECT_EQ(0, session.m_astrTeamMates.GetSize());
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, MultiplayerLeaving, ::testing::ValuesIn(kLeavings),
+                         [](const ::testing::TestParamInfo<SLeaving>& info) { return std::string(info.param.name); });

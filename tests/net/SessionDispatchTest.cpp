@@ -6,9 +6,9 @@
 #include "net/Message.h"
 #include "net/MultiplayerSession.h"
 #include "net/MultiplayerSetupDlg.h"
-#include "net/SessionHost.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
+#include "RecordingHost.h"
 #include "support/NetLogCapture.h"
 #include "support/ScriptedUi.h"
 
@@ -22,64 +22,6 @@
 
 namespace
 {
-// The program around a session: remembers what it was asked to do.
-class RecordingHost : public CSessionHost
-{
-public:
-    CString GetSavegameDir() const override { return m_strSavegame; }
-    CString GetDataDir() const override { return m_strData; }
-    CString GetScenarioMissionName(const CString& strFile) const override { return strFile; }
-    BOOL IsClockRunning() const override { return m_bClockRunning; }
-    BOOL IsDeploymentPhase() const override { return m_bDeployment; }
-    void StartClockFromNetwork() override { Note("start clock"), m_bClockRunning = TRUE; }
-    void StopClockFromNetwork(const CString& strText, LONG nSecond) override
-    {
-        m_bClockRunning = FALSE;
-        m_nStopSecond = nSecond;
-        Note("stop clock: " + std::string(strText.GetString()));
-    }
-    void UpdateOrderOnStart() override { Note("order"); }
-    void GetUnitsRecord(std::vector<BYTE>& record) override { record.push_back('U'); }
-    void SendUnitsUpdate() override { Note("send units"); }
-    void CaptureUnitsUpdate(const BYTE* pData, int nLength) override
-    {
-        Note("units " + std::string(reinterpret_cast<const char*>(pData), static_cast<size_t>(nLength)));
-    }
-    void ApplyReceivedState(DWORD, const BYTE*, int) override { Note("hand-over"); }
-    void ReceiveStateRecord(const BYTE*, int) override { Note("state"); }
-    void ReceiveObstacles(const BYTE*, int) override { Note("obstacles"); }
-    void ReceiveHoles(const BYTE*, int) override { Note("holes"); }
-    void ReceiveUnitDestroyed(const BYTE*, int) override { Note("destroyed"); }
-    void ReceiveShotsFired(const BYTE*, int) override { Note("shots"); }
-    void ReceiveBreach(const BYTE*, int) override { Note("breach"); }
-    void ReceiveFireMission(const BYTE*, int) override { Note("fire mission"); }
-    void ShowMissionOverMessage(BOOL bWon) override { Note(bWon ? "over: won" : "over: lost"); }
-    void PostArenaResults(BOOL bWon) override { Note(bWon ? "post: won" : "post: lost"); }
-    void SendHeldUnitsUpdate() override { Note("send held units"); }
-    void AmendGameResult(BOOL bWon) override { Note(bWon ? "amend: won" : "amend: lost"); }
-    void OnSurrenderAccepted() override { Note("end mission"); }
-    void StopClockAt(LONG nSecond) override { Note("clock at " + std::to_string(nSecond)); }
-    void OnOpponentsExited() override { Note("opponents exited"); }
-    void OnPlayerLeft(const CString& strName) override { Note("left: " + std::string(strName.GetString())); }
-    void HandOverOwnUnits(int nPlayer) override { Note("hand over to " + std::to_string(nPlayer)); }
-    BOOL WriteNetworkSavedGame() override
-    {
-        Note("save " + std::string(m_pSession != nullptr ? m_pSession->m_strGameFile.GetString() : "?"));
-        return TRUE;
-    }
-    CString MakeSavedGameName(const CString& strName) const override { return "demo\\" + strName + ".est"; }
-    void PlayNotifySound() override { Note("notify"); }
-
-    void Note(const std::string& what) { calls.push_back(what); }
-    std::vector<std::string> calls;
-    CString m_strSavegame;
-    CString m_strData;
-    BOOL m_bClockRunning = FALSE;
-    BOOL m_bDeployment = TRUE;
-    LONG m_nStopSecond = 0;
-    const CMultiplayerSession* m_pSession = nullptr;
-};
-
 // A loopback end whose one other player is a team-mate.
 class CTeamLoopbackLink : public CLoopbackLink
 {
@@ -660,7 +602,8 @@ TEST_F(SessionPair, LeavingIsToldOnceAndAnswered)
 // The leaver names himself and his side: his team-mate is told that he
 // left and plays on; an opponent who was the last of the other side is
 // told that all opponents have gone. Either way it is told once, and the
-// leaver's units go to the team-mate he leaves behind.
+// leaver's units go to the team-mate he leaves behind: he hands them over
+// himself, and the team-mate's copy takes whatever he held of his as well.
 TEST_F(SessionPair, ALeavingIsToldAsTheLeaversOwn)
 {
     struct SCase
@@ -671,7 +614,7 @@ TEST_F(SessionPair, ALeavingIsToldAsTheLeaversOwn)
         BOOL bExitNotice;
     } const cases[] = {
         {false, {}, {"opponents exited"}, TRUE},
-        {true, {"hand over to 0"}, {"left: alice"}, FALSE},
+        {true, {"hand over to 0"}, {"take over from alice", "left: alice"}, FALSE},
     };
     for (const SCase& c : cases)
     {
@@ -712,7 +655,7 @@ TEST_F(SessionPair, APlayerWhoLeftIsAwaitedByNoRequest)
     ASSERT_EQ(1, alice.m_astrWaiting.GetSize());
     bob.LeaveGame();
     alice.ProcessMessages();
-    EXPECT_EQ(std::vector<std::string>{"left: bob"}, aliceHost.calls);
+    EXPECT_EQ((std::vector<std::string>{"take over from bob", "left: bob"}), aliceHost.calls);
     EXPECT_FALSE(alice.m_bWaiting);
     EXPECT_TRUE(alice.m_bAllAnswered);
     EXPECT_TRUE(alice.m_bAnswerAgreed);

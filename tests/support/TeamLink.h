@@ -25,19 +25,24 @@ public:
     BOOL ListPlayers(CStringArray& names, BOOL bTeam) override
     {
         names.RemoveAll();
-        names.Add(m_strMate);
+        if (!m_bMateGone)
+            names.Add(m_strMate);
         if (!bTeam)
             names.Add("Bob");
         return TRUE;
     }
     BOOL CountLivePlayers(int* pCount) override
     {
-        *pCount = 3;
+        *pCount = m_bMateGone ? 2 : 3;
         return TRUE;
     }
+    // The team-mate drops from the session without a word, as when his
+    // program is killed or his network is cut.
+    void DropMate() { m_bMateGone = TRUE; }
 
 private:
     CString m_strMate;
+    BOOL m_bMateGone = FALSE;
 };
 
 class CKeptLinkSession : public CMultiplayerSession

@@ -1,0 +1,306 @@
+// Games of three and of four sessions in this process, each with a session
+// layer of its own over the host's real relay and TCP: Alice hosts and
+// captains the friendly side, Bob captains the enemy side, Carol plays
+// with Alice and, in a game of four, Dave with Bob. One player goes, by
+// quitting (his leaving said, then his program gone) or by dropping from
+// the session without a word (his program closed under him, killed, or
+// cut off), and the copies that stay read it only once he is gone, as a
+// copy does that holds a box open or runs on a slower machine. Every copy
+// that stays must be told, await him in no request, find the same heir for
+// what he commanded, and go on hearing the others.
+
+#include "RecordingHost.h"
+
+#include "net/Message.h"
+#include "net/NetLink.h"
+#include "net/PlaySession.h"
+#include "support/ChildRun.h"
+#include "support/NetLogCapture.h"
+#include "support/ScriptedUi.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWaitMs = 30000;
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(WithinTestBudget(timeoutMs));
+    while (!done())
+    {
+        if (Clock::now() > deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// A session link over a session layer of its own: the host's at a free
+// port, a joiner's at the host's address.
+class CSeatLink : public CNetLink
+{
+public:
+    CSeatLink(CPlaySession* pSession, int nHostPort) : CNetLink(pSession), m_nHostPort(nHostPort) {}
+
+protected:
+    int OpenSession() override
+    {
+        m_pSession->PlayerName() = m_strPlayerName;
+        if (m_nHostPort == 0)
+        {
+            m_pSession->HostAddress() = ":0";
+            return m_pSession->HostSession(CPlaySession::kDialogMaxPlayers) ? 1 : 0;
+        }
+        CString strAddress;
+        strAddress.Format("127.0.0.1:%d", m_nHostPort);
+        m_pSession->HostAddress() = strAddress;
+        return m_pSession->ConnectByAddress() ? 1 : 0;
+    }
+
+private:
+    int m_nHostPort;
+};
+
+struct SSeat
+{
+    const char* name;
+    bool bEnemy;
+    bool bCaptain;
+};
+
+constexpr SSeat kSeats[] = {
+    {"Alice", false, true},
+    {"Bob", true, true},
+    {"Carol", false, false},
+    {"Dave", true, false},
+};
+
+// One player's program: his session layer, his game session and what it
+// asked of the program.
+struct CSeat
+{
+    explicit CSeat(const SSeat& seat) : seat(seat), session(&host)
+    {
+        host.m_pSession = &session;
+        session.m_strScreenName = seat.name;
+        session.m_bEnemySide = seat.bEnemy ? TRUE : FALSE;
+        session.m_bTeamCaptain = seat.bCaptain ? TRUE : FALSE;
+        session.m_strCaptainName = seat.bCaptain ? "" : (seat.bEnemy ? "Bob" : "Alice");
+    }
+    bool Open(int nHostPort)
+    {
+        std::unique_ptr<CMessage> layer =
+            CMessage::Create(std::make_unique<CSeatLink>(&play, nHostPort), CMessage::kSessionLink);
+        if (!layer)
+            return false;
+        layer->GetLink()->SetAddress(seat.name, "");
+        const bool bHost = nHostPort == 0;
+        if (layer->Open(bHost ? 0 : 1) != 1 || (bHost ? layer->StartHost(0) : layer->StartJoin(0)) != 1)
+            return false;
+        session.AttachMessageLayer(std::move(layer), CMultiplayerSession::kDirectConnection);
+        return true;
+    }
+    bool JoinTeam() { return session.GetMessageLayer()->GetLink()->JoinTeamGroup(seat.bEnemy ? "enemy" : "friend"); }
+    int Teamed()
+    {
+        CStringArray names;
+        return session.GetMessageLayer() != nullptr &&
+                       session.GetMessageLayer()->GetLink()->ListTeamedPlayers(names)
+                   ? names.GetSize()
+                   : -1;
+    }
+    // The player's program goes; with bSay its leaving is said first.
+    void Go(bool bSay)
+    {
+        if (bSay)
+            session.LeaveGame();
+        session.AbortConnection();
+        play.Close();
+    }
+    int Count(const std::string& call) const { return static_cast<int>(std::count(host.calls.begin(), host.calls.end(), call)); }
+
+    SSeat seat;
+    CPlaySession play;
+    RecordingHost host;
+    CMultiplayerSession session;
+};
+
+struct SRoad
+{
+    const char* name;
+    int nPlayers;
+    const char* gone;
+    bool bSaid;
+    // What each copy that stays is told, and who takes over his units.
+    const char* told;  // "left" or "exited" (all opponents have gone)
+    const char* heir;  // empty when his side has nobody left
+};
+
+constexpr SRoad kRoads[] = {
+    {"ThreeTeamMateQuits", 3, "Carol", true, "left", "Alice"},
+    {"ThreeTeamMateDrops", 3, "Carol", false, "left", "Alice"},
+    {"ThreeLastOpponentQuits", 3, "Bob", true, "exited", ""},
+    {"ThreeLastOpponentDrops", 3, "Bob", false, "exited", ""},
+    {"FourCaptainQuits", 4, "Bob", true, "left", "Dave"},
+    {"FourCaptainDrops", 4, "Bob", false, "left", "Dave"},
+    {"FourTeamMateDrops", 4, "Dave", false, "left", "Bob"},
+    {"FourFriendlyMateQuits", 4, "Carol", true, "left", "Alice"},
+};
+
+class SessionLeaving : public ::testing::TestWithParam<SRoad>
+{
+};
+}  // namespace
+
+TEST_P(SessionLeaving, EveryCopyThatStaysIsToldAwaitsHimNoMoreAndHearsTheOthers)
+{
+    const SRoad& road = GetParam();
+    CNetLogCapture log;
+    ScopedScriptedUi ui;
+    std::vector<std::unique_ptr<CSeat>> seats;
+    for (int i = 0; i < road.nPlayers; ++i)
+        seats.push_back(std::make_unique<CSeat>(kSeats[i]));
+    ASSERT_TRUE(seats[0]->Open(0));
+    const int nPort = seats[0]->play.GetHostPort();
+    ASSERT_GT(nPort, 0);
+    for (size_t i = 1; i < seats.size(); ++i)
+        ASSERT_TRUE(seats[i]->Open(nPort)) << seats[i]->seat.name;
+    for (auto& seat : seats)
+        ASSERT_TRUE(seat->JoinTeam()) << seat->seat.name;
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            for (auto& seat : seats)
+            {
+                if (seat->Teamed() != road.nPlayers - 1 || seat->session.GetMessageLayer()->IsConnected() == 0)
+                    return false;
+            }
+            return true;
+        },
+        kWaitMs));
+    // Each copy has looked at who plays.
+    for (auto& seat : seats)
+        ASSERT_TRUE(seat->session.ProcessMessages());
+
+    CSeat* pGone = nullptr;
+    CSeat* pAsker = seats[0].get();
+    std::vector<CSeat*> staying;
+    for (auto& seat : seats)
+    {
+        if (std::string(seat->seat.name) == road.gone)
+            pGone = seat.get();
+        else
+            staying.push_back(seat.get());
+    }
+    ASSERT_NE(nullptr, pGone);
+    // Alice asks to start: she awaits everybody. Those who stay concur
+    // when they read it, before they read that he has gone.
+    ASSERT_EQ(1, pAsker->session.BeginWaitForPlayers());
+    ASSERT_EQ(road.nPlayers - 1, pAsker->session.m_astrWaiting.GetSize());
+    for (size_t i = 1; i < staying.size(); ++i)
+        ui->ExpectMessage("KDR Start", "Alice requested to start the game.\nDo you concur?", IDYES);
+
+    pGone->Go(road.bSaid);
+    // Read only once he has gone from every roster.
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            for (CSeat* pSeat : staying)
+            {
+                if (pSeat->Teamed() != road.nPlayers - 2)
+                    return false;
+            }
+            return true;
+        },
+        kWaitMs));
+    const std::string gone = road.gone;
+    const std::string told = std::string(road.told) == "left" ? "left: " + gone : "opponents exited";
+    for (CSeat* pSeat : staying)
+    {
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                pSeat->session.ProcessMessages();
+                return pSeat->Count(told) > 0;
+            },
+            kWaitMs))
+            << pSeat->seat.name << " is told";
+    }
+    // Whatever came late is read too.
+    for (int nPass = 0; nPass < 3; ++nPass)
+    {
+        for (CSeat* pSeat : staying)
+            pSeat->session.ProcessMessages();
+    }
+    for (CSeat* pSeat : staying)
+    {
+        const std::string name = pSeat->seat.name;
+        EXPECT_EQ(1, pSeat->Count(told)) << name << " is told once";
+        EXPECT_EQ(0, pSeat->Count(std::string(road.told) == "left" ? "opponents exited" : "left: " + gone)) << name;
+        EXPECT_EQ(name == road.heir ? 1 : 0, pSeat->Count("take over from " + gone)) << name;
+        EXPECT_FALSE(pSeat->session.m_bLeft) << name << " is not deafened";
+        for (int i = 0; i < pSeat->session.m_astrWaiting.GetSize(); ++i)
+            EXPECT_NE(gone, pSeat->session.m_astrWaiting[i].GetString()) << name;
+    }
+    // A captain's heir captains his side from now on, on every copy of it.
+    for (CSeat* pSeat : staying)
+    {
+        if (pGone->seat.bCaptain && pSeat->seat.bEnemy == pGone->seat.bEnemy)
+        {
+            const CString strCaptain = pSeat->session.m_bTeamCaptain ? pSeat->session.m_strScreenName
+                                                                       : pSeat->session.m_strCaptainName;
+            EXPECT_EQ(std::string(road.heir), strCaptain.GetString()) << pSeat->seat.name;
+        }
+    }
+
+    // Everybody who stays still hears everybody who stays.
+    for (CSeat* pSeat : staying)
+    {
+        const std::string record = std::string("S") + pSeat->seat.name;
+        pSeat->session.SendGameMessage(record.data(), static_cast<int>(record.size()), MSG_STATE_RECORD, SEND_TO_ALL,
+                                       CString());
+    }
+    for (CSeat* pSeat : staying)
+    {
+        EXPECT_TRUE(WaitFor(
+            [&]
+            {
+                pSeat->session.ProcessMessages();
+                return pSeat->Count("state") == static_cast<int>(staying.size()) - 1;
+            },
+            kWaitMs))
+            << pSeat->seat.name << " hears the others";
+    }
+
+    // The start awaits those who stay alone: their answers, whenever they
+    // come, start the game.
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            for (CSeat* pSeat : staying)
+                pSeat->session.ProcessMessages();
+            return !pAsker->session.m_bWaiting;
+        },
+        kWaitMs));
+    EXPECT_TRUE(pAsker->session.m_bAnswerAgreed);
+    EXPECT_TRUE(ui->IsScriptDone());
+
+    for (auto it = seats.rbegin(); it != seats.rend(); ++it)
+        (*it)->Go(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, SessionLeaving, ::testing::ValuesIn(kRoads),
+                         [](const ::testing::TestParamInfo<SRoad>& info) { return std::string(info.param.name); });
