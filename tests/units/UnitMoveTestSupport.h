@@ -291,14 +291,8 @@ inline void TakeObstacles(CKDRObstacles& obstacles, int nSide, const CObstacleAr
     CObstacleArray* pArray = obstacles.CreateSideArray(nSide);
     for (int i = 0; i < from.GetSize(); ++i)
     {
-        CObstacle* pCopy = from.GetAt(i)->CopyAs(nSide != 0);
-        for (int k = 0; k < from.GetAt(i)->m_lanes.GetSize(); ++k)
-        {
-            const CBreach* pLane = from.GetAt(i)->m_lanes.GetAt(k);
-            pCopy->m_lanes.Add(new CBreach(pLane->m_fX1, pLane->m_fY1, pLane->m_fX2, pLane->m_fY2, pLane->m_fWidth,
-                                           pLane->m_fDirection, pLane->m_bFlag));
-        }
-        pArray->Add(pCopy);
+        // The copy has the lanes too.
+        pArray->Add(from.GetAt(i)->CopyAs(nSide != 0));
     }
 }
 }  // namespace movetest
