@@ -674,6 +674,7 @@ public:
     void OnOpponentsExited() override {}
     void OnPlayerLeft(const CString&) override {}
     void HandOverOwnUnits(int) override {}
+    void TakeOverFrom(const CString&) override {}
     BOOL WriteNetworkSavedGame() override { return FALSE; }
     CString MakeSavedGameName(const CString& strName) const override { return strName; }
     void PlayNotifySound() override {}
