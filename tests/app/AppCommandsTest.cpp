@@ -683,7 +683,8 @@ TEST(AppCommands, SurrenderAskedAgreedAndLost)
                               session.m_bSurrenderWait = FALSE;
                           });
          },
-         {"surrender request", "send 13", "send 14", "leave game"},
+         // The agreed surrender carries the second its clock stopped at.
+         {"surrender request", "send 13 with text", "send 14", "leave game"},
          true},
         {"Yes, opponent lost while waiting",
          IDYES,
