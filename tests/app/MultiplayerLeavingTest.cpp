@@ -234,6 +234,10 @@ TEST_P(MultiplayerLeaving, ATeamMatesUnitsGoBackToHisCaptainWhoIsToldHeLeftAndPl
         {
             carol.Ui().ExpectMessage("KDR Start", "Ann requested to start the game.\nDo you concur?", IDYES);
             Deliver(carol, asked);
+            // Her clock starts on Ann's go, which Ann sends once every
+            // player has answered.
+            const char kAnn[] = "Ann";
+            Deliver(carol, {SSent{MSG_START_GO, std::vector<BYTE>(kAnn, kAnn + sizeof kAnn)}});
             ASSERT_TRUE(carol.App().m_pSession->m_bStarted) << "Carol's game is under way";
         }
         EXPECT_EQ(road.bStarted, carol.App().m_pSession->m_bStarted != FALSE);
