@@ -36,6 +36,7 @@
 #include "units/CarriedUnit.h"
 #include "units/UCapKinds.h"
 #include "units/Unit.h"
+#include "units/UnitAddresses.h"
 #include "units/UnitArray.h"
 #include "units/UnitCapsRead.h"
 
@@ -417,21 +418,34 @@ CHierarchyPlatoon* CKDRUnits::CapturePassedContainer(const CString& strName, con
     }
     if (!TakeSavedForm(*pContainer, *pCopy))
         return nullptr;
+    // The block's place of an own unit; kUnset when it is not passed.
+    const auto placeInBlock = [&](int nUnit)
+    {
+        const CGlobalIndex* pEntry = m_pGlobalMap->FindByCurrent(nUnit, 0, UNIT_KIND_OWN);
+        for (int k = 0; pEntry != nullptr && k < block.GetSize(); ++k)
+        {
+            const CGlobalIndex* p = block.GetAt(k);
+            if (p->m_nFirstIndex == pEntry->m_nFirstIndex && p->m_nFirstGroup == pEntry->m_nFirstGroup &&
+                p->m_nFirstKind == pEntry->m_nFirstKind)
+                return k;
+        }
+        return kUnset;
+    };
     ForEachElement(*pCopy,
                    [&](CHierarchyPlatoon&, int, CHierarchyElement& element)
                    {
-                       const CGlobalIndex* pEntry = m_pGlobalMap->FindByCurrent(element.m_nUnit, 0, UNIT_KIND_OWN);
-                       int nPlace = kUnset;
-                       for (int k = 0; pEntry != nullptr && k < block.GetSize() && nPlace == kUnset; ++k)
-                       {
-                           const CGlobalIndex* p = block.GetAt(k);
-                           if (p->m_nFirstIndex == pEntry->m_nFirstIndex && p->m_nFirstGroup == pEntry->m_nFirstGroup &&
-                               p->m_nFirstKind == pEntry->m_nFirstKind)
-                               nPlace = k;
-                       }
-                       element.m_nUnit = nPlace;
+                       element.m_nUnit = placeInBlock(element.m_nUnit);
                        element.m_nArray = 0;
                    });
+    // The orders name their units as the elements do; one that names a
+    // unit kept here names nothing the receiver holds.
+    VisitOrderAddresses(*pCopy,
+                        [&](int& nUnit, int& nArray)
+                        {
+                            nUnit = placeInBlock(nUnit);
+                            nArray = 0;
+                            return nUnit != kUnset;
+                        });
     return pCopy.release();
 }
 
@@ -533,6 +547,19 @@ int CKDRUnits::ReceivePassedUnitsMessage(const BYTE* pData, int nLength, CKDRDat
         if (dynamic_cast<CHierarchyArray*>(pGiven.get()) != nullptr ||
             (nLevel != HIERARCHY_PLATOON && nLevel != HIERARCHY_COMPANY))
             continue;
+        VisitOrderAddresses(*pGiven,
+                            [&](int& nUnit, int& nArray)
+                            {
+                                const CGlobalIndex* pEntry = BlockEntry(named, nUnit);
+                                int nOwn = kUnset;
+                                if (pEntry == nullptr || moved.count(FirstOf(*pEntry)) == 0 ||
+                                    ownUnit(pEntry->m_nFirstIndex, pEntry->m_nFirstGroup, pEntry->m_nFirstKind,
+                                            nOwn) == nullptr)
+                                    return FALSE;
+                                nUnit = nOwn;
+                                nArray = 0;
+                                return TRUE;
+                            });
         std::vector<std::pair<CHierarchyPlatoon*, int>> strays;
         ForEachElement(*pGiven,
                        [&](CHierarchyPlatoon& holder, int nChild, CHierarchyElement& element)
@@ -717,9 +744,12 @@ int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* p
                 ResetAIOrderEdit();
         }
     }
+    // Each moved unit's address on the side it leaves, and its new one.
+    std::map<std::pair<int, int>, int> renumbered;
     for (SMove& move : moves)
     {
         const int nNew = pTargetArray->Add(move.pUnit);
+        renumbered[{move.nIndex, move.nGroup}] = nNew;
         if (move.pElement != nullptr && pBlock != nullptr)
         {
             // Out of this copy's picture of the giver's side, with the
@@ -765,7 +795,22 @@ int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* p
     for (int i = 0; pWholeNames != nullptr && i < pWholeNames->GetSize(); ++i)
     {
         if (CHierarchyPlatoon* pContainer = TakeContainer(pSourceHierarchy, (*pWholeNames)[i]))
+        {
+            // Its orders name the units where they now are; one named
+            // that stays behind is not the new commander's.
+            VisitOrderAddresses(*pContainer,
+                                [&](int& nUnit, int& nArray)
+                                {
+                                    const auto found =
+                                        renumbered.find({nUnit, nSource == UNIT_KIND_OWN ? 0 : nArray});
+                                    if (found == renumbered.end())
+                                        return FALSE;
+                                    nUnit = found->second;
+                                    nArray = 0;
+                                    return TRUE;
+                                });
             pTargetHierarchy->AddWithSide(pContainer);
+        }
     }
     for (int i = 0; pWholeNames != nullptr && i < pWholeNames->GetSize(); ++i)
     {

@@ -19,6 +19,7 @@
 #include "shell/PlayService.h"
 #include "units/CarriedLinks.h"
 #include "units/Unit.h"
+#include "units/UnitAddresses.h"
 #include "units/UnitArray.h"
 
 #include <algorithm>
@@ -246,6 +247,20 @@ void CKDRUnits::RenumberAfterRemoval(int nKind, int nArray, int nUnit)
                     pOther->OnUnitDeleted(nKind, nArray, nUnit);
             }
         });
+    // So do the orders of that side's platoons and companies; one that
+    // named the unit lets go of it.
+    if (CHierarchyArray* pHierarchy = GetPresentHierarchy(nKind))
+        VisitOrderAddresses(*pHierarchy,
+                            [&](int& nHeld, int& nHeldArray)
+                            {
+                                if (nKind != UNIT_KIND_OWN && nHeldArray != nArray)
+                                    return TRUE;
+                                if (nHeld == nUnit)
+                                    return FALSE;
+                                if (nHeld > nUnit)
+                                    --nHeld;
+                                return TRUE;
+                            });
     // What the shell keeps of units' addresses follows too.
     if (CPlayService* pPlay = GetPlayService())
         pPlay->OnUnitRemoved(nKind, nArray, nUnit);

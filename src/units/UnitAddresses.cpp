@@ -5,7 +5,20 @@
 // from being carried over under the wrong number.
 
 #include "units/Unit.h"
+#include "units/UnitAddresses.h"
 
+#include "ai/UOrdAIOrder.h"
+#include "ai/UOrdAIOrderData.h"
+#include "ai/UOrdAIOrderDataKinds.h"
+#include "hierarchy/HierarchyArray.h"
+#include "hierarchy/HierarchyElement.h"
+#include "hierarchy/HierarchyPlatoon.h"
+#include "hierarchy/TaskOrg.h"
+#include "mission/ConditionArray.h"
+#include "mission/ConditionKinds.h"
+#include "orders/UnitOrder.h"
+#include "orders/UnitOrderArray.h"
+#include "orders/UnitOrderKinds.h"
 #include "units/CarriedUnit.h"
 #include "units/UCapKinds.h"
 #include "units/UCapTurret.h"
@@ -33,7 +46,115 @@ void VisitTurrets(CUnitCapArray* pCaps, const CUnit::UnitAddressVisitor& visit)
         VisitTurrets(pTurret->GetSubCapabilities(), visit);
     }
 }
+
+// The unit entries of a group an order holds, and of the groups inside it;
+// an entry the visit drops leaves the group.
+void VisitGroup(CTaskOrgArray* pGroup, const OrderAddressVisitor& visit)
+{
+    for (int i = 0; pGroup != nullptr && i < pGroup->GetSize();)
+    {
+        CObject* pChild = static_cast<CObArray*>(pGroup)->GetAt(i);
+        if (auto* pInner = dynamic_cast<CTaskOrgArray*>(pChild))
+            VisitGroup(pInner, visit);
+        else if (auto* pEntry = dynamic_cast<CTaskOrg*>(pChild);
+                 pEntry != nullptr && pEntry->GetType() == TASKORG_KIND_UNIT && !visit(pEntry->m_nUnit, pEntry->m_nArray))
+        {
+            pGroup->RemoveAt(i);
+            continue;
+        }
+        ++i;
+    }
+}
+
+void VisitConditions(CConditionArray* pConditions, const OrderAddressVisitor& visit)
+{
+    for (int i = 0; pConditions != nullptr && i < pConditions->GetSize(); ++i)
+    {
+        auto* pCallBack = dynamic_cast<CConditionCallBack*>(pConditions->GetAt(i));
+        for (int k = 0; pCallBack != nullptr && k < pCallBack->m_records.GetSize();)
+        {
+            CConditionCallBackUnit* pRecord = pCallBack->m_records.GetAt(k);
+            if (pRecord == nullptr || !visit(pRecord->m_nUnit, pRecord->m_nGroup))
+            {
+                pCallBack->m_records.RemoveAt(k);
+                continue;
+            }
+            ++k;
+        }
+    }
+}
+
+void VisitData(CUOrdAIOrderData* pItem, const OrderAddressVisitor& visit)
+{
+    if (auto* pDivide = dynamic_cast<CUOrdAIOrderDataDivideForce*>(pItem))
+    {
+        for (CHierarchyArray* pGroup : pDivide->m_apGroups)
+            VisitGroup(pGroup, visit);
+    }
+    else if (auto* pShare = dynamic_cast<CUOrdAIOrderDataForcePercentage*>(pItem))
+    {
+        if (pShare->m_bHasGroup)
+            VisitGroup(pShare->m_pGroup, visit);
+    }
+    else if (auto* pForce = dynamic_cast<CUOrdAIOrderDataSpecifiedForce*>(pItem))
+    {
+        if (pForce->m_bHasGroup)
+            VisitGroup(pForce->m_pGroup, visit);
+    }
+}
+
+void VisitOrders(CUnitOrderArray* pOrders, const OrderAddressVisitor& visit);
+
+// The addresses one order holds, and those of the orders and data inside it.
+void VisitOrder(CUnitOrder* pOrder, const OrderAddressVisitor& visit)
+{
+    if (pOrder == nullptr)
+        return;
+    VisitConditions(pOrder->m_pConditions, visit);
+    if (auto* pMount = dynamic_cast<CUOrdMount*>(pOrder))
+    {
+        VisitGroup(pMount->m_pCarriedUnits, visit);
+        if (pMount->m_bOwnsForce)
+            VisitGroup(pMount->m_pForce, visit);
+    }
+    else if (auto* pPath = dynamic_cast<CUOrdAssignPath*>(pOrder))
+        VisitData(pPath->m_pLocation, visit);
+    else if (auto* pAI = dynamic_cast<CUOrdAIOrder*>(pOrder))
+    {
+        for (int i = 0; i < pAI->m_pData->GetSize(); ++i)
+            VisitData(pAI->m_pData->GetAt(i), visit);
+        VisitOrders(pAI->m_pPhases, visit);
+        VisitConditions(pAI->m_pFailureConditions, visit);
+        VisitOrders(pAI->m_pFailureOrders, visit);
+    }
+    else if (auto* pPhase = dynamic_cast<CUOrdAIOrderPhase*>(pOrder))
+    {
+        VisitOrders(pPhase->m_pStartOrders, visit);
+        VisitOrders(pPhase->m_pStepOrders, visit);
+    }
+    else if (auto* pStep = dynamic_cast<CUOrdAIOrderPhaseOrder*>(pOrder))
+        VisitOrders(pStep->m_pOrders, visit);
+    else if (auto* pHeld = dynamic_cast<CUOrdAIHierarchyOrder*>(pOrder))
+        VisitOrder(pHeld->m_pContained, visit);
+}
+
+void VisitOrders(CUnitOrderArray* pOrders, const OrderAddressVisitor& visit)
+{
+    for (int i = 0; pOrders != nullptr && i < pOrders->GetSize(); ++i)
+        VisitOrder(pOrders->GetAt(i), visit);
+}
 }  // namespace
+
+void VisitOrderAddresses(CHierarchyPlatoon& container, const OrderAddressVisitor& visit)
+{
+    VisitOrders(container.m_pOrders, visit);
+    VisitOrders(container.m_pAIOrders, visit);
+    for (int i = 0; i < container.GetSize(); ++i)
+    {
+        if (auto* pInner = dynamic_cast<CHierarchyPlatoon*>(container.GetChild(i)))
+            VisitOrderAddresses(*pInner, visit);
+    }
+}
 
 void CUnit::VisitUnitAddresses(const UnitAddressVisitor& visit)
 {

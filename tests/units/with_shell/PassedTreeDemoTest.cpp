@@ -12,6 +12,9 @@
 
 #include "units/with_shell/TeamGameCopy.h"
 
+#include "ai/UOrdAIOrder.h"
+#include "ai/UOrdAIOrderData.h"
+#include "ai/UOrdAIOrderDataKinds.h"
 #include "app/KDRApp.h"
 #include "app/KDRDoc.h"
 #include "hierarchy/GlobalMap.h"
@@ -19,8 +22,11 @@
 #include "hierarchy/HierarchyDlg.h"
 #include "hierarchy/HierarchyElement.h"
 #include "hierarchy/TaskOrg.h"
+#include "mission/ConditionArray.h"
+#include "mission/ConditionKinds.h"
 #include "orders/NodeArray.h"
 #include "orders/UnitOrderArray.h"
+#include "orders/UnitOrderKinds.h"
 #include "platform/ui/Wnd.h"
 #include "support/SavedForm.h"
 #include "net/NetUpdate.h"
@@ -28,6 +34,7 @@
 #include "units/InfoSheet.h"
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
+#include "units/UnitAddresses.h"
 #include "units/UnitArray.h"
 #include "units/UnitCapsRead.h"
 #include "units/UCapKinds.h"
@@ -124,6 +131,73 @@ public:
         return Side(0)->ApplyDrop(dragged, target, bToRoot, m_pUnits, pMap, m_pDoc->GetDatabase(), pObstacles,
                                   pHoles) != 0;
     }
+    // An element naming the unit of that name, as a group inside an order
+    // holds it.
+    CHierarchyElement* ElementOf(const char* name)
+    {
+        int nUnit = kUnset;
+        if (Unit(name, nUnit) == nullptr)
+            return nullptr;
+        auto* pElement = new CHierarchyElement;
+        pElement->m_strName = name;
+        pElement->m_nUnit = nUnit;
+        pElement->m_nArray = 0;
+        return pElement;
+    }
+    // The orders a platoon and its company hold once a mission's hierarchy
+    // file gave them: "3rd Mech" a mount under way of Rifle Team 31 into
+    // Carrier 31, waiting on the team; "A Company" an AI order whose force
+    // division splits tanks of both tank platoons.
+    bool GiveOrdersNamingUnits()
+    {
+        CHierarchyPlatoon* pMech = Side(0)->FindContainerByName("3rd Mech");
+        CHierarchyPlatoon* pCompany = Side(0)->FindContainerByName("A Company");
+        if (pMech == nullptr || pCompany == nullptr)
+            return false;
+        auto* pMount = new CUOrdMount;
+        auto* pBoarding = new CHierarchyPlatoon;
+        pBoarding->m_strName = "3rd Mech";
+        for (const char* name : {"Carrier 31", "Rifle Team 31"})
+        {
+            CHierarchyElement* pElement = ElementOf(name);
+            if (pElement == nullptr)
+                return false;
+            pBoarding->Add(pElement);
+        }
+        pMount->m_pCarriedUnits->Add(pBoarding);
+        auto* pWaiting = new CConditionCallBack;
+        int nTeam = kUnset;
+        if (Unit("Rifle Team 31", nTeam) == nullptr)
+            return false;
+        auto* pRecord = new CConditionCallBackUnit;
+        pRecord->m_nUnit = nTeam;
+        pRecord->m_nGroup = 0;
+        pRecord->m_nSide = 0;
+        pWaiting->m_records.Add(pRecord);
+        pMount->m_pConditions->Add(pWaiting);
+        pMech->m_pOrders->AddOrder(pMount);
+
+        auto* pOrder = new CUOrdAIOrder;
+        pOrder->m_strName = "Seize the Crossing";
+        auto* pDivide = new CUOrdAIOrderDataDivideForce;
+        pDivide->m_strName = "Divide Force";
+        const std::vector<std::vector<const char*>> groups{{"Tank 11", "Tank 12"}, {"Tank 21", "Tank 24"}, {"Carrier 31"}};
+        for (size_t g = 0; g < groups.size(); ++g)
+        {
+            for (const char* name : groups[g])
+            {
+                CHierarchyElement* pElement = ElementOf(name);
+                if (pElement == nullptr)
+                    return false;
+                pDivide->m_apGroups[g]->Add(pElement);
+            }
+        }
+        pOrder->m_pData->Add(pDivide);
+        pCompany->m_pAIOrders->AddOrder(pOrder);
+        const std::string company = Describe("A Company", 0);
+        return company.find("naming Tank 11 Tank 12 Tank 21 Tank 24 Carrier 31") != std::string::npos &&
+               company.find("naming Rifle Team 31 Carrier 31 Rifle Team 31") != std::string::npos;
+    }
     // The platoons, companies and units of those names, as one selection.
     int Pass(const std::vector<std::string>& names)
     {
@@ -183,6 +257,14 @@ public:
             for (int i = 0; pOrders != nullptr && i < pOrders->GetSize(); ++i)
                 out << " " << pOrders->GetAt(i)->GetRuntimeClass()->m_lpszClassName;
         }
+        // Every unit the orders here and below name, by its name.
+        out << " naming";
+        VisitOrderAddresses(*const_cast<CHierarchyPlatoon*>(pContainer),
+                            [&](int& nUnit, int& nArray)
+                            {
+                                out << " " << UnitName(nUnit, nArray, nSide).GetString();
+                                return TRUE;
+                            });
         for (int i = 0; i < pContainer->GetSize(); ++i)
             out << " " << Describe(pContainer->GetChild(i), nSide);
         out << "]";
@@ -232,11 +314,27 @@ public:
                     containers.push_back(pInner);
             }
         }
+        // The orders' addresses likewise, each put back after.
+        std::vector<std::pair<std::pair<int*, int*>, std::pair<int, int>>> held;
+        VisitOrderAddresses(*pContainer,
+                            [&](int& nUnit, int& nArray)
+                            {
+                                held.push_back({{&nUnit, &nArray}, {nUnit, nArray}});
+                                const CGlobalIndex* pEntry = m_pUnits->GetGlobalMap()->FindByCurrent(nUnit, 0, 0);
+                                nUnit = pEntry != nullptr ? pEntry->m_nFirstIndex : kUnset;
+                                nArray = pEntry != nullptr ? pEntry->m_nFirstGroup : kUnset;
+                                return TRUE;
+                            });
         std::vector<BYTE> bytes = SavedForm(*pContainer);
         for (auto& [pElement, address] : kept)
         {
             pElement->m_nUnit = address.first;
             pElement->m_nArray = address.second;
+        }
+        for (auto& [fields, address] : held)
+        {
+            *fields.first = address.first;
+            *fields.second = address.second;
         }
         return bytes;
     }
@@ -361,6 +459,8 @@ const SPassRow kPassRows[] = {
     {"a platoon's leader alone", [](CCopy&) { return true; }, {"Tank 22"}, "2nd Tank"},
     {"a platoon and a vehicle of another", [](CCopy& c) { return c.Rename("3rd Mech", "Charlie"); },
      {"Charlie", "Tank 12"}, "1st Tank"},
+    {"a company whose orders name its units", [](CCopy& c) { return c.GiveOrdersNamingUnits(); }, {"A Company"},
+     nullptr},
 };
 }  // namespace
 

@@ -1,0 +1,21 @@
+// The addresses of units that the orders of a platoon or company hold: the
+// teams and carriers of a mount, the force of a mount, the groups of an AI
+// order's force items, the units a conditional start watches. Like a unit's
+// own (CUnit::VisitUnitAddresses), they name units by their place in this
+// copy's arrays, so an order that goes to another copy has them rewritten
+// on the way out and again on the way in, by this one walk.
+#pragma once
+
+#include "platform/core/Types.h"
+
+#include <functional>
+
+class CHierarchyPlatoon;
+
+// Rewrites one own-side address in place; FALSE drops the entry that holds
+// it (the unit is not one the other copy can name).
+using OrderAddressVisitor = std::function<BOOL(int& nUnit, int& nArray)>;
+
+// Every own-side unit address held in the orders and AI orders of the
+// container and of every platoon inside it.
+void VisitOrderAddresses(CHierarchyPlatoon& container, const OrderAddressVisitor& visit);
