@@ -19,10 +19,6 @@ namespace
 // A socket closed by us gets this long to send what it still holds.
 constexpr int kLingerMs = 5000;
 constexpr qint64 kReadChunk = 65536;
-// A peer whose bytes pile up past the bound is lost only once it has taken
-// none of them for this long (or for its silence time, when it beats): a
-// healthy peer may be slow to be scheduled while a burst is forwarded.
-constexpr qint64 kStallMs = 10000;
 }  // namespace
 
 // Everything but the open flag is touched on the network thread only.
@@ -33,15 +29,9 @@ struct CTcpConnection::Impl : std::enable_shared_from_this<CTcpConnection::Impl>
     bool started = false;
     bool closeReported = false;
     std::atomic<bool> open{false};
-    // Bytes handed to Send from another thread that the network thread has
-    // not yet given to the socket: ours to send, not the peer's to take.
-    std::atomic<long long> posted{0};
+    // Bytes handed to Send that the socket has not written yet.
+    std::atomic<long long> unsent{0};
     QString peer;
-    // When the peer last took bytes (the system accepted some of what the
-    // socket held), or last had nothing waiting for it.
-    QElapsedTimer sinceTaken;
-    // The peer was found reading nothing; its loss is on its way.
-    bool dropping = false;
     // The liveness beat: the record sent, and when bytes last came and left.
     QTimer* beatTimer = nullptr;
     QByteArray beat;
@@ -54,57 +44,8 @@ struct CTcpConnection::Impl : std::enable_shared_from_this<CTcpConnection::Impl>
     {
         socket = s;
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        peer = QStringLiteral("%1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort());
-        sinceTaken.start();
+        peer = socket->peerAddress().toString();
         open = true;
-    }
-
-    // What the peer has not taken: the bytes the socket holds that the
-    // system has not accepted for sending.
-    qint64 Owed() const { return socket ? socket->bytesToWrite() : 0; }
-
-    // Gives the bytes to the socket and as many of them as the system takes
-    // to the peer at once, so a long pass of this thread (a burst the relay
-    // forwards) does not hold back what a healthy peer would read. FALSE
-    // when the peer has been lost for reading nothing.
-    bool Put(const QByteArray& bytes)
-    {
-        if (!socket || !open || dropping)
-            return false;
-        if (Owed() == 0)
-            sinceTaken.restart();
-        socket->write(bytes);
-        socket->flush();
-        return CheckOwed();
-    }
-
-    // A peer owed more than the bound is lost once it has taken nothing for
-    // the stall time, or at once past eight times the bound, which no
-    // burst of the game comes near: what it holds of us stays bounded. The
-    // loss is told on the thread's next turn: a sender may be walking the
-    // very list of connections its onClosed changes.
-    bool CheckOwed()
-    {
-        if (dropping)
-            return false;
-        const qint64 owed = Owed();
-        if (owed == 0)
-        {
-            sinceTaken.restart();
-            return true;
-        }
-        if (owed <= CTcpConnection::kMaxUnsentBytes)
-            return true;
-        const qint64 stallMs = std::max(kStallMs, silenceMs);
-        if (sinceTaken.elapsed() < stallMs && owed <= 8 * CTcpConnection::kMaxUnsentBytes)
-            return true;
-        NetLog("%s has taken none of the %lld bytes waiting for it for %lld ms: the peer reads nothing, the "
-               "connection is lost",
-               peer.toUtf8().constData(), static_cast<long long>(owed),
-               static_cast<long long>(sinceTaken.elapsed()));
-        dropping = true;
-        RunOnNetThread([keep = shared_from_this()] { keep->Lost(); });
-        return false;
     }
 
     void Deliver()
@@ -157,10 +98,9 @@ struct CTcpConnection::Impl : std::enable_shared_from_this<CTcpConnection::Impl>
         if (sinceBeat.elapsed() >= beatMs)
         {
             sinceBeat.restart();
-            if (!Put(beat))
-                return;
+            unsent += beat.size();
+            socket->write(beat);
         }
-        CheckOwed();
     }
 
     // Lets go of the socket; a graceful close first sends what is queued.
@@ -197,7 +137,7 @@ struct CTcpConnection::Impl : std::enable_shared_from_this<CTcpConnection::Impl>
     {
         QTcpSocket* s = socket;
         QObject::connect(s, &QTcpSocket::readyRead, s, [this] { Deliver(); });
-        QObject::connect(s, &QTcpSocket::bytesWritten, s, [this](qint64) { sinceTaken.restart(); });
+        QObject::connect(s, &QTcpSocket::bytesWritten, s, [this](qint64 n) { unsent -= n; });
         QObject::connect(s, &QTcpSocket::disconnected, s, [this] { Lost(); });
         QObject::connect(s, &QTcpSocket::errorOccurred, s, [this](QAbstractSocket::SocketError) { Lost(); });
     }
@@ -301,23 +241,18 @@ BOOL CTcpConnection::Send(const void* data, int size)
     if (size <= 0)
         return TRUE;
     std::shared_ptr<Impl> p = m_p;
-    QByteArray bytes(static_cast<const char*>(data), size);
-    // On the network thread (the relay) the bytes go to the socket now;
-    // from another thread they wait for that thread's next turn.
-    if (IsNetThread())
-        return p->Put(bytes) ? TRUE : FALSE;
-    if (p->posted.fetch_add(size) + size > kMaxPostedBytes)
+    if (p->unsent.fetch_add(size) + size > kMaxUnsentBytes)
     {
-        p->posted -= size;
-        NetLog("the network thread has not sent the %lld bytes handed to it for %s: this side stopped sending, "
-               "the connection is lost",
-               static_cast<long long>(p->posted.load()), p->peer.toUtf8().constData());
+        p->unsent -= size;
+        NetLog("%s reads nothing of the %lld bytes waiting for it: the connection is lost",
+               p->peer.toUtf8().constData(), static_cast<long long>(p->unsent.load()));
         RunOnNetThread([p] { p->Lost(); });
         return FALSE;
     }
+    QByteArray bytes(static_cast<const char*>(data), size);
     RunOnNetThread([p, bytes] {
-        p->posted -= bytes.size();
-        p->Put(bytes);
+        if (p->socket && p->open)
+            p->socket->write(bytes);
     });
     return TRUE;
 }
@@ -334,8 +269,8 @@ void CTcpConnection::KeepAlive(int beatMs, int silenceMs, const void* beat, int 
         p->silenceMs = silenceMs;
         p->sinceHeard.start();
         p->sinceBeat.start();
-        if (!p->Put(p->beat))
-            return;
+        p->unsent += p->beat.size();
+        p->socket->write(p->beat);
         // Checked several times a beat, so a loss is told soon after the
         // silence has lasted.
         p->beatTimer = new QTimer();

@@ -9,14 +9,9 @@
 // handler of that object runs again; a handler may itself close its
 // connection.
 //
-// A peer that stops reading cannot make us hold its bytes for ever: once
-// more than kMaxUnsentBytes wait that the peer has not taken (bytes the
-// system has not accepted for sending, not bytes merely queued on our own
-// network thread) and it has taken none for a stall time, or far more wait
-// than any burst of the game, Send refuses and the connection is lost
-// (onClosed, from the network thread's next turn), with a log line naming
-// the peer. A healthy peer is never lost for a burst this side queued in
-// one turn of its network thread. A peer that goes
+// A peer that stops reading cannot make us hold its bytes for ever: past
+// kMaxUnsentBytes waiting to leave, Send refuses and the connection is
+// lost (onClosed, from the network thread's next turn). A peer that goes
 // silent without closing (a frozen program, a cable pulled) is found by
 // KeepAlive: both ends send a small record of their protocol on a beat,
 // and a connection that hears nothing for the silence given is lost.
@@ -49,13 +44,9 @@ public:
     // first). Call once.
     void Start(Handlers handlers);
     static constexpr long long kMaxUnsentBytes = 8LL * 1024 * 1024;
-    // Bytes handed to Send from another thread that the network thread has
-    // not yet taken up: past this our own side has stopped sending.
-    static constexpr long long kMaxPostedBytes = 64LL * 1024 * 1024;
 
-    // Queues the bytes for sending (on the network thread they go to the
-    // socket at once); FALSE once the connection is closed, or when it is
-    // lost for a peer that reads nothing.
+    // Queues the bytes for sending; FALSE once the connection is closed, or
+    // when they would put it past kMaxUnsentBytes (it is then lost).
     BOOL Send(const void* data, int size);
     // Sends the beat every beatMs and reports the connection lost (with a
     // log line) once nothing has arrived for silenceMs. Call after Start.
