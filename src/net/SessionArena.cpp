@@ -195,7 +195,7 @@ BOOL CMultiplayerSession::UnitsRecordState(const BYTE* pFrame, int nSize, std::s
     // newest unread one. One byte: no units record's key is that short.
     if (CMessage::WholeFrameType(pFrame, nSize) == MSG_MAY_START)
     {
-        key = "S";
+        key.assign(1, 'S');
         return TRUE;
     }
     if (CMessage::WholeFrameType(pFrame, nSize) != MSG_UNITS_RECORD)
