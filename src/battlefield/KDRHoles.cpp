@@ -408,24 +408,16 @@ void CKDRHoles::SendAllHoles()
     record.Send(pOwn, kUnset, kUnset, 0, m_pIndexMap);
 }
 
-// The side that holds what a team-mate commands.
-constexpr int kTeamMatesSide = 2;
-
 void CKDRHoles::TakeOverTeamMates(const CString& strSender, CKDRGameMap* pMap)
 {
     if (m_pIndexMap == nullptr)
         return;
     CTaskOrgArray list;
     std::vector<int> firstSides;
-    for (int i = 0; i < m_pIndexMap->GetSize(); ++i)
-    {
-        const CGlobalIndex* pEntry = m_pIndexMap->GetAt(i);
-        if (pEntry != nullptr && pEntry->m_nKind == kTeamMatesSide && pEntry->m_nGroup == kTeamMatesSide && GetHole(pEntry->m_nIndex, kTeamMatesSide) != nullptr)
-        {
-            list.Add(new CTaskOrg(pEntry->m_nFirstIndex, pEntry->m_nFirstGroup));
-            firstSides.push_back(pEntry->m_nFirstKind);
-        }
-    }
+    // A side's dug positions are the group of the side's number.
+    ListTeamMatesObjects(
+        *m_pIndexMap, kTeamMatesSide, [this](int nIndex) { return GetHole(nIndex, kTeamMatesSide) != nullptr; }, list,
+        firstSides);
     if (list.GetSize() > 0)
         ReceiveHoles(&list, strSender, FALSE, pMap, firstSides);
 }

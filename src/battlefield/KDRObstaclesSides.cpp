@@ -219,25 +219,15 @@ int CKDRObstacles::UnpackPassedObstacles(const BYTE* pData, int nLength, CKDRGam
     return list.GetSize() > 0 ? 1 : 0;
 }
 
-// The side that holds what a team-mate commands.
-constexpr int kTeamMatesSide = 2;
-
 void CKDRObstacles::TakeOverTeamMates(const CString& strGiver, CKDRGameMap* pMap)
 {
     if (m_pIndexMap == nullptr)
         return;
     CTaskOrgArray list;
     std::vector<int> firstSides;
-    for (int i = 0; i < m_pIndexMap->GetSize(); ++i)
-    {
-        const CGlobalIndex* pEntry = m_pIndexMap->GetAt(i);
-        if (pEntry != nullptr && pEntry->m_nKind == kTeamMatesSide && pEntry->m_nGroup == kObstacleGroup &&
-            GetObstacle(pEntry->m_nIndex, kTeamMatesSide) != nullptr)
-        {
-            list.Add(new CTaskOrg(pEntry->m_nFirstIndex, pEntry->m_nFirstGroup));
-            firstSides.push_back(pEntry->m_nFirstKind);
-        }
-    }
+    ListTeamMatesObjects(
+        *m_pIndexMap, kObstacleGroup, [this](int nIndex) { return GetObstacle(nIndex, kTeamMatesSide) != nullptr; },
+        list, firstSides);
     if (list.GetSize() > 0)
         ReceiveObstacles(strGiver, &list, FALSE, pMap, firstSides);
 }

@@ -8,12 +8,27 @@
 #include "battlefield/SideFilesComponent.h"
 #include "platform/core/Archive.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
+
+class CGlobalMap;
+class CTaskOrgArray;
 
 // Says that a side's array file could not be read; pszWhat names the array
 // ("obstacle array").
 void ReportUnreadableSideArray(const char* pszWhat, const CString& strName, const CException& e);
+
+// The side that holds what a team-mate commands.
+constexpr int kTeamMatesSide = 2;
+
+// What a gone team-mate commanded of one component, as a hand-over list:
+// every entry of the index map held on the team-mates' side in nGroup whose
+// object isHeld(index) says this copy still has, with the side each came
+// from in firstSides.
+void ListTeamMatesObjects(const CGlobalMap& map, int nGroup, const std::function<bool(int)>& isHeld,
+                          CTaskOrgArray& list, std::vector<int>& firstSides);
 
 template <class TArray>
 class CSideArrayComponent : public CSideFilesComponent

@@ -1,6 +1,8 @@
 #include "battlefield/SideFilesComponent.h"
 
 #include "battlefield/SideArrayComponent.h"
+#include "hierarchy/GlobalMap.h"
+#include "hierarchy/TaskOrg.h"
 #include "platform/ui/App.h"
 #include "platform/ui/UiService.h"
 
@@ -43,4 +45,19 @@ void ReportUnreadableSideArray(const char* pszWhat, const CString& strName, cons
     CString text;
     text.Format("The %s, %s, could not be read.\n%s", pszWhat, strName.GetString(), e.GetErrorText().GetString());
     GetUiService().MessageBox(AfxGetMainWnd(), text, "Error", MB_OK | MB_ICONEXCLAMATION);
+}
+
+void ListTeamMatesObjects(const CGlobalMap& map, int nGroup, const std::function<bool(int)>& isHeld,
+                          CTaskOrgArray& list, std::vector<int>& firstSides)
+{
+    for (int i = 0; i < map.GetSize(); ++i)
+    {
+        const CGlobalIndex* pEntry = map.GetAt(i);
+        if (pEntry != nullptr && pEntry->m_nKind == kTeamMatesSide && pEntry->m_nGroup == nGroup &&
+            isHeld(pEntry->m_nIndex))
+        {
+            list.Add(new CTaskOrg(pEntry->m_nFirstIndex, pEntry->m_nFirstGroup));
+            firstSides.push_back(pEntry->m_nFirstKind);
+        }
+    }
 }
