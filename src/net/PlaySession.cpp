@@ -35,6 +35,16 @@ int MillisecondsLeft(Clock::time_point deadline)
     return static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
 }
+
+// Adds the name of every player of the roster but the local one and the
+// ghosts for whom list(player) holds.
+template <class FList>
+void AddOtherPlayers(const CSessionRoster& roster, DWORD nLocalId, FList list, CStringArray& names)
+{
+    for (const CSessionRoster::Player& p : roster.players)
+        if (!p.ghost && p.id != nLocalId && list(p))
+            names.Add(p.name);
+}
 }  // namespace
 
 BOOL ParseSessionAddress(const CString& text, CString& host, int& port)
@@ -683,9 +693,8 @@ int CPlaySession::ListGamePlayers(CStringArray& names)
     std::lock_guard<std::mutex> lock(m_lock);
     if (!m_bConnected)
         return 0;
-    for (const CSessionRoster::Player& p : m_roster.players)
-        if (!p.ghost && p.id != m_nLocalId)
-            names.Add(p.name);
+    AddOtherPlayers(
+        m_roster, m_nLocalId, [](const CSessionRoster::Player&) { return true; }, names);
     return 1;
 }
 
@@ -695,14 +704,16 @@ int CPlaySession::ListTeamedPlayers(CStringArray& names)
     std::lock_guard<std::mutex> lock(m_lock);
     if (!m_bConnected)
         return 0;
-    for (const CSessionRoster::Player& p : m_roster.players)
+    const auto teamed = [this](const CSessionRoster::Player& p)
     {
-        BOOL bTeamed = FALSE;
         for (const CSessionRoster::Group& group : m_roster.groups)
-            bTeamed = bTeamed || std::find(group.members.begin(), group.members.end(), p.id) != group.members.end();
-        if (!p.ghost && p.id != m_nLocalId && bTeamed)
-            names.Add(p.name);
-    }
+        {
+            if (std::find(group.members.begin(), group.members.end(), p.id) != group.members.end())
+                return true;
+        }
+        return false;
+    };
+    AddOtherPlayers(m_roster, m_nLocalId, teamed, names);
     return 1;
 }
 
