@@ -97,15 +97,7 @@ inline void Say(const std::string& line)
 // arrivals) until the condition holds; false at the time-out.
 inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = kStepMs)
 {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(WithinTestBudget(timeoutMs));
-    while (!done())
-    {
-        if (Clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return ServeEventsUntil(done, timeoutMs);
 }
 
 inline bool LobbyBuilt() { return std::filesystem::exists(std::filesystem::path(KDR_BINARY_DIR) / "kdrlobby"); }

@@ -22,25 +22,11 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
 constexpr const char* kPortVariable = "KDR_SERIAL_DEVICE";
 constexpr int kBaud9600Port1 = 1 | (9600 << 16);
 constexpr DWORD kPing = 1;
 constexpr DWORD kPong = 2;
 constexpr DWORD kBye = 3;
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(WithinTestBudget(timeoutMs));
-    while (!done())
-    {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 // Opens COM1, mapped in this program's profile to the device.
 std::unique_ptr<CMessage> OpenSerial(CWinApp& app, const CString& device)
@@ -57,7 +43,7 @@ DWORD WaitForMessage(CMessage& message, std::string& payload, int timeoutMs)
     std::vector<char> buffer(20000);
     int length = 0;
     DWORD type = 0;
-    WaitFor([&] { return (type = message.GetNextMessage(buffer.data(), 20000, &length)) != 0; }, timeoutMs);
+    WaitWithinBudget([&] { return (type = message.GetNextMessage(buffer.data(), 20000, &length)) != 0; }, timeoutMs);
     payload.assign(buffer.data(), static_cast<size_t>(type ? length : 0));
     return type;
 }
@@ -80,7 +66,7 @@ TEST(SerialLink, TwoProgramsConnectOverTheBridgeAndSeeTheLineDrop)
         std::unique_ptr<CMessage> message = OpenSerial(app, qEnvironmentVariable(kPortVariable).toUtf8().constData());
         ASSERT_TRUE(message);
         ASSERT_EQ(1, message->StartJoin(0));
-        ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, kOtherProcessMs));
+        ASSERT_TRUE(WaitWithinBudget([&] { return message->IsConnected() != 0; }, kOtherProcessMs));
         std::string payload;
         ASSERT_EQ(kPing, WaitForMessage(*message, payload, kOtherProcessMs));
         EXPECT_EQ("ping", payload);
@@ -108,7 +94,7 @@ TEST(SerialLink, TwoProgramsConnectOverTheBridgeAndSeeTheLineDrop)
     CChildProcess joiner;
     ASSERT_TRUE(joiner.Start({{kPortVariable, b}}));
     ASSERT_EQ(1, message->StartHost(0));
-    ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, kOtherProcessMs)) << joiner.Output();
+    ASSERT_TRUE(WaitWithinBudget([&] { return message->IsConnected() != 0; }, kOtherProcessMs)) << joiner.Output();
 
     ASSERT_EQ(1, message->SendLinkMessage("ping", 4, kPing, 0, CString()));
     std::string payload;
@@ -119,8 +105,8 @@ TEST(SerialLink, TwoProgramsConnectOverTheBridgeAndSeeTheLineDrop)
     EXPECT_TRUE(run.Passed()) << run.output;
 
     // The bridge tells the survivor the line is gone.
-    EXPECT_TRUE(
-        WaitFor([&] { return message->CountMessages(FALSE) == 0 && message->IsConnected() == 0; }, kOtherProcessMs));
+    EXPECT_TRUE(WaitWithinBudget([&] { return message->CountMessages(FALSE) == 0 && message->IsConnected() == 0; },
+                                 kOtherProcessMs));
     EXPECT_TRUE(message->GetLink()->IsCarrierLost());
     {
         ScopedScriptedUi ui;
@@ -181,7 +167,8 @@ public:
     {
         int queued = 0;
         return m_watch >= 0 &&
-               WaitFor([&] { return ioctl(m_watch, FIONREAD, &queued) == 0 && queued >= count; }, kOtherProcessMs);
+               WaitWithinBudget([&] { return ioctl(m_watch, FIONREAD, &queued) == 0 && queued >= count; },
+                                kOtherProcessMs);
     }
     std::string Read()
     {
@@ -223,13 +210,13 @@ TEST(SerialLink, TheHandshakeFindsItsTextsAcrossAFullBufferAndKeepsWhatFollows)
 
     // "CONNECT" straddles the moment the handshake buffer is full.
     peer.Write(std::string(14996, 'j') + "CONNECT", *message);
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(WaitWithinBudget(
         [&] { return message->IsConnected() == 0 && peer.Read().find("ZIVOVIDIRADU") != std::string::npos; }, 5000));
 
     // The peer's greeting, then at once a frame: it reaches the message layer.
     const std::string frame = HiFrame();
     peer.Write("noise ZIVOVIDIRADU" + frame, *message);
-    ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, 5000));
+    ASSERT_TRUE(WaitWithinBudget([&] { return message->IsConnected() != 0; }, 5000));
     char got[16];
     int length = 0;
     EXPECT_EQ(9u, message->GetNextMessage(got, sizeof got, &length));
@@ -237,8 +224,8 @@ TEST(SerialLink, TheHandshakeFindsItsTextsAcrossAFullBufferAndKeepsWhatFollows)
 
     // The line ends: no longer connected, and nothing is sent.
     peer.Hangup();
-    EXPECT_TRUE(
-        WaitFor([&] { return message->CountMessages(FALSE) == 0 && message->IsConnected() == 0; }, kOtherProcessMs));
+    EXPECT_TRUE(WaitWithinBudget([&] { return message->CountMessages(FALSE) == 0 && message->IsConnected() == 0; },
+                                 kOtherProcessMs));
     ScopedScriptedUi ui;
     ui->ExpectMessage(GetMessageBoxCaption(), "You are not connected!", IDOK);
     EXPECT_EQ(0, message->SendLinkMessage("x", 1, 9, 0, CString()));
@@ -283,7 +270,7 @@ TEST(SerialLink, TheHandshakeKeepsItsTextsWhileTheMessageLayerIsAskedForMessages
         ASSERT_TRUE(peer.WaitUntilQueued(static_cast<int>(connect.size())));
         road.ask(*message);
         std::string greeted;
-        ASSERT_TRUE(WaitFor(
+        ASSERT_TRUE(WaitWithinBudget(
             [&]
             {
                 greeted += peer.Read();
@@ -296,7 +283,7 @@ TEST(SerialLink, TheHandshakeKeepsItsTextsWhileTheMessageLayerIsAskedForMessages
         ASSERT_EQ(static_cast<ssize_t>(greeting.size()), write(peer.Master(), greeting.data(), greeting.size()));
         ASSERT_TRUE(peer.WaitUntilQueued(static_cast<int>(greeting.size())));
         road.ask(*message);
-        ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, kOtherProcessMs));
+        ASSERT_TRUE(WaitWithinBudget([&] { return message->IsConnected() != 0; }, kOtherProcessMs));
         char got[16];
         int length = 0;
         EXPECT_EQ(9u, message->GetNextMessage(got, sizeof got, &length));

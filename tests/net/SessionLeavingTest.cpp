@@ -31,22 +31,7 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
-
 constexpr int kWaitMs = 30000;
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(WithinTestBudget(timeoutMs));
-    while (!done())
-    {
-        if (Clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 // A session link over a session layer of its own: the host's at a free
 // port, a joiner's at the host's address.
@@ -180,7 +165,7 @@ TEST_P(SessionLeaving, EveryCopyThatStaysIsToldAwaitsHimNoMoreAndHearsTheOthers)
         ASSERT_TRUE(seats[i]->Open(nPort)) << seats[i]->seat.name;
     for (auto& seat : seats)
         ASSERT_TRUE(seat->JoinTeam()) << seat->seat.name;
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(ServeEventsUntil(
         [&]
         {
             for (auto& seat : seats)
@@ -215,7 +200,7 @@ TEST_P(SessionLeaving, EveryCopyThatStaysIsToldAwaitsHimNoMoreAndHearsTheOthers)
 
     pGone->Go(road.bSaid);
     // Read only once he has gone from every roster.
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(ServeEventsUntil(
         [&]
         {
             for (CSeat* pSeat : staying)
@@ -230,7 +215,7 @@ TEST_P(SessionLeaving, EveryCopyThatStaysIsToldAwaitsHimNoMoreAndHearsTheOthers)
     const std::string told = std::string(road.told) == "left" ? "left: " + gone : "opponents exited";
     for (CSeat* pSeat : staying)
     {
-        ASSERT_TRUE(WaitFor(
+        ASSERT_TRUE(ServeEventsUntil(
             [&]
             {
                 pSeat->session.ProcessMessages();
@@ -275,7 +260,7 @@ TEST_P(SessionLeaving, EveryCopyThatStaysIsToldAwaitsHimNoMoreAndHearsTheOthers)
     }
     for (CSeat* pSeat : staying)
     {
-        EXPECT_TRUE(WaitFor(
+        EXPECT_TRUE(ServeEventsUntil(
             [&]
             {
                 pSeat->session.ProcessMessages();
@@ -287,7 +272,7 @@ TEST_P(SessionLeaving, EveryCopyThatStaysIsToldAwaitsHimNoMoreAndHearsTheOthers)
 
     // The start awaits those who stay alone: their answers, whenever they
     // come, start the game.
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(ServeEventsUntil(
         [&]
         {
             for (CSeat* pSeat : staying)

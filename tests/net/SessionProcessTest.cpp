@@ -1,5 +1,7 @@
 // Programs on loopback: the host here, the other players in children of
 // this test program that join by "127.0.0.1:PORT".
+#include "RecordingHost.h"
+
 #include "net/Message.h"
 #include "net/MultiplayerSession.h"
 #include "net/NetLink.h"
@@ -46,19 +48,6 @@ void Say(const std::string& line)
     std::fflush(stdout);
 }
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(WithinTestBudget(timeoutMs));
-    while (!done())
-    {
-        if (Clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 int Players(CPlaySession& session)
 {
     int count = 0;
@@ -99,7 +88,7 @@ void PlayTeamMate()
     session.PlayerName() = me.c_str();
     session.HostAddress() = Address();
     ASSERT_TRUE(session.ConnectByAddress());
-    ASSERT_TRUE(WaitFor([&] { return Players(session) == 3; }, kOtherProcessMs));
+    ASSERT_TRUE(ServeEventsUntil([&] { return Players(session) == 3; }, kOtherProcessMs));
     CStringArray names;
     ASSERT_TRUE(session.ListGamePlayers(names));
     EXPECT_EQ(me == "Bob" ? "Alice,Carol" : "Alice,Bob", Sorted(names));
@@ -177,11 +166,11 @@ TEST(NetProcesses, ThreePlayersListEachOtherAndSendsReachOnlyTheirTargets)
 
     // Both have gone: the host, who was receiving, is told once, here and
     // not in whatever runs after this test.
-    ASSERT_TRUE(WaitFor([&] { return Players(host) == 1; }, kOtherProcessMs)) << Players(host);
+    ASSERT_TRUE(ServeEventsUntil([&] { return Players(host) == 1; }, kOtherProcessMs)) << Players(host);
     ScopedScriptedUi ui;
     ui->ExpectMessage("DirectPlay Error", "Opponent disconnected", IDOK);
     host.Close();
-    EXPECT_TRUE(WaitFor([&] { return ui->IsScriptDone(); }, kOtherProcessMs));
+    EXPECT_TRUE(ServeEventsUntil([&] { return ui->IsScriptDone(); }, kOtherProcessMs));
 }
 
 namespace
@@ -294,12 +283,12 @@ TEST(NetProcesses, SoakTwentyThousandMessagesEachWayAcrossTheWrap)
     {
         std::unique_ptr<CMessage> message = OpenAddressLink("Joiner", Address(), false);
         ASSERT_TRUE(message);
-        ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, kOtherProcessMs));
+        ASSERT_TRUE(ServeEventsUntil([&] { return message->IsConnected() != 0; }, kOtherProcessMs));
         Soak(*message, 12000);
         // Stay until the host has all of ours.
         int length = 0;
         BYTE end[4];
-        WaitFor([&] { return message->GetNextMessage(end, sizeof end, &length) == 0xFFFF; }, kOtherProcessMs);
+        ServeEventsUntil([&] { return message->GetNextMessage(end, sizeof end, &length) == 0xFFFF; }, kOtherProcessMs);
         message->Hangup();
         return;
     }
@@ -307,7 +296,7 @@ TEST(NetProcesses, SoakTwentyThousandMessagesEachWayAcrossTheWrap)
     ASSERT_TRUE(message);
     CChildProcess joiner;
     ASSERT_TRUE(joiner.Start({{kAddressVariable, LoopbackAddress(CPlaySession::Default().GetHostPort())}}));
-    ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, kOtherProcessMs)) << joiner.Output();
+    ASSERT_TRUE(ServeEventsUntil([&] { return message->IsConnected() != 0; }, kOtherProcessMs)) << joiner.Output();
     Soak(*message, 5000);
     ScopedScriptedUi ui;
     ui->ExpectMessage("DirectPlay Error", "Opponent disconnected", IDOK);
@@ -315,7 +304,7 @@ TEST(NetProcesses, SoakTwentyThousandMessagesEachWayAcrossTheWrap)
     const CChildRun run = joiner.Finish(kOtherProcessMs);
     EXPECT_TRUE(run.Passed()) << run.output;
     // The joiner has left: the host is told so.
-    EXPECT_TRUE(WaitFor([&] { return ui->IsScriptDone(); }, kOtherProcessMs));
+    EXPECT_TRUE(ServeEventsUntil([&] { return ui->IsScriptDone(); }, kOtherProcessMs));
     message->Hangup();
 }
 
@@ -336,7 +325,7 @@ TEST(NetProcesses, APeerKilledMidStreamIsReportedOnceWithinFiveSeconds)
     {
         std::unique_ptr<CMessage> message = OpenAddressLink("Doomed", Address(), false);
         ASSERT_TRUE(message);
-        ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, kOtherProcessMs));
+        ASSERT_TRUE(ServeEventsUntil([&] { return message->IsConnected() != 0; }, kOtherProcessMs));
         const std::vector<BYTE> payload(1000, 0x41);
         Say("streaming");
         for (;;)
@@ -349,11 +338,11 @@ TEST(NetProcesses, APeerKilledMidStreamIsReportedOnceWithinFiveSeconds)
     ASSERT_TRUE(message);
     CChildProcess peer;
     ASSERT_TRUE(peer.Start({{kAddressVariable, LoopbackAddress(CPlaySession::Default().GetHostPort())}}));
-    ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, kOtherProcessMs)) << peer.Output();
+    ASSERT_TRUE(ServeEventsUntil([&] { return message->IsConnected() != 0; }, kOtherProcessMs)) << peer.Output();
     std::vector<BYTE> got(20000);
     int length = 0;
     int taken = 0;
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(ServeEventsUntil(
         [&]
         {
             while (message->GetNextMessage(got.data(), static_cast<int>(got.size()), &length) != 0)
@@ -366,7 +355,7 @@ TEST(NetProcesses, APeerKilledMidStreamIsReportedOnceWithinFiveSeconds)
     ui->ExpectMessage("DirectPlay Error", "Opponent disconnected", IDOK);
     peer.Kill();
     const Clock::time_point killed = Clock::now();
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(ServeEventsUntil(
         [&]
         {
             while (message->GetNextMessage(got.data(), static_cast<int>(got.size()), &length) != 0)
@@ -378,7 +367,7 @@ TEST(NetProcesses, APeerKilledMidStreamIsReportedOnceWithinFiveSeconds)
     // Nothing keeps working once the peer is gone: no thread spins, and the
     // notice is not shown again.
     const double before = CpuSeconds();
-    WaitFor([] { return false; }, 500);
+    ServeEventsUntil([] { return false; }, 500);
     EXPECT_LT(CpuSeconds() - before, 0.25);
     EXPECT_EQ(0, message->IsConnected());
     message->Hangup();
@@ -413,7 +402,7 @@ std::string NextText(CMessage& message, int timeoutMs)
     std::vector<BYTE> got(20000);
     int length = 0;
     std::string text;
-    WaitFor(
+    ServeEventsUntil(
         [&]
         {
             if (message.GetNextMessage(got.data(), static_cast<int>(got.size()), &length) == 0)
@@ -435,7 +424,7 @@ void PlayThirdOrSecond()
     const std::string me = qEnvironmentVariable(kThirdRoleVariable).toStdString();
     std::unique_ptr<CMessage> message = OpenAddressLink(me.c_str(), Address(), false);
     ASSERT_TRUE(message);
-    ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, kOtherProcessMs));
+    ASSERT_TRUE(ServeEventsUntil([&] { return message->IsConnected() != 0; }, kOtherProcessMs));
     if (me == "Bob")
     {
         EXPECT_EQ("host 2", NextText(*message, kOtherProcessMs));
@@ -471,7 +460,7 @@ TEST(NetProcesses, AThirdPlayersFirstMessageIsNoRepeatOfTheOthersSequences)
     const QString address = LoopbackAddress(session.GetHostPort());
     CChildProcess bob;
     ASSERT_TRUE(bob.Start({{kThirdRoleVariable, "Bob"}, {kAddressVariable, address}}));
-    ASSERT_TRUE(WaitFor([&] { return host->IsConnected() != 0; }, kOtherProcessMs)) << bob.Output();
+    ASSERT_TRUE(ServeEventsUntil([&] { return host->IsConnected() != 0; }, kOtherProcessMs)) << bob.Output();
     SendText(*host, "host 2");
     EXPECT_EQ("bob 2", NextText(*host, kOtherProcessMs)) << bob.Output();
     CChildProcess carol;
@@ -485,7 +474,7 @@ TEST(NetProcesses, AThirdPlayersFirstMessageIsNoRepeatOfTheOthersSequences)
     SendText(*host, "end");
     EXPECT_TRUE(bob.Finish(kOtherProcessMs).Passed()) << bob.Output();
     EXPECT_TRUE(carol.Finish(kOtherProcessMs).Passed()) << carol.Output();
-    WaitFor([&] { return ui->IsScriptDone(); }, 15000);
+    ServeEventsUntil([&] { return ui->IsScriptDone(); }, 15000);
     host->Hangup();
 }
 
@@ -583,11 +572,12 @@ TEST(NetProcesses, ALinkThatStopsCarryingBytesIsLostAtBothEndsWithinFifteenSecon
         ui->ExpectMessage("DirectPlay Error", "Opponent disconnected", IDOK);
         std::unique_ptr<CMessage> message = OpenAddressLink("Joiner", Address(), false);
         ASSERT_TRUE(message);
-        ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, kOtherProcessMs));
+        ASSERT_TRUE(ServeEventsUntil([&] { return message->IsConnected() != 0; }, kOtherProcessMs));
         SendText(*message, "joined");
         EXPECT_EQ("stall", NextText(*message, kOtherProcessMs));
         const Clock::time_point stalled = Clock::now();
-        EXPECT_TRUE(WaitFor([&] { return message->IsConnected() == 0 && ui->IsScriptDone(); }, 2 * kSilentLossMs));
+        EXPECT_TRUE(
+            ServeEventsUntil([&] { return message->IsConnected() == 0 && ui->IsScriptDone(); }, 2 * kSilentLossMs));
         const auto lost = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stalled).count();
         EXPECT_LT(lost, kSilentLossMs);
         Say("joiner lost the link after " + std::to_string(lost) + " ms");
@@ -599,7 +589,7 @@ TEST(NetProcesses, ALinkThatStopsCarryingBytesIsLostAtBothEndsWithinFifteenSecon
     CStallingForwarder forwarder(CPlaySession::Default().GetHostPort());
     CChildProcess joiner;
     ASSERT_TRUE(joiner.Start({{kAddressVariable, LoopbackAddress(forwarder.GetPort())}}));
-    ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, kOtherProcessMs)) << joiner.Output();
+    ASSERT_TRUE(ServeEventsUntil([&] { return message->IsConnected() != 0; }, kOtherProcessMs)) << joiner.Output();
     EXPECT_EQ("joined", NextText(*message, kOtherProcessMs));
     ScopedScriptedUi ui;
     ui->ExpectMessage("DirectPlay Error", "Opponent disconnected", IDOK);
@@ -608,7 +598,7 @@ TEST(NetProcesses, ALinkThatStopsCarryingBytesIsLostAtBothEndsWithinFifteenSecon
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     forwarder.Stall();
     const Clock::time_point stalled = Clock::now();
-    EXPECT_TRUE(WaitFor([&] { return message->IsConnected() == 0 && ui->IsScriptDone(); }, 2 * kSilentLossMs));
+    EXPECT_TRUE(ServeEventsUntil([&] { return message->IsConnected() == 0 && ui->IsScriptDone(); }, 2 * kSilentLossMs));
     EXPECT_LT(Clock::now() - stalled, std::chrono::milliseconds(kSilentLossMs));
     const CChildRun run = joiner.Finish(3 * kSilentLossMs);
     EXPECT_TRUE(run.Passed()) << run.output;
@@ -637,50 +627,29 @@ long long NowNs()
 
 // The program around a player's session in this test: its clock is a flag
 // and the instant it started; its units record is kRecordBytes long, and
-// sent as the game sends it when the session asks.
-class CStartingHost : public CSessionHost
+// sent as the game sends it when the session asks; the rest it records as
+// the session tests' host does.
+class CStartingHost : public RecordingHost
 {
 public:
     CString GetSavegameDir() const override { return "/tmp"; }
     CString GetDataDir() const override { return "/tmp"; }
-    CString GetScenarioMissionName(const CString& strFile) const override { return strFile; }
     BOOL IsClockRunning() const override { return m_nStartedNs != 0; }
     BOOL IsDeploymentPhase() const override { return m_nStartedNs == 0; }
     void StartClockFromNetwork() override { Start(); }
-    void StopClockFromNetwork(const CString&, LONG) override {}
-    void UpdateOrderOnStart() override {}
     void GetUnitsRecord(std::vector<BYTE>& record) override { record.insert(record.end(), kRecordBytes, 'U'); }
     void SendUnitsUpdate() override
     {
         ++m_nUnitsSent;
         const std::vector<BYTE> record(kRecordBytes, 'U');
-        m_pSession->SendGameMessage(record.data(), kRecordBytes, MSG_UNITS_RECORD, SEND_TO_ALL, CString());
+        m_pSender->SendGameMessage(record.data(), kRecordBytes, MSG_UNITS_RECORD, SEND_TO_ALL, CString());
     }
-    void CaptureUnitsUpdate(const BYTE*, int) override {}
-    void ApplyReceivedState(DWORD, const BYTE*, int) override {}
-    void ReceiveStateRecord(const BYTE*, int) override {}
-    void ReceiveObstacles(const BYTE*, int) override {}
-    void ReceiveHoles(const BYTE*, int) override {}
-    void ReceiveUnitDestroyed(const BYTE*, int) override {}
-    void ReceiveShotsFired(const BYTE*, int) override {}
-    void ReceiveBreach(const BYTE*, int) override {}
-    void ReceiveFireMission(const BYTE*, int) override {}
-    void ShowMissionOverMessage(BOOL) override {}
-    void PostArenaResults(BOOL) override {}
-    void SendHeldUnitsUpdate() override {}
-    void AmendGameResult(BOOL) override {}
-    void OnSurrenderAccepted() override {}
-    void StopClockAt(LONG) override {}
-    void OnOpponentsExited() override {}
-    void OnPlayerLeft(const CString&) override {}
-    void HandOverOwnUnits(int) override {}
-    void TakeOverFrom(const CString&) override {}
     BOOL WriteNetworkSavedGame() override { return FALSE; }
     CString MakeSavedGameName(const CString& strName) const override { return strName; }
-    void PlayNotifySound() override {}
 
     void Start() { m_nStartedNs = NowNs(); }
-    CMultiplayerSession* m_pSession = nullptr;
+    // The session the units records go out through.
+    CMultiplayerSession* m_pSender = nullptr;
     long long m_nStartedNs = 0;
     int m_nUnitsSent = 0;
 };
@@ -708,23 +677,23 @@ void PlayStartAnswerer()
     const std::string me = qEnvironmentVariable(kStartRoleVariable).toStdString();
     CStartingHost host;
     CMultiplayerSession session(&host);
-    host.m_pSession = &session;
+    host.m_pSender = &session;
     session.m_strScreenName = me.c_str();
     std::unique_ptr<CMessage> message = JoinLayer(me.c_str(), Address());
     ASSERT_TRUE(message);
-    ASSERT_TRUE(WaitFor([&] { return message->IsConnected() != 0; }, kOtherProcessMs));
+    ASSERT_TRUE(ServeEventsUntil([&] { return message->IsConnected() != 0; }, kOtherProcessMs));
     session.AttachMessageLayer(std::move(message), CMultiplayerSession::kDirectConnection);
     ScopedScriptedUi ui;
     ui->ExpectMessage("KDR Start", "ann requested to start the game.\nDo you concur?", IDYES);
     Say(me + " joined");
     if (me == "bob")
     {
-        ASSERT_TRUE(WaitFor([&] { return session.HasWaitingMessages() != FALSE; }, kOtherProcessMs));
+        ASSERT_TRUE(ServeEventsUntil([&] { return session.HasWaitingMessages() != FALSE; }, kOtherProcessMs));
         std::this_thread::sleep_for(std::chrono::milliseconds(kLateAnswerMs));
     }
     Clock::time_point nextLine = Clock::now();
     int nLines = 0;
-    const bool bStarted = WaitFor(
+    const bool bStarted = ServeEventsUntil(
         [&]
         {
             EXPECT_TRUE(session.ProcessMessages());
@@ -779,13 +748,13 @@ TEST(NetProcesses, AStartAnsweredAMinuteApartStartsEveryClockTogetherWithoutASto
     ASSERT_TRUE(bob.Start({{kStartRoleVariable, "bob"}, {kAddressVariable, QString::fromStdString(bobLine.Address())}}));
     ASSERT_TRUE(carol.WaitForOutput("carol joined", kOtherProcessMs)) << carol.Output();
     ASSERT_TRUE(bob.WaitForOutput("bob joined", kOtherProcessMs)) << bob.Output();
-    ASSERT_TRUE(WaitFor([&] { return Players(relaySession) == 3; }, kOtherProcessMs));
-    ASSERT_TRUE(WaitFor([&] { return layer->IsConnected() != 0; }, kOtherProcessMs));
+    ASSERT_TRUE(ServeEventsUntil([&] { return Players(relaySession) == 3; }, kOtherProcessMs));
+    ASSERT_TRUE(ServeEventsUntil([&] { return layer->IsConnected() != 0; }, kOtherProcessMs));
 
     CStartingHost host;
     {
         CMultiplayerSession ann(&host);
-        host.m_pSession = &ann;
+        host.m_pSender = &ann;
         ann.m_strScreenName = "ann";
         ann.AttachMessageLayer(std::move(layer), CMultiplayerSession::kDirectConnection);
         ScopedScriptedUi ui;
@@ -795,7 +764,7 @@ TEST(NetProcesses, AStartAnsweredAMinuteApartStartsEveryClockTogetherWithoutASto
         ASSERT_EQ(1, ann.BeginWaitForPlayers());
         ASSERT_TRUE(ann.m_bWaiting);
         ASSERT_EQ(ann.m_astrWaiting.GetSize(), 2);
-        const bool bAnswered = WaitFor(
+        const bool bAnswered = ServeEventsUntil(
             [&]
             {
                 EXPECT_TRUE(ann.ProcessMessages());

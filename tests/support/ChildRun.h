@@ -24,11 +24,19 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <sys/types.h>
+
+// WaitWithinBudget serving this thread's events between the asks (a
+// session's arrivals, a dialog's poll).
+inline bool ServeEventsUntil(const std::function<bool()>& done, int nTimeoutMs)
+{
+    return WaitWithinBudget(done, nTimeoutMs, [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
+}
 
 inline constexpr const char* kTestChildVariable = "KDR_TEST_CHILD";
 

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <thread>
 
 inline constexpr int kTestWaitBudgetMs = 270000;
 
@@ -63,4 +65,22 @@ inline int WithinTestBudget(int nMs)
     if (TestBudgetSpent())
         return 0;
     return static_cast<int>(std::min<long long>(nMs, TestBudgetLeftMs()));
+}
+
+// Asks done() until it holds (true) or until the wait's limit, cut to the
+// budget, is past (false); between the asks it runs between(), when given,
+// and sleeps a little.
+inline bool WaitWithinBudget(const std::function<bool()>& done, int nTimeoutMs,
+                             const std::function<void()>& between = {})
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WithinTestBudget(nTimeoutMs));
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        if (between)
+            between();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
