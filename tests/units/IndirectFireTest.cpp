@@ -521,6 +521,27 @@ TEST(IndirectFire, TheLogTellsTheSecondEachLaidRoundLands)
     }
 }
 
+// The steps of a battery's laying a round, and the round up.
+enum class ELayingPhase
+{
+    kTraversing,
+    kComputing,
+    kLoading,
+    kRoundUp,
+};
+
+bool IsInPhase(CUCapIndirectFire& gun, ELayingPhase phase)
+{
+    switch (phase)
+    {
+    case ELayingPhase::kTraversing: return gun.m_bTraversing != FALSE;
+    case ELayingPhase::kComputing: return gun.m_bComputing != FALSE;
+    case ELayingPhase::kLoading: return gun.m_bLoading != FALSE;
+    case ELayingPhase::kRoundUp: return gun.IsRoundUp() != FALSE;
+    }
+    return false;
+}
+
 // A battery that stops being ready while it lays a volley ("Do Not
 // Emplace" takes it out of its pit) gives that laying up: the log's row of
 // the mission, which waits on in the queue, no longer tells an impact (it
@@ -531,24 +552,18 @@ TEST(IndirectFire, ALayingGivenUpWhenTheBatteryStopsBeingReadyLeavesNoImpactOnTh
 {
     constexpr float kX = 1000.0f;
     constexpr float kY = 1000.0f;
-    enum class Phase
-    {
-        kTraversing,
-        kComputing,
-        kLoading,
-    };
     struct Case
     {
         const char* name;
         int nMethod;
-        Phase phase;
+        ELayingPhase phase;
     };
     const Case cases[] = {
-        {"when ready, traversing", FIRE_WHEN_READY, Phase::kTraversing},
-        {"when ready, computing", FIRE_WHEN_READY, Phase::kComputing},
-        {"when ready, loading", FIRE_WHEN_READY, Phase::kLoading},
-        {"at my command, computing", FIRE_AMC, Phase::kComputing},
-        {"time on target, computing", FIRE_TOT, Phase::kComputing},
+        {"when ready, traversing", FIRE_WHEN_READY, ELayingPhase::kTraversing},
+        {"when ready, computing", FIRE_WHEN_READY, ELayingPhase::kComputing},
+        {"when ready, loading", FIRE_WHEN_READY, ELayingPhase::kLoading},
+        {"at my command, computing", FIRE_AMC, ELayingPhase::kComputing},
+        {"time on target, computing", FIRE_TOT, ELayingPhase::kComputing},
     };
     for (const Case& test : cases)
     {
@@ -558,16 +573,7 @@ TEST(IndirectFire, ALayingGivenUpWhenTheBatteryStopsBeingReadyLeavesNoImpactOnTh
         CGameTime& clock = *world.Host().GetGameClock();
         std::unique_ptr<CUnit> pUnit(world.NewUnit(kMortarCarrier, 0, kX, kY, "Mortar 1"));
         CUCapIndirectFire& gun = Battery(*pUnit);
-        auto inPhase = [&]
-        {
-            switch (test.phase)
-            {
-            case Phase::kTraversing: return gun.m_bTraversing != FALSE;
-            case Phase::kComputing: return gun.m_bComputing != FALSE;
-            case Phase::kLoading: return gun.m_bLoading != FALSE;
-            }
-            return false;
-        };
+        auto inPhase = [&] { return IsInPhase(gun, test.phase); };
         const CTime tAsked = clock.m_tStart + clock.m_tsElapsed + CTimeSpan(150);
         OrderFire(world, MUNITION_HE, 1, test.nMethod, "Laid");
         world.Host().m_fireOrder.nTOT = static_cast<LONG>(tAsked.GetTime());
@@ -663,18 +669,11 @@ TEST(IndirectFire, ASuppressedBatterysRowTellsNoTimeWhileHeldAndThenTheSecondIts
 {
     constexpr float kX = 1000.0f;
     constexpr float kY = 1000.0f;
-    enum class Phase
-    {
-        kTraversing,
-        kComputing,
-        kLoading,
-        kRoundUp,
-    };
-    const std::pair<Phase, const char*> cases[] = {
-        {Phase::kTraversing, "traversing"},
-        {Phase::kComputing, "computing"},
-        {Phase::kLoading, "loading"},
-        {Phase::kRoundUp, "round up"},
+    const std::pair<ELayingPhase, const char*> cases[] = {
+        {ELayingPhase::kTraversing, "traversing"},
+        {ELayingPhase::kComputing, "computing"},
+        {ELayingPhase::kLoading, "loading"},
+        {ELayingPhase::kRoundUp, "round up"},
     };
     for (const auto& [phase, name] : cases)
     {
@@ -691,20 +690,10 @@ TEST(IndirectFire, ASuppressedBatterysRowTellsNoTimeWhileHeldAndThenTheSecondIts
         // Due east needs three traverse shifts; two volleys.
         OrderFire(world, MUNITION_HE, 2, FIRE_WHEN_READY, "Laid");
         ASSERT_TRUE(pUnit->AssignFireMissionTarget(kX + 2000.0f, kY, world.Db()));
-        auto inPhase = [&, phase = phase]
-        {
-            switch (phase)
-            {
-            case Phase::kTraversing: return gun.m_bTraversing != FALSE;
-            case Phase::kComputing: return gun.m_bComputing != FALSE;
-            case Phase::kLoading: return gun.m_bLoading != FALSE;
-            case Phase::kRoundUp: return gun.IsRoundUp() != FALSE;
-            }
-            return false;
-        };
+        auto inPhase = [&, phase = phase] { return IsInPhase(gun, phase); };
         std::string strBeforeHit;
         int nHeldSeconds = 0;
-        ExpectEveryRowToldTheLanding(world, *pUnit, 2, "Laid", "When Ready", phase != Phase::kRoundUp,
+        ExpectEveryRowToldTheLanding(world, *pUnit, 2, "Laid", "When Ready", phase != ELayingPhase::kRoundUp,
                                      [&]
                                      {
                                          if (pUnit->m_nSuppression != 0)
