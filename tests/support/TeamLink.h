@@ -5,6 +5,8 @@
 // what the copy sends, for the other copy to take through its own session.
 
 #include "app/KDRApp.h"
+#include "app/KDRDoc.h"
+#include "hierarchy/TaskOrg.h"
 #include "net/LoopbackLink.h"
 #include "net/MultiplayerSession.h"
 
@@ -59,4 +61,16 @@ public:
 private:
     std::vector<SSent>& m_sent;
 };
+
+// Passes the own platoon or company of that name to the team-mate, as the
+// player's pass of a selection does; the document's answer.
+inline int PassNamedToMate(CKDRDoc& doc, const char* name)
+{
+    CTaskOrgArray selection;
+    selection.m_nSide = 0;
+    auto* pNamed = new CHierarchyTaskOrg;
+    pNamed->m_strName = name;
+    selection.Add(pNamed);
+    return doc.PassSelectionToPlayer(&selection, 0, TRUE, FALSE, FALSE);
+}
 }  // namespace team_link

@@ -26,12 +26,7 @@ public:
     // The vehicles alone, the map drawn round the tank, the tip hidden.
     void Prepare()
     {
-        if (!View().m_bShowVehicles)
-            Command(ID_VIEW_ECHELON_VEHICLES);
-        if (View().m_bShowPlatoons)
-            Command(ID_VIEW_ECHELON_PLATOONS);
-        if (View().m_bShowCompanies)
-            Command(ID_VIEW_ECHELON_COMPANIES);
+        ShowVehiclesOnly();
         CentreOn(kTankX, kTankY);
         View().RedrawMap(FALSE);
         CViewShell::Spin();

@@ -84,30 +84,11 @@ public:
         if (!OpenMission())
             return false;
         App().m_pSession->m_bStarted = TRUE;
+        // Each copy marks the elements its player commands, the team-mate's
+        // are his to mark.
         return Doc().GetUnits() != nullptr && ShowVehiclesOnly();
     }
-    // The vehicles shown, the platoon and company markers hidden, at the
-    // scale in use (each scale keeps its own): each copy marks the
-    // elements its player commands, the team-mate's are his to mark.
-    bool ShowVehiclesOnly()
-    {
-        if (!View().m_bShowVehicles)
-            Command(ID_VIEW_ECHELON_VEHICLES);
-        if (View().m_bShowPlatoons)
-            Command(ID_VIEW_ECHELON_PLATOONS);
-        if (View().m_bShowCompanies)
-            Command(ID_VIEW_ECHELON_COMPANIES);
-        return View().m_bShowVehicles && !View().m_bShowPlatoons && !View().m_bShowCompanies;
-    }
-    int Pass(const char* name)
-    {
-        CTaskOrgArray selection;
-        selection.m_nSide = 0;
-        auto* pNamed = new CHierarchyTaskOrg;
-        pNamed->m_strName = name;
-        selection.Add(pNamed);
-        return Doc().PassSelectionToPlayer(&selection, 0, TRUE, FALSE, FALSE);
-    }
+    int Pass(const char* name) { return team_link::PassNamedToMate(Doc(), name); }
     void Take(const std::vector<SSent>& messages)
     {
         for (const SSent& message : messages)
@@ -276,22 +257,6 @@ public:
         }
     }
 
-    // A point of the unit's picture as the last paint drew it, nearest its
-    // middle; none (-1, -1) when that paint drew none.
-    static QPointF OnDrawnPicture(const CUnit* pUnit)
-    {
-        const CSprite* pSprite = pUnit->m_pSprite;
-        if (pSprite == nullptr || !pUnit->m_bPictureDrawn)
-            return QPointF(-1.0, -1.0);
-        const int cx = pSprite->GetX() + pSprite->GetWidth() / 2;
-        const int cy = pSprite->GetY() + pSprite->GetHeight() / 2;
-        for (int r = 0; r < 16; ++r)
-            for (int dy = -r; dy <= r; ++dy)
-                for (int dx = -r; dx <= r; ++dx)
-                    if ((std::abs(dx) == r || std::abs(dy) == r) && pSprite->HitTest(cx + dx, cy + dy))
-                        return QPointF(cx + dx, cy + dy);
-        return QPointF(-1.0, -1.0);
-    }
     // A point of the position's drawn marker where no unit is on top.
     QPointF OnMarkerOnly(const CHole& hole, QPointF centre)
     {

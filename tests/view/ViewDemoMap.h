@@ -12,6 +12,7 @@
 #include "battlefield/Obstacle.h"
 #include "battlefield/ObstacleArray.h"
 #include "platform/core/Timer.h"
+#include "platform/ui/Display.h"
 #include "support/DemoInstall.h"
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
@@ -93,6 +94,22 @@ public:
         const double px = fX / 2.0 - pPicture->GetScrollX();
         const double py = (pElevation->GetHeight() - fY) / 2.0 - pPicture->GetScrollY();
         return QPointF(px * zoom, py * zoom);
+    }
+    // A point of the unit's picture as the last paint drew it, nearest its
+    // middle; none (-1, -1) when that paint drew none.
+    static QPointF OnDrawnPicture(const CUnit* pUnit)
+    {
+        const CSprite* pSprite = pUnit->m_pSprite;
+        if (pSprite == nullptr || !pUnit->m_bPictureDrawn)
+            return QPointF(-1.0, -1.0);
+        const int cx = pSprite->GetX() + pSprite->GetWidth() / 2;
+        const int cy = pSprite->GetY() + pSprite->GetHeight() / 2;
+        for (int r = 0; r < 16; ++r)
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx)
+                    if ((std::abs(dx) == r || std::abs(dy) == r) && pSprite->HitTest(cx + dx, cy + dy))
+                        return QPointF(cx + dx, cy + dy);
+        return QPointF(-1.0, -1.0);
     }
     // The map drawn now, as the back surface holds it.
     QImage Paint()
@@ -198,6 +215,18 @@ public:
     {
         Frame().SendCommand(nId);
         CViewShell::Spin();
+    }
+    // The vehicles shown, the platoon and company markers hidden, at the
+    // scale in use (each scale keeps its own); whether the view now shows so.
+    bool ShowVehiclesOnly()
+    {
+        if (!View().m_bShowVehicles)
+            Command(ID_VIEW_ECHELON_VEHICLES);
+        if (View().m_bShowPlatoons)
+            Command(ID_VIEW_ECHELON_PLATOONS);
+        if (View().m_bShowCompanies)
+            Command(ID_VIEW_ECHELON_COMPANIES);
+        return View().m_bShowVehicles && !View().m_bShowPlatoons && !View().m_bShowCompanies;
     }
     // The update handler's answer for a command, as the menu shows it.
     CCmdUI Update(UINT nId)

@@ -60,22 +60,6 @@ public:
     }
     // Whole client pixels, where the view and the cursor agree.
     static QPointF Whole(QPointF pt) { return QPointF(std::round(pt.x()), std::round(pt.y())); }
-    // A point of the unit's picture as the last paint drew it, nearest its
-    // middle; none (-1, -1) when that paint drew none.
-    QPointF OnDrawnPicture(CUnit* pUnit)
-    {
-        const CSprite* pSprite = pUnit->m_pSprite;
-        if (pSprite == nullptr || !pUnit->m_bPictureDrawn)
-            return QPointF(-1.0, -1.0);
-        const int cx = pSprite->GetX() + pSprite->GetWidth() / 2;
-        const int cy = pSprite->GetY() + pSprite->GetHeight() / 2;
-        for (int r = 0; r < 16; ++r)
-            for (int dy = -r; dy <= r; ++dy)
-                for (int dx = -r; dx <= r; ++dx)
-                    if ((std::abs(dx) == r || std::abs(dy) == r) && pSprite->HitTest(cx + dx, cy + dy))
-                        return QPointF(cx + dx, cy + dy);
-        return QPointF(-1.0, -1.0);
-    }
     // Whether any unit's picture box, drawn or not, holds the point.
     bool AnyPictureBoxHolds(QPointF pt)
     {

@@ -131,15 +131,7 @@ public:
         }
         return nSeen;
     }
-    int Pass(const char* name)
-    {
-        CTaskOrgArray selection;
-        selection.m_nSide = 0;
-        auto* pNamed = new CHierarchyTaskOrg;
-        pNamed->m_strName = name;
-        selection.Add(pNamed);
-        return m_pDoc->PassSelectionToPlayer(&selection, 0, TRUE, FALSE, FALSE);
-    }
+    int Pass(const char* name) { return team_link::PassNamedToMate(*m_pDoc, name); }
 
 private:
     static void CollectItems(CTreeCtrl& tree, HTREEITEM hParent, std::vector<std::string>& items)
