@@ -5,6 +5,7 @@
 
 #include "battlefield/HoleArray.h"
 #include "battlefield/HoleUnits.h"
+#include "battlefield/PlayersSide.h"
 #include "hierarchy/GlobalMap.h"
 #include "hierarchy/TaskOrg.h"
 #include "net/MultiplayerSession.h"
@@ -416,7 +417,7 @@ void CKDRHoles::TakeOverTeamMates(const CString& strSender, CKDRGameMap* pMap)
     std::vector<int> firstSides;
     // A side's dug positions are the group of the side's number.
     ListTeamMatesObjects(
-        *m_pIndexMap, kTeamMatesSide, [this](int nIndex) { return GetHole(nIndex, kTeamMatesSide) != nullptr; }, list,
+        *m_pIndexMap, players_side::kTeamMatesSide, [this](int nIndex) { return GetHole(nIndex, players_side::kTeamMatesSide) != nullptr; }, list,
         firstSides);
     if (list.GetSize() > 0)
         ReceiveHoles(&list, strSender, FALSE, pMap, firstSides);

@@ -7,6 +7,7 @@
 
 #include "battlefield/Obstacle.h"
 #include "battlefield/ObstacleArray.h"
+#include "battlefield/PlayersSide.h"
 #include "hierarchy/GlobalMap.h"
 #include "hierarchy/TaskOrg.h"
 #include "net/NetUpdate.h"
@@ -226,7 +227,7 @@ void CKDRObstacles::TakeOverTeamMates(const CString& strGiver, CKDRGameMap* pMap
     CTaskOrgArray list;
     std::vector<int> firstSides;
     ListTeamMatesObjects(
-        *m_pIndexMap, kObstacleGroup, [this](int nIndex) { return GetObstacle(nIndex, kTeamMatesSide) != nullptr; },
+        *m_pIndexMap, kObstacleGroup, [this](int nIndex) { return GetObstacle(nIndex, players_side::kTeamMatesSide) != nullptr; },
         list, firstSides);
     if (list.GetSize() > 0)
         ReceiveObstacles(strGiver, &list, FALSE, pMap, firstSides);

@@ -24,8 +24,6 @@ namespace
 const char* const kDefaultName = "*.fob";
 const char* const kFileFilter = "Friendly Obstacle Array (*.fob)|*.fob|Enemy or Neutral Obstacle Array (*.eob)|*.eob||";
 constexpr float kNoBest = 99999.0f;
-// Neutral outside a network game, the team-mates' in one.
-constexpr int kNeutralSide = 2;
 
 // The dialog starts from the obstacle's own values.
 void ShowInDialog(const CObstacle& obstacle, CObstacleDlg& dialog)
@@ -304,7 +302,7 @@ int CObstacleArray::FindCrossing(const MoverInfo& mover, BOOL useContacts, const
 
 BOOL CObstacleArray::HoldsPlainObjects(int side)
 {
-    return players_side::IsOfPlayersSide(side) || side == kNeutralSide;
+    return players_side::IsSeenWhole(side);
 }
 
 CObstacle* CObstacleArray::AddObstacle(float x, float y, int attitude, int width, int length, int density, int side,

@@ -11,6 +11,10 @@
 
 namespace players_side
 {
+// The third side's arrays: what the player's team-mates command in a
+// network game, the neutral ground's otherwise (the units' neutral kind).
+constexpr int kTeamMatesSide = 2;
+
 // Whether objects of the side (0 own, 1 opposing, 2 neutral or team-mates)
 // are of the player's side.
 BOOL IsOfPlayersSide(int nSide);
@@ -20,4 +24,9 @@ int ForceOf(int nSide);
 // Whether a mover of one side meets the objects of another side's array as
 // another side's: the two fight for different forces.
 BOOL AreOtherSides(int nMoverSide, int nObjectSide);
+// Whether the side's objects are seen whole, as the player's own are: the
+// player's side, and the third side's whatever it holds (the neutral
+// ground outside a network game). Only an opposing side's are known
+// through contacts.
+BOOL IsSeenWhole(int nSide);
 }  // namespace players_side

@@ -20,9 +20,6 @@ class CTaskOrgArray;
 // ("obstacle array").
 void ReportUnreadableSideArray(const char* pszWhat, const CString& strName, const CException& e);
 
-// The side that holds what a team-mate commands.
-constexpr int kTeamMatesSide = 2;
-
 // What a gone team-mate commanded of one component, as a hand-over list:
 // every entry of the index map held on the team-mates' side in nGroup whose
 // object isHeld(index) says this copy still has, with the side each came

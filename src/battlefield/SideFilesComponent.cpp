@@ -1,5 +1,6 @@
 #include "battlefield/SideFilesComponent.h"
 
+#include "battlefield/PlayersSide.h"
 #include "battlefield/SideArrayComponent.h"
 #include "hierarchy/GlobalMap.h"
 #include "hierarchy/TaskOrg.h"
@@ -53,7 +54,7 @@ void ListTeamMatesObjects(const CGlobalMap& map, int nGroup, const std::function
     for (int i = 0; i < map.GetSize(); ++i)
     {
         const CGlobalIndex* pEntry = map.GetAt(i);
-        if (pEntry != nullptr && pEntry->m_nKind == kTeamMatesSide && pEntry->m_nGroup == nGroup &&
+        if (pEntry != nullptr && pEntry->m_nKind == players_side::kTeamMatesSide && pEntry->m_nGroup == nGroup &&
             isHeld(pEntry->m_nIndex))
         {
             list.Add(new CTaskOrg(pEntry->m_nFirstIndex, pEntry->m_nFirstGroup));
