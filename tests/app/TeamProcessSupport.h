@@ -16,8 +16,10 @@
 //                          own, 1 the other side's, 2 a team-mate's; the
 //                          unit named by its first triple)
 //   clock               -> "<name> clock <game second> running|stopped"
-//   boxes               -> "<name> boxes <shown box's caption or ->|<count
-//                          of each tolerated box>"
+//   boxes               -> "<name> boxes <caption>|<text>" of the game's
+//                          own box last shown ("-" when none), then
+//                          "|<count>" for each tolerated box, in the order
+//                          they were tolerated
 //   link                -> "<name> link up|down"
 //   admit <player>      -> the player's request to join this copy's team
 //                          is answered Yes when it comes
