@@ -627,6 +627,15 @@ public:
         m_lines.pop_front();
         return true;
     }
+    // The next line, whatever it says; false when none is waiting.
+    bool TakeAny(std::string& line)
+    {
+        if (m_lines.empty())
+            return false;
+        line = std::move(m_lines.front());
+        m_lines.pop_front();
+        return true;
+    }
     // The number of the last of the first lines that begin with the
     // prefix, all of them taken; the value given when there is none.
     long long TakeLatest(const std::string& prefix, long long nValue)
