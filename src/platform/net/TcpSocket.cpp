@@ -19,9 +19,18 @@ namespace
 // A socket closed by us gets this long to send what it still holds.
 constexpr int kLingerMs = 5000;
 constexpr qint64 kReadChunk = 65536;
+// A peer that owes more than the bound is lost only once it has taken none
+// of it for this long (or for its silence time, when that is longer): a
+// healthy peer may be slow to be scheduled while a burst goes out.
+constexpr qint64 kStallMs = 10000;
+// Past this many times the bound a peer is lost at once, taking or not: no
+// burst of the game comes near it, and what we hold for one peer stays
+// bounded.
+constexpr long long kFarOverFactor = 8;
 }  // namespace
 
-// Everything but the open flag is touched on the network thread only.
+// Everything but the atomics is touched on the network thread only; the
+// peer's names are set before the connection is handed out, and never again.
 struct CTcpConnection::Impl : std::enable_shared_from_this<CTcpConnection::Impl>
 {
     QTcpSocket* socket = nullptr;
@@ -29,9 +38,18 @@ struct CTcpConnection::Impl : std::enable_shared_from_this<CTcpConnection::Impl>
     bool started = false;
     bool closeReported = false;
     std::atomic<bool> open{false};
-    // Bytes handed to Send that the socket has not written yet.
-    std::atomic<long long> unsent{0};
+    // Bytes handed to Send that this thread has not yet given to the
+    // socket: ours to send, not the peer's to take.
+    std::atomic<long long> posted{0};
     QString peer;
+    // The peer as the log names it: its address and port.
+    QString peerName;
+    // When the peer last took bytes (the system accepted some of what the
+    // socket held), or last had nothing waiting for it.
+    QElapsedTimer sinceTaken;
+    // The connection is found dead (its peer reads nothing, or this side
+    // stopped sending); its loss is on its way.
+    std::atomic<bool> dropping{false};
     // The liveness beat: the record sent, and when bytes last came and left.
     QTimer* beatTimer = nullptr;
     QByteArray beat;
@@ -45,7 +63,67 @@ struct CTcpConnection::Impl : std::enable_shared_from_this<CTcpConnection::Impl>
         socket = s;
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         peer = socket->peerAddress().toString();
+        peerName = QStringLiteral("%1:%2").arg(peer).arg(socket->peerPort());
+        sinceTaken.start();
         open = true;
+    }
+
+    // What the peer has not taken: the bytes the socket holds that the
+    // system has not accepted for sending.
+    qint64 Owed() const { return socket ? socket->bytesToWrite() : 0; }
+
+    // Queues the bytes on the socket, which writes them from this thread's
+    // loop: nothing here reaches the system, so no signal of the socket
+    // runs inside a sender's pass (the relay forwarding to one peer after
+    // another must not find a peer's loss handled in the middle of it).
+    void Give(const QByteArray& bytes)
+    {
+        if (!socket || !open || dropping)
+            return;
+        if (Owed() == 0)
+            sinceTaken.restart();
+        socket->write(bytes);
+        CheckOwed();
+    }
+
+    // A peer that owes more than the bound and has taken nothing for the
+    // stall time, or owes far more than any burst, is lost. A burst this
+    // side queued in one pass is not held against it while it takes it.
+    void CheckOwed()
+    {
+        if (dropping || !socket)
+            return;
+        const qint64 owed = Owed();
+        if (owed == 0)
+        {
+            sinceTaken.restart();
+            return;
+        }
+        if (owed <= CTcpConnection::kMaxUnsentBytes)
+            return;
+        const qint64 stallMs = std::max(kStallMs, silenceMs);
+        const bool farOver = owed > kFarOverFactor * CTcpConnection::kMaxUnsentBytes;
+        if (sinceTaken.elapsed() < stallMs && !farOver)
+            return;
+        if (farOver)
+            NetLog("%s reads too slowly: %lld bytes wait for it: the connection is lost", peerName.toUtf8().constData(),
+                   static_cast<long long>(owed));
+        else
+            NetLog("%s reads nothing: it has taken none of the %lld bytes waiting for it for %lld ms: the connection "
+                   "is lost",
+                   peerName.toUtf8().constData(), static_cast<long long>(owed),
+                   static_cast<long long>(sinceTaken.elapsed()));
+        DropLater();
+    }
+
+    // The loss goes the way of every other, on the thread's next turn: the
+    // one who found it may be walking the very connections its onClosed
+    // changes.
+    void DropLater()
+    {
+        if (dropping.exchange(true))
+            return;
+        RunOnNetThread([keep = shared_from_this()] { keep->Lost(); });
     }
 
     void Deliver()
@@ -98,9 +176,10 @@ struct CTcpConnection::Impl : std::enable_shared_from_this<CTcpConnection::Impl>
         if (sinceBeat.elapsed() >= beatMs)
         {
             sinceBeat.restart();
-            unsent += beat.size();
-            socket->write(beat);
+            Give(beat);
+            return;
         }
+        CheckOwed();
     }
 
     // Lets go of the socket; a graceful close first sends what is queued.
@@ -137,7 +216,7 @@ struct CTcpConnection::Impl : std::enable_shared_from_this<CTcpConnection::Impl>
     {
         QTcpSocket* s = socket;
         QObject::connect(s, &QTcpSocket::readyRead, s, [this] { Deliver(); });
-        QObject::connect(s, &QTcpSocket::bytesWritten, s, [this](qint64 n) { unsent -= n; });
+        QObject::connect(s, &QTcpSocket::bytesWritten, s, [this](qint64) { sinceTaken.restart(); });
         QObject::connect(s, &QTcpSocket::disconnected, s, [this] { Lost(); });
         QObject::connect(s, &QTcpSocket::errorOccurred, s, [this](QAbstractSocket::SocketError) { Lost(); });
     }
@@ -241,18 +320,23 @@ BOOL CTcpConnection::Send(const void* data, int size)
     if (size <= 0)
         return TRUE;
     std::shared_ptr<Impl> p = m_p;
-    if (p->unsent.fetch_add(size) + size > kMaxUnsentBytes)
+    if (p->dropping)
+        return FALSE;
+    if (p->posted.fetch_add(size) + size > kMaxPostedBytes)
     {
-        p->unsent -= size;
-        NetLog("%s reads nothing of the %lld bytes waiting for it: the connection is lost",
-               p->peer.toUtf8().constData(), static_cast<long long>(p->unsent.load()));
-        RunOnNetThread([p] { p->Lost(); });
+        p->posted -= size;
+        NetLog("the network thread has not sent the %lld bytes handed to it for %s: this side stopped sending, the "
+               "connection is lost",
+               static_cast<long long>(p->posted.load()), p->peerName.toUtf8().constData());
+        p->DropLater();
         return FALSE;
     }
+    // Even on the network thread the bytes wait for its next turn, behind
+    // every byte handed over before them, whichever thread handed them.
     QByteArray bytes(static_cast<const char*>(data), size);
     RunOnNetThread([p, bytes] {
-        if (p->socket && p->open)
-            p->socket->write(bytes);
+        p->posted -= bytes.size();
+        p->Give(bytes);
     });
     return TRUE;
 }
@@ -269,8 +353,7 @@ void CTcpConnection::KeepAlive(int beatMs, int silenceMs, const void* beat, int 
         p->silenceMs = silenceMs;
         p->sinceHeard.start();
         p->sinceBeat.start();
-        p->unsent += p->beat.size();
-        p->socket->write(p->beat);
+        p->Give(p->beat);
         // Checked several times a beat, so a loss is told soon after the
         // silence has lasted.
         p->beatTimer = new QTimer();

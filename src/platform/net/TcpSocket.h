@@ -9,9 +9,20 @@
 // handler of that object runs again; a handler may itself close its
 // connection.
 //
-// A peer that stops reading cannot make us hold its bytes for ever: past
-// kMaxUnsentBytes waiting to leave, Send refuses and the connection is
-// lost (onClosed, from the network thread's next turn). A peer that goes
+// Every byte handed to Send goes to the socket from the network thread's
+// next turn, in the order handed over, on that thread as from any other.
+//
+// A peer that stops reading cannot make us hold its bytes for ever: once
+// more than kMaxUnsentBytes wait that the peer has not taken (bytes the
+// system has not accepted for sending) and it has taken none of them for a
+// stall time, or far more wait than any burst of the game, the connection
+// is lost with a log line naming the peer (address:port). Bytes merely
+// handed over and not yet given to the socket are our own side's to send,
+// never the peer's: a burst this side queues in one turn of its network
+// thread (the relay forwarding a long read) loses no healthy peer. Past
+// kMaxPostedBytes of those, this side has stopped sending and says so. A
+// lost connection refuses Send and is told through onClosed, once, from
+// the network thread's next turn. A peer that goes
 // silent without closing (a frozen program, a cable pulled) is found by
 // KeepAlive: both ends send a small record of their protocol on a beat,
 // and a connection that hears nothing for the silence given is lost.
@@ -44,9 +55,11 @@ public:
     // first). Call once.
     void Start(Handlers handlers);
     static constexpr long long kMaxUnsentBytes = 8LL * 1024 * 1024;
+    static constexpr long long kMaxPostedBytes = 64LL * 1024 * 1024;
 
-    // Queues the bytes for sending; FALSE once the connection is closed, or
-    // when they would put it past kMaxUnsentBytes (it is then lost).
+    // Queues the bytes for sending; FALSE once the connection is closed or
+    // found lost, or when they would put what this side has not yet given
+    // to the socket past kMaxPostedBytes (it is then lost).
     BOOL Send(const void* data, int size);
     // Sends the beat every beatMs and reports the connection lost (with a
     // log line) once nothing has arrived for silenceMs. Call after Start.
