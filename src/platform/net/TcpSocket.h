@@ -11,6 +11,9 @@
 //
 // Every byte handed to Send goes to the socket from the network thread's
 // next turn, in the order handed over, on that thread as from any other.
+// Send never runs a handler itself, so a handler may send to any
+// connection while it walks a list the onClosed of another would change
+// (the relay forwarding a record to every peer).
 //
 // A peer that stops reading cannot make us hold its bytes for ever: once
 // more than kMaxUnsentBytes wait that the peer has not taken (bytes the
