@@ -13,8 +13,10 @@
 # ("Joined!") and his mission opens. alice selects A Company in her unit
 # hierarchy and passes it to dave (Multiplayer/Pass Units); dave is told
 # ("Units Received"), and closes his program by his main window's close
-# button. His company goes back to alice ("Units Received"), alice and bob
-# are each told that he left ("Player Left"), not that all opponents did.
+# button while alice's warning of Time/Start is up. bob is told that he
+# left ("Player Left"); alice answers No to her warning and is told too,
+# and his company goes back to her ("Units Received"); neither reads that
+# all opponents left.
 # Then carol joins alice's side the same way, and alice passes her the
 # company she took back, which dave's copy no longer holds; carol is told
 # ("Units Received"), opens her own hierarchy and orders the company to
@@ -197,20 +199,25 @@ pass_company() {
 }
 
 # The company's team-mate closes his program in deployment by his main
-# window's close button: it ends with nothing asked (there are no results
-# to view before the clock has run), alice takes the company back, and
-# alice and bob are each told that he left; neither reads that all
-# opponents have gone.
+# window's close button while alice, about to start the clock, has its
+# warning up: his program ends with nothing asked (there are no results to
+# view before the clock has run), and bob is told that he left. alice
+# answers No to the warning (she waits for another team-mate); then she is
+# told too, and takes the company back. Neither reads that all opponents
+# have gone.
 team_mate_closes() {
-  local name=$1 sent other
-  log "$name closes his program"
+  local name=$1 sent other warning
+  keys alice "$(main_window alice)" g
+  warning=$(need_window alice '^Warning!$' "alice's warning that the deployment phase ends")
+  log "$name closes his program while alice's warning is up"
   close_window "$name" "$(main_window "$name")"
   sent=$(now_ms)
-  for other in alice bob; do
-    expect_shown "$other" '^Player Left$' "$name's leaving" "$sent"
-    keys "$other" "$(cat "$work/shown")" Return
-  done
+  expect_shown bob '^Player Left$' "$name's leaving" "$sent"
+  keys bob "$(cat "$work/shown")" Return
   program_ends "$name" "his main window's close button"
+  keys alice "$warning" Escape
+  wait_gone alice '^Warning!$' "$warning" || abort "alice's warning never closed"
+  answer_box alice '^Player Left$' "$name's leaving, on alice's screen"
   answer_box alice '^Units Received$' "the units $name gave back, on alice's screen"
   for other in alice bob; do
     expect_none "$other" '^Connection Ended\.$' "a box saying all opponents left"
