@@ -8,25 +8,33 @@
 #
 # alice hosts through Network... (her copy serves the session), bob joins
 # her through Network... and plays the enemy; both meet in Multiplayer Setup
-# and open the mission. In deployment carol joins through Network... on the
-# friendly side: alice is asked ("Request") and takes her in, carol is told
-# ("Joined!") and her mission opens. alice selects A Company in her unit
-# hierarchy and passes it to carol (Multiplayer/Pass Units); carol is told
+# and open the mission. In deployment dave joins through Network... on the
+# friendly side: alice is asked ("Request") and takes him in, dave is told
+# ("Joined!") and his mission opens. alice selects A Company in her unit
+# hierarchy and passes it to dave (Multiplayer/Pass Units); dave is told
+# ("Units Received"), and closes his program by his main window's close
+# button while alice's warning of Time/Start is up. bob is told that he
+# left ("Player Left"); alice answers No to her warning and is told too,
+# and his company goes back to her ("Units Received"); neither reads that
+# all opponents left.
+# Then carol joins alice's side the same way, and alice passes her the
+# company she took back, which dave's copy no longer holds; carol is told
 # ("Units Received"), opens her own hierarchy and orders the company to
-# sprint from its menu there. alice starts the clock, bob and carol concur,
-# and the game runs on past its first end tests with no copy ending it: the
-# side alice and carol share is judged whole on every copy. Then, the clock still running, dave,
-# a fourth player, asks to join alice's side: Pass Units could give him
-# nothing, so he is refused and told ("Request Denied!") without alice
-# being asked. The clock runs on until carol's company meets the enemy and
-# her Spot Report Log holds a report; then carol stops the clock: neither
-# team copy's log, read line by line as a player copies its lines, holds a
-# report of the team's own vehicles as enemy. carol quits her
-# mission: her company goes back to alice ("Units Received"), alice and bob
-# are each told that carol left ("Player Left"), not that all opponents
-# did, and the two play on: alice's Time/Start asks bob alone. Then bob
-# surrenders: both copies end the mission, and the records agree (alice
-# won, bob lost, carol, gone before the end, has no game recorded).
+# sprint from its menu there. alice starts the clock, bob and carol concur
+# (nobody waits for dave), and the game runs on past its first end tests
+# with no copy ending it: the side alice and carol share is judged whole on
+# every copy. Then, the clock still running, dave starts his program again
+# and asks to join alice's side: Pass Units could give him nothing, so he
+# is refused and told ("Request Denied!") without alice being asked. The
+# clock runs on until carol's company meets the enemy and her Spot Report
+# Log holds a report; then carol stops the clock: neither team copy's log,
+# read line by line as a player copies its lines, holds a report of the
+# team's own vehicles as enemy. carol quits her mission: her company goes
+# back to alice ("Units Received"), alice and bob are each told that carol
+# left ("Player Left"), not that all opponents did, and the two play on:
+# alice's Time/Start asks bob alone. Then bob surrenders: both copies end
+# the mission, and the records agree (alice won, bob lost, carol and dave,
+# gone before the end, have no game recorded).
 #
 # Usage: team_screens.sh BUILD_DIR
 # Exit 77 (skipped) when Xvfb, xdotool or xclip is missing ("make deps"
@@ -58,8 +66,11 @@ readonly MP_NETWORK=(110 105)
 # Host Session: OK. Join Session: the host's address and Join.
 readonly HOST_OK=(100 123) JOIN_ADDRESS=(160 22) JOIN_OK=(110 203)
 # The unit hierarchy window: the row of "A Company", the first item of the
-# friendly tree.
-readonly TREE_COMPANY=(60 12)
+# friendly tree, and the height of a row.
+readonly TREE_COMPANY=(60 12) TREE_ROW_H=34
+# The row of A Company in alice's tree once she has taken it back: units a
+# copy receives are added at the end of its tree, below her eight vehicles.
+readonly TREE_TAKEN_BACK=9
 
 # A port for alice's session that nothing else on the machine listens on.
 free_port() {
@@ -67,17 +78,19 @@ free_port() {
 }
 
 # From the start menu through Multiplayer.../Network... with a screen name
-# of the player's own; the copy then asks whether it serves the session.
+# of the player's own, asked for the first time only ("named" when his
+# program has been told it before); the copy then asks whether it serves the
+# session.
 network_road() {
-  local name=$1
+  local name=$1 named=${2:-}
   multiplayer_menu "$name" "${MP_NETWORK[@]}"
-  name_player "$name"
+  [ "$named" = named ] || name_player "$name"
 }
 
 # A player who joins alice's session: not the server, her address typed.
 join_session() {
-  local name=$1 id
-  network_road "$name"
+  local name=$1 named=${2:-} id
+  network_road "$name" "$named"
   id=$(need_window "$name" '^Kedravin$' "$name's question whether he serves the session")
   # Escape answers No.
   keys "$name" "$id" Escape
@@ -106,15 +119,40 @@ mission_window() {
 
 # The unit hierarchy window opens with the mission of a player who commands
 # units; a team-mate given his first opens it with H. A double click on the
-# company's row makes its units the map's selection and centres the map on
-# it.
+# company's row (the first unless given) makes its units the map's
+# selection and centres the map on it.
 select_company() {
-  local name=$1 tree
+  local name=$1 row=${2:-1} tree
   if ! tree=$(wait_window "$name" '^Unit Hierarchy$' 3000); then
     keys "$name" "$(main_window "$name")" h
     tree=$(need_window "$name" '^Unit Hierarchy$' "$name's unit hierarchy")
   fi
-  on "$name" xdotool mousemove --window "$tree" "${TREE_COMPANY[@]}" click --repeat 2 --delay 120 1
+  on "$name" xdotool mousemove --window "$tree" "${TREE_COMPANY[0]}" $((TREE_COMPANY[1] + (row - 1) * TREE_ROW_H)) \
+    click --repeat 2 --delay 120 1
+}
+
+# The player's program, which he has told to end, ends by itself and well.
+program_ends() {
+  local name=$1 road=$2 deadline=$(($(now_ms) + WAIT_MS))
+  while alive "$name" && [ "$(now_ms)" -lt "$deadline" ]; do
+    sleep 0.1
+  done
+  if alive "$name"; then
+    fail "$name's program did not end through $road"
+    return
+  fi
+  wait "${pid_of[$name]}"
+  local code=$?
+  [ "$code" = 0 ] || fail "$name's program ended through $road with exit code $code"
+}
+
+# alice's request to start waits for no one once those asked have answered.
+start_answered() {
+  local deadline=$(($(now_ms) + WAIT_MS))
+  while [ -n "$(windows_named alice '^Please Wait\.\.\.$')" ]; do
+    [ "$(now_ms)" -ge "$deadline" ] && abort "alice's request to start still waits after $* answered"
+    sleep 0.1
+  done
 }
 
 # The player leaves from his start menu through its Exit; a box telling
@@ -131,13 +169,59 @@ leave_game() {
     done
     sleep 0.5
   done
-  if alive "$name"; then
-    fail "$name's program did not end through Exit"
-    return
-  fi
-  wait "${pid_of[$name]}"
-  local code=$?
-  [ "$code" = 0 ] || fail "$name's program ended with exit code $code"
+  program_ends "$name" Exit
+}
+
+# A team-mate joins alice's side in deployment: alice is asked and takes
+# him in, he is told, and his mission opens.
+team_mate_joins() {
+  local name=$1 foe
+  log "$name joins alice's side in deployment"
+  join_session "$name"
+  foe=$(need_window "$name" '^Friend or Foe\?$' "$name's Friend or Foe? question")
+  press "$name" "$foe" "${FOE_FRIENDLY[@]}"
+  answer_box alice '^Request$' "alice's question whether $name joins her team"
+  answer_box "$name" '^Joined!$' "$name's box saying he joined alice's team"
+  mission_window "$name"
+}
+
+# alice passes A Company, on the row of her tree given, to her one
+# team-mate, who is told.
+pass_company() {
+  local name=$1 row=$2 sent
+  log "alice passes A Company to $name"
+  select_company alice "$row"
+  menu_command alice "$MENU_MULTIPLAYER_X" p
+  on alice xdotool key Return
+  sent=$(now_ms)
+  expect_shown "$name" '^Units Received$' "the units alice passed" "$sent"
+  keys "$name" "$(cat "$work/shown")" Return
+}
+
+# The company's team-mate closes his program in deployment by his main
+# window's close button while alice, about to start the clock, has its
+# warning up: his program ends with nothing asked (there are no results to
+# view before the clock has run), and bob is told that he left. alice
+# answers No to the warning (she waits for another team-mate); then she is
+# told too, and takes the company back. Neither reads that all opponents
+# have gone.
+team_mate_closes() {
+  local name=$1 sent other warning
+  keys alice "$(main_window alice)" g
+  warning=$(need_window alice '^Warning!$' "alice's warning that the deployment phase ends")
+  log "$name closes his program while alice's warning is up"
+  close_window "$name" "$(main_window "$name")"
+  sent=$(now_ms)
+  expect_shown bob '^Player Left$' "$name's leaving" "$sent"
+  keys bob "$(cat "$work/shown")" Return
+  program_ends "$name" "his main window's close button"
+  keys alice "$warning" Escape
+  wait_gone alice '^Warning!$' "$warning" || abort "alice's warning never closed"
+  answer_box alice '^Player Left$' "$name's leaving, on alice's screen"
+  answer_box alice '^Units Received$' "the units $name gave back, on alice's screen"
+  for other in alice bob; do
+    expect_none "$other" '^Connection Ended\.$' "a box saying all opponents left"
+  done
 }
 
 # The results page while it is shown: the copy's "results.htm", its run
@@ -184,21 +268,11 @@ set_up_and_open "the team game"
 mission_window alice
 mission_window bob
 
-log "carol joins alice's side in deployment"
-join_session carol
-foe=$(need_window carol '^Friend or Foe\?$' "carol's Friend or Foe? question")
-press carol "$foe" "${FOE_FRIENDLY[@]}"
-answer_box alice '^Request$' "alice's question whether carol joins her team"
-answer_box carol '^Joined!$' "carol's box saying she joined alice's team"
-mission_window carol
-
-log "alice passes A Company to carol"
-select_company alice
-menu_command alice "$MENU_MULTIPLAYER_X" p
-on alice xdotool key Return
-sent=$(now_ms)
-expect_shown carol '^Units Received$' "the units alice passed" "$sent"
-keys carol "$(cat "$work/shown")" Return
+team_mate_joins dave
+pass_company dave 1
+team_mate_closes dave
+team_mate_joins carol
+pass_company carol "$TREE_TAKEN_BACK"
 
 log "carol orders her company to sprint"
 select_company carol
@@ -228,6 +302,7 @@ answer_box alice '^Warning!$' "alice's warning that the deployment phase ends"
 for name in bob carol; do
   answer_box "$name" '^KDR Start$' "alice's request to start on $name's screen"
 done
+start_answered bob and carol
 
 started=$(now_ms)
 # No copy ends the game while the clock runs: a box saying the mission is
@@ -248,8 +323,11 @@ while [ "$(now_ms)" -lt $((started + PLAY_S * 1000)) ]; do
   sleep 0.2
 done
 
-log "dave asks to join alice's side with the clock running"
-join_session dave
+log "dave starts his program again and asks to join alice's side with the clock running"
+start_player dave
+answer_box dave '^About Kedravin$' "dave's About box" 'Kedravin'
+start_menu dave >/dev/null
+join_session dave named
 foe=$(need_window dave '^Friend or Foe\?$' "dave's Friend or Foe? question")
 press dave "$foe" "${FOE_FRIENDLY[@]}"
 answer_box dave '^Request Denied!$' "dave's box saying he was refused"
@@ -355,15 +433,10 @@ team_mate_leaves() {
 # alice starts the clock again: bob alone is asked, and alice's wait ends
 # with his answer; the clock runs with no copy ending the game.
 play_on() {
-  local deadline
   log "alice starts the clock again; bob concurs"
   keys alice "$(main_window alice)" g
   answer_box bob '^KDR Start$' "alice's request to start on bob's screen"
-  deadline=$(($(now_ms) + WAIT_MS))
-  while [ -n "$(windows_named alice '^Please Wait\.\.\.$')" ]; do
-    [ "$(now_ms)" -ge "$deadline" ] && abort "alice's request to start still waits after bob answered"
-    sleep 0.1
-  done
+  start_answered bob
   started=$(now_ms)
   while [ "$(now_ms)" -lt $((started + PLAY_ON_S * 1000)) ]; do
     for name in alice bob; do
@@ -435,6 +508,7 @@ check_record() {
 }
 check_record alice "Win friendly "
 check_record carol ""
+check_record dave ""
 check_record bob "Loss enemy "
 
 # ---- Everyone leaves through his own Exit, the host last
