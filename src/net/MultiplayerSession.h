@@ -175,6 +175,15 @@ public:
     static BOOL ReplyValue(const CString& strLine, CString& strValue);
     // Runs the Multiplayer Setup dialog; TRUE when the game started.
     BOOL RunSetupDialog(BOOL bHost);
+    // A new game is being set up on this session (the set-up dialog opens):
+    // neither side's end has come. The ends of the last game stay told
+    // until then: the game loop and the results read them after its
+    // mission closed.
+    void BeginSetUp();
+    // The set-up ended with the game started: this player captains his
+    // side, and his game is under way from now on (a team-mate's only once
+    // he has concurred with a start and its go came).
+    void StartAsCaptain();
 
     // Takes over a message layer that is open and connected (the set-up
     // roads make it; tests hand one over).

@@ -49,11 +49,7 @@ void CMultiplayerSetupDlg::BuildTemplate(CDialogTemplate& t)
 
 BOOL CMultiplayerSetupDlg::OnInitDialog()
 {
-    // A new game is being set up: neither side's end has come. The ends of
-    // the last one stayed told until now: the game loop and the results
-    // read them after its mission closed.
-    m_session.m_bGameOver = FALSE;
-    m_session.m_bOpponentLost = FALSE;
+    m_session.BeginSetUp();
     CDialog::OnInitDialog();
     SetDlgItemText(IDC_SETUP_MISSION, m_session.m_strMissionName);
     ShowSides();

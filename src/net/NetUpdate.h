@@ -66,6 +66,7 @@ class CBreach;
 class CBreachArray;
 class CFireMission;
 class CFireMissionArray;
+class CGlobalIndex;
 class CGlobalMap;
 class CHierarchyElement;
 class CHierarchyPlatoon;
@@ -355,6 +356,9 @@ class CNetUpdateShot : public CNetUpdate
 {
 public:
     CNetUpdateShot() : CNetUpdate(NETUPDATE_SHOT) {}
+    // The shooter and his target by their first identities, which every
+    // copy's map finds them by.
+    void SetPair(const CGlobalIndex& shooter, const CGlobalIndex& target);
     const BYTE* Pack(int& nSize) override;
     BOOL Unpack(const BYTE* pData, int nSize) override;
 

@@ -696,6 +696,16 @@ BOOL CNetUpdateUnitDestroyed::Unpack(const BYTE* pData, int nSize)
 // ---------------------------------------------------------------------------
 // A shot
 
+void CNetUpdateShot::SetPair(const CGlobalIndex& shooter, const CGlobalIndex& target)
+{
+    m_anShooter[0] = shooter.m_nFirstIndex;
+    m_anShooter[1] = shooter.m_nFirstGroup;
+    m_anShooter[2] = shooter.m_nFirstKind;
+    m_anTarget[0] = target.m_nFirstIndex;
+    m_anTarget[1] = target.m_nFirstGroup;
+    m_anTarget[2] = target.m_nFirstKind;
+}
+
 const BYTE* CNetUpdateShot::Pack(int& nSize)
 {
     nSize = NETUPDATE_SHOT_BYTES;

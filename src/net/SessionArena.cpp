@@ -143,8 +143,7 @@ int CMultiplayerSession::RunMenu()
                 return 0;
             }
         }
-        m_bTeamCaptain = TRUE;
-        m_bStarted = TRUE;
+        StartAsCaptain();
     }
     if (m_nArenaPosted)
         AnnounceGame();
@@ -238,6 +237,18 @@ BOOL CMultiplayerSession::OpenLayer(int nLinkKind, BOOL bHost, const CString& st
     m_bLinkLost = FALSE;
     ForgetLeaving();
     return TRUE;
+}
+
+void CMultiplayerSession::BeginSetUp()
+{
+    m_bGameOver = FALSE;
+    m_bOpponentLost = FALSE;
+}
+
+void CMultiplayerSession::StartAsCaptain()
+{
+    m_bTeamCaptain = TRUE;
+    m_bStarted = TRUE;
 }
 
 BOOL CMultiplayerSession::JoinSideGroup()
@@ -433,10 +444,9 @@ int CMultiplayerSession::ChooseAndJoinTeam()
             m_bJoinPending = FALSE;
             return 0;
         }
-        m_bTeamCaptain = TRUE;
         if (!JoinSideGroup())
             return 0;
-        m_bStarted = TRUE;
+        StartAsCaptain();
         return 1;
     }
     CFriendFoeDlg side;

@@ -103,12 +103,7 @@ void SendShotRecord(int nUnit, const CUnitRef& contact, int nWeapon, int nKill, 
     if (pShooter == nullptr || pTarget == nullptr)
         return;
     CNetUpdateShot record;
-    record.m_anShooter[0] = pShooter->m_nFirstIndex;
-    record.m_anShooter[1] = pShooter->m_nFirstGroup;
-    record.m_anShooter[2] = pShooter->m_nFirstKind;
-    record.m_anTarget[0] = pTarget->m_nFirstIndex;
-    record.m_anTarget[1] = pTarget->m_nFirstGroup;
-    record.m_anTarget[2] = pTarget->m_nFirstKind;
+    record.SetPair(*pShooter, *pTarget);
     record.m_nWeapon = nWeapon;
     record.m_nKill = nKill;
     record.m_nSuppressRounds = nFired;

@@ -698,7 +698,7 @@ TEST(AppCommands, SurrenderAskedAgreedAndLost)
         CDocShell shell;
         CKDRApp& app = shell.App();
         CStandInSession& session = StartSession(app, TRUE);
-        session.m_bStarted = TRUE;
+        session.StartAsCaptain();
         app.m_bMultiplayerWon = TRUE;
         shell.Doc().SetTitle("At war");
         if (c.onRequest)

@@ -118,7 +118,7 @@ public:
         app.m_bMultiplayer = TRUE;
         auto* pSession = new CMultiplayerSession(&app);
         pSession->m_strScreenName = "alice";
-        pSession->m_bStarted = TRUE;
+        pSession->StartAsCaptain();
         app.m_pSession = pSession;
         m_others.emplace(*pSession, std::make_unique<CTeamLink>(bTeamMate), CString("bob"));
         return app.IsNetworkGame();

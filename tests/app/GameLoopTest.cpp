@@ -42,7 +42,7 @@ TEST(GameLoop, OnePassStepsEveryComponentInItsFixedOrder)
     CLoopShell shell;
     CRecordingSession& session = shell.StartMultiplayer();
     session.m_bOtherAskedFirst = TRUE;  // no warning, no wait for answers
-    session.m_bStarted = TRUE;
+    session.StartAsCaptain();
     shell.Doc().GetGameMap()->SetElevationMap(new CElevationMap);
     shell.Clock().SetRate(8.0f);
 

@@ -17,23 +17,17 @@
 #include "hierarchy/HierarchyArray.h"
 #include "hierarchy/HierarchyElement.h"
 #include "hierarchy/TaskOrg.h"
-#include "net/LoopbackLink.h"
-#include "net/Message.h"
 #include "net/MultiplayerSession.h"
 #include "platform/ui/Dialog.h"
-#include "platform/ui/Wnd.h"
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
 #include "units/UnitArray.h"
 
-#include "support/DemoInstall.h"
-#include "support/ScriptedUi.h"
-#include "support/TeamLink.h"
+#include "support/TeamGameCopy.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,61 +38,22 @@ constexpr const char* kCompany = "A Company";
 using team_link::SSent;
 
 // The demo open on the friendly side of a game of three, as Ann (the
-// captain) or Carol plays it.
-class CCopy
+// captain) or Carol plays it, its link joined to the other players.
+class CCopy : public CTeamGameCopy
 {
 public:
-    CCopy(const char* tag, bool bCaptain, std::vector<SSent>& sent) : m_demo(tag)
+    CCopy(const char* tag, bool bCaptain, std::vector<SSent>& sent) : CTeamGameCopy(tag, bCaptain, sent)
     {
-        if (!m_demo.Write() || !m_app.InitInstance())
-            return;
-        m_app.m_bMultiplayer = TRUE;
-        auto* pSession = new team_link::CKeptLinkSession(&m_app, sent);
-        m_app.m_pSession = pSession;
-        pSession->m_strScreenName = bCaptain ? "Ann" : "Carol";
-        pSession->m_strCaptainName = "Ann";
-        pSession->m_bTeamCaptain = bCaptain ? TRUE : FALSE;
-        pSession->m_bEnemySide = FALSE;
-        auto pNear = std::make_unique<team_link::CTeamPlayersLink>(bCaptain ? "Carol" : "Ann");
-        CLoopbackLink::Join(*pNear, m_far);
-        m_pNear = pNear.get();
-        pSession->AttachMessageLayer(CMessage::Create(std::move(pNear), CMessage::kSessionLink),
-                                     CMultiplayerSession::kDirectConnection);
-        // A captain's session is under way from the set-up on; a
-        // team-mate's only once he has concurred with a start.
-        pSession->m_bStarted = bCaptain ? TRUE : FALSE;
-        if (m_app.OpenDocumentFile(m_demo.Scenario().string().c_str()) == nullptr)
-            return;
-        m_pDoc = m_app.GetActiveDocument();
-        m_pUnits = m_pDoc != nullptr ? m_pDoc->GetUnits() : nullptr;
+        if (IsOpen())
+            m_pNear = &JoinPlayers();
     }
-    ~CCopy()
-    {
-        if (m_app.m_pMainWnd != nullptr)
-            m_app.m_pMainWnd->DestroyWindow();
-        CWnd::FlushDeferredDeletes();
-    }
-    CCopy(const CCopy&) = delete;
-    CCopy& operator=(const CCopy&) = delete;
 
-    bool IsOpen() const { return m_pUnits != nullptr; }
-    CKDRApp& App() { return m_app; }
-    CKDRDoc& Doc() { return *m_pDoc; }
-    CKDRUnits& Units() { return *m_pUnits; }
-    CScriptedUi& Ui() { return *m_ui; }
     team_link::CTeamPlayersLink& Link() { return *m_pNear; }
 
     // The player passes the company to his team-mate, as Pass Units does.
     bool PassCompany()
     {
-        if (!m_app.m_pSession->ListTeamMates())
-            return false;
-        CTaskOrgArray company;
-        company.m_nSide = 0;
-        auto* pCompany = new CHierarchyTaskOrg;
-        pCompany->m_strName = kCompany;
-        company.Add(pCompany);
-        return m_pDoc->PassSelectionToPlayer(&company, 0, TRUE, FALSE, FALSE) != 0;
+        return m_app.m_pSession->ListTeamMates() && team_link::PassNamedToMate(*m_pDoc, kCompany) != 0;
     }
 
     // The company's units on the side of that kind, by name, where they
@@ -142,22 +97,8 @@ public:
     }
 
 private:
-    CDemoInstall m_demo;
-    ScopedScriptedUi m_ui;
-    // The far end outlives the copy's own end, which the session holds.
-    team_link::CTeamPlayersLink m_far{"Ann"};
-    CKDRApp m_app;
     team_link::CTeamPlayersLink* m_pNear = nullptr;  // the session's, held by its layer
-    CKDRDoc* m_pDoc = nullptr;
-    CKDRUnits* m_pUnits = nullptr;
 };
-
-void Deliver(CCopy& copy, const std::vector<SSent>& sent)
-{
-    for (const SSent& message : sent)
-        copy.App().m_pSession->DispatchMessage(message.dwType, message.payload.data(),
-                                               static_cast<int>(message.payload.size()));
-}
 
 bool HasType(const std::vector<SSent>& sent, DWORD dwType)
 {
@@ -228,16 +169,16 @@ TEST_P(MultiplayerLeaving, ATeamMatesUnitsGoBackToHisCaptainWhoIsToldHeLeftAndPl
     {
         CCopy carol("leaving-mate", false, left);
         ASSERT_TRUE(carol.IsOpen());
-        Deliver(carol, passed);
+        carol.Take(passed);
         ASSERT_EQ(carol.CompanyUnits(0), company) << "the company is Carol's";
         if (road.bStarted)
         {
             carol.Ui().ExpectMessage("KDR Start", "Ann requested to start the game.\nDo you concur?", IDYES);
-            Deliver(carol, asked);
+            carol.Take(asked);
             // Her clock starts on Ann's go, which Ann sends once every
             // player has answered.
             const char kAnn[] = "Ann";
-            Deliver(carol, {SSent{MSG_START_GO, std::vector<BYTE>(kAnn, kAnn + sizeof kAnn)}});
+            carol.Take({SSent{MSG_START_GO, std::vector<BYTE>(kAnn, kAnn + sizeof kAnn)}});
             ASSERT_TRUE(carol.App().m_pSession->m_bStarted) << "Carol's game is under way";
         }
         EXPECT_EQ(road.bStarted, carol.App().m_pSession->m_bStarted != FALSE);
@@ -263,7 +204,7 @@ TEST_P(MultiplayerLeaving, ATeamMatesUnitsGoBackToHisCaptainWhoIsToldHeLeftAndPl
     ann.Ui().ExpectMessage("Player Left", "Carol has exitted KDR.", IDOK);
     if (road.going == EGoing::QuitMission)
     {
-        Deliver(ann, left);
+        ann.Take(left);
     }
     else
     {

@@ -448,6 +448,19 @@ const SCase kCases[] = {
     {EEnd::OpponentSurrenderRunning, "BobSurrendersToAliceWithHerClockRunning", false},
     {EEnd::OpponentSurrenderRunning, "AliceSurrendersToBobWithHisClockRunning", true},
 };
+// The copy's session in a game of two as the set-up leaves it once both
+// players are in: alice plays the friendly side, bob the enemy side.
+CMultiplayerSession* EnterGameOfTwo(CKDRApp& app, bool bEnemySide)
+{
+    app.m_bMultiplayer = TRUE;
+    app.m_bPlayEnemySide = bEnemySide ? TRUE : FALSE;
+    auto* pSession = new CMultiplayerSession(&app);
+    pSession->m_strScreenName = bEnemySide ? "bob" : "alice";
+    pSession->m_bEnemySide = bEnemySide ? TRUE : FALSE;
+    pSession->StartAsCaptain();
+    app.m_pSession = pSession;
+    return pSession;
+}
 }  // namespace
 
 TEST_P(MultiplayerResults, TheOutcomeTheDebriefingAndEverySentenceAgreeOnTheCopy)
@@ -470,14 +483,7 @@ TEST_P(MultiplayerResults, TheOutcomeTheDebriefingAndEverySentenceAgreeOnTheCopy
     CUiServiceScope scope(&ui);
     CKDRApp app;
     ASSERT_TRUE(app.InitInstance());
-    app.m_bMultiplayer = TRUE;
-    app.m_bPlayEnemySide = c.bEnemySide ? TRUE : FALSE;
-    // The session as the set-up leaves it once both players are in.
-    auto* pSession = new CMultiplayerSession(&app);
-    pSession->m_strScreenName = c.bEnemySide ? "bob" : "alice";
-    pSession->m_bEnemySide = c.bEnemySide ? TRUE : FALSE;
-    pSession->m_bStarted = TRUE;
-    app.m_pSession = pSession;
+    CMultiplayerSession* pSession = EnterGameOfTwo(app, c.bEnemySide);
     auto pWatched = std::make_unique<CWatchedLink>();
     CWatchedLink* pLink = pWatched.get();
     CFarCopy far(*pSession, std::move(pWatched));
@@ -736,12 +742,7 @@ TEST_P(MultiplayerResults, TheOutcomeTheDebriefingAndEverySentenceAgreeOnTheCopy
                           ASSERT_NE(pShooter, nullptr);
                           ASSERT_NE(pTarget, nullptr);
                           CNetUpdateShot shot;
-                          shot.m_anShooter[0] = pShooter->m_nFirstIndex;
-                          shot.m_anShooter[1] = pShooter->m_nFirstGroup;
-                          shot.m_anShooter[2] = pShooter->m_nFirstKind;
-                          shot.m_anTarget[0] = pTarget->m_nFirstIndex;
-                          shot.m_anTarget[1] = pTarget->m_nFirstGroup;
-                          shot.m_anTarget[2] = pTarget->m_nFirstKind;
+                          shot.SetPair(*pShooter, *pTarget);
                           shot.m_nWeapon = 0;
                           shot.m_nKill = 100;
                           shot.m_nRounds = 1;
@@ -848,11 +849,7 @@ TEST(MultiplayerClockStop, AStopLeavesEveryClockAtTheSameSecond)
     CUiServiceScope scope(&ui);
     CKDRApp app;
     ASSERT_TRUE(app.InitInstance());
-    app.m_bMultiplayer = TRUE;
-    auto* pSession = new CMultiplayerSession(&app);
-    pSession->m_strScreenName = "alice";
-    pSession->m_bStarted = TRUE;
-    app.m_pSession = pSession;
+    CMultiplayerSession* pSession = EnterGameOfTwo(app, false);
     auto pWatched = std::make_unique<CWatchedLink>();
     CWatchedLink* pLink = pWatched.get();
     CFarCopy far(*pSession, std::move(pWatched));
@@ -980,13 +977,7 @@ TEST(MultiplayerRecord, TheGamesEndKeepsARecordItCannotReadAsideAndBeginsANewOne
             earlier.m_astrLines.Add(kEarlierWin);
             ASSERT_TRUE(earlier.Save(app.m_strSavegameDir, "alice"));
         }
-        app.m_bMultiplayer = TRUE;
-        app.m_bPlayEnemySide = FALSE;
-        auto* pSession = new CMultiplayerSession(&app);
-        pSession->m_strScreenName = "alice";
-        pSession->m_bEnemySide = FALSE;
-        pSession->m_bStarted = TRUE;
-        app.m_pSession = pSession;
+        CMultiplayerSession* pSession = EnterGameOfTwo(app, false);
         CFarCopy far(*pSession);
         ASSERT_NE(app.OpenDocumentFile(demo.Scenario().string().c_str()), nullptr);
 
@@ -1156,13 +1147,7 @@ TEST(MultiplayerRecord, ARecordThatCannotBeWrittenIsToldAndTheLobbyGetsWhatItHol
             EXPECT_EQ(app.m_pSession->m_wLosses, static_cast<WORD>(held.size() - nWins));
         };
 
-        app.m_bMultiplayer = TRUE;
-        app.m_bPlayEnemySide = FALSE;
-        auto* pSession = new CMultiplayerSession(&app);
-        pSession->m_strScreenName = "alice";
-        pSession->m_bEnemySide = FALSE;
-        pSession->m_bStarted = TRUE;
-        app.m_pSession = pSession;
+        CMultiplayerSession* pSession = EnterGameOfTwo(app, false);
         // alice's game is posted on the lobby: its results go with the key
         // the post answered.
         CString strKey;

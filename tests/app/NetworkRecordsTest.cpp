@@ -14,6 +14,7 @@
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "support/NetLogCapture.h"
+#include "support/TeamLink.h"
 #include "units/CarriedUnit.h"
 #include "units/KDRUnits.h"
 #include "units/UCapKinds.h"
@@ -35,14 +36,16 @@ struct SUnitAt
     int nKind;
 };
 
-// The application in a network game of two on the friendly side; the
-// session started or not yet (a team-mate's copy opens its mission before
-// the game starts: the captain's units are then held as neutral ones).
-void EnterNetworkGame(CKDRApp& app, BOOL bStarted)
+// The application in a network game on the friendly side, as the set-up
+// leaves it: the captain's game under way, a team-mate's not yet (his copy
+// opens its mission before the game starts: the captain's units are then
+// held as neutral ones).
+void EnterNetworkGame(CKDRApp& app, BOOL bCaptain)
 {
     delete app.m_pSession;
     app.m_pSession = new CMultiplayerSession(&app);
-    app.m_pSession->m_bStarted = bStarted;
+    if (bCaptain)
+        app.m_pSession->StartAsCaptain();
     app.m_bMultiplayer = TRUE;
 }
 
@@ -206,7 +209,9 @@ TEST(NetworkRecords, UnitsHandedOverTakeTheStateOfTheUnitsRecordSentBeforeThem)
         // A team-mate's copy: the captain's units are its neutral ones.
         EnterNetworkGame(app, FALSE);
         ASSERT_TRUE(shell.Open("demo.asc"));
-        app.m_pSession->m_bStarted = TRUE;
+        std::vector<team_link::SSent> answer;
+        team_link::AnswerCaptainsStart(*app.m_pSession, shell.Ui(), answer, true);
+        ASSERT_TRUE(app.m_pSession->m_bStarted) << "the team-mate's game is under way";
         CKDRDoc& doc = shell.Doc();
         CKDRUnits* pUnits = doc.GetUnits();
         ASSERT_NE(pUnits, nullptr);

@@ -34,7 +34,7 @@ void JoinNetworkGame(CKDRApp& app, BOOL bEnemySide)
     delete app.m_pSession;
     app.m_pSession = new CMultiplayerSession(&app);
     app.m_pSession->m_bEnemySide = bEnemySide;
-    app.m_pSession->m_bStarted = TRUE;
+    app.m_pSession->StartAsCaptain();
     app.m_bPlayEnemySide = bEnemySide;
     app.m_bMultiplayer = TRUE;
 }

@@ -58,6 +58,13 @@ protected:
     }
     void TearDown() override { std::system(("rm -rf '" + std::string(m_strDir.GetString()) + "'").c_str()); }
 
+    // A new game on the same session: its set-up opens, then its mission.
+    static void SetUpNewGame(CMultiplayerSession& session)
+    {
+        session.BeginSetUp();
+        session.ClearGameFields();
+    }
+
     // A fresh pair of layers between the two, joined.
     void Link()
     {
@@ -715,14 +722,14 @@ TEST_F(SessionPair, AGameEndsOnceWhenBothEndTestsFire)
 {
     ScopedScriptedUi ui;
     bobHost.m_bClockRunning = TRUE;
-    bob.m_bGameOver = TRUE;
+    // bob's own end test found the time limit's win first.
+    bob.SendGameResult(TRUE, 3600);
     Send(alice, MSG_GAME_OVER, std::string("lost", 5));
     bob.ProcessMessages();
     EXPECT_TRUE(bobHost.calls.empty());
     EXPECT_TRUE(bob.HasGameEnded());
 
-    bob.m_bGameOver = FALSE;
-    bob.m_bOpponentLost = FALSE;
+    SetUpNewGame(bob);
     EXPECT_FALSE(bob.HasGameEnded());
     Send(alice, MSG_GAME_OVER, std::string("won", 4));
     bob.ProcessMessages();
@@ -844,8 +851,7 @@ TEST_F(SessionPair, AResultCarriesTheSecondItsEndWasFoundAt)
     EXPECT_TRUE(bob.m_bEndWon);
     EXPECT_EQ(bob.GetEndSecond(), 3601);
 
-    bob.ClearGameFields();
-    bob.m_bOpponentLost = FALSE;
+    SetUpNewGame(bob);
     bobHost.calls.clear();
     Send(alice, MSG_GAME_OVER, std::string("lost\0\0\0", 7));
     bob.ProcessMessages();
@@ -884,9 +890,7 @@ TEST_F(SessionPair, EveryCopyHearsEachOtherCopysResultOrItsGoing)
     // Gone: bob leaves without a word of the end (an older program's copy).
     for (CMultiplayerSession* pSession : {&alice, &bob})
     {
-        pSession->ClearGameFields();
-        pSession->m_bGameOver = FALSE;
-        pSession->m_bOpponentLost = FALSE;
+        SetUpNewGame(*pSession);
     }
     Link();
     aliceHost.calls.clear();
@@ -897,8 +901,7 @@ TEST_F(SessionPair, EveryCopyHearsEachOtherCopysResultOrItsGoing)
     EXPECT_TRUE(alice.HasEveryResult());
 
     // The link goes before any answer.
-    alice.ClearGameFields();
-    alice.m_bGameOver = FALSE;
+    SetUpNewGame(alice);
     Link();
     alice.SendGameResult(TRUE, 720);
     EXPECT_FALSE(alice.HasEveryResult());

@@ -29,7 +29,6 @@
 #include <string>
 #include <vector>
 
-using team_link::CKeptLinkSession;
 using team_link::SSent;
 
 namespace
@@ -70,31 +69,21 @@ public:
     }
 
     // The program started and the demo opened as the captain's copy (its
-    // session started when it opens) or the team-mate's (not yet started,
-    // so it holds the captain's units as its neutral ones).
+    // game under way from the set-up on) or the team-mate's (not yet
+    // started, so it holds the captain's units as its neutral ones).
     bool Open()
     {
         if (!Start(false))
             return false;
-        App().m_bMultiplayer = TRUE;
-        App().m_pSession = new CKeptLinkSession(&App(), m_sent);
-        App().m_pSession->m_strScreenName = m_bCaptain ? "Ann" : "Carol";
-        App().m_pSession->m_astrTeamMates.Add(m_bCaptain ? "Carol" : "Ann");
-        App().m_pSession->m_bStarted = m_bCaptain ? TRUE : FALSE;
+        team_link::TakeSeat(App(), m_bCaptain ? team_link::ESeat::kCaptain : team_link::ESeat::kMate, m_sent);
         if (!OpenMission())
             return false;
-        App().m_pSession->m_bStarted = TRUE;
         // Each copy marks the elements its player commands, the team-mate's
         // are his to mark.
         return Doc().GetUnits() != nullptr && ShowVehiclesOnly();
     }
     int Pass(const char* name) { return team_link::PassNamedToMate(Doc(), name); }
-    void Take(const std::vector<SSent>& messages)
-    {
-        for (const SSent& message : messages)
-            App().m_pSession->DispatchMessage(message.dwType, message.payload.data(),
-                                              static_cast<int>(message.payload.size()));
-    }
+    void Take(const std::vector<SSent>& messages) { team_link::Take(*App().m_pSession, messages); }
 
     // Every scale from the smallest, each at the dug positions and at the
     // map's middle: the map and the Overview Map as they show.

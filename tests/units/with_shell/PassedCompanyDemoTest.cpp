@@ -12,7 +12,7 @@
 #include "../../../tools/demo_orders.h"
 
 #include "app/SeededPasses.h"
-#include "units/with_shell/TeamGameCopy.h"
+#include "support/TeamGameCopy.h"
 
 #include "app/KDRApp.h"
 #include "app/KDRDoc.h"
@@ -231,9 +231,7 @@ TEST(PassedCompanyDemo, TheCompanyLooksStandsAndDrivesOnTheTeamMatesMapAsItsCapt
     CCopy mate("passed-company-mate", false, mateSent);
     ASSERT_TRUE(mate.IsOpen());
     EXPECT_TRUE(mate.CompanyUnits().empty()) << "the captain's company is not the team-mate's yet";
-    for (const SSent& message : sent)
-        mate.App().m_pSession->DispatchMessage(message.dwType, message.payload.data(),
-                                               static_cast<int>(message.payload.size()));
+    mate.Take(sent);
     const std::map<std::string, SMarker> mateMarkers = mate.DrawCompanyMarkers(nScrollX, nScrollY);
     ASSERT_EQ(mateMarkers.size(), captainMarkers.size());
     for (const auto& [name, marker] : mateMarkers)
@@ -445,13 +443,6 @@ constexpr DWORD kPlayPassMs = 750;
 constexpr int kPlayPasses = 400;
 constexpr float kOnTheHalt = 20.0f;  // metres
 
-void Dispatch(CCopy& copy, const std::vector<SSent>& sent)
-{
-    for (const SSent& message : sent)
-        copy.App().m_pSession->DispatchMessage(message.dwType, message.payload.data(),
-                                               static_cast<int>(message.payload.size()));
-}
-
 // The team-mate's part, in the child: takes the captain's messages, holds
 // what the captain's copy held, gives "2nd Tank" a Stop and a Go and plays:
 // the platoon drives its path to the halt and its tanks fire into their
@@ -461,7 +452,7 @@ void PlayTeamMate(const fs::path& exchange)
     std::vector<SSent> sent;
     CCopy mate("pass-round-mate", false, sent);
     ASSERT_TRUE(mate.IsOpen());
-    Dispatch(mate, ReadMessages(exchange / "captain.msg"));
+    mate.Take(ReadMessages(exchange / "captain.msg"));
     CKDRUnits& units = mate.Units();
     const Forms held = FormsOf(units);
     ExpectSameForms(ReadForms(exchange / "captain.forms"), held, "the team-mate's copy");
@@ -490,8 +481,9 @@ void PlayTeamMate(const fs::path& exchange)
     EXPECT_NEAR(pLast->m_fY, fEndY, 1.0f);
     EXPECT_FALSE(pLead->IsStoppedByOrder());
 
-    // A step of play: the game's own passes on this copy, its clock started
-    // as Time/Start starts it, the others at the far end of the link. The
+    // A step of play: the team-mate concurs with his captain's start, and
+    // the game's own passes run on this copy, its clock started as the go
+    // starts it, the others at the far end of the link. The
     // platoon drives the captain's path to its halt; its tanks fire into
     // their Suppress area at the enemy there.
     std::vector<std::string> lineTanks;
@@ -510,6 +502,7 @@ void PlayTeamMate(const fs::path& exchange)
     // The first tank of the platoon that fired into its area.
     std::string shooter;
     mate.JoinPlayers();
+    mate.AnswerStart(true);
     {
         CSeededRun run(mate.App(), mate.Doc(), kPlaySeed, kPlayRate, kPlayPassMs);
         for (int i = 0; i < kPlayPasses && (shooter.empty() || fClosest > kOnTheHalt); ++i)
@@ -671,7 +664,7 @@ TEST(PassedCompanyDemo, UnitsPassedToTheTeamMateAndBackHoldAllTheirSavedGamesKee
                               << run.output;
 
     sent.clear();
-    Dispatch(captain, ReadMessages(exchange / "mate.msg"));
+    captain.Take(ReadMessages(exchange / "mate.msg"));
     ExpectSameForms(ReadForms(exchange / "mate.forms"), FormsOf(units), "the captain's copy, passed back");
     for (const char* name : {"Tank 11", "Tank 13"})
     {

@@ -10,7 +10,7 @@
 // platoon that leaves ends.
 #include "units/UnitTestSupport.h"
 
-#include "units/with_shell/TeamGameCopy.h"
+#include "support/TeamGameCopy.h"
 
 #include "ai/UOrdAIOrder.h"
 #include "ai/UOrdAIOrderData.h"
@@ -434,13 +434,6 @@ public:
     }
 };
 
-void Dispatch(CCopy& copy, const std::vector<SSent>& sent)
-{
-    for (const SSent& message : sent)
-        copy.App().m_pSession->DispatchMessage(message.dwType, message.payload.data(),
-                                               static_cast<int>(message.payload.size()));
-}
-
 struct SPassRow
 {
     const char* what;
@@ -508,7 +501,7 @@ TEST(PassedTreeDemo, TheTeamMateReceivesTheTreeTheCaptainHeldAndEachCopyOneEleme
         std::vector<SSent> mateSent;
         CCopy mate("passed-tree-mate", false, mateSent);
         ASSERT_TRUE(mate.IsOpen());
-        Dispatch(mate, sent);
+        mate.Take(sent);
         EXPECT_EQ(mate.ElementFaults(), "") << "the team-mate's copy";
         for (const std::string& name : row.passed)
         {
@@ -605,7 +598,7 @@ TEST(PassedTreeDemo, GroupsWindowsAndAnOrderBeingGivenFollowTheUnitsOnThePassing
     {
         CCopy mate("passed-edit-mate", false, back);
         ASSERT_TRUE(mate.IsOpen());
-        Dispatch(mate, sent);
+        mate.Take(sent);
         mateCompany = mate.Describe("A Company", 0);
         back.clear();
         ASSERT_NE(mate.Pass({"A Company"}), 0);
@@ -615,7 +608,7 @@ TEST(PassedTreeDemo, GroupsWindowsAndAnOrderBeingGivenFollowTheUnitsOnThePassing
     CCopy captain("passed-edit-captain-again", true, again);
     ASSERT_TRUE(captain.IsOpen());
     giveMissionAndPass(captain);
-    Dispatch(captain, back);
+    captain.Take(back);
     EXPECT_EQ(captain.Describe("A Company", 0), mateCompany);
     EXPECT_EQ(captain.ElementFaults(), "");
     EXPECT_EQ(captain.Units().m_pEditElement, nullptr);
@@ -702,7 +695,7 @@ TEST(PassedTreeDemo, AHandOverWhoseCarriersAndTeamsDisagreeIsRefused)
         CCopy mate("passed-links-mate", false, mateSent);
         ASSERT_TRUE(mate.IsOpen());
         const std::string before = mate.DescribeSide(0) + mate.DescribeSide(2);
-        Dispatch(mate, tampered);
+        mate.Take(tampered);
         int nUnit = kUnset;
         EXPECT_EQ(mate.Unit("Carrier 31", nUnit), nullptr) << "nothing came";
         EXPECT_EQ(mate.Unit("Tank 11", nUnit), nullptr) << "nothing came";

@@ -6,7 +6,7 @@
 // commands, and no unit of the team is seen as a contact.
 #include "units/UnitTestSupport.h"
 
-#include "units/with_shell/TeamGameCopy.h"
+#include "support/TeamGameCopy.h"
 
 #include "app/KDRApp.h"
 #include "app/KDRDoc.h"
@@ -214,9 +214,7 @@ TEST(TeamFriendsDemo, EveryHandOverShowsEachCopyItsSideAsItNowStands)
     std::vector<SSent> mateSent;
     CTeamCopy mate("team-friends-mate", false, mateSent);
     ASSERT_TRUE(mate.IsOpen());
-    for (const SSent& message : sent)
-        mate.App().m_pSession->DispatchMessage(message.dwType, message.payload.data(),
-                                               static_cast<int>(message.payload.size()));
+    mate.Take(sent);
     ASSERT_TRUE(mate.CentreOn(kCompany));
     mate.Paint();
     int nMatesDrawn = 0;

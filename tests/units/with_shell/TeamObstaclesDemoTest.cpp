@@ -37,7 +37,7 @@
 
 namespace
 {
-using team_link::CKeptLinkSession;
+using team_link::ESeat;
 using team_link::SSent;
 namespace obstacles = demo_obstacles;
 
@@ -79,15 +79,11 @@ public:
         const bool bNetwork = how == ECopy::kCaptain || how == ECopy::kMate || how == ECopy::kEnemy;
         if (bNetwork)
         {
-            m_app.m_bMultiplayer = TRUE;
-            m_app.m_bPlayEnemySide = how == ECopy::kEnemy;
-            m_app.m_pSession = new CKeptLinkSession(&m_app, m_sent);
-            m_app.m_pSession->m_bEnemySide = how == ECopy::kEnemy;
-            m_app.m_pSession->m_strScreenName = how == ECopy::kCaptain ? "Ann" : how == ECopy::kMate ? "Carol" : "Bob";
-            if (how != ECopy::kEnemy)
-                m_app.m_pSession->m_astrTeamMates.Add(how == ECopy::kCaptain ? "Carol" : "Ann");
-            // A team-mate's session has not started when the mission opens.
-            m_app.m_pSession->m_bStarted = how != ECopy::kMate;
+            team_link::TakeSeat(m_app,
+                                how == ECopy::kCaptain ? ESeat::kCaptain
+                                : how == ECopy::kMate  ? ESeat::kMate
+                                                       : ESeat::kEnemy,
+                                m_sent);
         }
         else if (how != ECopy::kAlone)
         {
@@ -96,8 +92,6 @@ public:
         }
         if (m_app.OpenDocumentFile(m_demo.Scenario().string().c_str()) == nullptr)
             return;
-        if (bNetwork)
-            m_app.m_pSession->m_bStarted = TRUE;
         m_pDoc = m_app.GetActiveDocument();
     }
     ~CSideCopy()
@@ -394,9 +388,7 @@ TEST(TeamObstaclesDemo, TheTeamMatesMapDrawsAndNamesTheSidesObstaclesAsTheCaptai
     ASSERT_TRUE(mate.IsOpen());
     EXPECT_EQ(IndexOfType(mate.Obstacles(), 0, CObstacle::kWire), kUnset) << "the captain's wire is not his yet";
     ExpectShownAlike(captainBefore, Show(mate), "before the pass");
-    for (const SSent& message : sent)
-        mate.App().m_pSession->DispatchMessage(message.dwType, message.payload.data(),
-                                               static_cast<int>(message.payload.size()));
+    team_link::Take(*mate.App().m_pSession, sent);
     EXPECT_NE(IndexOfType(mate.Obstacles(), 0, CObstacle::kWire), kUnset) << "the wire is the team-mate's own";
     ExpectShownAlike(captainAfter, Show(mate), "after the pass");
 }

@@ -4,7 +4,7 @@
 // Spot Report Log tells it as a round of its own side (no enemy impact),
 // whichever copy fired it; the same record from the enemy player's copy is
 // an enemy impact there.
-#include "units/with_shell/TeamGameCopy.h"
+#include "support/TeamGameCopy.h"
 
 #include "app/KDRApp.h"
 #include "app/KDRDoc.h"

@@ -1,17 +1,15 @@
 #pragma once
 // The demo open in a network game of three whose friendly side two players
-// share: the captain's copy (its session started when it opens) or his
+// share: the captain's copy (its game under way from the set-up on) or his
 // team-mate's (not yet started, so it holds the captain's units as its
-// neutral ones). What a copy sends over the link is kept, for the other
-// copy to take through its session.
+// neutral ones until he concurs with a start). What a copy sends over the
+// link is kept, for the other copy to take through its session.
 
 #include "app/KDRApp.h"
 #include "app/KDRDoc.h"
 #include "database/Piece.h"
 #include "database/PieceArray.h"
 #include "net/LoopbackLink.h"
-#include "net/Message.h"
-#include "net/MultiplayerSession.h"
 #include "platform/ui/Display.h"
 #include "platform/ui/Wnd.h"
 #include "support/DemoInstall.h"
@@ -19,7 +17,6 @@
 #include "support/TeamLink.h"
 #include "units/KDRUnits.h"
 
-#include <memory>
 #include <vector>
 
 using team_link::CKeptLinkSession;
@@ -29,18 +26,13 @@ using team_link::SSent;
 class CTeamGameCopy
 {
 public:
-    CTeamGameCopy(const char* tag, bool bCaptain, std::vector<SSent>& sent) : m_demo(tag)
+    CTeamGameCopy(const char* tag, bool bCaptain, std::vector<SSent>& sent) : m_demo(tag), m_sent(sent)
     {
         if (!m_demo.Write() || !m_app.InitInstance())
             return;
-        m_app.m_bMultiplayer = TRUE;
-        m_app.m_pSession = new CKeptLinkSession(&m_app, sent);
-        m_app.m_pSession->m_strScreenName = bCaptain ? "Ann" : "Carol";
-        m_app.m_pSession->m_astrTeamMates.Add(bCaptain ? "Carol" : "Ann");
-        m_app.m_pSession->m_bStarted = bCaptain ? TRUE : FALSE;
+        team_link::TakeSeat(m_app, bCaptain ? team_link::ESeat::kCaptain : team_link::ESeat::kMate, sent);
         if (m_app.OpenDocumentFile(m_demo.Scenario().string().c_str()) == nullptr)
             return;
-        m_app.m_pSession->m_bStarted = TRUE;
         m_pDoc = m_app.GetActiveDocument();
         m_pUnits = m_pDoc != nullptr ? m_pDoc->GetUnits() : nullptr;
     }
@@ -60,13 +52,12 @@ public:
 
     // The link joined to the other players, as a game whose clock runs has
     // it: the game's passes ask it who is there.
-    void JoinPlayers()
-    {
-        auto pNear = std::make_unique<CTeamPlayersLink>(m_app.m_pSession->m_astrTeamMates[0]);
-        CLoopbackLink::Join(*pNear, m_far);
-        m_app.m_pSession->AttachMessageLayer(CMessage::Create(std::move(pNear), CMessage::kSessionLink),
-                                             CMultiplayerSession::kDirectConnection);
-    }
+    CTeamPlayersLink& JoinPlayers() { return team_link::JoinPlayers(*m_app.m_pSession, m_far); }
+    // Takes what another copy sent, through the session.
+    void Take(const std::vector<SSent>& sent) { team_link::Take(*m_app.m_pSession, sent); }
+    // The team-mate is asked to start by his captain and answers.
+    void AnswerStart(bool bConcur) { team_link::AnswerCaptainsStart(*m_app.m_pSession, *m_ui, m_sent, bConcur); }
+    CScriptedUi& Ui() { return *m_ui; }
 
 protected:
     // Whether the sprite shows the catalogue picture of that name.
@@ -82,6 +73,7 @@ protected:
     CDemoInstall m_demo;
     CLoopbackLink m_far;  // the other players' end of the link; outlives the session's
     ScopedScriptedUi m_ui;
+    std::vector<SSent>& m_sent;
     CKDRApp m_app;
     CKDRDoc* m_pDoc = nullptr;
     CKDRUnits* m_pUnits = nullptr;
