@@ -28,6 +28,7 @@
 #include "MultiplayerProcessSupport.h"
 
 #include "app/GameClock.h"
+#include "app/KDRDoc.h"
 #include "app/KDRCommandIds.h"
 #include "app/SaveGameDlg.h"
 #include "hierarchy/TaskOrg.h"
@@ -44,6 +45,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <regex>
 #include <thread>
 
 using namespace multiplayer_process;
@@ -162,11 +164,9 @@ struct SHeld
     std::set<std::string> dead;
 };
 
-SHeld HeldBy(CKDRApp& app)
+SHeld HeldBy(CKDRUnits* pUnits)
 {
     SHeld held;
-    CKDRDoc* pDoc = app.GetActiveDocument();
-    CKDRUnits* pUnits = pDoc != nullptr ? pDoc->GetUnits() : nullptr;
     const CGlobalMap* pMap = pUnits != nullptr ? pUnits->GetGlobalMap() : nullptr;
     if (pMap == nullptr)
         return held;
@@ -190,6 +190,36 @@ SHeld HeldBy(CKDRApp& app)
         }
     }
     return held;
+}
+
+SHeld HeldBy(CKDRApp& app)
+{
+    CKDRDoc* pDoc = app.GetActiveDocument();
+    return HeldBy(pDoc != nullptr ? pDoc->GetUnits() : nullptr);
+}
+
+// What a network saved game holds: its units as the copy that saved it
+// held them, named by the map of the file's network part.
+std::optional<SHeld> HeldInFile(const std::string& path)
+{
+    CKDRDoc scratch;
+    CFile file;
+    if (!file.Open(CString(path.c_str()), CFile::modeRead | CFile::typeBinary))
+        return std::nullopt;
+    try
+    {
+        CArchive ar(&file, CArchive::load);
+        scratch.SerializeSavedGame(ar);
+        CNetworkSaveWords words;
+        scratch.SerializeNetworkPart(ar, words);
+        if (ar.GetBytesLeft() != 0)
+            return std::nullopt;
+    }
+    catch (const CException&)
+    {
+        return std::nullopt;
+    }
+    return HeldBy(scratch.GetUnits());
 }
 
 // The side a unit's name gives: 0 friendly, 1 enemy.
@@ -386,6 +416,7 @@ void PlaySeat()
     bool bRunning = false;
     std::string dead;
     const CMessageBoxDlg* pToldBox = nullptr;
+    bool bSaveTold = false;
     const auto later = [](std::function<void()> work) { QTimer::singleShot(0, std::move(work)); };
     QTimer watch;
     QObject::connect(
@@ -441,6 +472,13 @@ void PlaySeat()
             }
             if (const std::optional<std::string> unit = inbox.TakeAfter("destroy "))
                 Say(name + (DestroyOwnUnit(app, *unit) ? " destroyed " : " owns no unit ") + *unit);
+            const std::string saved = std::string(app.m_strSavegameDir.GetString()) + "/demo/" + kSaveName +
+                                      (seat.bEnemy ? ".est" : ".set");
+            if (!bSaveTold && std::filesystem::exists(saved))
+            {
+                bSaveTold = true;
+                Say(name + " saved " + saved);
+            }
             if (app.m_pMainWnd == nullptr || app.IsQuitPosted())
                 bDone = true;
         });
@@ -781,9 +819,15 @@ TEST_P(MultiplayerTeamLeaving, EveryCopyThatStaysIsToldAwaitsHimNoMoreAndOwnsEve
         table.Say("alice", "release");
         EXPECT_TRUE(table.WaitForAll({"alice"}, boxOf)) << table.Describe();
     }
+    // The heir is told what he was passed: the units' box, or the box of
+    // the obstacles or dug positions that came after them and took its
+    // place.
     if (!heir.empty())
     {
-        EXPECT_TRUE(table.WaitForAll({heir}, line(" box Units Received|"))) << table.Describe();
+        const std::regex passed(heir + " box (Units|Obstacles|Holes) Received\\|You have been passed \\w+ by the player, " +
+                                gone + "\\.");
+        EXPECT_TRUE(PumpUntil([&] { return std::regex_search(table.Since(heir), passed); }, 4 * kStepMs))
+            << table.Describe();
     }
     if (row.road == ERoad::LinkCut)
         table.Child(gone).Kill();
@@ -894,6 +938,58 @@ TEST_P(MultiplayerTeamLeaving, EveryCopyThatStaysIsToldAwaitsHimNoMoreAndOwnsEve
         4 * kStepMs))
         << taken << " is not destroyed on every copy\n"
         << table.Describe();
+    // alice saves the game, and every copy that stays agrees to save it
+    // too: each file names the same owner for every unit of the sides
+    // still playing (a team-mate's units held in it are the other
+    // stayer's of that side), and what each copy owns in its file is what
+    // it owns in play.
+    table.Mark();
+    table.Say("alice", "save");
+    ASSERT_TRUE(table.WaitForAll(stayers, line(" saved "))) << table.Describe();
+    std::map<std::string, std::string> ownerInFiles;
+    for (const std::string& name : stayers)
+    {
+        const std::string since = table.Since(name);
+        const size_t at = since.find(name + " saved ") + name.size() + std::strlen(" saved ");
+        const std::string path = since.substr(at, since.find('\n', at) - at);
+        const std::optional<SHeld> file = HeldInFile(path);
+        ASSERT_TRUE(file.has_value()) << name << "'s saved game " << path << " could not be read";
+        EXPECT_EQ(file->own, held[name].own) << name << "'s saved game holds other units as his than his copy";
+        const bool bEnemy = SeatOf(name).bEnemy;
+        std::string mate;
+        for (const std::string& other : stayers)
+        {
+            if (other != name && SeatOf(other).bEnemy == bEnemy)
+                mate = other;
+        }
+        for (const auto& [pNames, strOwner] : {std::pair<const std::set<std::string>*, std::string>{&file->own, name},
+                                               {&file->held, mate.empty() ? "a player gone" : mate}})
+        {
+            for (const std::string& unit : *pNames)
+            {
+                const auto [entry, bNew] = ownerInFiles.emplace(unit, strOwner);
+                EXPECT_EQ(entry->second, strOwner) << unit << " is " << entry->second << "'s in one saved game and "
+                                                   << strOwner << "'s in " << name << "'s";
+            }
+        }
+        for (const std::string& unit : file->other)
+        {
+            const auto found = owners.find(unit);
+            if (found != owners.end())
+            {
+                EXPECT_NE(SeatOf(found->second.front()).bEnemy, bEnemy)
+                    << name << "'s saved game holds " << unit << " as the other side's";
+            }
+        }
+    }
+    for (const std::string& unit : all)
+    {
+        const auto found = ownerInFiles.find(unit);
+        EXPECT_TRUE(found != ownerInFiles.end() && found->second == owners[unit].front())
+            << unit << " is " << (found == ownerInFiles.end() ? std::string("nobody") : found->second)
+            << "'s in the saved games but " << owners[unit].front() << "'s in play";
+    }
+
     for (const std::string& name : stayers)
     {
         const std::string output = table.Since(name);
