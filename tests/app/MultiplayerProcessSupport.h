@@ -648,14 +648,14 @@ public:
         m_lines.pop_front();
         return true;
     }
-    // The rest of the first line when it begins with the prefix, taken.
-    std::optional<std::string> TakeAfter(const std::string& prefix)
+    // The next line, whatever it says; false when none is waiting.
+    bool TakeAny(std::string& line)
     {
-        if (m_lines.empty() || m_lines.front().rfind(prefix, 0) != 0)
-            return std::nullopt;
-        std::string rest = m_lines.front().substr(prefix.size());
+        if (m_lines.empty())
+            return false;
+        line = std::move(m_lines.front());
         m_lines.pop_front();
-        return rest;
+        return true;
     }
     // The number of the last of the first lines that begin with the
     // prefix, all of them taken; the value given when there is none.
@@ -667,6 +667,15 @@ public:
             m_lines.pop_front();
         }
         return nValue;
+    }
+    // The rest of the first line when it begins with the prefix, taken.
+    std::optional<std::string> TakeAfter(const std::string& prefix)
+    {
+        if (m_lines.empty() || m_lines.front().rfind(prefix, 0) != 0)
+            return std::nullopt;
+        std::string rest = m_lines.front().substr(prefix.size());
+        m_lines.pop_front();
+        return rest;
     }
 
 private:
