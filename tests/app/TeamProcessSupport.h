@@ -80,7 +80,10 @@ inline bool IsCaptain(const std::string& name) { return name == "alice" || name 
 inline bool IsFriendly(const std::string& name) { return name == "alice" || name == "carol"; }
 inline std::string CaptainOf(const std::string& name) { return IsFriendly(name) ? "alice" : "bob"; }
 
-inline std::string StartQuestion(const std::string& asker) { return asker + " requested to start the game.\nDo you concur?"; }
+inline std::string StartQuestion(const std::string& asker)
+{
+    return asker + " requested to start the game.\nDo you concur?";
+}
 inline std::string JoinRequestText(const std::string& joiner)
 {
     return joiner + " (0 wins, 0 losses) would like to join the game on your team.";
@@ -119,7 +122,10 @@ inline std::string Escaped(const std::string& text)
 {
     std::string out;
     for (const char c : text)
-        out += c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r") : c == '\\' ? std::string("\\\\") : std::string(1, c);
+        out += c == '\n'   ? std::string("\\n")
+               : c == '\r' ? std::string("\\r")
+               : c == '\\' ? std::string("\\\\")
+                           : std::string(1, c);
     return out;
 }
 
@@ -239,8 +245,9 @@ private:
     {
         CKDRDoc* pDoc = m_app.GetActiveDocument();
         CMessageBoxDlg* pBox = pDoc != nullptr ? pDoc->m_pMessageBox : nullptr;
-        const std::string box =
-            pBox == nullptr ? std::string() : std::string(pBox->m_strCaption.GetString()) + "|" + pBox->m_strText.GetString();
+        const std::string box = pBox == nullptr
+                                    ? std::string()
+                                    : std::string(pBox->m_strCaption.GetString()) + "|" + pBox->m_strText.GetString();
         if (box != m_box && !box.empty())
             Tell("box " + Escaped(box));
         m_box = box;
@@ -290,7 +297,8 @@ private:
         {
             CMultiplayerSession* pSession = m_app.m_pSession;
             CMessage* pLayer = pSession != nullptr ? pSession->GetMessageLayer() : nullptr;
-            Tell(std::string("link ") + (m_app.IsMultiplayer() && pLayer != nullptr && pLayer->IsConnected() ? "up" : "down"));
+            Tell(std::string("link ") +
+                 (m_app.IsMultiplayer() && pLayer != nullptr && pLayer->IsConnected() ? "up" : "down"));
         }
         else if (word == "record")
         {
@@ -429,7 +437,8 @@ inline void EnterTeamGame(CPlayer& player, const std::string& name)
                             Say("alice port " + std::to_string(CPlaySession::Default().GetHostPort()));
                         });
         ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
-                        [](CDialog& setup) { EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); }, 4 * kStepMs)); });
+                        [](CDialog& setup)
+                        { EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); }, 4 * kStepMs)); });
         ui.ExpectMessage(GetMessageBoxCaption(), StartQuestion("bob").c_str(), IDYES);
     }
     else if (name == "bob")
@@ -514,8 +523,8 @@ public:
         std::string port;
         ASSERT_TRUE(WaitForLine("alice", "port ", port, kOtherProcessMs)) << Words();
         const std::string hostAddress = "127.0.0.1:" + port;
-        const std::vector<std::string> joiners =
-            m_nPlayers >= 4 ? std::vector<std::string>{"bob", "carol", "dave"} : std::vector<std::string>{"bob", "carol"};
+        const std::vector<std::string> joiners = m_nPlayers >= 4 ? std::vector<std::string>{"bob", "carol", "dave"}
+                                                                 : std::vector<std::string>{"bob", "carol"};
         for (const std::string& name : joiners)
         {
             STeamCopy& copy = Add(name);
@@ -528,7 +537,8 @@ public:
                 std::string ignored;
                 ASSERT_TRUE(Ask(CaptainOf(name), "clock", ignored)) << Words();
             }
-            ASSERT_TRUE(copy.bStarted = copy.child.Start(Environment(name, QString::fromStdString(copy.line->Address()))));
+            ASSERT_TRUE(copy.bStarted =
+                            copy.child.Start(Environment(name, QString::fromStdString(copy.line->Address()))));
             if (name == "bob")
             {
                 ASSERT_TRUE(WaitForLine("alice", ": in the mission", m_ignored, 4 * kStepMs, "")) << Words();
