@@ -33,13 +33,13 @@ cleanup() {
 trap cleanup EXIT
 
 # Every test runs once: a test that fails once has failed.
-# The multi-process games (a lobby or relay and two or three copies each,
+# The multi-process games (a lobby or relay and two to four copies each,
 # held to real-time liveness limits) and the tests of the built program on
 # virtual screens run one at a time after the rest, so that they never share
 # the machine with one another. The time limit only
 # stops a test that hangs: on a machine held busy by other work the
 # heaviest games and demo battles take three times as long as on an idle one.
-games='(^|/)(MultiplayerProcesses|MultiplayerSave|MultiplayerFreeze|MultiplayerHold|MultiplayerOutcome|MultiplayerStopped|MultiplayerTeamLeaving|MultiplayerScreens|OrderFieldScreens|TeamScreens|NetProcesses)\.'
+games='(^|/)(MultiplayerProcesses|MultiplayerSave|MultiplayerFreeze|MultiplayerHold|MultiplayerOutcome|MultiplayerStopped|MultiplayerTeamLeaving|MultiplayerScreens|OrderFieldScreens|TeamScreens|TeamProcesses|NetProcesses)\.'
 cd "$build_dir" || exit 1
 ctest --output-on-failure -j "$jobs" --timeout 600 -E "$games"
 status=$?
