@@ -833,20 +833,19 @@ TEST_P(MultiplayerTeamLeaving, EveryCopyThatStaysIsToldAwaitsHimNoMoreAndOwnsEve
         table.Child(gone).Kill();
 
     // Nobody waits for him: a start runs every clock that stays (alice's
-    // held start is that start), and a stop stops them.
+    // held start is that start), and a stop stops them. When the last
+    // opponent went, the clock stood from his going on, and the team may
+    // still start it.
     if (row.gone == EGone::LastOpponent)
     {
         for (const std::string& name : stayers)
             EXPECT_EQ(table.Since(name).rfind(" clock running"), std::string::npos) << name;
     }
-    else
-    {
-        if (!row.bHeldBox)
-            table.Say("alice", "start");
-        EXPECT_TRUE(table.WaitForAll(stayers, line(" clock running"))) << table.Describe();
-        table.Say("alice", "stop");
-        EXPECT_TRUE(table.WaitForAll(stayers, line(" clock stopped"))) << table.Describe();
-    }
+    if (!row.bHeldBox)
+        table.Say("alice", "start");
+    EXPECT_TRUE(table.WaitForAll(stayers, line(" clock running"))) << table.Describe();
+    table.Say("alice", "stop");
+    EXPECT_TRUE(table.WaitForAll(stayers, line(" clock stopped"))) << table.Describe();
     for (const std::string& name : stayers)
     {
         const std::string since = table.Since(name);
