@@ -39,7 +39,7 @@ trap cleanup EXIT
 # the machine with one another. The time limit only
 # stops a test that hangs: on a machine held busy by other work the
 # heaviest games and demo battles take three times as long as on an idle one.
-games='(^|/)(MultiplayerProcesses|MultiplayerSave|MultiplayerFreeze|MultiplayerHold|MultiplayerOutcome|MultiplayerStopped|MultiplayerScreens|OrderFieldScreens|TeamScreens|TeamProcesses|NetProcesses)\.'
+games='(^|/)(MultiplayerProcesses|MultiplayerSave|MultiplayerFreeze|MultiplayerHold|MultiplayerOutcome|MultiplayerStopped|MultiplayerTeamLeaving|MultiplayerScreens|OrderFieldScreens|TeamScreens|TeamProcesses|NetProcesses)\.'
 cd "$build_dir" || exit 1
 ctest --output-on-failure -j "$jobs" --timeout 600 -E "$games"
 status=$?

@@ -168,6 +168,13 @@ public:
     {
         m_holds[Key(caption, text)] = std::move(whileOpen);
     }
+    // Every box of the caption, whatever its text, is answered so.
+    void Answer(const CString& caption, int nAnswer) { m_answers[std::string(caption.GetString())] = nAnswer; }
+    // Told of every box before it is answered (and may keep it open).
+    void Observe(std::function<void(const CString& caption, const CString& text)> observer)
+    {
+        m_observer = std::move(observer);
+    }
     int Count(const CString& caption, const CString& text) const
     {
         const auto found = m_counts.find(Key(caption, text));
@@ -182,6 +189,10 @@ public:
             m_holds.erase(hold);
             whileOpen();
         }
+        if (m_observer)
+            m_observer(caption, text);
+        if (const auto answer = m_answers.find(std::string(caption.GetString())); answer != m_answers.end())
+            return answer->second;
         const auto found = m_counts.find(Key(caption, text));
         if (found == m_counts.end())
             return m_script.MessageBox(owner, text, caption, type);
@@ -208,6 +219,8 @@ private:
     CScriptedUi& m_script;
     std::map<std::string, int> m_counts;
     std::map<std::string, std::function<void()>> m_holds;
+    std::map<std::string, int> m_answers;
+    std::function<void(const CString&, const CString&)> m_observer;
 };
 
 // One player: the demo written afresh, its link file pointed at the test's
@@ -646,6 +659,15 @@ public:
             m_lines.pop_front();
         }
         return nValue;
+    }
+    // The rest of the first line when it begins with the prefix, taken.
+    std::optional<std::string> TakeAfter(const std::string& prefix)
+    {
+        if (m_lines.empty() || m_lines.front().rfind(prefix, 0) != 0)
+            return std::nullopt;
+        std::string rest = m_lines.front().substr(prefix.size());
+        m_lines.pop_front();
+        return rest;
     }
 
 private:
