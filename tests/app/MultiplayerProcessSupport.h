@@ -20,6 +20,7 @@
 #include "net/MultiplayerDialogs.h"
 #include "net/MultiplayerSession.h"
 #include "net/MultiplayerSetupDlg.h"
+#include "net/PlaySession.h"
 #include "net/PlayerRecord.h"
 #include "net/SessionDialogs.h"
 #include "orders/NodeArray.h"
@@ -402,6 +403,26 @@ inline bool WaitForListedGame(const std::string& lobbyBase, const char* host)
         });
 }
 
+// alice's road from the start menu to a game she serves, scripted: Network...,
+// her copy serving the session, the friendly side, the port she listens on
+// told to the referee ("alice port N"), and the set-up left once the joiner
+// has started the game from his.
+inline void ExpectServingThroughNetwork(CScriptedUi& ui)
+{
+    ExpectMultiplayerMenu(ui, IDC_MENU_NETWORK);
+    ui.ExpectMessage(GetMessageBoxCaption(), "Do you wish to act as server\nfor this session?", IDYES);
+    ui.ExpectDialog(IDD_CREATE_GAME, IDOK, [](CDialog& create) { create.CheckDlgButton(IDC_CREATE_FRIENDLY, 1); });
+    ui.ExpectDialog(IDD_DP_HOST_SESSION, IDOK,
+                    [](CDialog& host)
+                    {
+                        host.PressButton(IDOK);
+                        ASSERT_TRUE(host.IsModalEnded());
+                        Say("alice port " + std::to_string(CPlaySession::Default().GetHostPort()));
+                    });
+    ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
+                    [](CDialog& setup) { EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); }, 4 * kStepMs)); });
+}
+
 // bob's road into alice's listed game from the start menu, scripted:
 // chosen, set up and started (and `afterStart` run in the set-up as soon as
 // he has pressed Start Game). `listed` is the host the list names for her
@@ -552,6 +573,23 @@ inline std::string OtherLines(const std::string& output, const std::string& name
     return lines;
 }
 
+// Calls visit(unit, index, array) for every unit this copy holds of the
+// kind, by where it stands in the kind's arrays.
+template <class FVisit>
+void ForEachUnitOfKind(CKDRUnits& units, int nKind, FVisit visit)
+{
+    for (int a = 0; a < units.GetArrayCount(nKind); ++a)
+    {
+        int nArray = a;
+        const CUnitArray* pArray = units.GetArrayOfKind(nKind, nArray);
+        for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
+        {
+            if (const CUnit* pUnit = pArray->GetAt(i))
+                visit(*pUnit, i, a);
+        }
+    }
+}
+
 // The units of one kind of this copy, each named by its first triple (the
 // group only where the kind has groups), in that order: "C" for one riding
 // in a carrier (its record carries no place), else its place and heading
@@ -564,36 +602,29 @@ inline std::string SideState(CKDRApp& app, int nKind)
     if (pMap == nullptr)
         return "-";
     std::map<std::tuple<int, int, int>, std::string> named;
-    for (int a = 0; a < pUnits->GetArrayCount(nKind); ++a)
-    {
-        int nArray = a;
-        const CUnitArray* pArray = pUnits->GetArrayOfKind(nKind, nArray);
-        for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
-        {
-            const CUnit* pUnit = pArray->GetAt(i);
-            if (pUnit == nullptr)
-                continue;
-            const CGlobalIndex* pEntry = pMap->FindByCurrent(i, a, nKind);
-            const auto name = pEntry != nullptr
-                                  ? std::make_tuple(pEntry->m_nFirstIndex, pEntry->m_nFirstKind,
-                                                    pEntry->m_nFirstKind == 0 ? 0 : pEntry->m_nFirstGroup)
-                                  : std::make_tuple(-1000 - i, nKind, a);
-            char text[64];
-            if (pUnit->IsCarried())
-            {
-                std::snprintf(text, sizeof text, "C");
-            }
-            else
-            {
-                std::uint32_t x = 0, y = 0, h = 0;
-                std::memcpy(&x, &pUnit->m_fX, 4);
-                std::memcpy(&y, &pUnit->m_fY, 4);
-                std::memcpy(&h, &pUnit->m_fHeading, 4);
-                std::snprintf(text, sizeof text, "%x,%x,%x%s", x, y, h, pUnit->m_bDestroyed ? "D" : "");
-            }
-            named[name] = text;
-        }
-    }
+    ForEachUnitOfKind(*pUnits, nKind,
+                      [&](const CUnit& unit, int i, int a)
+                      {
+                          const CGlobalIndex* pEntry = pMap->FindByCurrent(i, a, nKind);
+                          const auto name = pEntry != nullptr
+                                                ? std::make_tuple(pEntry->m_nFirstIndex, pEntry->m_nFirstKind,
+                                                                  pEntry->m_nFirstKind == 0 ? 0 : pEntry->m_nFirstGroup)
+                                                : std::make_tuple(-1000 - i, nKind, a);
+                          char text[64];
+                          if (unit.IsCarried())
+                          {
+                              std::snprintf(text, sizeof text, "C");
+                          }
+                          else
+                          {
+                              std::uint32_t x = 0, y = 0, h = 0;
+                              std::memcpy(&x, &unit.m_fX, 4);
+                              std::memcpy(&y, &unit.m_fY, 4);
+                              std::memcpy(&h, &unit.m_fHeading, 4);
+                              std::snprintf(text, sizeof text, "%x,%x,%x%s", x, y, h, unit.m_bDestroyed ? "D" : "");
+                          }
+                          named[name] = text;
+                      });
     std::string state;
     for (const auto& [name, text] : named)
         state += std::to_string(std::get<0>(name)) + "." + std::to_string(std::get<1>(name)) + "." +

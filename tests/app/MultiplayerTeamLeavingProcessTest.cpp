@@ -36,15 +36,10 @@
 #include "platform/ui/Frame.h"
 #include "view/KDRView.h"
 
+#include "support/ThrottledRelay.h"
+
 #include <QTimer>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <regex>
 #include <thread>
 
@@ -58,6 +53,8 @@ constexpr const char* kSaveName = "leaving";
 // How long a player's copy plays its part at most: the referee ends it
 // long before.
 constexpr int kPlayMs = 10 * 60 * 1000;
+// The cut link carries as fast as loopback does until it is cut.
+constexpr long long kUnthrottledBytesPerSecond = 1LL << 30;
 
 enum class ERoad
 {
@@ -173,21 +170,14 @@ SHeld HeldBy(CKDRUnits* pUnits)
     std::set<std::string>* const apSets[] = {&held.own, &held.other, &held.held};
     for (int nKind = 0; nKind < 3; ++nKind)
     {
-        for (int a = 0; a < pUnits->GetArrayCount(nKind); ++a)
-        {
-            int nArray = a;
-            const CUnitArray* pArray = pUnits->GetArrayOfKind(nKind, nArray);
-            for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
-            {
-                const CUnit* pUnit = pArray->GetAt(i);
-                if (pUnit == nullptr)
-                    continue;
-                const std::string name = UnitName(*pMap, i, a, nKind);
-                apSets[nKind]->insert(name);
-                if (pUnit->m_bDestroyed)
-                    held.dead.insert(name);
-            }
-        }
+        ForEachUnitOfKind(*pUnits, nKind,
+                          [&](const CUnit& unit, int i, int a)
+                          {
+                              const std::string name = UnitName(*pMap, i, a, nKind);
+                              apSets[nKind]->insert(name);
+                              if (unit.m_bDestroyed)
+                                  held.dead.insert(name);
+                          });
     }
     return held;
 }
@@ -340,19 +330,7 @@ void ExpectRoadIn(CPlayer& player, const SSeat& seat, const CString& address)
     CScriptedUi& ui = player.Ui();
     if (std::string(seat.name) == "alice")
     {
-        ExpectMultiplayerMenu(ui, IDC_MENU_NETWORK);
-        ui.ExpectMessage(GetMessageBoxCaption(), "Do you wish to act as server\nfor this session?", IDYES);
-        ui.ExpectDialog(IDD_CREATE_GAME, IDOK, [](CDialog& create) { create.CheckDlgButton(IDC_CREATE_FRIENDLY, 1); });
-        ui.ExpectDialog(IDD_DP_HOST_SESSION, IDOK,
-                        [](CDialog& host)
-                        {
-                            host.PressButton(IDOK);
-                            ASSERT_TRUE(host.IsModalEnded());
-                            Say("alice port " + std::to_string(CPlaySession::Default().GetHostPort()));
-                        });
-        ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
-                        [](CDialog& setup)
-                        { EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); }, 4 * kStepMs)); });
+        ExpectServingThroughNetwork(ui);
         ui.ExpectMessage(GetMessageBoxCaption(), "bob requested to start the game.\nDo you concur?", IDYES);
         return;
     }
@@ -497,122 +475,6 @@ void PlaySeat()
 // ---------------------------------------------------------------------------
 // The referee's side.
 
-// A TCP forwarder on loopback between one player's copy and the relay,
-// which can cut every connection it carries: both ends see the link end, as
-// when a network goes.
-class CCuttableForwarder
-{
-public:
-    explicit CCuttableForwarder(int nTargetPort) : m_nTargetPort(nTargetPort)
-    {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(m_listen, 4) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-            return;
-        m_nPort = ntohs(address.sin_port);
-        m_thread = std::thread([this] { Run(); });
-    }
-    ~CCuttableForwarder()
-    {
-        m_bEnd = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        for (int fd : m_sockets)
-            ::close(fd);
-        if (m_listen >= 0)
-            ::close(m_listen);
-    }
-    CCuttableForwarder(const CCuttableForwarder&) = delete;
-    CCuttableForwarder& operator=(const CCuttableForwarder&) = delete;
-
-    int GetPort() const { return m_nPort; }
-    void Cut() { m_bCut = true; }
-
-private:
-    void Run()
-    {
-        std::vector<std::pair<int, int>> pairs;
-        std::vector<char> buffer(65536);
-        bool bShut = false;
-        while (!m_bEnd)
-        {
-            if (m_bCut && !bShut)
-            {
-                for (int fd : m_sockets)
-                    ::shutdown(fd, SHUT_RDWR);
-                pairs.clear();
-                bShut = true;
-            }
-            std::vector<pollfd> fds{{m_listen, static_cast<short>(bShut ? 0 : POLLIN), 0}};
-            for (const auto& [from, to] : pairs)
-                fds.push_back({from, POLLIN, 0});
-            ::poll(fds.data(), fds.size(), 20);
-            if (fds[0].revents & POLLIN)
-            {
-                const int client = ::accept(m_listen, nullptr, nullptr);
-                const int server = ::socket(AF_INET, SOCK_STREAM, 0);
-                sockaddr_in address{};
-                address.sin_family = AF_INET;
-                address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-                address.sin_port = htons(static_cast<uint16_t>(m_nTargetPort));
-                if (client >= 0 && server >= 0 &&
-                    ::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
-                {
-                    pairs.push_back({client, server});
-                    pairs.push_back({server, client});
-                }
-                for (int fd : {client, server})
-                {
-                    if (fd >= 0)
-                        m_sockets.push_back(fd);
-                }
-            }
-            for (size_t i = 1; i < fds.size(); ++i)
-            {
-                if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
-                    continue;
-                const ssize_t got = ::recv(fds[i].fd, buffer.data(), buffer.size(), 0);
-                if (got <= 0)
-                {
-                    // One end went: the other is told as the network would.
-                    ::shutdown(pairs[i - 1].second, SHUT_RDWR);
-                    ::shutdown(fds[i].fd, SHUT_RDWR);
-                    continue;
-                }
-                for (ssize_t nSent = 0; nSent < got;)
-                {
-                    const ssize_t n = ::send(pairs[i - 1].second, buffer.data() + nSent,
-                                             static_cast<size_t>(got - nSent), MSG_NOSIGNAL);
-                    if (n <= 0)
-                        break;
-                    nSent += n;
-                }
-            }
-            // Pairs whose ends are both shut carry nothing more.
-            std::vector<std::pair<int, int>> open;
-            for (size_t i = 0; i < pairs.size(); ++i)
-            {
-                const bool bGone = i + 1 < fds.size() && (fds[i + 1].revents & (POLLHUP | POLLERR)) != 0;
-                if (!bGone)
-                    open.push_back(pairs[i]);
-            }
-            pairs.swap(open);
-        }
-    }
-
-    int m_nTargetPort;
-    int m_nPort = 0;
-    int m_listen = -1;
-    std::vector<int> m_sockets;
-    std::atomic<bool> m_bCut{false};
-    std::atomic<bool> m_bEnd{false};
-    std::thread m_thread;
-};
-
 // The players' children and what each has told since a mark.
 class CTable
 {
@@ -739,14 +601,14 @@ TEST_P(MultiplayerTeamLeaving, EveryCopyThatStaysIsToldAwaitsHimNoMoreAndOwnsEve
     const int nPort = std::atoi(told.c_str() + told.find("alice port ") + std::strlen("alice port "));
     ASSERT_GT(nPort, 0);
     const std::string address = "127.0.0.1:" + std::to_string(nPort);
-    std::optional<CCuttableForwarder> forwarder;
+    std::optional<CThrottledRelay> forwarder;
     if (row.road == ERoad::LinkCut)
     {
-        forwarder.emplace(nPort);
-        ASSERT_GT(forwarder->GetPort(), 0);
+        forwarder.emplace(kUnthrottledBytesPerSecond);
+        ASSERT_TRUE(forwarder->Start(address));
     }
     const auto addressOf = [&](const std::string& name)
-    { return forwarder && name == gone ? "127.0.0.1:" + std::to_string(forwarder->GetPort()) : address; };
+    { return forwarder && name == gone ? forwarder->Address() : address; };
     const auto line = [](const std::string& text) { return [text](const std::string& name) { return name + text; }; };
     ASSERT_TRUE(table.Start("bob", addressOf("bob")));
     ASSERT_TRUE(table.WaitForAll({"alice", "bob"}, line(" in the mission"), 2 * kOtherProcessMs)) << table.Describe();

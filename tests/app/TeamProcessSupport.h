@@ -147,21 +147,17 @@ inline std::map<std::string, int> UnitKinds(CKDRApp& app)
     if (pMap == nullptr)
         return kinds;
     for (int nKind = 0; nKind < 3; ++nKind)
-        for (int a = 0; a < pUnits->GetArrayCount(nKind); ++a)
-        {
-            int nArray = a;
-            const CUnitArray* pArray = pUnits->GetArrayOfKind(nKind, nArray);
-            for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
-            {
-                if (pArray->GetAt(i) == nullptr)
-                    continue;
-                const CGlobalIndex* pEntry = pMap->FindByCurrent(i, a, nKind);
-                if (pEntry == nullptr)
-                    continue;
-                kinds[std::to_string(pEntry->m_nFirstIndex) + "." + std::to_string(pEntry->m_nFirstKind) + "." +
-                      std::to_string(pEntry->m_nFirstKind == 0 ? 0 : pEntry->m_nFirstGroup)] = nKind;
-            }
-        }
+    {
+        ForEachUnitOfKind(*pUnits, nKind,
+                          [&](const CUnit&, int i, int a)
+                          {
+                              const CGlobalIndex* pEntry = pMap->FindByCurrent(i, a, nKind);
+                              if (pEntry == nullptr)
+                                  return;
+                              kinds[std::to_string(pEntry->m_nFirstIndex) + "." + std::to_string(pEntry->m_nFirstKind) +
+                                    "." + std::to_string(pEntry->m_nFirstKind == 0 ? 0 : pEntry->m_nFirstGroup)] = nKind;
+                          });
+    }
     return kinds;
 }
 
@@ -428,19 +424,7 @@ inline void EnterTeamGame(CPlayer& player, const std::string& name)
     const CString address(qEnvironmentVariable(kTeamAddressVariable).toUtf8().constData());
     if (name == "alice")
     {
-        ExpectMultiplayerMenu(ui, IDC_MENU_NETWORK);
-        ui.ExpectMessage(GetMessageBoxCaption(), "Do you wish to act as server\nfor this session?", IDYES);
-        ui.ExpectDialog(IDD_CREATE_GAME, IDOK, [](CDialog& create) { create.CheckDlgButton(IDC_CREATE_FRIENDLY, 1); });
-        ui.ExpectDialog(IDD_DP_HOST_SESSION, IDOK,
-                        [](CDialog& host)
-                        {
-                            host.PressButton(IDOK);
-                            ASSERT_TRUE(host.IsModalEnded());
-                            Say("alice port " + std::to_string(CPlaySession::Default().GetHostPort()));
-                        });
-        ui.ExpectDialog(IDD_MULTIPLAYER_SETUP, IDCANCEL,
-                        [](CDialog& setup)
-                        { EXPECT_TRUE(PumpUntil([&] { return setup.IsModalEnded(); }, 4 * kStepMs)); });
+        ExpectServingThroughNetwork(ui);
         ui.ExpectMessage(GetMessageBoxCaption(), StartQuestion("bob").c_str(), IDYES);
     }
     else if (name == "bob")

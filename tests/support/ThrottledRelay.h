@@ -73,6 +73,15 @@ public:
     // The bytes carried from the joiners to the target, and back.
     long long ToTarget() const { return m_toTarget.nCarried; }
     long long FromTarget() const { return m_fromTarget.nCarried; }
+    // The link goes, as a network does: both ends of every connection see
+    // it end, and no connection is carried any more.
+    void Cut()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bCut = true;
+        for (int fd : m_sockets)
+            ::shutdown(fd, SHUT_RDWR);
+    }
 
 private:
     // One direction's budget, shared by its connections.
@@ -118,6 +127,12 @@ private:
             ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             ::setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_bCut)
+            {
+                ::close(client);
+                ::close(server);
+                continue;
+            }
             m_sockets.push_back(client);
             m_sockets.push_back(server);
             m_pumps.emplace_back([this, client, server] { Pump(client, server, m_toTarget); });
@@ -161,6 +176,7 @@ private:
     int m_listener = -1;
     int m_nPort = 0;
     std::atomic<bool> m_bStop{false};
+    bool m_bCut = false;  // under m_mutex
     std::thread m_acceptor;
     std::mutex m_mutex;
     std::vector<int> m_sockets;
