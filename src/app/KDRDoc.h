@@ -356,7 +356,10 @@ public:
     int HitTestUnitValue(int nX, int nY, int& nArray, int& nSide);
     // The hover texts with their tip colour (the tool-tip background when
     // the text says nothing of a side).
-    CString GetHoverText(int nX, int nY, BOOL bVehicles, BOOL bPlatoons, BOOL bCompanies, COLORREF& crBack);
+    // The map's tip: a platoon or company symbol's at the picture point,
+    // else the unit's the view found under the cursor (kUnset: none).
+    CString GetHoverText(int nX, int nY, int nUnit, int nArray, int nKind, BOOL bPlatoons, BOOL bCompanies,
+                         COLORREF& crBack);
     CString GetHoverUnitText(int nX, int nY, COLORREF& crBack);
     // The own units (with bVehicles) and platoons and companies inside a
     // rectangle of picture pixels; new, owned by the caller.

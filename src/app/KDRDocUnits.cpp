@@ -320,14 +320,18 @@ int CKDRDoc::HitTestUnitValue(int nX, int nY, int& nArray, int& nSide)
     return nUnit;
 }
 
-CString CKDRDoc::GetHoverText(int nX, int nY, BOOL, BOOL bPlatoons, BOOL bCompanies, COLORREF& crBack)
+CString CKDRDoc::GetHoverText(int nX, int nY, int nUnit, int nArray, int nKind, BOOL bPlatoons, BOOL bCompanies,
+                             COLORREF& crBack)
 {
     crBack = TOOLTIP_BACKGROUND;
     int vx = 0, vy = 0;
     if (!ViewPoint(*this, nX, nY, vx, vy))
         return CString();
+    const CString strElement = GetUnits()->GetElementTipText(vx, vy, GetDatabase(), bPlatoons, bCompanies, crBack);
+    if (!strElement.IsEmpty() || nUnit == kUnset)
+        return strElement;
     // Unidentified contacts have a tip of their own: what they might be.
-    return GetUnits()->GetHoverText(vx, vy, GetDatabase(), TRUE, bPlatoons, bCompanies, crBack);
+    return GetUnits()->GetUnitTipText(nUnit, nArray, nKind, GetDatabase(), crBack);
 }
 
 CString CKDRDoc::GetHoverUnitText(int nX, int nY, COLORREF& crBack)

@@ -879,6 +879,12 @@ public:
     // an unidentified contact's identification text.
     CString GetHoverText(int x, int y, CKDRDatabase* pDatabase, BOOL bIncludeUnidentified, BOOL bPlatoons,
                          BOOL bCompanies, COLORREF& crColour);
+    // The two parts of that tip: a hierarchy symbol's label at the point,
+    // and the text of a unit the map draws (an address HitTestTop gave):
+    // empty for none.
+    CString GetElementTipText(int x, int y, CKDRDatabase* pDatabase, BOOL bPlatoons, BOOL bCompanies,
+                              COLORREF& crColour);
+    CString GetUnitTipText(int nUnit, int nArray, int nKind, CKDRDatabase* pDatabase, COLORREF& crColour);
     // Sides 0, 1, 2 in turn (only nSide when it is 0, 1 or 2): the first
     // hierarchy whose symbols are hit sets nSide and gives the container.
     CHierarchyPlatoon* HitTestElements(int x, int y, int& nSide, BOOL bPlatoons, BOOL bCompanies);

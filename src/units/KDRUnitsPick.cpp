@@ -287,19 +287,31 @@ CString CKDRUnits::GetHoverUnitText(int x, int y, CKDRDatabase* pDatabase, COLOR
 CString CKDRUnits::GetHoverText(int x, int y, CKDRDatabase* pDatabase, BOOL bIncludeUnidentified, BOOL bPlatoons,
                                 BOOL bCompanies, COLORREF& crColour)
 {
-    const BOOL bAlternate = IsAlternateColors();
-    if (bPlatoons || bCompanies)
-    {
-        int nSide = -1;
-        if (CHierarchyPlatoon* pContainer = HitTestElements(x, y, nSide, bPlatoons, bCompanies))
-        {
-            crColour = TipColourOfKind(UNIT_KIND_OWN, bAlternate);
-            return pContainer->GetLabel(pDatabase, this);
-        }
-    }
+    const CString strElement = GetElementTipText(x, y, pDatabase, bPlatoons, bCompanies, crColour);
+    if (!strElement.IsEmpty())
+        return strElement;
     int nArray = kUnset;
     int nKind = -1;
     const int nUnit = HitTestContact(x, y, nArray, nKind, TRUE, bIncludeUnidentified);
+    return nUnit != kUnset ? GetUnitTipText(nUnit, nArray, nKind, pDatabase, crColour) : CString();
+}
+
+CString CKDRUnits::GetElementTipText(int x, int y, CKDRDatabase* pDatabase, BOOL bPlatoons, BOOL bCompanies,
+                                     COLORREF& crColour)
+{
+    if (!bPlatoons && !bCompanies)
+        return CString();
+    int nSide = -1;
+    CHierarchyPlatoon* pContainer = HitTestElements(x, y, nSide, bPlatoons, bCompanies);
+    if (pContainer == nullptr)
+        return CString();
+    crColour = TipColourOfKind(UNIT_KIND_OWN, IsAlternateColors());
+    return pContainer->GetLabel(pDatabase, this);
+}
+
+CString CKDRUnits::GetUnitTipText(int nUnit, int nArray, int nKind, CKDRDatabase* pDatabase, COLORREF& crColour)
+{
+    const BOOL bAlternate = IsAlternateColors();
     const CUnit* pUnit = nUnit != kUnset ? GetUnit(nUnit, nArray, nKind) : nullptr;
     CVehicle* pVehicle = pUnit != nullptr && pDatabase != nullptr ? pDatabase->GetVehicle(pUnit->m_nVehicle) : nullptr;
     if (pVehicle == nullptr)

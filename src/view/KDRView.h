@@ -544,17 +544,24 @@ private:
     // Hit tests at a point. Units are tested at the surface pixel under
     // the cursor (m_ptMouseSurface), which PrepareMousePoint keeps: the
     // round trip through whole picture pixels would miss thin strokes when
-    // zoomed in.
-    int HitTestUnit(CPoint ptPicture, int& nArray, int& nSide);
+    // zoomed in; obstacles and dug positions at the map point (fX, fY).
+    // The unit of any side the player sees on top under the cursor, the
+    // one answer that the tip and every press ask: the top picture the
+    // last paint drew there (CKDRUnits::HitTestTop), so that an own unit
+    // the echelon shown hides answers nothing while a team-mate's or a
+    // contact drawn over it answers as it is drawn; none where only a
+    // symbol's box holds the cursor and an obstacle or a dug position
+    // shows through its empty middle.
+    int UnitOnTopAt(float fX, float fY, int& nArray, int& nKind, BOOL& bUnidentified);
+    // That unit when the player commands it and units may be picked.
+    int HitTestUnit(float fX, float fY, int& nArray, int& nSide);
     // The unit paints the pixel under the cursor (not only its symbol's box).
     BOOL IsUnitDrawnAt(int nUnit, int nArray, int nSide);
     // An obstacle lies at the map point, or a dug position's marker is
     // drawn under the cursor.
     BOOL IsOtherThingAt(float fX, float fY);
-    // A unit of any side is on top under the cursor (CKDRUnits::HitTestTop)
-    // and hides what lies beneath it there: its picture is drawn at the
-    // point, or only its symbol's box is and no obstacle or dug position
-    // shows through it.
+    // A unit of any side is on top under the cursor (UnitOnTopAt) and
+    // hides what lies beneath it there.
     BOOL IsUnitOnTopAt(float fX, float fY);
     CHierarchyPlatoon* HitTestElement(CPoint ptPicture, int& nSide);
     // The hit tests pick units and symbols (not while an AI order item is

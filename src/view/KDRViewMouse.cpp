@@ -139,22 +139,19 @@ BOOL CKDRView::PrepareMousePoint(UINT nFlags, CPoint point, MouseEvent eEvent, C
     return TRUE;
 }
 
-int CKDRView::HitTestUnit(CPoint, int& nArray, int& nSide)
+int CKDRView::HitTestUnit(float fX, float fY, int& nArray, int& nSide)
 {
     nArray = nSide = kUnset;
-    CKDRDoc* pDoc = GetDocument();
-    CKDRUnits* pUnits = pDoc != nullptr ? pDoc->GetUnits() : nullptr;
-    if (pUnits == nullptr || !m_bShowVehicles || !IsUnitPickAllowed())
+    if (!IsUnitPickAllowed())
         return kUnset;
     int nFoundArray = kUnset;
-    int nKind = -1;
-    const int nUnit = pUnits->HitTestOwnUnit(m_ptMouseSurface.x, m_ptMouseSurface.y, 0, nFoundArray, nKind, TRUE,
-                                             pDoc->GetDatabase());
-    if (nUnit != kUnset)
-    {
-        nArray = nFoundArray;
-        nSide = nKind;
-    }
+    int nKind = kUnset;
+    BOOL bUnidentified = FALSE;
+    const int nUnit = UnitOnTopAt(fX, fY, nFoundArray, nKind, bUnidentified);
+    if (nUnit == kUnset || nKind != UNIT_KIND_OWN)
+        return kUnset;
+    nArray = nFoundArray;
+    nSide = nKind;
     return nUnit;
 }
 
@@ -232,17 +229,28 @@ BOOL CKDRView::IsOtherThingAt(float fX, float fY)
     return pHole != nullptr && pHole->MarkerContains(m_ptMouseSurface.x, m_ptMouseSurface.y);
 }
 
-BOOL CKDRView::IsUnitOnTopAt(float fX, float fY)
+int CKDRView::UnitOnTopAt(float fX, float fY, int& nArray, int& nKind, BOOL& bUnidentified)
 {
     CKDRDoc* pDoc = GetDocument();
     CKDRUnits* pUnits = pDoc != nullptr ? pDoc->GetUnits() : nullptr;
-    if (pUnits == nullptr || !m_bShowVehicles || !IsUnitPickAllowed())
-        return FALSE;
+    if (pUnits == nullptr)
+        return kUnset;
+    // No test of the echelon shown here: the paint leaves out the own
+    // vehicles it hides, and their forgotten pictures answer nothing,
+    // while the team-mates' units and the contacts it draws at every
+    // echelon answer as they are drawn.
+    const int nTop = pUnits->HitTestTop(m_ptMouseSurface.x, m_ptMouseSurface.y, nArray, nKind, bUnidentified);
+    if (nTop == kUnset || (!IsUnitDrawnAt(nTop, nArray, nKind) && IsOtherThingAt(fX, fY)))
+        return kUnset;
+    return nTop;
+}
+
+BOOL CKDRView::IsUnitOnTopAt(float fX, float fY)
+{
     int nArray = kUnset;
     int nKind = kUnset;
     BOOL bUnidentified = FALSE;
-    const int nTop = pUnits->HitTestTop(m_ptMouseSurface.x, m_ptMouseSurface.y, nArray, nKind, bUnidentified);
-    return nTop != kUnset && (IsUnitDrawnAt(nTop, nArray, nKind) || !IsOtherThingAt(fX, fY));
+    return UnitOnTopAt(fX, fY, nArray, nKind, bUnidentified) != kUnset;
 }
 
 void CKDRView::ShowStatusText(const CString& strText)
@@ -350,7 +358,7 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
         BOOL bAdded = FALSE;
         if (pElement != nullptr)
             bAdded = AddElementToSelection(pElement);
-        else if ((nUnit = HitTestUnit(ptPicture, nArray, nSide)) != kUnset)
+        else if ((nUnit = HitTestUnit(fX, fY, nArray, nSide)) != kUnset)
             bAdded = AddUnitToSelection(nUnit, nArray, nSide);
         if (bAdded)
         {
@@ -366,8 +374,8 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
     BOOL bSkipToElements = FALSE;
     if (m_bFireMissionPlanning && !m_bFireUnitChosen)
     {
-        // Any own unit may be the one to fire: the document's own-unit test.
-        nUnit = pDoc->HitTestUnitValue(ptPicture.x, ptPicture.y, nArray, nSide);
+        // Any own unit the player sees there may be the one to fire.
+        nUnit = HitTestUnit(fX, fY, nArray, nSide);
         if (nUnit != kUnset)
         {
             // The unit fires alone: a selection that could not fire goes.
@@ -481,7 +489,7 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
         }
     }
 
-    nUnit = HitTestUnit(ptPicture, nArray, nSide);
+    nUnit = HitTestUnit(fX, fY, nArray, nSide);
     CUnit* pHit = nUnit != kUnset ? pDoc->GetUnitForPopup(nUnit, nArray, nSide) : nullptr;
     CKDRDatabase* pDatabase = pDoc->GetDatabase();
 
@@ -675,11 +683,6 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
     // it), an obstacle, a dug position.
     if (IsFreeForDragging())
     {
-        // A press inside a symbol's box but on an obstacle or another dug
-        // position than the unit's own, showing through the box, takes what
-        // the player sees there.
-        if (nUnit != kUnset && !IsUnitDrawnAt(nUnit, nArray, nSide) && IsOtherThingAt(fX, fY))
-            nUnit = kUnset;
         if (nUnit != kUnset)
         {
             if (bUnitSelection && m_pSelection->m_nSide == nSide && m_pSelection->FindTaskOrg(nUnit, nArray) != kUnset)
@@ -697,7 +700,8 @@ void CKDRView::OnLButtonDown(UINT nFlags, CPoint point)
             return;
         }
         // A unit the player does not command, on top, hides the obstacles
-        // and dug positions beneath it as his own do: the press takes none.
+        // and dug positions beneath it as his own do, at every echelon: the
+        // press takes none.
         const BOOL bHidden = IsUnitOnTopAt(fX, fY);
         int nObstacleSide = kAnySide;
         const int nObstacle = bHidden ? kUnset : pDoc->FindObstacleAt(fX, fY, nObstacleSide);
@@ -769,9 +773,15 @@ void CKDRView::OnMouseMove(UINT nFlags, CPoint point)
     }
     CKDRDoc* pDoc = GetDocument();
 
-    // What lies under the cursor, in the status bar.
+    // What lies under the cursor, in the status bar: what a press there
+    // takes.
     COLORREF crTip = 0;
-    CString strText = pDoc->GetHoverText(ptPicture.x, ptPicture.y, m_bShowVehicles, m_bShowPlatoons, m_bShowCompanies, crTip);
+    int nTipArray = kUnset;
+    int nTipKind = kUnset;
+    BOOL bTipUnidentified = FALSE;
+    const int nTipUnit = UnitOnTopAt(fX, fY, nTipArray, nTipKind, bTipUnidentified);
+    CString strText = pDoc->GetHoverText(ptPicture.x, ptPicture.y, nTipUnit, nTipArray, nTipKind, m_bShowPlatoons,
+                                         m_bShowCompanies, crTip);
     if (strText.IsEmpty())
         strText = pDoc->GetHoverUnitText(ptPicture.x, ptPicture.y, crTip);
     if (strText.IsEmpty())
@@ -1000,7 +1010,7 @@ void CKDRView::OnLButtonDblClk(UINT nFlags, CPoint point)
     else
     {
         int nArray = kUnset;
-        const int nUnit = HitTestUnit(ptPicture, nArray, nSide);
+        const int nUnit = HitTestUnit(fX, fY, nArray, nSide);
         CNodeArray* pPath = nUnit != kUnset ? pDoc->GetUnitPath(nUnit, nArray, nSide) : nullptr;
         if (pPath != nullptr)
         {

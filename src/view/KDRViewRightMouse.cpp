@@ -125,7 +125,7 @@ void CKDRView::OnRButtonDown(UINT nFlags, CPoint point)
     CHierarchyPlatoon* pElement = HitTestElement(ptPicture, nElementSide);
     int nArray = kUnset;
     int nSide = kUnset;
-    const int nUnit = pElement == nullptr ? HitTestUnit(ptPicture, nArray, nSide) : kUnset;
+    const int nUnit = pElement == nullptr ? HitTestUnit(fX, fY, nArray, nSide) : kUnset;
     auto selectElement = [&](BOOL bApply)
     {
         auto pList = std::make_unique<CTaskOrgArray>();
@@ -308,7 +308,7 @@ void CKDRView::OnRButtonUp(UINT nFlags, CPoint point)
     }
     int nArray = kUnset;
     int nSide = kUnset;
-    const int nUnit = HitTestUnit(ptPicture, nArray, nSide);
+    const int nUnit = HitTestUnit(fX, fY, nArray, nSide);
     if (nUnit != kUnset)
     {
         CPoint ptScreen = point;

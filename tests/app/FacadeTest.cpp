@@ -81,7 +81,7 @@ std::vector<FacadeRow> FacadeRows()
         NOTHING(GetElementsAtPoint(5, 5, TRUE, TRUE), nullptr),
         NOTHING(GetUnitsAtPoint(5, 5), nullptr),
         NOTHING(HitTestUnitValue(5, 5, nPX, nPY), -99),
-        NOTHING(GetHoverText(5, 5, TRUE, TRUE, TRUE, crBack), ""),
+        NOTHING(GetHoverText(5, 5, 0, 0, 0, TRUE, TRUE, crBack), ""),
         NOTHING(GetHoverUnitText(5, 5, crBack), ""),
         NOTHING(SelectUnitsInRect(rc, TRUE, TRUE, TRUE), nullptr),
         // Units: queries.
@@ -245,7 +245,7 @@ TEST(Facade, ContactsAreClearedFirstAndTheHoverTextsComeWithTheToolTipColour)
     EXPECT_EQ(pSecond, nullptr);
 
     COLORREF crBack = 0;
-    shell.Doc().GetHoverText(1, 1, TRUE, TRUE, TRUE, crBack);
+    shell.Doc().GetHoverText(1, 1, 0, 0, 0, TRUE, TRUE, crBack);
     EXPECT_EQ(crBack, RGB(255, 255, 225));
     float fX = 0, fY = 0;
     shell.Doc().GetElementPoint("Nobody", fX, fY);
