@@ -325,7 +325,7 @@ TEST(ViewPressUnderDrawnUnit, AnEnemyContactOverAnOwnPositionTakesThePressAtEver
                        [&] { return OnBareMarker(map, *pHole); }))
         << "the position is dragged under the enemy tank";
 
-    map.RunClock(CDemoMap::Seconds(3));
+    map.RunClock(CDemoMap::Seconds(1));
     ASSERT_FALSE(map.App().IsDeploymentPhase());
     map.CentreOn(pHole->m_fX, pHole->m_fY);
     map.Paint();
