@@ -355,9 +355,9 @@ public:
     // -99 when none stands there.
     int HitTestUnitValue(int nX, int nY, int& nArray, int& nSide);
     // The hover texts with their tip colour (the tool-tip background when
-    // the text says nothing of a side).
-    // The map's tip: a platoon or company symbol's at the picture point,
-    // else the unit's the view found under the cursor (kUnset: none).
+    // the text says nothing of a side). The map's tip: a platoon or company
+    // symbol's at the picture point, else that of the unit the view found
+    // on top under the cursor (kUnset: none).
     CString GetHoverText(int nX, int nY, int nUnit, int nArray, int nKind, BOOL bPlatoons, BOOL bCompanies,
                          COLORREF& crBack);
     CString GetHoverUnitText(int nX, int nY, COLORREF& crBack);
