@@ -82,8 +82,8 @@ BOOL CKDRUnits::IsNameOfSide(const CHierarchyArray& hierarchy, const CString& st
                              return;
                          }
                          if (const auto* pElement = dynamic_cast<const CHierarchyElement*>(&object))
-                             exceptUnits.insert(GetUnit(pElement->m_nUnit,
-                                                        nKind == UNIT_KIND_OWN ? 0 : pElement->m_nArray, nKind));
+                             exceptUnits.insert(
+                                 GetUnit(pElement->m_nUnit, nKind == UNIT_KIND_OWN ? 0 : pElement->m_nArray, nKind));
                      });
     }
     for (const int nKind : kinds)
@@ -117,8 +117,8 @@ CString CKDRUnits::NameArrivals(const CHierarchyArray& hierarchy, const std::vec
                          {
                              strFree.Format("%s (%d)", strName.GetString(), n);
                          }
-                         strTold += "  \"" + strName + "\" is called \"" + strFree +
-                                    "\" here: your side holds a \"" + strName + "\" already.";
+                         strTold += "  \"" + strName + "\" is called \"" + strFree + "\" here: your side holds a \"" +
+                                    strName + "\" already.";
                          strName = strFree;
                      });
     }
