@@ -184,7 +184,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     case KIND_HAND_OVER:
-        units.ReceivePassedUnitsMessage(p, n, nullptr);
+        // The hand-over's carriers pass the carried-teams record's check,
+        // which asks the database for their places.
+        units.ReceivePassedUnitsMessage(p, n, CarrierDatabase());
         obstacles.UnpackPassedObstacles(p, n, pMap);
         holes.UnpackPassedHoles(p, n, pMap);
         break;

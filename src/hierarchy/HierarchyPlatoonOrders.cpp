@@ -426,7 +426,14 @@ CString CHierarchyPlatoon::GetLabel(CKDRDatabase* pDatabase, CKDRUnits* pUnits) 
 {
     if (pDatabase == nullptr || pUnits == nullptr)
         return CString();
-    return m_strName + "\t\t(Platoon)";
+    // The company and the battalion share this label: each names its own
+    // echelon.
+    const char* pszEchelon = "Platoon";
+    if (GetLevel() == HIERARCHY_COMPANY)
+        pszEchelon = "Company";
+    else if (GetLevel() == HIERARCHY_BATTALION)
+        pszEchelon = "Battalion";
+    return m_strName + "\t\t(" + pszEchelon + ")";
 }
 
 void CHierarchyPlatoon::GetElementLabels(CStringArray& labels, CKDRDatabase* pDatabase, CKDRUnits* pUnits) const

@@ -11,6 +11,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/UiService.h"
 #include "shell/PlayService.h"
+#include "units/KDRUnits.h"
 
 #include <memory>
 
@@ -70,11 +71,17 @@ BOOL CHierarchyTreeCtrl::OnEndLabelEdit(HTREEITEM item, const CString* newText)
     // A blank name would leave the item linked to nothing.
     CString strTrimmed = *newText;
     strTrimmed.Trim();
-    if (strTrimmed.IsEmpty() || m_pHierarchy->NameInUse(*newText, nullptr))
+    if (strTrimmed.IsEmpty())
         return FALSE;
     int nLevel = 0;
     CObject* pObject = m_pHierarchy->FindByName(m_strBeforeEdit, nLevel);
     if (pObject == nullptr)
+        return FALSE;
+    // The name must be free on the whole side this copy holds: the
+    // player's team-mates' elements and units are found by name here too.
+    const BOOL bTaken = m_pUnits != nullptr ? m_pUnits->IsNameOfSide(*m_pHierarchy, *newText, {pObject})
+                                            : m_pHierarchy->NameInUse(*newText, pObject);
+    if (bTaken)
         return FALSE;
     if (nLevel == HIERARCHY_ELEMENT)
         static_cast<CHierarchyElement*>(pObject)->m_strName = *newText;
@@ -184,7 +191,7 @@ void CHierarchyTreeCtrl::OnLButtonUp(UINT flags, CPoint point)
                                     pObstacles, pHoles))
         {
             const HTREEITEM hNewParent = bToRoot ? TVI_ROOT : m_hDropTarget;
-            CopyTreeBranch(m_hDragItem, hNewParent);
+            CopyTreeBranch(m_hDragItem, hNewParent, DropPlace(hNewParent, GetItemText(m_hDragItem)));
             DeleteItem(m_hDragItem);
         }
         else
@@ -199,7 +206,29 @@ void CHierarchyTreeCtrl::OnLButtonUp(UINT flags, CPoint point)
     EndDrag();
 }
 
-HTREEITEM CHierarchyTreeCtrl::CopyTreeBranch(HTREEITEM hItem, HTREEITEM hNewParent)
+HTREEITEM CHierarchyTreeCtrl::DropPlace(HTREEITEM hNewParent, const CString& strDragged)
+{
+    if (m_pHierarchy == nullptr || hNewParent == TVI_ROOT)
+        return TVI_LAST;
+    // A company shows its own elements first, then its platoons; every
+    // other holder its children in their order, the moved one last.
+    int nLevel = 0;
+    int nParentLevel = 0;
+    if (m_pHierarchy->FindByName(strDragged, nLevel) == nullptr || nLevel != HIERARCHY_ELEMENT ||
+        m_pHierarchy->FindByName(GetItemText(hNewParent), nParentLevel) == nullptr ||
+        nParentLevel != HIERARCHY_COMPANY)
+        return TVI_LAST;
+    HTREEITEM hAfter = TVI_FIRST;
+    for (HTREEITEM h = GetChildItem(hNewParent); h != nullptr; h = GetNextSiblingItem(h))
+    {
+        int nChildLevel = 0;
+        if (m_pHierarchy->FindByName(GetItemText(h), nChildLevel) != nullptr && nChildLevel == HIERARCHY_ELEMENT)
+            hAfter = h;
+    }
+    return hAfter;
+}
+
+HTREEITEM CHierarchyTreeCtrl::CopyTreeBranch(HTREEITEM hItem, HTREEITEM hNewParent, HTREEITEM hAfter)
 {
     // The whole label: it is the item's only link to its object, and a
     // name cut short would find nothing.
@@ -207,11 +236,13 @@ HTREEITEM CHierarchyTreeCtrl::CopyTreeBranch(HTREEITEM hItem, HTREEITEM hNewPare
     int nImage = 0;
     int nSelected = 0;
     GetItemImage(hItem, nImage, nSelected);
-    const HTREEITEM hNew = InsertItem(strText, nImage, nSelected, hNewParent, TVI_SORT);
+    // Where the tree made again from the hierarchy shows it: the copies of
+    // a side agree on the order of every tree, whichever made its own.
+    const HTREEITEM hNew = InsertItem(strText, nImage, nSelected, hNewParent, hAfter);
     for (HTREEITEM hChild = GetChildItem(hItem); hChild != nullptr;)
     {
         const HTREEITEM hNext = GetNextSiblingItem(hChild);
-        CopyTreeBranch(hChild, hNew);
+        CopyTreeBranch(hChild, hNew, TVI_LAST);
         DeleteItem(hChild);
         hChild = hNext;
     }

@@ -46,9 +46,14 @@ public:
     void OnRButtonDown(UINT flags, CPoint point) override;
     void OnDestroy() override;
 
-    // Copies the item and its subtree under the new parent in sorted
-    // place, deleting the old items; the objects learn their new items.
-    HTREEITEM CopyTreeBranch(HTREEITEM hItem, HTREEITEM hNewParent);
+    // Copies the item under the new parent after hAfter (TVI_FIRST,
+    // TVI_LAST or an item), its subtree in its order, deleting the old
+    // items; the objects learn their new items.
+    HTREEITEM CopyTreeBranch(HTREEITEM hItem, HTREEITEM hNewParent, HTREEITEM hAfter);
+    // Where a tree made from the hierarchy shows the object of that name
+    // among the new parent's children once a drop put it there: the item to
+    // insert after, TVI_FIRST or TVI_LAST.
+    HTREEITEM DropPlace(HTREEITEM hNewParent, const CString& strDragged);
     BOOL IsDragging() const { return m_bDragging; }
 
     CKDRUnits* m_pUnits = nullptr;         // not owned

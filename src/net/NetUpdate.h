@@ -596,10 +596,10 @@ public:
     // which the carrier's list resolves). A carrier or team this copy
     // commands, or does not know, is left alone.
     int Apply(CObject* pTarget, CGlobalMap* pMap) override;
-    // FALSE when a carrier of this copy that the record names would take
-    // more teams than its vehicle type has places (none when the database
-    // has no carrier of its type).
-    BOOL FitsPlaces(CKDRUnits& units, const CGlobalMap* pMap, CKDRDatabase* pDatabase) const;
+    // Whether the carriers of this copy that the record names can take
+    // their teams as told: the check of who rides where that a hand-over
+    // of units passes too (CarrierLoadsFit, units/CarriedLinks.h).
+    BOOL Fits(CKDRUnits& units, const CGlobalMap* pMap, CKDRDatabase* pDatabase) const;
     const BYTE* Pack(int& nSize) override;
     // FALSE, too, when the record names one team twice: aboard two
     // carriers, or twice aboard one.

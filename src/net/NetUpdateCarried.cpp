@@ -11,6 +11,7 @@
 #include "net/RecordBytes.h"
 #include "platform/core/Unset.h"
 #include "shell/PlayService.h"
+#include "units/CarriedLinks.h"
 #include "units/CarriedUnit.h"
 #include "units/KDRUnits.h"
 #include "units/UCapKinds.h"
@@ -56,17 +57,6 @@ SNetFirstIdentity GetIdentity(const BYTE* p, int nAt)
 
 auto Key(const SNetFirstIdentity& id) { return std::make_tuple(id.nIndex, id.nGroup, id.nKind); }
 
-// The teams the unit's vehicle type carries at most; 0 when the database
-// has no carrier of that type.
-int PlacesOf(const CUnit& unit, CKDRDatabase* pDatabase)
-{
-    CVehicle* pVehicle = pDatabase != nullptr ? pDatabase->GetVehicle(unit.m_nVehicle) : nullptr;
-    const auto* pType =
-        pVehicle != nullptr
-            ? dynamic_cast<const CVCapPersonnelCarrier*>(pVehicle->FindCapability(VCAP_PERSONNEL_CARRIER))
-            : nullptr;
-    return pType != nullptr ? std::max(pType->m_nNumberOfDismounts, 0) : 0;
-}
 }  // namespace
 
 void CNetUpdateCarried::Capture(CObject* pSource, int, int, int nKind, CGlobalMap* pMap)
@@ -101,20 +91,24 @@ void CNetUpdateCarried::Capture(CObject* pSource, int, int, int nKind, CGlobalMa
     }
 }
 
-BOOL CNetUpdateCarried::FitsPlaces(CKDRUnits& units, const CGlobalMap* pMap, CKDRDatabase* pDatabase) const
+BOOL CNetUpdateCarried::Fits(CKDRUnits& units, const CGlobalMap* pMap, CKDRDatabase* pDatabase) const
 {
     if (pMap == nullptr)
         return FALSE;
+    const auto unitOf = [&](const SNetFirstIdentity& id) -> const CUnit*
+    {
+        const CGlobalIndex* pEntry = pMap->FindByFirst(id.nIndex, id.nGroup, id.nKind);
+        return pEntry != nullptr ? units.GetUnit(pEntry->m_nIndex, pEntry->m_nGroup, pEntry->m_nKind) : nullptr;
+    };
+    std::vector<SCarrierLoad> loads;
     for (const SNetCarried& carried : m_carriers)
     {
-        const CGlobalIndex* pEntry =
-            pMap->FindByFirst(carried.carrier.nIndex, carried.carrier.nGroup, carried.carrier.nKind);
-        const CUnit* pCarrier =
-            pEntry != nullptr ? units.GetUnit(pEntry->m_nIndex, pEntry->m_nGroup, pEntry->m_nKind) : nullptr;
-        if (pCarrier != nullptr && static_cast<int>(carried.teams.size()) > PlacesOf(*pCarrier, pDatabase))
-            return FALSE;
+        SCarrierLoad load{unitOf(carried.carrier), {}};
+        for (const SNetFirstIdentity& team : carried.teams)
+            load.teams.push_back(unitOf(team));
+        loads.push_back(std::move(load));
     }
-    return TRUE;
+    return CarrierLoadsFit(loads, pDatabase);
 }
 
 int CNetUpdateCarried::Apply(CObject* pTarget, CGlobalMap* pMap)

@@ -1,6 +1,8 @@
 #include "units/CarriedLinks.h"
 
+#include "database/KDRDatabase.h"
 #include "database/VCapKinds.h"
+#include "database/Vehicle.h"
 #include "platform/core/Unset.h"
 #include "units/CarriedUnit.h"
 #include "units/KDRUnits.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <unordered_map>
 
 namespace
@@ -40,12 +43,44 @@ void ForEachUnit(const CKDRUnits& units, const std::function<void(CUnit&, const 
     }
 }
 
+// The teams the unit's vehicle type seats; 0 when the database has no
+// carrier of that type.
+int PlacesOf(const CUnit& unit, CKDRDatabase* pDatabase)
+{
+    CVehicle* pVehicle = pDatabase != nullptr ? pDatabase->GetVehicle(unit.m_nVehicle) : nullptr;
+    const auto* pType =
+        pVehicle != nullptr
+            ? dynamic_cast<const CVCapPersonnelCarrier*>(pVehicle->FindCapability(VCAP_PERSONNEL_CARRIER))
+            : nullptr;
+    return pType != nullptr ? std::max(pType->m_nNumberOfDismounts, 0) : 0;
+}
+
 BOOL IsRiding(const CUnit& team)
 {
     const CUCapDismount* pDismount = DismountOf(team);
     return pDismount != nullptr && pDismount->HasCarrier() && !pDismount->m_bDismounted;
 }
 }  // namespace
+
+BOOL CarrierLoadsFit(const std::vector<SCarrierLoad>& loads, CKDRDatabase* pDatabase)
+{
+    std::set<const CUnit*> aboard;
+    for (const SCarrierLoad& load : loads)
+    {
+        if (load.pCarrier == nullptr)
+            continue;
+        if (static_cast<int>(load.teams.size()) > PlacesOf(*load.pCarrier, pDatabase))
+            return FALSE;
+        for (const CUnit* pTeam : load.teams)
+        {
+            if (pTeam == nullptr)
+                continue;
+            if (pTeam == load.pCarrier || DismountOf(*pTeam) == nullptr || !aboard.insert(pTeam).second)
+                return FALSE;
+        }
+    }
+    return TRUE;
+}
 
 CCarriedLinks::CCarriedLinks(const CKDRUnits& units)
 {

@@ -19,8 +19,26 @@
 
 #include <vector>
 
+class CKDRDatabase;
 class CKDRUnits;
 class CUnit;
+
+// What one carrier holds as another copy tells it (the carried-teams record,
+// a hand-over of units): the carrier and its teams as this copy resolves
+// them, null for a unit it does not know.
+struct SCarrierLoad
+{
+    const CUnit* pCarrier;
+    std::vector<const CUnit*> teams;
+};
+
+// The one check of who rides where that a copy takes from another: FALSE
+// when a known carrier is told to carry itself, or a unit that is no team
+// (without the dismount capability), or one team twice, or more teams than
+// its vehicle type seats (none when the database has no carrier of its
+// type); or when one team is told aboard two carriers. A carrier this copy
+// does not know is not judged; a team it does not know takes a place.
+BOOL CarrierLoadsFit(const std::vector<SCarrierLoad>& loads, CKDRDatabase* pDatabase);
 
 class CCarriedLinks
 {

@@ -700,14 +700,43 @@ public:
     // company; the others one by one. With the block the units came in,
     // what this copy held of their elements and of the platoons and
     // companies those leave empty goes instead, for the caller to place
-    // the block's (and to settle the sides after, SettleHandOver). An edit
+    // the block's (and to finish after, FinishHandOver). An edit
     // of an order under way on a platoon or company that leaves, or goes,
     // ends as Cancel ends it. The number of units moved.
+    // With the block, the elements of this copy placed in the move are
+    // added to pArrivals for the caller's FinishHandOver; without it the
+    // hand-over is finished here.
     int ReceivePassedUnits(const CString& strGiver, const CStringArray* pNames, CGlobalMap* pEntries,
-                           BOOL bOutgoing, CKDRDatabase* pDatabase, const CNetUpdateHandOver* pBlock = nullptr);
+                           BOOL bOutgoing, CKDRDatabase* pDatabase, const CNetUpdateHandOver* pBlock = nullptr,
+                           std::vector<CObject*>* pArrivals = nullptr);
     // After a hand-over: both sides' leaders picked again, their open trees
     // made again, and on the receiving end the symbol style.
     void SettleHandOver(BOOL bOutgoing, CKDRDatabase* pDatabase);
+    // The end of a hand-over on either copy, once every unit and element
+    // stands where it goes: the elements and platoons that came into the
+    // hierarchy of that kind (arrivals) take names of their own there
+    // (NameArrivals), every mounted mark follows its unit (a team that
+    // parted from its carrier is mounted no longer), the receiver is told
+    // ("Units Received", with the names given) and the sides settle.
+    void FinishHandOver(const CString& strGiver, BOOL bOutgoing, int nKind, const std::vector<CObject*>& arrivals,
+                        CKDRDatabase* pDatabase);
+
+    // ---- Names (KDRUnitsNames.cpp) ----
+    // The kinds whose units and elements make up the side of the hierarchy
+    // on this copy: for the player's side every kind of it (IsOfPlayersSide:
+    // his own, and his team-mates' in a network game), else its own kind;
+    // none for a hierarchy this component does not hold.
+    std::vector<int> KindsOfSide(const CHierarchyArray& hierarchy) const;
+    // Whether an element, platoon or company of the hierarchy's side on
+    // this copy, or a unit of it, bears the name; the objects given, and
+    // the units of the elements among them, do not count.
+    BOOL IsNameOfSide(const CHierarchyArray& hierarchy, const CString& strName,
+                      const std::vector<const CObject*>& except) const;
+    // Each of the arrivals, and each element, platoon and company inside
+    // them, whose name the side already holds here takes the first free
+    // "name (2)", "name (3)"... in their order. The sentences that tell the
+    // renames (empty when none).
+    CString NameArrivals(const CHierarchyArray& hierarchy, const std::vector<CObject*>& arrivals);
     // The hierarchy tree window of the own side was closed.
     void ClearHierarchyTreeShown();
 

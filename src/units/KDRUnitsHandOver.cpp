@@ -315,12 +315,12 @@ const CGlobalIndex* BlockEntry(const CGlobalMap& block, int nPlace)
     return nPlace >= 0 && nPlace < block.GetSize() ? block.GetAt(nPlace) : nullptr;
 }
 
-// Whether the carriers and teams of the block agree on who rides where,
-// as the carried-teams record has them agree: no carrier carries itself,
-// a team rides in one carrier, once, and a team whose own link names a
-// carrier rides in no other, nor names a unit of the block that carries
-// nobody. Every unit names the others by first triple.
-BOOL LinksAgree(const CNetUpdateHandOver& block)
+// Whether the carriers and teams of the block agree on who rides where:
+// its carriers' lists pass the check the carried-teams record passes
+// (CarrierLoadsFit), and a team whose own link names a carrier rides in no
+// other, nor names itself or a unit of the block that carries nobody.
+// Every unit names the others by first triple.
+BOOL LinksAgree(const CNetUpdateHandOver& block, CKDRDatabase* pDatabase)
 {
     std::map<FirstTriple, const CUnit*> units;
     for (int i = 0; i < block.m_units.GetSize(); ++i)
@@ -328,20 +328,34 @@ BOOL LinksAgree(const CNetUpdateHandOver& block)
         const CNetUpdatePassedUnit* pPassed = block.m_units.GetAt(i);
         units[{pPassed->m_nFirstIndex, pPassed->m_nFirstGroup, pPassed->m_nFirstKind}] = pPassed->m_pUnit;
     }
+    const auto unitOf = [&units](const FirstTriple& named) -> const CUnit*
+    {
+        const auto found = units.find(named);
+        return found != units.end() ? found->second : nullptr;
+    };
+    std::vector<SCarrierLoad> loads;
     std::map<FirstTriple, FirstTriple> aboard;  // team, its carrier
     for (const auto& [carrier, pUnit] : units)
     {
         const CUCapPersonnelCarrier* pCarrier = pUnit != nullptr ? CarrierOf(*pUnit) : nullptr;
-        for (int k = 0; pCarrier != nullptr && k < pCarrier->m_pPassengers->GetSize(); ++k)
+        if (pCarrier == nullptr)
+            continue;
+        SCarrierLoad load{pUnit, {}};
+        for (int k = 0; k < pCarrier->m_pPassengers->GetSize(); ++k)
         {
             const CCarriedUnit* pTeam = pCarrier->m_pPassengers->GetAt(k);
             if (pTeam == nullptr)
                 continue;
             const FirstTriple team{pTeam->m_nUnit, pTeam->m_nArray, pTeam->m_nKind};
-            if (team == carrier || !aboard.emplace(team, carrier).second)
-                return FALSE;
+            // Two carriers naming one team: the first's claim stands for
+            // the links below, the check refuses the second.
+            aboard.emplace(team, carrier);
+            load.teams.push_back(team == carrier ? pUnit : unitOf(team));
         }
+        loads.push_back(std::move(load));
     }
+    if (!CarrierLoadsFit(loads, pDatabase))
+        return FALSE;
     for (const auto& [team, pUnit] : units)
     {
         const CUCapDismount* pDismount = pUnit != nullptr ? DismountOf(*pUnit) : nullptr;
@@ -469,7 +483,7 @@ int CKDRUnits::ReceivePassedUnitsMessage(const BYTE* pData, int nLength, CKDRDat
     const std::unique_ptr<CNetUpdateHandOver> pWhole(m_pPendingHandOver);
     m_pPendingHandOver = nullptr;
     CNetUpdateHandOver& record = *pWhole;
-    if (!LinksAgree(record))
+    if (!LinksAgree(record, pDatabase))
     {
         NetLog("hand-over of units dropped: its carriers and teams disagree on who rides where");
         return 0;
@@ -484,8 +498,9 @@ int CKDRUnits::ReceivePassedUnitsMessage(const BYTE* pData, int nLength, CKDRDat
         named.Add(new CGlobalIndex(p->m_nFirstIndex, p->m_nFirstGroup, p->m_nFirstKind, p->m_nIndex, p->m_nGroup,
                                    p->m_nKind));
     }
-    const int nMoved =
-        ReceivePassedUnits(record.m_strGiver, &record.m_astrNames, record.m_pEntries, FALSE, pDatabase, &record);
+    std::vector<CObject*> arrivals;
+    const int nMoved = ReceivePassedUnits(record.m_strGiver, &record.m_astrNames, record.m_pEntries, FALSE, pDatabase,
+                                          &record, &arrivals);
     if (nMoved == 0)
         return 0;
     CHierarchyArray* pOwnHierarchy = GetPresentHierarchy(UNIT_KIND_OWN);
@@ -579,6 +594,7 @@ int CKDRUnits::ReceivePassedUnitsMessage(const BYTE* pData, int nLength, CKDRDat
                        });
         for (auto it = strays.rbegin(); it != strays.rend(); ++it)
             it->first->RemoveAt(it->second);
+        arrivals.push_back(pGiven.get());
         pOwnHierarchy->AddWithSide(pGiven.release());
     }
     for (int i = 0; pOwnHierarchy != nullptr && i < record.m_units.GetSize(); ++i)
@@ -594,9 +610,45 @@ int CKDRUnits::ReceivePassedUnitsMessage(const BYTE* pData, int nLength, CKDRDat
         pElement->m_nUnit = nUnit;
         pElement->m_nArray = 0;
         pOwnHierarchy->Add(pElement);
+        arrivals.push_back(pElement);
     }
-    SettleHandOver(FALSE, pDatabase);
+    FinishHandOver(record.m_strGiver, FALSE, UNIT_KIND_OWN, arrivals, pDatabase);
     return nMoved;
+}
+
+void CKDRUnits::FinishHandOver(const CString& strGiver, BOOL bOutgoing, int nKind,
+                               const std::vector<CObject*>& arrivals, CKDRDatabase* pDatabase)
+{
+    CString strRenamed;
+    if (const CHierarchyArray* pTarget = GetPresentHierarchy(nKind))
+        strRenamed = NameArrivals(*pTarget, arrivals);
+    // A team that parted from its carrier in the move (passed without it,
+    // or left behind by it) stands on the map: its element is mounted no
+    // longer, as a dismount leaves it. The mark is set where a team is
+    // given its carrier, so only a mark whose team has none goes.
+    for (int nSide : {UNIT_KIND_NEUTRAL, UNIT_KIND_OWN})
+    {
+        CHierarchyArray* pHierarchy = GetPresentHierarchy(nSide);
+        if (pHierarchy == nullptr)
+            continue;
+        ForEachElement(*pHierarchy,
+                       [&](CHierarchyPlatoon&, int, CHierarchyElement& element)
+                       {
+                           const CUnit* pUnit =
+                               element.m_bMounted
+                                   ? GetUnit(element.m_nUnit, nSide == UNIT_KIND_OWN ? 0 : element.m_nArray, nSide)
+                                   : nullptr;
+                           const CUCapDismount* pDismount = pUnit != nullptr ? DismountOf(*pUnit) : nullptr;
+                           if (pUnit != nullptr && (pDismount == nullptr || !pDismount->HasCarrier()))
+                               element.m_bMounted = FALSE;
+                       });
+    }
+    if (!bOutgoing)
+    {
+        if (CReportService* pReports = GetReportService())
+            pReports->ShowMessageBoxDlg("Units Received", PassedUnitsText(strGiver) + strRenamed, kUnset, kUnset);
+    }
+    SettleHandOver(bOutgoing, pDatabase);
 }
 
 void CKDRUnits::SettleHandOver(BOOL bOutgoing, CKDRDatabase* pDatabase)
@@ -622,7 +674,8 @@ void CKDRUnits::SettleHandOver(BOOL bOutgoing, CKDRDatabase* pDatabase)
 }
 
 int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* pNames, CGlobalMap* pEntries,
-                                  BOOL bOutgoing, CKDRDatabase* pDatabase, const CNetUpdateHandOver* pBlock)
+                                  BOOL bOutgoing, CKDRDatabase* pDatabase, const CNetUpdateHandOver* pBlock,
+                                  std::vector<CObject*>* pArrivals)
 {
     if (pEntries == nullptr || m_pGlobalMap == nullptr)
         return 0;
@@ -724,11 +777,8 @@ int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* p
     // addresses; a team passed without its carrier, or a carrier without
     // its teams, parts from the other.
     const CCarriedLinks links(*this);
-    if (!bOutgoing)
-    {
-        if (CReportService* pReports = GetReportService())
-            pReports->ShowMessageBoxDlg("Units Received", PassedUnitsText(strGiver), kUnset, kUnset);
-    }
+    // What comes into the target hierarchy, to be given names of its own.
+    std::vector<CObject*> arrivals;
     // The elements that move with a whole platoon or company named; a
     // block brings its own.
     const CStringArray* pWholeNames = pBlock == nullptr ? pNames : nullptr;
@@ -775,6 +825,7 @@ int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* p
                 move.pElement->m_nUnit = nNew;
                 move.pElement->m_nArray = 0;
                 pTargetHierarchy->Add(move.pElement);
+                arrivals.push_back(move.pElement);
             }
         }
         else if (move.pElement != nullptr)
@@ -783,7 +834,10 @@ int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* p
             move.pElement->m_nArray = 0;
             if (!HasName(pNames, move.pElement->m_strName) &&
                 std::find(whole.begin(), whole.end(), move.pElement) == whole.end())
+            {
                 pTargetHierarchy->HandOverElement(move.pElement, pSourceHierarchy);
+                arrivals.push_back(move.pElement);
+            }
         }
         move.pUnit->SetSide(nTarget);
         move.pEntry->SetCurrent(nNew, 0, nTarget);
@@ -810,12 +864,16 @@ int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* p
                                     return TRUE;
                                 });
             pTargetHierarchy->AddWithSide(pContainer);
+            arrivals.push_back(pContainer);
         }
     }
     for (int i = 0; pWholeNames != nullptr && i < pWholeNames->GetSize(); ++i)
     {
         if (CHierarchyElement* pElement = pSourceHierarchy->FindElementByName((*pWholeNames)[i], TRUE))
+        {
             pTargetHierarchy->Add(pElement);
+            arrivals.push_back(pElement);
+        }
     }
 
     // The units leave their old array; each removal moves the later units
@@ -834,8 +892,10 @@ int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* p
         }
     }
     links.Restore(*this);
-    // A block's elements are yet to be placed: its reader settles.
+    // A block's elements are yet to be placed: its reader finishes.
     if (pBlock == nullptr)
-        SettleHandOver(bOutgoing, pDatabase);
+        FinishHandOver(strGiver, bOutgoing, nTarget, arrivals, pDatabase);
+    else if (pArrivals != nullptr)
+        pArrivals->insert(pArrivals->end(), arrivals.begin(), arrivals.end());
     return static_cast<int>(moves.size());
 }

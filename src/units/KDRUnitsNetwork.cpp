@@ -72,9 +72,9 @@ int CKDRUnits::ReceiveCarriedTeams(const BYTE* pData, int nLength, CKDRDatabase*
         NetLog("carried-teams record of %d bytes dropped: malformed", nLength);
         return 0;
     }
-    if (!record.FitsPlaces(*this, m_pGlobalMap, pDatabase))
+    if (!record.Fits(*this, m_pGlobalMap, pDatabase))
     {
-        NetLog("carried-teams record of %d bytes dropped: a carrier with more teams than places", nLength);
+        NetLog("carried-teams record of %d bytes dropped: its carriers cannot take its teams", nLength);
         return 0;
     }
     return record.Apply(this, m_pGlobalMap);

@@ -110,7 +110,8 @@ std::string Passengers(CKDRUnits& units, CUnit* pCarrier)
 }  // namespace
 
 // A record that puts one team aboard two carriers, or twice aboard one,
-// or more teams aboard a carrier than its type has places, is dropped
+// or more teams aboard a carrier than its type has places, or a unit that
+// is no team aboard, or a carrier aboard itself, is dropped
 // whole with a line in the network log, as a record cut short is: no
 // carrier's list changes. A record within the places is taken.
 TEST(NetworkRecords, ACarriedTeamsRecordThatOverfillsACarrierOrSeatsATeamTwiceIsRefused)
@@ -134,6 +135,7 @@ TEST(NetworkRecords, ACarriedTeamsRecordThatOverfillsACarrierOrSeatsATeamTwiceIs
     ASSERT_NE(pEnemy, nullptr);
     std::vector<int> carriers;
     std::vector<SUnitAt> teams;
+    std::vector<SUnitAt> others;  // neither carrier nor team
     for (int i = 0; i < pEnemy->GetSize(); ++i)
     {
         const CGlobalIndex* pEntry = pMap->FindByCurrent(i, 0, UNIT_KIND_OPPOSING);
@@ -142,7 +144,10 @@ TEST(NetworkRecords, ACarriedTeamsRecordThatOverfillsACarrierOrSeatsATeamTwiceIs
             carriers.push_back(i);
         else if (pEnemy->GetAt(i)->FindCapability(VCAP_DISMOUNT) != nullptr)
             teams.push_back({pEntry->m_nFirstIndex, pEntry->m_nFirstGroup, pEntry->m_nFirstKind});
+        else
+            others.push_back({pEntry->m_nFirstIndex, pEntry->m_nFirstGroup, pEntry->m_nFirstKind});
     }
+    ASSERT_FALSE(others.empty());
     ASSERT_GE(carriers.size(), 2u);
     CUnit* pFirst = pEnemy->GetAt(carriers[0]);
     CUnit* pSecond = pEnemy->GetAt(carriers[1]);
@@ -165,7 +170,11 @@ TEST(NetworkRecords, ACarriedTeamsRecordThatOverfillsACarrierOrSeatsATeamTwiceIs
         {"one team aboard two carriers", CarriedRecord({{first, {teams[0]}}, {second, {teams[0]}}}), "malformed"},
         {"one team twice aboard a carrier", CarriedRecord({{first, {teams[0], teams[0]}}}), "malformed"},
         {"a team more than the carrier's places", CarriedRecord({{first, overfull}, {second, {}}}),
-         "a carrier with more teams than places"},
+         "its carriers cannot take its teams"},
+        {"a unit that is no team aboard", CarriedRecord({{first, {teams[0], others[0]}}, {second, {}}}),
+         "its carriers cannot take its teams"},
+        {"a carrier aboard itself", CarriedRecord({{first, {teams[0], first}}, {second, {}}}),
+         "its carriers cannot take its teams"},
         {"every place taken", CarriedRecord({{first, full}, {second, {}}}), ""},
     };
     CNetLogCapture log;

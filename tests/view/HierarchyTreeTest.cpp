@@ -95,21 +95,14 @@ public:
         return items;
     }
     // Presses on the item, moves to the target (an item, or empty space
-    // below the last item) and releases there.
+    // below the last item) and releases there. A target out of view comes
+    // into it while the item is dragged, as the tree scrolls at its edge.
     void Drag(const char* dragged, const char* target)
     {
-        const QPoint from = Centre(Item(dragged));
-        QPoint to = target != nullptr ? Centre(Item(target)) : QPoint(from.x(), Viewport()->height() - 2);
-        if (target != nullptr)
-        {
-            // Both in view: the press point again after any scrolling.
-            const QPoint again = Centre(Item(dragged));
-            to = Centre(Item(target));
-            ASSERT_EQ(again, Centre(Item(dragged)));
-        }
         const QPoint start = Centre(Item(dragged));
         Send(QEvent::MouseButtonPress, start, Qt::LeftButton);
         Send(QEvent::MouseMove, start + QPoint(0, QApplication::startDragDistance() + 2), Qt::LeftButton);
+        const QPoint to = target != nullptr ? Centre(Item(target)) : QPoint(start.x(), Viewport()->height() - 2);
         Send(QEvent::MouseMove, to, Qt::LeftButton);
         Send(QEvent::MouseButtonRelease, to, Qt::NoButton);
     }

@@ -17,16 +17,19 @@
 #include "ai/UOrdAIOrderDataKinds.h"
 #include "app/KDRApp.h"
 #include "app/KDRDoc.h"
+#include "app/MessageBoxDlg.h"
 #include "hierarchy/GlobalMap.h"
 #include "hierarchy/HierarchyArray.h"
 #include "hierarchy/HierarchyDlg.h"
 #include "hierarchy/HierarchyElement.h"
+#include "hierarchy/HierarchyTreeCtrl.h"
 #include "hierarchy/TaskOrg.h"
 #include "mission/ConditionArray.h"
 #include "mission/ConditionKinds.h"
 #include "orders/NodeArray.h"
 #include "orders/UnitOrderArray.h"
 #include "orders/UnitOrderKinds.h"
+#include "platform/ui/ExtentListBox.h"
 #include "platform/ui/Wnd.h"
 #include "support/SavedForm.h"
 #include "net/NetUpdate.h"
@@ -99,6 +102,13 @@ public:
                 return hFound;
         }
         return nullptr;
+    }
+    // A rename the tree refuses: the old name stays.
+    bool RenameRefused(const char* from, const char* to)
+    {
+        Rename(from, to);
+        int nLevel = 0;
+        return Side(0)->FindByName(from, nLevel) != nullptr;
     }
     bool Rename(const char* from, const char* to)
     {
@@ -432,6 +442,114 @@ public:
         pSheet->GetUnit(nUnit, nArray, nKind);
         return UnitName(nUnit, nArray, nKind).GetString();
     }
+
+    // ---- The side's tree window, as the player sees it ----
+    // The tree of the side, its window opened (the other side's closed).
+    CHierarchyTreeCtrl* TreeOf(int nSide)
+    {
+        CHierarchyArray* pSide = Side(nSide);
+        if (pSide == nullptr || pSide->m_pDialog == nullptr)
+            return nullptr;
+        if (!pSide->m_pDialog->IsShown())
+            m_pUnits->FillHierarchyTree(nSide, m_app.m_pMainWnd);
+        return pSide->m_pDialog->IsShown() ? &pSide->m_pDialog->GetTree() : nullptr;
+    }
+    // An item's picture: the symbol entry it is drawn from ("mounted",
+    // "destroyed" for those groups) and its variant.
+    static std::string Picture(int nImage, const CStringArray& names)
+    {
+        const int nNames = names.GetSize();
+        std::string group = nImage >= 8 * nNames + 8 ? "destroyed"
+                            : nImage >= 8 * nNames   ? "mounted"
+                            : nImage >= 0            ? names[nImage / 8].GetString()
+                                                     : "none";
+        return group + "/" + std::to_string(nImage % 8);
+    }
+    void ShowItems(CTreeCtrl& tree, HTREEITEM hParent, const CStringArray& names, int nDepth, std::string& out)
+    {
+        for (HTREEITEM h = tree.GetChildItem(hParent); h != nullptr; h = tree.GetNextSiblingItem(h))
+            ShowItem(tree, h, names, nDepth, out);
+    }
+    void ShowItem(CTreeCtrl& tree, HTREEITEM hItem, const CStringArray& names, int nDepth, std::string& out)
+    {
+        int nImage = kUnset;
+        int nSelected = kUnset;
+        tree.GetItemImage(hItem, nImage, nSelected);
+        out += std::string(static_cast<size_t>(2 * nDepth), ' ') + tree.GetItemText(hItem).GetString() + " [" +
+               Picture(nImage, names) + (nSelected != nImage ? " selected " + Picture(nSelected, names) : "") +
+               "]\n";
+        ShowItems(tree, hItem, names, nDepth + 1, out);
+    }
+    // Every item of the side's tree in its order, with its picture.
+    std::string ShownTree(int nSide)
+    {
+        CHierarchyTreeCtrl* pTree = TreeOf(nSide);
+        if (pTree == nullptr)
+            return "no tree";
+        std::string out;
+        ShowItems(*pTree, TVI_ROOT, Side(nSide)->m_astrSymbolNames, 0, out);
+        return out;
+    }
+    // The item of that name and everything under it.
+    std::string ShownBranch(int nSide, const char* name)
+    {
+        CHierarchyTreeCtrl* pTree = TreeOf(nSide);
+        HTREEITEM hItem = pTree != nullptr ? Find(*pTree, TVI_ROOT, name) : nullptr;
+        if (hItem == nullptr)
+            return std::string("no item ") + name;
+        std::string out;
+        ShowItem(*pTree, hItem, Side(nSide)->m_astrSymbolNames, 0, out);
+        return out;
+    }
+    // How the element of that name shows mounted: in its label (the
+    // platoon window's line) or its picture in the side's tree; empty when
+    // it does not.
+    std::string MountedShown(int nSide, const char* name)
+    {
+        const CHierarchyElement* pElement =
+            Side(nSide) != nullptr ? Side(nSide)->FindElementByName(name, FALSE) : nullptr;
+        if (pElement == nullptr)
+            return std::string("no element ") + name;
+        std::string shown;
+        const CString strLabel = pElement->GetLabel(m_pDoc->GetDatabase(), m_pUnits, nSide);
+        if (strLabel.Find("mounted") >= 0)
+            shown += std::string("label ") + strLabel.GetString();
+        const std::string branch = ShownBranch(nSide, name);
+        if (branch.find("[mounted/") != std::string::npos)
+            shown += " picture " + branch;
+        return shown;
+    }
+    // Where the mouse takes the item in the own tree.
+    static CPoint OnItem(CTreeCtrl& tree, HTREEITEM hItem)
+    {
+        tree.EnsureVisible(hItem);
+        CRect rect;
+        tree.GetItemRect(hItem, &rect, TRUE);
+        return rect.CenterPoint();
+    }
+    // The own item of that name dragged with the mouse onto the other.
+    bool DragInTree(const char* dragged, const char* target)
+    {
+        CHierarchyTreeCtrl* pTree = TreeOf(0);
+        HTREEITEM hDragged = pTree != nullptr ? Find(*pTree, TVI_ROOT, dragged) : nullptr;
+        HTREEITEM hTarget = pTree != nullptr ? Find(*pTree, TVI_ROOT, target) : nullptr;
+        if (hDragged == nullptr || hTarget == nullptr)
+            return false;
+        pTree->OnBeginDrag(hDragged, OnItem(*pTree, hDragged));
+        const CPoint to = OnItem(*pTree, hTarget);
+        pTree->OnMouseMove(MK_LBUTTON, to);
+        pTree->OnLButtonUp(0, to);
+        const CHierarchyPlatoon* pTarget = Side(0)->FindContainerByName(target);
+        const CHierarchyElement* pElement = Side(0)->FindElementByName(dragged, FALSE);
+        return pTarget != nullptr && pElement != nullptr && pTarget->Find(pElement) >= 0;
+    }
+    // The own item of that name selected in the tree.
+    bool Select(const char* name)
+    {
+        CHierarchyTreeCtrl* pTree = TreeOf(0);
+        HTREEITEM hItem = pTree != nullptr ? Find(*pTree, TVI_ROOT, name) : nullptr;
+        return hItem != nullptr && pTree->SelectItem(hItem) && pTree->GetSelectedItem() == hItem;
+    }
 };
 
 struct SPassRow
@@ -639,8 +757,9 @@ const CNetUpdatePassedUnit* PassedNamed(const CNetUpdateHandOver& block, const c
 }
 }  // namespace
 
-// A hand-over whose carriers and teams disagree on who rides where is
-// refused whole, as the carried-teams record refuses one: nothing moves.
+// A hand-over whose carriers and teams disagree on who rides where, or
+// whose carrier holds a unit that is no team or more teams than it seats,
+// is refused whole, as the carried-teams record refuses one: nothing moves.
 TEST(PassedTreeDemo, AHandOverWhoseCarriersAndTeamsDisagreeIsRefused)
 {
     if (!CDemoInstall::WriterBuilt())
@@ -678,6 +797,45 @@ TEST(PassedTreeDemo, AHandOverWhoseCarriersAndTeamsDisagreeIsRefused)
             pDismount->m_nCarrierArray = pTank->m_nFirstGroup;
             pDismount->m_nCarrierKind = pTank->m_nFirstKind;
         },
+        // Carrier 31 carries Tank 11, which is no team.
+        [](CNetUpdateHandOver& block)
+        {
+            const CNetUpdatePassedUnit* pCarrier = PassedNamed(block, "Carrier 31");
+            const CNetUpdatePassedUnit* pTank = PassedNamed(block, "Tank 11");
+            ASSERT_TRUE(pCarrier != nullptr && pTank != nullptr);
+            CarrierOf(*pCarrier->m_pUnit)
+                ->m_pPassengers->Add(new CCarriedUnit(pTank->m_nFirstIndex, pTank->m_nFirstGroup, pTank->m_nFirstKind));
+        },
+        // Every team of the platoon rides Carrier 31, each named aboard it
+        // and naming it: more than it seats.
+        [](CNetUpdateHandOver& block)
+        {
+            const CNetUpdatePassedUnit* pCarrier = PassedNamed(block, "Carrier 31");
+            ASSERT_NE(pCarrier, nullptr);
+            CUCapPersonnelCarrier* pSeats = CarrierOf(*pCarrier->m_pUnit);
+            pSeats->m_pPassengers->RemoveAll();
+            for (int i = 0; i < block.m_units.GetSize(); ++i)
+            {
+                const CNetUpdatePassedUnit* pPassed = block.m_units.GetAt(i);
+                if (CUCapPersonnelCarrier* pOther = CarrierOf(*pPassed->m_pUnit))
+                    pOther->m_pPassengers->RemoveAll();
+            }
+            int nTeams = 0;
+            for (int i = 0; i < block.m_units.GetSize(); ++i)
+            {
+                const CNetUpdatePassedUnit* pPassed = block.m_units.GetAt(i);
+                CUCapDismount* pDismount = DismountOf(*pPassed->m_pUnit);
+                if (pDismount == nullptr)
+                    continue;
+                pDismount->m_nCarrierUnit = pCarrier->m_nFirstIndex;
+                pDismount->m_nCarrierArray = pCarrier->m_nFirstGroup;
+                pDismount->m_nCarrierKind = pCarrier->m_nFirstKind;
+                pSeats->m_pPassengers->Add(
+                    new CCarriedUnit(pPassed->m_nFirstIndex, pPassed->m_nFirstGroup, pPassed->m_nFirstKind));
+                ++nTeams;
+            }
+            ASSERT_GT(nTeams, 3) << "the demo's carriers seat three";
+        },
     };
     for (const auto& tamper : tamperings)
     {
@@ -702,4 +860,182 @@ TEST(PassedTreeDemo, AHandOverWhoseCarriersAndTeamsDisagreeIsRefused)
         EXPECT_EQ(mate.DescribeSide(0) + mate.DescribeSide(2), before);
         EXPECT_EQ(mate.ElementFaults(), "");
     }
+}
+
+// What a hand-over moves shows the same on both copies, in its order and
+// with its pictures: each copy's tree of what the team-mate now commands
+// is the team-mate's own, whole; a team passed without its carrier stands
+// on the map and is mounted on neither copy; a tank the captain dropped
+// onto a platoon in his tree stands where it did there, in the team-mate's.
+TEST(PassedTreeDemo, WhatAHandOverMovesShowsItsPlaceAndMarksAlikeOnBothCopies)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    struct SRow
+    {
+        const char* what;
+        std::function<bool(CCopy&)> before;  // the captain's work in his tree
+        std::vector<std::string> passed;
+        const char* parted;  // a team that parts from its carrier
+    };
+    const SRow rows[] = {
+        {"a team passed without its carrier", [](CCopy&) { return true; }, {"Rifle Team 31"}, "Rifle Team 31"},
+        {"a tank dropped onto a platoon in the tree", [](CCopy& c) { return c.DragInTree("Tank 11", "2nd Tank"); },
+         {"2nd Tank"}, nullptr},
+    };
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        std::vector<SSent> sent;
+        std::map<std::string, std::string> shownBefore;
+        std::string captainOwn;
+        std::string captainHeld;
+        {
+            CCopy captain("passed-marks-captain", true, sent);
+            ASSERT_TRUE(captain.IsOpen());
+            ASSERT_TRUE(row.before(captain));
+            for (const std::string& name : row.passed)
+                shownBefore[name] = captain.ShownBranch(0, name.c_str());
+            if (row.parted != nullptr)
+            {
+                int nTeam = kUnset;
+                const CUnit* pTeam = captain.Unit(row.parted, nTeam);
+                ASSERT_TRUE(pTeam != nullptr && pTeam->IsCarried());
+                EXPECT_NE(shownBefore[row.parted].find("[mounted/"), std::string::npos) << shownBefore[row.parted];
+            }
+            sent.clear();
+            ASSERT_NE(captain.Pass(row.passed), 0);
+            captainOwn = captain.ShownTree(0);
+            captainHeld = captain.ShownTree(2);
+            if (row.parted != nullptr)
+            {
+                EXPECT_EQ(captain.MountedShown(2, row.parted), "") << "the captain's copy";
+            }
+        }
+        ASSERT_FALSE(sent.empty());
+
+        std::vector<SSent> mateSent;
+        CCopy mate("passed-marks-mate", false, mateSent);
+        ASSERT_TRUE(mate.IsOpen());
+        mate.Take(sent);
+        EXPECT_EQ(mate.ShownTree(0), captainHeld) << "the team-mate's tree on both copies";
+        EXPECT_EQ(mate.ShownTree(2), captainOwn) << "the captain's tree on both copies";
+        for (const std::string& name : row.passed)
+        {
+            if (row.parted == nullptr)
+            {
+                EXPECT_EQ(mate.ShownBranch(0, name.c_str()), shownBefore[name])
+                    << "the team-mate's tree of " << name << " is the captain's as he passed it";
+            }
+        }
+        if (row.parted != nullptr)
+        {
+            int nTeam = kUnset;
+            const CUnit* pTeam = mate.Unit(row.parted, nTeam);
+            ASSERT_NE(pTeam, nullptr);
+            EXPECT_FALSE(pTeam->IsCarried());
+            EXPECT_EQ(mate.MountedShown(0, row.parted), "") << "the team-mate's copy";
+        }
+    }
+}
+
+// The captain and his team-mate each rename a platoon "Bravo", neither
+// seeing the other's rename; the captain passes his. On the team-mate's
+// copy both are reached, each by its own name: the one that came is told
+// and called "Bravo (2)", and the tree's selection, its orders, its
+// information window, a rename and Pass Units each reach the platoon
+// named, and the other stays as it was. A rename to a name the side bears
+// on the copy, a team-mate's too, is refused.
+TEST(PassedTreeDemo, TwoPlatoonsRenamedAlikeOnTwoCopiesAreEachReachedByItsOwnName)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    std::vector<SSent> sent;
+    std::vector<SSent> first;
+    std::string given;
+    {
+        CCopy captain("passed-names-captain", true, sent);
+        ASSERT_TRUE(captain.IsOpen());
+        sent.clear();
+        ASSERT_NE(captain.Pass({"2nd Tank"}), 0);
+        first = sent;
+        EXPECT_TRUE(captain.RenameRefused("Tank 11", "Tank 21")) << "a tank of the team-mate's bears it";
+        EXPECT_TRUE(captain.RenameRefused("Tank 11", "2nd Tank")) << "a platoon of the team-mate's bears it";
+        EXPECT_TRUE(captain.RenameRefused("1st Tank", "Mortar 41")) << "a vehicle of his own bears it";
+        ASSERT_TRUE(captain.Rename("1st Tank", "Bravo"));
+        given = captain.Describe("Bravo", 0);
+        sent.clear();
+        ASSERT_NE(captain.Pass({"Bravo"}), 0);
+    }
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(sent.empty());
+
+    std::vector<SSent> mateSent;
+    CCopy mate("passed-names-mate", false, mateSent);
+    ASSERT_TRUE(mate.IsOpen());
+    mate.Take(first);
+    ASSERT_TRUE(mate.Rename("2nd Tank", "Bravo"));
+    const std::string own = mate.Describe("Bravo", 0);
+    mate.Take(sent);
+    ASSERT_EQ(mate.ElementFaults(), "");
+    EXPECT_EQ(mate.Describe("Bravo", 0), own) << "his own keeps its name";
+    std::string arrived = given;
+    const std::string header = "[platoon Bravo ";
+    ASSERT_EQ(arrived.rfind(header, 0), 0u) << arrived;
+    arrived.replace(0, header.size(), "[platoon Bravo (2) ");
+    EXPECT_EQ(mate.Describe("Bravo (2)", 0), arrived) << "the one that came";
+    ASSERT_NE(mate.Doc().m_pMessageBox, nullptr);
+    EXPECT_EQ(mate.Doc().m_pMessageBox->m_strCaption, "Units Received");
+    EXPECT_NE(mate.Doc().m_pMessageBox->m_strText.Find(
+                  "\"Bravo\" is called \"Bravo (2)\" here: your side holds a \"Bravo\" already."),
+              -1)
+        << mate.Doc().m_pMessageBox->m_strText.GetString();
+
+    // The tree's selection and its orders.
+    ASSERT_TRUE(mate.Select("Bravo (2)"));
+    const CHierarchyPlatoon* pSelected = mate.Side(0)->GetSelectedContainer();
+    ASSERT_NE(pSelected, nullptr);
+    EXPECT_EQ(mate.Describe(pSelected, 0), arrived);
+    mate.App().m_pMainWnd->SendCommand(TREE_ELEMENT_IDS.nStop);
+    EXPECT_NE(mate.Describe("Bravo (2)", 0), arrived) << "Stop reached the one selected";
+    EXPECT_EQ(mate.Describe("Bravo", 0), own);
+
+    // Its information window.
+    mate.App().m_pMainWnd->SendCommand(TREE_ELEMENT_IDS.nInfo);
+    CKDRView* pView = mate.App().GetActiveView();
+    ASSERT_NE(pView, nullptr);
+    CHierarchyInfoSheet* pWindow = pView->GetHierarchyInfo();
+    ASSERT_TRUE(pWindow != nullptr && pWindow->IsOpen());
+    EXPECT_EQ(pWindow->GetElementName(), "Bravo (2)");
+    CExtentListBox& lines = pWindow->m_hierarchyPage.m_subordinates;
+    ASSERT_GT(lines.GetCount(), 0);
+    for (int i = 0; i < lines.GetCount(); ++i)
+        EXPECT_EQ(lines.GetText(i).Find("Tank 1"), 0) << lines.GetText(i).GetString();
+
+    // A rename.
+    EXPECT_TRUE(mate.RenameRefused("Bravo (2)", "Bravo"));
+    ASSERT_TRUE(mate.Rename("Bravo (2)", "Charlie"));
+    EXPECT_NE(mate.Describe("Charlie", 0).find("(Tank 11 is Tank 11"), std::string::npos);
+    EXPECT_EQ(mate.Describe("Bravo", 0), own);
+
+    // Pass Units: the platoon double-clicked in the tree goes to the
+    // captain through the menu.
+    CHierarchyTreeCtrl* pTree = mate.TreeOf(0);
+    ASSERT_NE(pTree, nullptr);
+    HTREEITEM hCharlie = CCopy::Find(*pTree, TVI_ROOT, "Charlie");
+    ASSERT_NE(hCharlie, nullptr);
+    ASSERT_TRUE(pTree->SelectItem(hCharlie));
+    pTree->OnLButtonDblClk(0, CCopy::OnItem(*pTree, hCharlie));
+    ASSERT_TRUE(pView->m_pSelection != nullptr && pView->m_bSelectUnits);
+    mateSent.clear();
+    mate.App().m_pMainWnd->SendCommand(ID_PASS_UNITS_FIRST);
+    CNetUpdateHandOver block(nullptr, 0);
+    ASSERT_NE(FindHandOver(mateSent, block), kUnset);
+    for (const char* name : {"Tank 11", "Tank 12", "Tank 13", "Tank 14"})
+        EXPECT_NE(PassedNamed(block, name), nullptr) << name;
+    for (const char* name : {"Tank 21", "Tank 22", "Tank 23", "Tank 24"})
+        EXPECT_EQ(PassedNamed(block, name), nullptr) << name;
+    EXPECT_EQ(mate.Describe("Bravo", 0), own);
+    EXPECT_EQ(mate.Side(0)->FindContainerByName("Charlie"), nullptr);
+    EXPECT_EQ(mate.ElementFaults(), "");
 }

@@ -190,7 +190,7 @@ TEST(TeamFriendsDemo, EveryHandOverShowsEachCopyItsSideAsItNowStands)
         ASSERT_NE(pHit, nullptr);
         COLORREF crTip = 0;
         const CString strTip = captain.Units().GetHoverText(pt.x, pt.y, captain.Db(), TRUE, TRUE, TRUE, crTip);
-        EXPECT_FALSE(strTip.IsEmpty());
+        EXPECT_EQ(strTip, CString(kCompany) + "\t\t(Company)") << "the tip names the company's own echelon";
 
         sent.clear();
         ASSERT_NE(captain.Pass(kCompany), 0);
