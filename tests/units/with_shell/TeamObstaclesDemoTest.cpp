@@ -181,6 +181,18 @@ public:
         return ground;
     }
 
+    // Passes the player's obstacle of that index to his team-mate, as his
+    // pass of a selection of it does; what the copy sends from here on is
+    // kept alone. The document's answer.
+    int PassObstacle(int nIndex)
+    {
+        CTaskOrgArray selection;
+        selection.m_nSide = 0;
+        selection.Add(new CTaskOrg(nIndex, 0));
+        m_sent.clear();
+        return m_pDoc->PassSelectionToPlayer(&selection, 0, FALSE, TRUE, FALSE);
+    }
+
     static std::string RecordOf(const CObstacle& obstacle)
     {
         std::unique_ptr<CObstacle> pPlain(obstacle.CopyAs(FALSE));
@@ -476,11 +488,7 @@ TEST(TeamObstaclesDemo, TheTeamMatesMapDrawsAndNamesTheSidesObstaclesAsTheCaptai
 
         const int nWire = IndexOfType(captain.Obstacles(), 0, CObstacle::kWire);
         ASSERT_NE(nWire, kUnset);
-        CTaskOrgArray wire;
-        wire.m_nSide = 0;
-        wire.Add(new CTaskOrg(nWire, 0));
-        captain.Sent().clear();
-        ASSERT_NE(captain.Doc().PassSelectionToPlayer(&wire, 0, FALSE, TRUE, FALSE), 0);
+        ASSERT_NE(captain.PassObstacle(nWire), 0);
         EXPECT_EQ(IndexOfType(captain.Obstacles(), 0, CObstacle::kWire), kUnset) << "the wire is his team-mate's";
         captainAfter = Show(captain);
         sent = captain.Sent();
@@ -546,11 +554,7 @@ TEST(TeamObstaclesDemo, AMineFieldMovedOffItsLaneSavedPassedPutBackAndPassedBack
         EXPECT_EQ(captain.Ground(), moved) << "the saved game keeps the lane set aside";
         nField = IndexOfType(captain.Obstacles(), 0, CObstacle::kMineField);
         ASSERT_NE(nField, kUnset);
-        CTaskOrgArray field;
-        field.m_nSide = 0;
-        field.Add(new CTaskOrg(nField, 0));
-        captain.Sent().clear();
-        ASSERT_NE(captain.Doc().PassSelectionToPlayer(&field, 0, FALSE, TRUE, FALSE), 0);
+        ASSERT_NE(captain.PassObstacle(nField), 0);
         EXPECT_EQ(IndexOfType(captain.Obstacles(), 0, CObstacle::kMineField), kUnset) << "the field is his mate's";
     };
     std::vector<SSent> captainSent;
@@ -575,11 +579,7 @@ TEST(TeamObstaclesDemo, AMineFieldMovedOffItsLaneSavedPassedPutBackAndPassedBack
         ASSERT_NE(nField, kUnset) << "the field is the team-mate's own";
         ASSERT_NE(mate.Doc().MoveObstacle(nField, 0, obstacles::kMineFieldX, obstacles::kMineFieldY), 0);
         EXPECT_EQ(mate.Obstacles().GetObstacle(nField, 0)->m_lanes.GetSize(), 1) << "put back, it has its lane";
-        CTaskOrgArray field;
-        field.m_nSide = 0;
-        field.Add(new CTaskOrg(nField, 0));
-        mate.Sent().clear();
-        ASSERT_NE(mate.Doc().PassSelectionToPlayer(&field, 0, FALSE, TRUE, FALSE), 0);
+        ASSERT_NE(mate.PassObstacle(nField), 0);
         mateSent = mate.Sent();
         mateGround = mate.Ground();
         EXPECT_NE(mateGround.find(" lanes ("), std::string::npos) << "the team-mate's copy after the pass back";
