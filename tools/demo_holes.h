@@ -8,6 +8,11 @@
 // The enemy's (side 1), "Demo.eho": vehicle positions across the saddle
 // where the road crosses the ridge, facing west down the road, so that an
 // enemy platoon told ".SBF/Defense." there fills them first.
+//
+// The neutral one (side 2), "Demo.nho": a vehicle position behind the
+// neutral tank ditch in the north, facing north over it, away from every
+// route. It goes where the ditch goes: to the player alone, to the
+// friendly side on every copy of a network game.
 
 #include "battlefield/Hole.h"
 #include "battlefield/HoleArray.h"
@@ -20,6 +25,7 @@ namespace demo_holes
 {
 const char* const kFriendlyFile = "Demo.fho";
 const char* const kEnemyFile = "Demo.eho";
+const char* const kNeutralFile = "Demo.nho";
 
 constexpr float kFacingCrossing = 1.5707964f;  // east
 
@@ -71,6 +77,24 @@ inline std::unique_ptr<CHoleArray> BuildEnemyHoles()
         pHole->m_fFacing = kFacingWest;
         pArray->Add(pHole);
     }
+    return pArray;
+}
+
+// Behind the ditch (demo_obstacles.h: 2400, 300, east-west), 40 m south.
+constexpr float kNeutralX = 2400.0f;
+constexpr float kNeutralY = 340.0f;
+constexpr float kFacingNorth = 0.0f;
+
+inline std::unique_ptr<CHoleArray> BuildNeutralHoles()
+{
+    auto pArray = std::make_unique<CHoleArray>();
+    pArray->m_strName = kNeutralFile;
+    auto* pHole = new CHole;
+    pHole->m_fX = kNeutralX;
+    pHole->m_fY = kNeutralY;
+    pHole->m_nKind = CHole::kVehicle;
+    pHole->m_fFacing = kFacingNorth;
+    pArray->Add(pHole);
     return pArray;
 }
 }  // namespace demo_holes

@@ -10,7 +10,7 @@
 // the friendly and the enemy unit file, the formation templates, standing
 // orders and both sides' hierarchies, the obstacles naming the own side's
 // and the enemy's obstacle files, the dug positions naming the own side's
-// "Demo.fho", the light conditions naming "Demo.env", and the missions
+// "Demo.fho", the enemy's "Demo.eho" and the neutral "Demo.nho", the light conditions naming "Demo.env", and the missions
 // component with its main mission, which is won when the enemy is worn down
 // and lost with half the company team or after an hour. Beside them lie the
 // game map's own "*.gmp" file, the lists, the piece array with its bitmaps,
@@ -155,6 +155,7 @@ BOOL WriteScenario(const CString& dataDir, const char* scenarioFile, const char*
     auto* pHoles = new CKDRHoles;
     pHoles->m_strSide0Name = demo_holes::kFriendlyFile;
     pHoles->m_strSide1Name = demo_holes::kEnemyFile;
+    pHoles->m_strSide2Name = demo_holes::kNeutralFile;
     scenario.SetHoles(pHoles);
     scenario.SetEnvironment(demo_light::BuildEnvironment());
     auto* pMissions = new CKDRMissions;
@@ -300,8 +301,10 @@ BOOL WriteHoles(const CString& dataDir)
 {
     std::unique_ptr<CHoleArray> pFriendly = demo_holes::BuildFriendlyHoles();
     std::unique_ptr<CHoleArray> pEnemy = demo_holes::BuildEnemyHoles();
+    std::unique_ptr<CHoleArray> pNeutral = demo_holes::BuildNeutralHoles();
     return WriteArchive(JoinPath(dataDir, demo_holes::kFriendlyFile), [&](CArchive& ar) { pFriendly->Serialize(ar); }) &&
-           WriteArchive(JoinPath(dataDir, demo_holes::kEnemyFile), [&](CArchive& ar) { pEnemy->Serialize(ar); });
+           WriteArchive(JoinPath(dataDir, demo_holes::kEnemyFile), [&](CArchive& ar) { pEnemy->Serialize(ar); }) &&
+           WriteArchive(JoinPath(dataDir, demo_holes::kNeutralFile), [&](CArchive& ar) { pNeutral->Serialize(ar); });
 }
 
 BOOL WriteObstacles(const CString& dataDir)

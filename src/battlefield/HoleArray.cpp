@@ -5,6 +5,7 @@
 #include "battlefield/HoleUnits.h"
 #include "battlefield/KDRGameMap.h"
 #include "battlefield/ListedMove.h"
+#include "battlefield/PlayersSide.h"
 #include "database/DatabaseSupport.h"
 #include "hierarchy/TaskOrg.h"
 #include "platform/core/Archive.h"
@@ -16,6 +17,7 @@
 #include "units/UnitCapability.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 IMPLEMENT_SERIAL(CHoleArray, CObArray, 1)
@@ -248,16 +250,19 @@ int CHoleArray::FindNearestHole(float x, float y, float heading, float maxDistan
     return nBest;
 }
 
-void CHoleArray::DrawHoles(CKDRUnits* pUnits, CKDRGameMap* pMap, int nSide)
+void CHoleArray::DrawHoles(CKDRUnits* pUnits, CKDRGameMap* pMap, int nSide,
+                           const std::function<BOOL(int)>& isNeutralGround)
 {
     for (int i = 0; i < GetSize(); ++i)
     {
         CHole* pHole = GetAt(i);
         if (pHole == nullptr)
             continue;
-        // The player's side's positions are all his to see, a team-mate's
-        // too; another side's show only where the player sees their occupant.
-        if (!hole_units::IsOfPlayersSide(nSide) &&
+        // The positions are seen whole as the obstacles of their side are:
+        // the player's side's, a team-mate's and the neutral ground's, also
+        // where the opponent places it; only the opponent's own show where
+        // the player sees their occupant.
+        if (!players_side::IsSeenWhole(nSide) && !(isNeutralGround && isNeutralGround(i)) &&
             !hole_units::IsInContacts(pUnits, nSide, pHole->m_nOccupant, pHole->m_nOccupantArray))
             continue;
         pHole->Draw(pMap, nSide);

@@ -18,6 +18,8 @@
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"
 
+#include <functional>
+
 class CKDRGameMap;
 class CKDRUnits;
 class CTaskOrgArray;
@@ -71,9 +73,13 @@ public:
     // to the later one. kUnset when none or not enabled.
     int FindNearestHole(float x, float y, float heading, float maxDistance, BOOL bDismount, BOOL bEnabled) const;
 
-    // Side 0 draws every position; sides 1 and 2 only those whose occupant
-    // the player has in that side's contact list.
-    void DrawHoles(CKDRUnits* pUnits, CKDRGameMap* pMap, int nSide);
+    // A side seen whole (players_side::IsSeenWhole: the player's, his
+    // team-mates', the neutral ground's) draws every position; the
+    // opponent's only those of the neutral ground (isNeutralGround of the
+    // index, when given) and those whose occupant the player has in that
+    // side's contact list.
+    void DrawHoles(CKDRUnits* pUnits, CKDRGameMap* pMap, int nSide,
+                   const std::function<BOOL(int)>& isNeutralGround = {});
     void DrawSelected(const CTaskOrgArray* pList, CKDRGameMap* pMap, int nSide, BOOL bHighlight);
     void PrepareMarkers(int nSide, const CKDRGameMap* pMap);
     // The Hole Properties dialog for a selection; on OK every selected

@@ -28,6 +28,9 @@ namespace
 constexpr int kSearchOrder[] = {1, 0, 2};
 // The hand-over record's kind for dug positions.
 constexpr WORD kHandOverHoles = HANDOVER_KIND_HOLES;
+// The side of the scenario's neutral file, the first kind of its positions
+// in the index map wherever the open put them.
+constexpr int kNeutralFileSide = 2;
 
 BOOL IsLinkedMultiplayer()
 {
@@ -132,42 +135,40 @@ void CKDRHoles::SerializeState(CArchive& ar) { SerializeSides(ar); }
 
 void CKDRHoles::AssignOccupants(CKDRUnits* pUnits, CKDRGameMap* pMap)
 {
-    // In a network game the own side and the team-mates' (held as neutral)
-    // share their positions: a unit passed between team-mates stays in the
-    // position it stands in on every copy, whoever commands it now and
-    // whoever dug it.
-    std::vector<int> playersSides;
+    // The positions the player's side holds are its units' to stand in,
+    // whoever dug them: in a network game the own side and the team-mates'
+    // (held as neutral) share theirs, so that a unit passed between
+    // team-mates stays in the position it stands in on every copy; alone,
+    // the neutral positions the player places as his own take his units as
+    // his own positions do.
+    std::vector<int> heldSides;
+    std::vector<int> playersKinds;
     for (int nSide = 0; nSide < kSideCount; ++nSide)
+    {
+        if (players_side::IsSeenWhole(nSide))
+            heldSides.push_back(nSide);
         if (hole_units::IsOfPlayersSide(nSide))
-            playersSides.push_back(nSide);
-    if (playersSides.size() > 1)
-    {
-        std::vector<std::pair<CUnitArray*, int>> friendly;
-        for (int nKind : playersSides)
-            for (int nArray = 0;; ++nArray)
-            {
-                CUnitArray* pArray = hole_units::GetUnitArray(pUnits, nKind, nArray);
-                if (pArray == nullptr)
-                    break;
-                friendly.emplace_back(pArray, nArray);
-            }
-        for (const auto& [pArray, nArray] : friendly)
-            CHoleArray::ReleaseUnits(pArray);
-        for (int nSide : playersSides)
-        {
-            CHoleArray* pSide = GetSideArray(nSide);
-            if (pSide == nullptr)
-                continue;
-            pSide->ClearOccupants();
-            for (const auto& [pArray, nArray] : friendly)
-                pSide->TakeOccupants(pArray, nArray);
-        }
+            playersKinds.push_back(nSide);
     }
-    else if (CHoleArray* pOwn = GetSideArray(0))
+    std::vector<std::pair<CUnitArray*, int>> friendly;
+    for (int nKind : playersKinds)
+        for (int nArray = 0;; ++nArray)
+        {
+            CUnitArray* pArray = hole_units::GetUnitArray(pUnits, nKind, nArray);
+            if (pArray == nullptr)
+                break;
+            friendly.emplace_back(pArray, nArray);
+        }
+    for (const auto& [pArray, nArray] : friendly)
+        CHoleArray::ReleaseUnits(pArray);
+    for (int nSide : heldSides)
     {
-        pOwn->ClearOccupants();
-        if (CUnitArray* pArray = hole_units::GetUnitArray(pUnits, 0, 0))
-            pOwn->AssignOccupants(pArray, pMap, 0);
+        CHoleArray* pSide = GetSideArray(nSide);
+        if (pSide == nullptr)
+            continue;
+        pSide->ClearOccupants();
+        for (const auto& [pArray, nArray] : friendly)
+            pSide->TakeOccupants(pArray, nArray);
     }
     // The other player places the other sides' units.
     if (IsLinkedMultiplayer())
@@ -176,7 +177,7 @@ void CKDRHoles::AssignOccupants(CKDRUnits* pUnits, CKDRGameMap* pMap)
     {
         CHoleArray* pSide = GetSideArray(nSide);
         // The player's side's positions took their occupants above.
-        if (pSide == nullptr || hole_units::IsOfPlayersSide(nSide))
+        if (pSide == nullptr || players_side::IsSeenWhole(nSide))
             continue;
         pSide->ClearOccupants();
         for (int nArray = 0;; ++nArray)
@@ -193,8 +194,17 @@ void CKDRHoles::DrawHoles(CKDRUnits* pUnits, CKDRGameMap* pMap)
 {
     for (int nSide : {0, 1, 2})
     {
+        // The scenario's neutral positions are known whole wherever the
+        // open put them, as the neutral obstacles are: the index map still
+        // names them by the neutral file they came from.
         if (CHoleArray* pArray = GetSideArray(nSide))
-            pArray->DrawHoles(pUnits, pMap, nSide);
+            pArray->DrawHoles(pUnits, pMap, nSide,
+                              [this, nSide](int nIndex)
+                              {
+                                  const CGlobalIndex* pEntry =
+                                      m_pIndexMap != nullptr ? m_pIndexMap->FindByCurrent(nIndex, nSide, nSide) : nullptr;
+                                  return pEntry != nullptr && pEntry->m_nFirstKind == kNeutralFileSide;
+                              });
     }
 }
 

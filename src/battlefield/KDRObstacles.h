@@ -138,11 +138,10 @@ public:
     // Removes obstacle i of a side (deleting it unless bKeep) and closes the
     // gap it leaves in the index map.
     BOOL RemoveObstacle(int nIndex, int nSide, BOOL bKeep);
-    // Moves every obstacle of pArray that is not a chemical area to the end
-    // of the target side (made when absent), re-pointing its index-map
-    // entry, found by its (position, 0, source side) as current triple when
-    // bByCurrent or as first triple otherwise, to its new place. pArray is
-    // left empty; the chemical areas it held are deleted.
+    // Moves every object of pArray, chemical areas too, to the end of the
+    // target side (made when absent), re-pointing its index-map entry, found
+    // by its (position, 0, source side) as current triple when bByCurrent
+    // or as first triple otherwise, to its new place. pArray is left empty.
     void MergeArray(int nTargetSide, CObstacleArray* pArray, int nSourceSide, BOOL bByCurrent);
 
     // ---- The other player ----

@@ -113,10 +113,12 @@ void CKDRObstacles::MergeArray(int nTargetSide, CObstacleArray* pArray, int nSou
     CObstacleArray* pTarget = GetSideArray(nTargetSide);
     if (pTarget == nullptr)
         pTarget = CreateSideArray(nTargetSide);
+    // Chemical areas go with their side as its obstacles do: ground the
+    // side's movers are stopped by and its map draws on every copy.
     for (int i = 0; i < pArray->GetSize(); ++i)
     {
         CObstacle* pObstacle = pArray->GetAt(i);
-        if (pObstacle == nullptr || pObstacle->IsChemArea())
+        if (pObstacle == nullptr)
             continue;
         const int nNewIndex = pTarget->Add(pObstacle);
         CGlobalIndex* pEntry = bByCurrent ? m_pIndexMap->FindByCurrent(i, kObstacleGroup, nSourceSide)
@@ -127,14 +129,6 @@ void CKDRObstacles::MergeArray(int nTargetSide, CObstacleArray* pArray, int nSou
             pEntry->m_nGroup = kObstacleGroup;
             pEntry->m_nKind = nTargetSide;
         }
-    }
-    // The moved obstacles belong to the target now; the chemical areas left
-    // behind go with the emptied array.
-    for (int i = 0; i < pArray->GetSize(); ++i)
-    {
-        CObstacle* pObstacle = pArray->GetAt(i);
-        if (pObstacle != nullptr && pObstacle->IsChemArea())
-            delete pObstacle;
     }
     pArray->RemoveAllNoDelete();
 }

@@ -19,6 +19,37 @@ IMPLEMENT_SERIAL(CEnemyObstacle, CObstacle, 1)
 IMPLEMENT_SERIAL(CChem, CObstacle, 1)
 IMPLEMENT_SERIAL(CEnemyChem, CChem, 1)
 
+// A lane an obstacle keeps aside in its record: the lane, then the place
+// it was cut at (floats). It stands among the lanes in force, so that a
+// record with none aside is the record files have always held, and one
+// with lanes aside names a class an older reader refuses rather than
+// misreads.
+class CBreachAside : public CBreach
+{
+    DECLARE_SERIAL(CBreachAside)
+public:
+    CBreachAside() = default;
+    CBreachAside(const CBreach& lane, float fAtX, float fAtY)
+        : CBreach(lane.m_fX1, lane.m_fY1, lane.m_fX2, lane.m_fY2, lane.m_fWidth, lane.m_fDirection, lane.m_bFlag),
+          m_fAtX(fAtX), m_fAtY(fAtY)
+    {
+    }
+
+    void Serialize(CArchive& ar) override
+    {
+        CBreach::Serialize(ar);
+        if (ar.IsStoring())
+            ar << m_fAtX << m_fAtY;
+        else
+            ar >> m_fAtX >> m_fAtY;
+    }
+
+    float m_fAtX = 0.0f;
+    float m_fAtY = 0.0f;
+};
+
+IMPLEMENT_SERIAL(CBreachAside, CBreach, 1)
+
 namespace
 {
 constexpr double kPi = 3.14159265358979323846;
@@ -62,14 +93,19 @@ BOOL IsFreeFor(const MoverInfo& mover, const CKDRGameMap* pMap, double x, double
                                  mover.nSide, mover.nAbilities);
 }
 
+// A lane of the plain class, alike in every value.
+CBreach* PlainCopy(const CBreach& lane)
+{
+    return new CBreach(lane.m_fX1, lane.m_fY1, lane.m_fX2, lane.m_fY2, lane.m_fWidth, lane.m_fDirection, lane.m_bFlag);
+}
+
 // Copies of every lane of one list appended to another.
 void CopyLanes(const CBreachArray& from, CBreachArray& to)
 {
     for (int i = 0; i < from.GetSize(); ++i)
     {
         if (const CBreach* pLane = from.GetAt(i))
-            to.Add(new CBreach(pLane->m_fX1, pLane->m_fY1, pLane->m_fX2, pLane->m_fY2, pLane->m_fWidth,
-                               pLane->m_fDirection, pLane->m_bFlag));
+            to.Add(PlainCopy(*pLane));
     }
 }
 
@@ -126,7 +162,46 @@ void CObstacle::SerializeRecord(CArchive& ar)
         m_nType = type;
         m_bFired = fired != 0;
     }
-    m_lanes.Serialize(ar);
+    SerializeLanes(ar);
+}
+
+void CObstacle::SerializeLanes(CArchive& ar)
+{
+    if (ar.IsStoring())
+    {
+        if (m_lanesAside.IsEmpty())
+        {
+            m_lanes.Serialize(ar);
+            return;
+        }
+        CBreachArray written;
+        CopyLanes(m_lanes, written);
+        for (int i = 0; i < m_lanesAside.GetSize(); ++i)
+        {
+            if (const CBreach* pLane = m_lanesAside.GetAt(i))
+                written.Add(new CBreachAside(*pLane, m_fLanesX, m_fLanesY));
+        }
+        written.Serialize(ar);
+        return;
+    }
+    CBreachArray read;
+    read.Serialize(ar);
+    m_lanes.RemoveAll();
+    m_lanesAside.RemoveAll();
+    for (int i = 0; i < read.GetSize(); ++i)
+    {
+        const CBreach* pLane = read.GetAt(i);
+        if (pLane == nullptr)
+            continue;
+        const auto* pAside = dynamic_cast<const CBreachAside*>(pLane);
+        // Every lane aside waits at one place: the first one's.
+        if (pAside != nullptr && m_lanesAside.IsEmpty())
+        {
+            m_fLanesX = pAside->m_fAtX;
+            m_fLanesY = pAside->m_fAtY;
+        }
+        (pAside != nullptr ? m_lanesAside : m_lanes).Add(PlainCopy(*pLane));
+    }
 }
 
 void CObstacle::Serialize(CArchive& ar) { SerializeRecord(ar); }
@@ -158,11 +233,12 @@ BOOL CObstacle::ContainsInRectangle(float x, float y) const
 
 BOOL CObstacle::IsBlockingAt(float x, float y, const CKDRGameMap* pMap, BOOL /*otherSide*/) const
 {
-    // A lane through the obstacle is free even where the picture shows it:
-    // the picture only widens the obstacle beyond its rectangle.
-    if (ContainsInRectangle(x, y))
-        return m_lanes.FindBreachAt(x, y) == kUnset;
-    return IsOnSprite(x, y, pMap);
+    // A lane through the obstacle is free even where the picture shows it,
+    // at its mouth too, where the outline's pen reaches past the rectangle:
+    // the picture only widens the obstacle, it never closes a lane.
+    if (m_lanes.FindBreachAt(x, y) != kUnset)
+        return FALSE;
+    return ContainsInRectangle(x, y) || IsOnSprite(x, y, pMap);
 }
 
 int CObstacle::HitTest(float x, float y, const CKDRGameMap* pMap, BOOL ignoreSprite) const
@@ -257,6 +333,9 @@ CObstacle* CObstacle::CopyAs(BOOL toEnemy) const
     pCopy->m_nType = m_nType;
     pCopy->m_tsTime = m_tsTime;
     CopyLanes(m_lanes, pCopy->m_lanes);
+    CopyLanes(m_lanesAside, pCopy->m_lanesAside);
+    pCopy->m_fLanesX = m_fLanesX;
+    pCopy->m_fLanesY = m_fLanesY;
     return pCopy;
 }
 

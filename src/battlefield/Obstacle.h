@@ -34,7 +34,10 @@
 //
 // Lanes are ground: a copy of an obstacle in the other class family keeps
 // them, and an obstacle moved away keeps them aside, taking them back when
-// it is put back where they were cut (a drag given up).
+// it is put back where they were cut (a drag given up, or a move back on
+// any copy). What it keeps aside goes with it wherever it goes: into a
+// copy handed to a team-mate, into a saved game and back, so that every
+// copy that follows its moves gives the lanes back at the same place.
 //
 // Drawing. Each object draws itself into a sprite of its own: a rotated
 // rectangle with its kind's symbols and lanes, a crater or chemical piece
@@ -51,7 +54,10 @@
 // length, density, type (16-bit words, read back signed), time (a time
 // span), fired (word; any non-zero value sets it), the lanes; the enemy
 // classes follow with their contacts. A negative width or length refuses
-// the file.
+// the file. The lanes a move set aside follow those in force in the same
+// list, as lanes of their own class (CBreachAside) that add the place they
+// were cut at; an obstacle with none aside writes the record as it always
+// was.
 
 #include "battlefield/Breach.h"
 #include "battlefield/Contact.h"
@@ -166,8 +172,8 @@ public:
                      CAITerrainRoute** ppRoute) const;
 
     // A new object of the plain or the enemy family with this one's
-    // position, attitude, size, density, type, time and lanes; no contacts,
-    // not drawn.
+    // position, attitude, size, density, type, time and lanes, those in
+    // force and those set aside with their place; no contacts, not drawn.
     CObstacle* CopyAs(BOOL toEnemy) const;
     // A scatterable-mine strike on the obstacle: it becomes a mine field of
     // the new size (a crater also takes the attitude), its density grows by
@@ -201,6 +207,9 @@ public:
 protected:
     // The own part of the record, shared by every class.
     void SerializeRecord(CArchive& ar);
+    // The lanes of the record: those in force, then those a move set aside,
+    // each with the place it was cut at.
+    void SerializeLanes(CArchive& ar);
     // Whether a pixel of the sprite covers the map point.
     BOOL IsOnSprite(float x, float y, const CKDRGameMap* pMap) const;
     // Drops the sprite.
@@ -225,7 +234,8 @@ protected:
     // Lays the sprite on the back surface when it meets the visible map.
     void BlitSprite(CKDRGameMap* pMap);
 
-    // The lanes a move took away, and the place they were cut at; not saved.
+    // The lanes a move took away, and the place they were cut at; copied,
+    // saved and read back with the obstacle.
     CBreachArray m_lanesAside;
     float m_fLanesX = 0.0f;
     float m_fLanesY = 0.0f;

@@ -7,7 +7,11 @@
 #include "battlefield/KDRHoles.h"
 #include "hierarchy/GlobalMap.h"
 #include "hierarchy/TaskOrg.h"
+#include "orders/NodeArray.h"
 #include "support/ScriptedUi.h"
+#include "units/KDRUnits.h"
+#include "units/Unit.h"
+#include "units/UnitArray.h"
 
 #include <gtest/gtest.h>
 
@@ -202,4 +206,38 @@ TEST(HoleComponent, ASideThatFailsToLoadKeepsItsOldArray)
     EXPECT_EQ(holes.m_strSide1Name, "good.fho");
     EXPECT_EQ(holes.GetSideArray(1)->GetSize(), 1);
     EXPECT_FALSE(holes.LoadHoleArray(3, "good.fho", nullptr, folder.Path()));
+}
+
+// Alone the neutral positions are the player's to place, and his vehicles
+// dig in at them as at his own positions: a vehicle halted at its stop on
+// either takes it.
+TEST(HoleComponent, AloneThePlayersVehiclesDigInAtTheNeutralPositionsAsAtHisOwn)
+{
+    CKDRHoles holes;
+    Install(holes, Positions(1, 100.0f), nullptr, Positions(1, 300.0f));
+    for (int nSide : {0, 2})
+        holes.GetSideArray(nSide)->GetAt(0)->m_nKind = CHole::kVehicle;
+    CKDRUnits units;
+    units.m_pOwnUnits = new CUnitArray;
+    units.m_bOwnUnits = TRUE;
+    for (float fX : {100.0f, 300.0f})
+    {
+        auto* pTank = new CUnit;
+        pTank->m_fX = fX;
+        pTank->m_fY = 10.0f;
+        pTank->m_bStopped = TRUE;
+        pTank->m_pPath->AddNode(fX, 10.0f);
+        pTank->m_pPath->GetAt(0)->AddOrder(1);
+        units.m_pOwnUnits->Add(pTank);
+    }
+    holes.AssignOccupants(&units, nullptr);
+    for (int nSide : {0, 2})
+    {
+        const CHole* pHole = holes.GetSideArray(nSide)->GetAt(0);
+        const int nTank = nSide == 0 ? 0 : 1;
+        EXPECT_TRUE(pHole->m_bOccupied) << nSide;
+        EXPECT_EQ(pHole->m_nOccupant, nTank) << nSide;
+        EXPECT_EQ(pHole->m_nOccupantArray, 0) << nSide;
+        EXPECT_TRUE(units.m_pOwnUnits->GetAt(nTank)->m_bDugIn) << nSide;
+    }
 }

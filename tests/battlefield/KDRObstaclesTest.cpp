@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace bftest;
@@ -243,7 +244,9 @@ TEST(ObstacleComponent, TheSavedGamePartKeepsThePresentSides)
     }
 }
 
-TEST(ObstacleComponent, MergingMovesObstaclesAndDeletesTheChemicalAreasLeft)
+// A chemical area is the side's ground as its obstacles are: it goes with
+// them, in its place among them, and its index-map entry follows.
+TEST(ObstacleComponent, MergingMovesEveryObjectChemicalAreasToo)
 {
     Scene scene(400, 400, false);
     CKDRObstacles obstacles;
@@ -259,17 +262,18 @@ TEST(ObstacleComponent, MergingMovesObstaclesAndDeletesTheChemicalAreasLeft)
     moved.Swap(*pNeutral);
     obstacles.MergeArray(0, &moved, 2, FALSE);
     EXPECT_TRUE(moved.IsEmpty());
-    EXPECT_EQ(CCountedChem::s_live, 0);
-    EXPECT_EQ(XsOf(obstacles, 0), (std::vector<float>{1, 10, 30}));
-    // The index map follows: what was first (2, 0, 2) is now (2, 0, 0).
-    const CGlobalIndex* pEntry = obstacles.GetIndexMap()->FindByFirst(2, 0, 2);
-    ASSERT_NE(pEntry, nullptr);
-    EXPECT_EQ(pEntry->m_nIndex, 2);
-    EXPECT_EQ(pEntry->m_nKind, 0);
-    pEntry = obstacles.GetIndexMap()->FindByFirst(0, 0, 2);
-    ASSERT_NE(pEntry, nullptr);
-    EXPECT_EQ(pEntry->m_nIndex, 1);
-    EXPECT_EQ(pEntry->m_nKind, 0);
+    EXPECT_EQ(CCountedChem::s_live, 1);
+    EXPECT_EQ(XsOf(obstacles, 0), (std::vector<float>{1, 10, 20, 30}));
+    EXPECT_NE(obstacles.GetChemArea(2, 0), nullptr);
+    // The index map follows: what was first (2, 0, 2) is now (3, 0, 0), the
+    // chemical area (1, 0, 2) is (2, 0, 0).
+    for (const auto& [nFirst, nNow] : {std::pair{2, 3}, std::pair{0, 1}, std::pair{1, 2}})
+    {
+        const CGlobalIndex* pEntry = obstacles.GetIndexMap()->FindByFirst(nFirst, 0, 2);
+        ASSERT_NE(pEntry, nullptr) << nFirst;
+        EXPECT_EQ(pEntry->m_nIndex, nNow) << nFirst;
+        EXPECT_EQ(pEntry->m_nKind, 0) << nFirst;
+    }
 }
 
 TEST(ObstacleComponent, ObstaclesPassedToAnotherSideKeepTheRestInOrder)

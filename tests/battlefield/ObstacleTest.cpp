@@ -439,6 +439,50 @@ TEST(ObstacleFiles, ARecordIsReadAndWrittenByteForByte)
     EXPECT_EQ(StoreToBytes(array), expected);
 }
 
+// A field moved off its lane writes the lane after those in force as a
+// lane set aside, with the place it was cut at; read back (and copied into
+// the other class family) it waits there, and the field put back has it in
+// force again. A field with no lane aside writes the record it always did.
+TEST(ObstacleFiles, ALaneSetAsideIsWrittenReadAndCopiedWithThePlaceItWasCutAt)
+{
+    Scene scene(400, 400, false);
+    CObstacleArray array;
+    array.m_strName = "Aside.fob";
+    CObstacle* pField = Make(150, 250, kEastWest, 300, 20, CObstacle::kMineField, 70);
+    pField->m_lanes.Add(new CBreach(150, 230, 150, 270, 8, 0, FALSE));
+    array.Add(pField);
+    const std::vector<BYTE> unmoved = StoreToBytes(array);
+    pField->SetPosition(150, 350, &scene.map);
+    ASSERT_TRUE(pField->m_lanes.IsEmpty());
+
+    Bytes file;
+    file.w16(1).newClass("CObstacle");
+    file.f32(150.0f).f32(350.0f).w16(kEastWest).w16(20).w16(300).w16(70).w16(CObstacle::kMineField);
+    file.w16(0).w16(0).w16(0);
+    file.w16(1).newClass("CBreachAside");
+    file.f32(150).f32(230).f32(150).f32(270).f32(8).f32(0).w16(0);
+    file.f32(150.0f).f32(250.0f);
+    file.str("Aside.fob");
+    EXPECT_EQ(StoreToBytes(array), file.data());
+
+    CObstacleArray read;
+    LoadFromBytes(read, file.data());
+    ASSERT_EQ(read.GetSize(), 1);
+    EXPECT_TRUE(read.GetAt(0)->m_lanes.IsEmpty()) << "the lane waits where it was cut";
+    EXPECT_EQ(StoreToBytes(read), file.data());
+    std::unique_ptr<CObstacleArray> pEnemy(read.ConvertClass(TRUE, &scene.map));
+    for (CObstacle* pCopy : {read.GetAt(0), pEnemy->GetAt(0)})
+    {
+        pCopy->SetPosition(150, 250, &scene.map);
+        ASSERT_EQ(pCopy->m_lanes.GetSize(), 1) << pCopy->GetType();
+        EXPECT_EQ(pCopy->m_lanes.GetAt(0)->m_fY1, 230.0f);
+        EXPECT_EQ(pCopy->m_lanes.GetAt(0)->m_fWidth, 8.0f);
+    }
+    // Back in force, the lane is written as a lane again: the record is the
+    // one the field had before it moved.
+    EXPECT_EQ(StoreToBytes(read), unmoved);
+}
+
 TEST(ObstacleFiles, ANegativeSizeOrAnotherClassRefusesTheFile)
 {
     for (int field : {0, 1})

@@ -3,8 +3,8 @@
 // friendly side two players share: the link lists the one team-mate as the
 // team and him and the opponent as the game, all there; the session keeps
 // what the copy sends, for the other copy to take through its own session.
-// Ann captains the friendly side with Carol, Bob the enemy side alone. A
-// copy takes its seat as the set-up leaves it, before the mission opens: a
+// Ann captains the friendly side with Carol, Bob the enemy side, alone or,
+// in a game of four, with Dave. A copy takes its seat as the set-up leaves it, before the mission opens: a
 // captain's game is under way from the set-up on, a team-mate's only once
 // he has concurred with his captain's start and its go came.
 
@@ -74,28 +74,38 @@ enum class ESeat
     kCaptain,  // Ann, the friendly side's captain
     kMate,     // Carol, his team-mate
     kEnemy,    // Bob, the enemy side's captain
+    kEnemyMate,  // Dave, his team-mate in a game of four
 };
 
 inline const char* ScreenNameOf(ESeat seat)
 {
-    return seat == ESeat::kCaptain ? "Ann" : seat == ESeat::kMate ? "Carol" : "Bob";
+    switch (seat)
+    {
+    case ESeat::kCaptain: return "Ann";
+    case ESeat::kMate: return "Carol";
+    case ESeat::kEnemy: return "Bob";
+    case ESeat::kEnemyMate: return "Dave";
+    }
+    return "";
 }
 
 // The copy's session in the game, as the set-up leaves it for that seat;
 // what it sends is kept in `sent`.
 inline CKeptLinkSession& TakeSeat(CKDRApp& app, ESeat seat, std::vector<SSent>& sent)
 {
-    const bool bEnemy = seat == ESeat::kEnemy;
+    const bool bEnemy = seat == ESeat::kEnemy || seat == ESeat::kEnemyMate;
     app.m_bMultiplayer = TRUE;
     app.m_bPlayEnemySide = bEnemy ? TRUE : FALSE;
     auto* pSession = new CKeptLinkSession(&app, sent);
     app.m_pSession = pSession;
     pSession->m_strScreenName = ScreenNameOf(seat);
     pSession->m_bEnemySide = bEnemy ? TRUE : FALSE;
-    if (!bEnemy)
+    if (seat == ESeat::kCaptain || seat == ESeat::kMate)
         pSession->m_astrTeamMates.Add(ScreenNameOf(seat == ESeat::kCaptain ? ESeat::kMate : ESeat::kCaptain));
-    if (seat == ESeat::kMate)
-        pSession->m_strCaptainName = ScreenNameOf(ESeat::kCaptain);
+    else if (seat == ESeat::kEnemyMate)
+        pSession->m_astrTeamMates.Add(ScreenNameOf(ESeat::kEnemy));
+    if (seat == ESeat::kMate || seat == ESeat::kEnemyMate)
+        pSession->m_strCaptainName = ScreenNameOf(seat == ESeat::kMate ? ESeat::kCaptain : ESeat::kEnemy);
     else
         pSession->StartAsCaptain();
     return *pSession;

@@ -10,6 +10,7 @@
 // nothing of the position beneath it.
 #include "ViewDemoMap.h"
 
+#include "app/KDRCommandIds.h"
 #include "app/KDRScenario.h"
 #include "battlefield/Hole.h"
 #include "battlefield/HoleArray.h"
@@ -17,8 +18,12 @@
 #include "battlefield/KDRObstacles.h"
 #include "battlefield/Obstacle.h"
 #include "battlefield/ObstacleArray.h"
+#include "hierarchy/HierarchyArray.h"
+#include "hierarchy/HierarchyElement.h"
 #include "hierarchy/TaskOrg.h"
+#include "net/LoopbackLink.h"
 #include "net/MultiplayerSession.h"
+#include "orders/NodeArray.h"
 #include "support/TeamLink.h"
 #include "units/UnitArray.h"
 #include "view/OverviewMapDlg.h"
@@ -48,6 +53,15 @@ struct SShown
     QImage overview;
     std::vector<QRect> obstacles;  // the client boxes of the obstacles drawn
     std::vector<QRect> overlaps;   // where a unit the player commands and a team-mate's are both drawn
+    // With the vehicles hidden, every unit picture and echelon symbol drawn:
+    // each copy shows the units its player commands as their platoons and
+    // companies, and every other unit as its vehicle.
+    std::vector<QRect> commands;
+    std::vector<QRect> positions;  // with the vehicles hidden, the markers of every dug position drawn
+    // Whether the map is compared: with the vehicles hidden at the smallest
+    // scale the markers lie under the lines each copy draws from its own
+    // echelon symbols to the vehicles they lead (the Overview Map still is).
+    bool bMapCompared = true;
 };
 
 // The tip at a client point, the map centred on a map point.
@@ -83,11 +97,59 @@ public:
         return Doc().GetUnits() != nullptr && ShowVehiclesOnly();
     }
     int Pass(const char* name) { return team_link::PassNamedToMate(Doc(), name); }
+    // Open, with the link joined to the other players', as it is once they
+    // all are in the game: dug positions go to a team-mate only over a live
+    // link. The far end must outlive this copy.
+    bool OpenJoined(CLoopbackLink& far)
+    {
+        if (!Open())
+            return false;
+        team_link::JoinPlayers(*App().m_pSession, far);
+        return true;
+    }
+    // Passes every dug position and obstacle the player commands to his
+    // team-mate, as his passes of a selection of them do; whether both went.
+    bool PassGround()
+    {
+        int nPassed = 0;
+        CKDRHoles* pHoles = Doc().GetHoles();
+        CKDRObstacles* pObstacles = Doc().GetObstacles();
+        const int anCounts[] = {pHoles != nullptr && pHoles->GetSideArray(0) != nullptr
+                                    ? pHoles->GetSideArray(0)->GetSize()
+                                    : 0,
+                                pObstacles != nullptr && pObstacles->GetSideArray(0) != nullptr
+                                    ? pObstacles->GetSideArray(0)->GetSize()
+                                    : 0};
+        for (int k = 0; k < 2; ++k)
+        {
+            CTaskOrgArray all;
+            all.m_nSide = 0;
+            for (int i = 0; i < anCounts[k]; ++i)
+                all.Add(new CTaskOrg(i, 0));
+            if (anCounts[k] > 0 && Doc().PassSelectionToPlayer(&all, 0, FALSE, k == 1, k == 0) != 0)
+                ++nPassed;
+        }
+        return nPassed == 2;
+    }
+    // The echelon shown at the scale in use: the vehicles alone, or the
+    // platoon and company symbols with the vehicles hidden.
+    bool ShowEchelon(bool bVehicles)
+    {
+        if (bVehicles)
+            return ShowVehiclesOnly();
+        if (View().m_bShowVehicles)
+            Command(ID_VIEW_ECHELON_VEHICLES);
+        if (!View().m_bShowPlatoons)
+            Command(ID_VIEW_ECHELON_PLATOONS);
+        if (!View().m_bShowCompanies)
+            Command(ID_VIEW_ECHELON_COMPANIES);
+        return !View().m_bShowVehicles && View().m_bShowPlatoons && View().m_bShowCompanies;
+    }
     void Take(const std::vector<SSent>& messages) { team_link::Take(*App().m_pSession, messages); }
 
     // Every scale from the smallest, each at the dug positions and at the
     // map's middle: the map and the Overview Map as they show.
-    std::vector<SShown> ShowEverywhere()
+    std::vector<SShown> ShowEverywhere(bool bVehicles = true)
     {
         std::vector<SShown> shown;
         CElevationMap* pElevation = Doc().GetGameMap()->GetElevationMap();
@@ -98,16 +160,22 @@ public:
         {
             if (nLevel > 0)
                 View().SetZoom(1, TRUE);
-            EXPECT_TRUE(ShowVehiclesOnly());
+            EXPECT_TRUE(ShowEchelon(bVehicles));
             for (const auto& centre : aCentres)
             {
                 CentreOn(centre[0], centre[1]);
                 SShown one;
                 one.where = "zoom " + std::to_string(View().GetZoom()) + " at " + std::to_string(centre[0]) + ", " +
-                            std::to_string(centre[1]);
+                            std::to_string(centre[1]) + (bVehicles ? ", vehicles shown" : ", vehicles hidden");
                 one.map = Paint();
                 one.obstacles = DrawnObstacleBoxes();
                 one.overlaps = OverlapsOfCommanders();
+                if (!bVehicles)
+                {
+                    one.commands = DrawnUnitsAndSymbols();
+                    one.positions = DrawnPositionMarkers();
+                    one.bMapCompared = nLevel > 0;
+                }
                 COverviewMapDlg* pOverview = View().GetOverviewMap();
                 pOverview->UpdateWindow();
                 CViewShell::Spin();
@@ -118,6 +186,14 @@ public:
         }
         View().SetZoom(CKDRGameMap::kZoomToNormal, TRUE);
         EXPECT_TRUE(ShowVehiclesOnly());
+        return shown;
+    }
+    // Both echelons, the vehicles shown first.
+    std::vector<SShown> ShowEverywhereAtEveryEchelon()
+    {
+        std::vector<SShown> shown = ShowEverywhere(true);
+        std::vector<SShown> hidden = ShowEverywhere(false);
+        shown.insert(shown.end(), hidden.begin(), hidden.end());
         return shown;
     }
 
@@ -136,6 +212,115 @@ public:
                 if (pSprite != nullptr && pObstacle->IsDrawn())
                     boxes.emplace_back(pSprite->GetX(), pSprite->GetY(), pSprite->GetWidth(), pSprite->GetHeight());
             }
+        }
+        return boxes;
+    }
+
+    // The box of each leg of a path of the player's own, from where its
+    // mover stands, with the marks at its nodes.
+    void AddPath(std::vector<QRect>& boxes, float fX, float fY, const CNodeArray* pPath)
+    {
+        constexpr int kNodeMark = 6;
+        QPointF from = ClientOf(fX, fY);
+        for (int i = 0; pPath != nullptr && i < pPath->GetSize(); ++i)
+        {
+            const QPointF to = ClientOf(pPath->GetAt(i)->m_fX, pPath->GetAt(i)->m_fY);
+            boxes.push_back(QRectF(from, to).normalized().toAlignedRect().adjusted(-kNodeMark, -kNodeMark, kNodeMark,
+                                                                                   kNodeMark));
+            from = to;
+        }
+    }
+
+    // The boxes of the markers of every dug position the last paint drew.
+    std::vector<QRect> DrawnPositionMarkers()
+    {
+        std::vector<QRect> boxes;
+        CKDRHoles* pHoles = Doc().GetHoles();
+        for (int nSide = 0; pHoles != nullptr && nSide < 3; ++nSide)
+        {
+            const CHoleArray* pArray = pHoles->GetSideArray(nSide);
+            for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
+            {
+                const CHole* pHole = pArray->GetAt(i);
+                if (!pHole->IsDrawn())
+                    continue;
+                for (const CSprite* pSprite : {pHole->m_pBaseMarker, pHole->m_pKindMarker})
+                    if (pSprite != nullptr)
+                        boxes.emplace_back(pSprite->GetX(), pSprite->GetY(), pSprite->GetWidth(),
+                                           pSprite->GetHeight());
+            }
+        }
+        return boxes;
+    }
+
+    // The boxes of every unit picture and echelon symbol the last paint
+    // drew, a symbol's with the lines to its vehicles.
+    std::vector<QRect> DrawnUnitsAndSymbols()
+    {
+        std::vector<QRect> boxes;
+        auto add = [&boxes](const CSprite* pSprite, BOOL bDrawn)
+        {
+            if (pSprite != nullptr && bDrawn)
+                boxes.emplace_back(pSprite->GetX() - kArrowPen, pSprite->GetY() - kArrowPen,
+                                   pSprite->GetWidth() + 2 * kArrowPen, pSprite->GetHeight() + 2 * kArrowPen);
+        };
+        CKDRUnits* pUnits = Doc().GetUnits();
+        for (const int nKind : {0, 1, 2})
+            for (int nArray = 0; CUnitArray* pArray = pUnits->GetUnitArray(nArray, nKind); ++nArray)
+            {
+                for (int i = 0; i < pArray->GetSize(); ++i)
+                {
+                    const CUnit* pUnit = pArray->GetAt(i);
+                    const BOOL bShown = pUnit->m_bPictureDrawn || pUnit->m_bFrameDrawn;
+                    add(pUnit->m_pSprite, pUnit->m_bPictureDrawn);
+                    add(pUnit->m_pSprite2, pUnit->m_bFrameDrawn);
+                    add(pUnit->m_pSprite4, bShown);
+                    if (nKind == 0)
+                        AddPath(boxes, pUnit->m_fX, pUnit->m_fY, pUnit->m_pPath);
+                }
+                if (nKind == 0)
+                    break;
+            }
+        std::vector<const CHierarchyPlatoon*> elements;
+        if (const CHierarchyArray* pOwn = pUnits->GetPresentHierarchy(0))
+            elements.push_back(pOwn);
+        while (!elements.empty())
+        {
+            const CHierarchyPlatoon* pElement = elements.back();
+            elements.pop_back();
+            // A symbol drawn with the lines to the vehicles it leads.
+            QRect group;
+            for (const CSprite* pSprite : pElement->m_apSprites)
+                if (pSprite != nullptr && pElement->m_bSymbolDrawn)
+                    group |= QRect(pSprite->GetX(), pSprite->GetY(), pSprite->GetWidth(), pSprite->GetHeight());
+            for (int i = 0; i < pElement->GetSize(); ++i)
+            {
+                if (const auto* pChild = dynamic_cast<const CHierarchyPlatoon*>(pElement->GetChild(i)))
+                {
+                    elements.push_back(pChild);
+                    // The line to a platoon's symbol, where the platoon stands.
+                    if (!group.isNull() && pChild->m_pPath != nullptr && pChild->m_pPath->GetSize() > 0)
+                    {
+                        const QPointF pt = ClientOf(pChild->m_pPath->GetAt(0)->m_fX, pChild->m_pPath->GetAt(0)->m_fY);
+                        group |= QRect(static_cast<int>(pt.x()) - 1, static_cast<int>(pt.y()) - 1, 3, 3);
+                    }
+                    for (const CSprite* pSprite : pChild->m_apSprites)
+                        if (pSprite != nullptr && pChild->m_bSymbolDrawn && !group.isNull())
+                            group |= QRect(pSprite->GetX(), pSprite->GetY(), pSprite->GetWidth(), pSprite->GetHeight());
+                }
+                const auto* pMember = dynamic_cast<const CHierarchyElement*>(pElement->GetChild(i));
+                const CUnit* pUnit = pMember != nullptr ? pMember->GetUnit(pUnits, 0) : nullptr;
+                if (pUnit != nullptr && !group.isNull())
+                {
+                    const QPointF pt = ClientOf(pUnit->m_fX, pUnit->m_fY);
+                    group |= QRect(static_cast<int>(pt.x()) - 1, static_cast<int>(pt.y()) - 1, 3, 3);
+                }
+            }
+            if (!group.isNull())
+                boxes.push_back(group.adjusted(-kArrowPen, -kArrowPen, kArrowPen, kArrowPen));
+            if (pElement->m_pPath != nullptr && pElement->m_pPath->GetSize() > 0)
+                AddPath(boxes, pElement->m_pPath->GetAt(0)->m_fX, pElement->m_pPath->GetAt(0)->m_fY,
+                        pElement->m_pPath);
         }
         return boxes;
     }
@@ -290,6 +475,18 @@ std::string Differences(const QImage& a, const QImage& b)
            " - " + std::to_string(box.right()) + "," + std::to_string(box.bottom());
 }
 
+// The picture with everything outside the boxes blacked out.
+QImage KeptOnly(const QImage& image, const std::vector<QRect>& boxes)
+{
+    QImage kept(image.size(), image.format());
+    kept.fill(0);
+    for (const QRect& box : boxes)
+        for (int y = std::max(box.top(), 0); y <= std::min(box.bottom(), kept.height() - 1); ++y)
+            for (int x = std::max(box.left(), 0); x <= std::min(box.right(), kept.width() - 1); ++x)
+                kept.setPixel(x, y, image.pixel(x, y));
+    return kept;
+}
+
 // The picture with the boxes blacked out.
 QImage Masked(const QImage& image, const std::vector<QRect>& boxes)
 {
@@ -302,7 +499,10 @@ QImage Masked(const QImage& image, const std::vector<QRect>& boxes)
 }
 
 // The map pictures are compared without the obstacles' boxes: how the
-// team's obstacles are drawn on a team-mate's copy is not this test's.
+// team's obstacles are drawn on a team-mate's copy is not this test's; with
+// the vehicles hidden, without the units and echelon symbols either, which
+// each copy draws by who commands them, and the paths of its own units:
+// what is compared there is the dug positions' markers where no unit lies.
 void ExpectSamePictures(const std::vector<SShown>& captain, const std::vector<SShown>& mate, const char* when)
 {
     ASSERT_EQ(captain.size(), mate.size());
@@ -315,9 +515,16 @@ void ExpectSamePictures(const std::vector<SShown>& captain, const std::vector<SS
         obstacles.insert(obstacles.end(), mate[i].obstacles.begin(), mate[i].obstacles.end());
         obstacles.insert(obstacles.end(), captain[i].overlaps.begin(), captain[i].overlaps.end());
         obstacles.insert(obstacles.end(), mate[i].overlaps.begin(), mate[i].overlaps.end());
-        const QImage mateMap = Masked(mate[i].map, obstacles);
-        const QImage captainMap = Masked(captain[i].map, obstacles);
-        EXPECT_TRUE(mateMap == captainMap) << "the map at " << captain[i].where << ", " << when << ": "
+        obstacles.insert(obstacles.end(), captain[i].commands.begin(), captain[i].commands.end());
+        obstacles.insert(obstacles.end(), mate[i].commands.begin(), mate[i].commands.end());
+        // With the vehicles hidden the dug positions are what both copies
+        // draw alike there: the ground under the units each commands.
+        std::vector<QRect> kept = captain[i].positions;
+        kept.insert(kept.end(), mate[i].positions.begin(), mate[i].positions.end());
+        const bool bHidden = !kept.empty();
+        const QImage mateMap = Masked(bHidden ? KeptOnly(mate[i].map, kept) : mate[i].map, obstacles);
+        const QImage captainMap = Masked(bHidden ? KeptOnly(captain[i].map, kept) : captain[i].map, obstacles);
+        EXPECT_TRUE(!captain[i].bMapCompared || mateMap == captainMap) << "the map at " << captain[i].where << ", " << when << ": "
                                            << Differences(mateMap, captainMap);
         EXPECT_TRUE(mate[i].overview == captain[i].overview)
             << "the Overview Map with the map at " << captain[i].where << ", " << when << ": "
@@ -438,4 +645,59 @@ TEST(TeamSideViewDemo, ATeamMatesTankOnADugPositionAnswersTheCursorAsAUnitOfTheS
     captain.Release(pt + QPointF(20.0, 20.0));
     EXPECT_EQ(pUnder->m_fX, fHoleX);
     EXPECT_EQ(pUnder->m_fY, fHoleY);
+}
+
+// The captain passes "A Company", every dug position and every obstacle of
+// the side to his team-mate, who passes them all back: after the pass and
+// after the pass back the two copies show the same map, Overview Map and
+// tips, with the vehicles shown and with them hidden behind the platoon and
+// company symbols.
+TEST(TeamSideViewDemo, TheTeamMatesPicturesAreTheCaptainsAfterUnitsPositionsAndObstaclesArePassedAndBack)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    std::vector<SSent> sent;
+    std::vector<SShown> captainPassed;
+    std::vector<STip> tipsPassed;
+    {
+        CLoopbackLink far;
+        CTeamSideMap captain("team-side-ground-captain", true, sent);
+        ASSERT_TRUE(captain.OpenJoined(far));
+        sent.clear();
+        ASSERT_NE(captain.Pass(kCompany), 0);
+        ASSERT_TRUE(captain.PassGround());
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(captain.Doc().GetHoles()->GetSideArray(0)->GetSize(), 0) << "every position is his team-mate's";
+        captainPassed = captain.ShowEverywhereAtEveryEchelon();
+        tipsPassed = captain.TipsOfTheSide();
+    }
+
+    std::vector<SSent> mateSent;
+    std::vector<SShown> matePassedBack;
+    std::vector<STip> tipsPassedBack;
+    {
+        CLoopbackLink far;
+        CTeamSideMap mate("team-side-ground-mate", false, mateSent);
+        ASSERT_TRUE(mate.OpenJoined(far));
+        mate.Take(sent);
+        ExpectSamePictures(captainPassed, mate.ShowEverywhereAtEveryEchelon(), "after the pass");
+        mate.ExpectSameTips(tipsPassed, "after the pass");
+        mateSent.clear();
+        ASSERT_NE(mate.Pass(kCompany), 0);
+        ASSERT_TRUE(mate.PassGround());
+        ASSERT_FALSE(mateSent.empty());
+        matePassedBack = mate.ShowEverywhereAtEveryEchelon();
+        tipsPassedBack = mate.TipsOfTheSide();
+    }
+
+    std::vector<SSent> again;
+    CLoopbackLink far;
+    CTeamSideMap captain("team-side-ground-captain-again", true, again);
+    ASSERT_TRUE(captain.OpenJoined(far));
+    ASSERT_NE(captain.Pass(kCompany), 0);
+    ASSERT_TRUE(captain.PassGround());
+    captain.Take(mateSent);
+    EXPECT_GT(captain.Doc().GetHoles()->GetSideArray(0)->GetSize(), 0) << "the positions are his again";
+    ExpectSamePictures(matePassedBack, captain.ShowEverywhereAtEveryEchelon(), "after the pass back");
+    captain.ExpectSameTips(tipsPassedBack, "after the pass back");
 }
