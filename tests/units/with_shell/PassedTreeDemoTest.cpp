@@ -29,6 +29,7 @@
 #include "orders/UnitOrderKinds.h"
 #include "platform/ui/Wnd.h"
 #include "support/SavedForm.h"
+#include "support/TreeItems.h"
 #include "net/NetUpdate.h"
 #include "units/CarriedUnit.h"
 #include "units/InfoSheet.h"
@@ -91,14 +92,7 @@ public:
     }
     static HTREEITEM Find(CTreeCtrl& tree, HTREEITEM hParent, const char* name)
     {
-        for (HTREEITEM h = tree.GetChildItem(hParent); h != nullptr; h = tree.GetNextSiblingItem(h))
-        {
-            if (tree.GetItemText(h) == name)
-                return h;
-            if (HTREEITEM hFound = Find(tree, h, name))
-                return hFound;
-        }
-        return nullptr;
+        return FindTreeItem(tree, hParent, name);
     }
     bool Rename(const char* from, const char* to)
     {
