@@ -9,7 +9,11 @@
 #include "hierarchy/HierarchyDlg.h"
 #include "hierarchy/TaskOrg.h"
 #include "units/InfoSheet.h"
+#include "units/KDRUnits.h"
+#include "units/SpotReport.h"
+#include "units/SpotReportArray.h"
 #include "units/Unit.h"
+#include "units/UnitRemoval.h"
 #include "view/KDRView.h"
 #include "view/Sound.h"
 
@@ -79,33 +83,33 @@ void CKDRApp::CheckCarriedUnits()
 
 void CKDRApp::OnUnitRemoved(int nKind, int nArray, int nUnit)
 {
-    // The own side has one array, whatever index an entry of it bears.
-    const auto renumbered = [&](int& nAt, int nAtArray, int nAtKind)
-    {
-        if (nAtKind != nKind || (nKind != 0 && nAtArray != nArray) || nAt < nUnit)
-            return TRUE;
-        if (nAt == nUnit)
-            return FALSE;
-        --nAt;
-        return TRUE;
-    };
+    const SUnitRemoval removal{nKind, nArray, nUnit};
     CKDRDoc* pDoc = GetActiveDocument();
     if (CTaskOrgArrayArray* pGroups = pDoc != nullptr ? pDoc->GetTaskOrgGroups() : nullptr)
     {
         for (int i = pGroups->GetSize() - 1; i >= 0; --i)
         {
             CTaskOrgArray* pGroup = pGroups->GetAt(i);
-            for (int k = pGroup != nullptr ? pGroup->GetSize() - 1 : -1; k >= 0; --k)
-            {
-                CTaskOrg* pEntry = pGroup->GetAt(k);
-                if (pEntry != nullptr && pEntry->GetType() == TASKORG_KIND_UNIT &&
-                    !renumbered(pEntry->m_nUnit, pEntry->m_nArray, pGroup->m_nSide))
-                    pGroup->RemoveAt(k);
-            }
+            if (pGroup != nullptr)
+                removal.Follow(*pGroup);
             if (pGroup == nullptr || pGroup->GetSize() == 0)
                 pGroups->RemoveAt(i);
         }
     }
+    // A spot report names the own unit that made it: one that left names
+    // none, and showing it finds nothing to show.
+    const auto followReport = [&removal](CSpotReport* pReport)
+    {
+        if (pReport != nullptr && pReport->m_nSide == UNIT_KIND_OWN &&
+            !removal.Follow(pReport->m_nUnit, pReport->m_nArray, pReport->m_nSide))
+            pReport->m_nUnit = kUnset;
+    };
+    for (int i = 0; m_pSpotReports != nullptr && i < m_pSpotReports->GetSize(); ++i)
+        followReport(m_pSpotReports->GetAt(i));
+    followReport(m_pShownSpotReport);
+    CKDRView* pView = GetActiveView();
+    if (pView == nullptr)
+        return;
     // The information windows: the own unit's sheet, another side's window.
     const auto follow = [&](auto* pWindow)
     {
@@ -116,16 +120,18 @@ void CKDRApp::OnUnitRemoved(int nKind, int nArray, int nUnit)
         int nShownKind = kUnset;
         pWindow->GetUnit(nShown, nShownArray, nShownKind);
         const int nWas = nShown;
-        if (!renumbered(nShown, nShownArray, nShownKind))
+        if (!removal.Follow(nShown, nShownArray, nShownKind))
             pWindow->Close();
         else if (nShown != nWas)
             pWindow->SetUnit(nShown, nShownArray, nShownKind);
     };
-    if (CKDRView* pView = GetActiveView())
-    {
-        follow(pView->GetInfoSheet());
-        follow(pView->GetUnitDlg());
-    }
+    follow(pView->GetInfoSheet());
+    follow(pView->GetUnitDlg());
+    // The map's own: the path shown or edited, the chosen units of its
+    // modes, its selections and menus.
+    pView->FollowUnitRemoval(removal);
+    // The Fire Mission Log's rows name their batteries by address too: the
+    // document fills it again once the units have changed hands.
 }
 
 void CKDRApp::GetTreeDropContext(CKDRGameMap*& pMap, CKDRObstacles*& pObstacles, CKDRHoles*& pHoles) const

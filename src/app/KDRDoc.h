@@ -65,6 +65,10 @@ constexpr LPARAM KDR_HINT_OPEN_ENDED = 7;
 constexpr LPARAM KDR_HINT_HIERARCHY_TREE_CLOSED = 8;
 // State received from the other player changed the mission.
 constexpr LPARAM KDR_HINT_STATE_RECEIVED = 9;
+// Own units are about to be handed to a team-mate: an edit of a path ends
+// now, handing the path to its own unit or element, so that what goes over
+// carries it and no edit outlives the move of the units it named.
+constexpr LPARAM KDR_HINT_UNITS_LEAVING = 10;
 
 // The icon styles the view passes to the unit drawing: pictures, or NATO
 // (framed symbols for the units, echelon symbols for platoons and companies).
@@ -541,6 +545,10 @@ public:
     // obstacle and dug position held as a team-mate's becomes his, each
     // kind told as passed by strGiver, as a hand-over would have done.
     void TakeOverTeamMates(const CString& strGiver);
+    // After units changed hands: the dug positions' occupants are found
+    // again, the open Fire Mission Log is filled again with the batteries
+    // the player now commands, and the views let go of what they held.
+    void SettleUnitsChangedHands();
     BOOL OnHierarchyTreeClosed();
     int CallWithUnits(CUnitsCallback* pObject, int nArg);
     // Group n (0 to 9) becomes a copy of the list; 0 for any other n.

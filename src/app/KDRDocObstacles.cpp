@@ -453,9 +453,7 @@ int CKDRDoc::ReceivePassedObjects(const BYTE* pData, int nLength, int nType)
         pUnits->ApplyNetUpdates(GetGameMap(), GetDatabase());
         if (pUnits->ReceivePassedUnitsMessage(pData, nLength, GetDatabase()) == 0)
             return 0;
-        ReassignOccupants();
-        SetModifiedFlag(TRUE);
-        UpdateAllViews(nullptr, KDR_HINT_OBJECTS_REPLACED);
+        SettleUnitsChangedHands();
         return 1;
     }
     if (nType < PASSED_OBJECTS_FIRST_TYPE || nType > PASSED_OBJECTS_LAST_TYPE)

@@ -571,19 +571,27 @@ int CKDRDoc::PassSelectionToPlayer(CTaskOrgArray* pSelection, int nPlayer, BOOL 
     ReassignOccupants();
     int nResult = 0;
     if (bUnits)
+    {
+        UpdateAllViews(nullptr, KDR_HINT_UNITS_LEAVING);
         nResult |= c.pUnits->PassUnits(pSelection, nPlayer, c.pMap, c.pDatabase);
+    }
     if (CKDRHoles* pHoles = GetHoles(); pHoles != nullptr && bHoles)
         nResult |= pHoles->SendHolesToPlayer(nPlayer, pSelection, c.pMap);
     if (CKDRObstacles* pObstacles = GetObstacles();
         pObstacles != nullptr && bObstacles && IsMultiplayerWithSession(GetKDRApp()))
         nResult |= pObstacles->SendObstaclesToPlayer(nPlayer, pSelection, c.pMap);
     if (nResult != 0)
-    {
-        ReassignOccupants();
-        SetModifiedFlag(TRUE);
-        UpdateAllViews(nullptr, KDR_HINT_OBJECTS_REPLACED);
-    }
+        SettleUnitsChangedHands();
     return nResult;
+}
+
+void CKDRDoc::SettleUnitsChangedHands()
+{
+    ReassignOccupants();
+    SetModifiedFlag(TRUE);
+    if (IsFireMissionLogOpen())
+        RefreshFireMissionLog();
+    UpdateAllViews(nullptr, KDR_HINT_OBJECTS_REPLACED);
 }
 
 int CKDRDoc::PassAllUnitsToPlayer(int nPlayer)
@@ -652,9 +660,7 @@ void CKDRDoc::TakeOverTeamMates(const CString& strGiver)
         pObstacles->TakeOverTeamMates(strGiver, c.pMap);
     if (CKDRHoles* pHoles = GetHoles())
         pHoles->TakeOverTeamMates(strGiver, c.pMap);
-    ReassignOccupants();
-    SetModifiedFlag(TRUE);
-    UpdateAllViews(nullptr, KDR_HINT_OBJECTS_REPLACED);
+    SettleUnitsChangedHands();
 }
 
 BOOL CKDRDoc::OnHierarchyTreeClosed()

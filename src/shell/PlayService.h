@@ -131,8 +131,10 @@ public:
     virtual void CheckCarriedUnits() = 0;
     // A unit of that kind and array left it (deleted, or handed over to or
     // from a team-mate): every address of a unit the shell keeps follows
-    // the renumbering; the number-key groups drop that unit and its
-    // information window closes.
+    // the renumbering (the number-key groups, the information windows, the
+    // map's path, chosen units, selections and menus); a holder of that
+    // unit lets go of it: a group drops it, its window closes, a path shown
+    // or edited for it is dropped.
     virtual void OnUnitRemoved(int /*nKind*/, int /*nArray*/, int /*nUnit*/) {}
     // ---- The sides' directions ----
     // The direction setting of a side (0, 1 or 2) in mils, 6400 to the

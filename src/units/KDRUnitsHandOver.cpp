@@ -773,6 +773,23 @@ int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* p
     }
     if (moves.empty())
         return 0;
+    // An order being given to a platoon or company would land on one whose
+    // units are no longer all there once any of them leaves, however they
+    // were picked (the element by name, its vehicles by a band, one alone):
+    // it ends as Cancel ends it, before anything moves.
+    if (m_pEditElement != nullptr)
+    {
+        std::vector<const CHierarchyElement*> edited;
+        CollectElements(m_pEditElement, edited);
+        for (const SMove& move : moves)
+        {
+            if (std::find(edited.begin(), edited.end(), move.pElement) != edited.end())
+            {
+                ResetAIOrderEdit();
+                break;
+            }
+        }
+    }
     // A carrier and its teams pass together and ride on under their new
     // addresses; a team passed without its carrier, or a carrier without
     // its teams, parts from the other.

@@ -568,6 +568,7 @@ void CKDRView::OnDocumentHint(LPARAM lHint)
         CancelInteraction();
         break;
     case KDR_HINT_OBJECTS_REPLACED: CancelInteraction(); break;
+    case KDR_HINT_UNITS_LEAVING: EndPathEditNow(); break;
     case KDR_HINT_MISSION_OPENED: OnMissionOpened(); break;
     case KDR_HINT_OPEN_ENDED: m_bLoading = FALSE; break;
     case KDR_HINT_HIERARCHY_TREE_CLOSED: SetHierarchyTreeShown(FALSE); break;

@@ -44,6 +44,7 @@ class CHierarchyArray;
 class CHierarchyPlatoon;
 class CNodeArray;
 class CSpotReport;
+struct SUnitRemoval;
 struct SFireLogRecord;
 class CDrawingLook;
 class CStaticLayers;
@@ -406,6 +407,11 @@ public:
     void RegisterLoopCommands();
     // Drops the shown copy of the selected path and the selection it belongs to.
     void DiscardShownPath();
+    // A unit left its array: every unit the map holds (the path shown or
+    // edited, the chosen units of its modes, its selections and menus)
+    // names the unit it named, or lets go of it. A path whose unit or
+    // element left is dropped, never handed to another.
+    void FollowUnitRemoval(const SUnitRemoval& removal);
 
 protected:
     // Time/Start in a multiplayer game: sends the start request and serves
@@ -516,6 +522,9 @@ private:
     // longer the unit's own path; EndPathEdit also ends the edit.
     void HandOverEditedPath();
     void EndPathEdit();
+    // The edit of a path ends at once, a node dragged or added stopping
+    // where it is: its path goes to its unit or element.
+    void EndPathEditNow();
     // CancelInteraction's work without its redraw. For Time/Start
     // (bForStart) the edited path is handed over and stays shown.
     void ResetInteraction(BOOL bForStart);

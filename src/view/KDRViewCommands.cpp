@@ -28,6 +28,7 @@
 #include "units/KDRUnits.h"
 #include "units/SpotReport.h"
 #include "units/Unit.h"
+#include "units/UnitRemoval.h"
 #include "view/Sound.h"
 #include "view/ViewMouseSupport.h"
 #include "view/ViewProperties.h"
@@ -242,6 +243,96 @@ void CKDRView::EndPathEdit()
 {
     HandOverEditedPath();
     DiscardShownPath();
+}
+
+void CKDRView::EndPathEditNow()
+{
+    if (!IsPathEdited())
+        return;
+    m_pShownPath->m_bMoving = m_pShownPath->m_bAdding = FALSE;
+    m_bNodeMark1 = m_bNodeMark2 = FALSE;
+    m_nNodeMark1 = m_nNodeMark2 = kUnset;
+    EndPathEdit();
+    RedrawMap(FALSE);
+}
+
+void CKDRView::FollowUnitRemoval(const SUnitRemoval& removal)
+{
+    // One chosen unit: FALSE once it left, and the holder lets go.
+    const auto follow = [&removal](int& nUnit, int nArray, int nKind)
+    { return nUnit == kUnset || removal.Follow(nUnit, nArray, nKind); };
+    // The selected path: the unit's, or the element's by name, which is
+    // gone from its side's tree once its units left.
+    CKDRDoc* pDoc = GetDocument();
+    CKDRUnits* pUnits = pDoc != nullptr ? pDoc->GetUnits() : nullptr;
+    const CHierarchyArray* pSide = pUnits != nullptr && !m_strElementPath.IsEmpty()
+                                       ? pUnits->GetPresentHierarchy(m_nSelKind)
+                                       : nullptr;
+    if (!follow(m_nSelUnit, m_nSelArray, m_nSelKind) ||
+        (!m_strElementPath.IsEmpty() && (pSide == nullptr || pSide->FindContainerByName(m_strElementPath) == nullptr)))
+    {
+        m_bNodeMark1 = m_bNodeMark2 = FALSE;
+        m_nNodeMark1 = m_nNodeMark2 = kUnset;
+        DiscardShownPath();
+    }
+    if (!follow(m_nFireUnit, m_nFireArray, m_nFireKind))
+    {
+        m_nFireUnit = m_nFireArray = m_nFireKind = kUnset;
+        m_bFireUnitChosen = FALSE;
+    }
+    if (!follow(m_nLOSUnit, m_nLOSArray, m_nLOSKind))
+    {
+        m_nLOSUnit = m_nLOSArray = m_nLOSKind = kUnset;
+        m_bLOSFan = m_fLOSX != kUnsetFloat;
+    }
+    if (!follow(m_nModeUnit, m_nModeArray, m_nModeKind))
+        m_nModeUnit = m_nModeArray = m_nModeKind = kUnset;
+    if (!follow(m_nDragUnit, m_nDragArray, m_nDragSide))
+    {
+        m_bDragUnit = FALSE;
+        m_nDragUnit = m_nDragArray = m_nDragSide = kUnset;
+    }
+    if (!follow(m_nPopupUnit, m_nPopupArray, m_nPopupKind))
+        m_nPopupUnit = m_nPopupArray = m_nPopupKind = kUnset;
+    // A two-step mode whose chosen units all left waits for its first
+    // choice again.
+    struct SChosen
+    {
+        int& nUnit;
+        int& nArray;
+        int& nSide;
+        CTaskOrgArray*& pList;
+        BOOL& bAwait;
+    };
+    for (SChosen chosen : {SChosen{m_nMountCarrier, m_nMountArray, m_nMountSide, m_pMountCarriers, m_bMountAwaitCarrier},
+                           SChosen{m_nUploadCarrier, m_nUploadArray, m_nUploadSide, m_pUploadList, m_bUploadAwaitCarrier},
+                           SChosen{m_nMinesLayer, m_nMinesArray, m_nMinesSide, m_pMinesList, m_bMinesAwaitLayer}})
+    {
+        BOOL bLeft = !follow(chosen.nUnit, chosen.nArray, chosen.nSide);
+        if (chosen.pList != nullptr)
+        {
+            removal.Follow(*chosen.pList);
+            bLeft = bLeft || chosen.pList->GetSize() == 0;
+        }
+        if (!bLeft)
+            continue;
+        chosen.nUnit = chosen.nArray = chosen.nSide = kUnset;
+        delete chosen.pList;
+        chosen.pList = nullptr;
+        chosen.bAwait = TRUE;
+    }
+    // The selection keeps its list, which a command may be passing on.
+    if (m_bSelectUnits && m_pSelection != nullptr)
+        removal.Follow(*m_pSelection);
+    // The pick menu's entries keep their places: one whose unit left
+    // opens nothing.
+    for (int i = 0; m_pPickList != nullptr && i < m_pPickList->GetSize(); ++i)
+    {
+        CTaskOrg* pEntry = m_pPickList->GetAt(i);
+        if (pEntry != nullptr && pEntry->GetType() == TASKORG_KIND_UNIT &&
+            !follow(pEntry->m_nUnit, pEntry->m_nArray, m_pPickList->m_nSide))
+            pEntry->m_nUnit = kUnset;
+    }
 }
 
 void CKDRView::CancelInteraction()

@@ -59,6 +59,7 @@
 #include "view/ViewPopupIds.h"
 
 #include "support/ThrottledRelay.h"
+#include "support/TreeItems.h"
 
 #include <QElapsedTimer>
 
@@ -159,19 +160,6 @@ inline std::map<std::string, int> UnitKinds(CKDRApp& app)
                           });
     }
     return kinds;
-}
-
-// The item of that text in the tree, looked for below `hFrom`.
-inline HTREEITEM FindTreeItem(CTreeCtrl& tree, HTREEITEM hFrom, const CString& text)
-{
-    for (HTREEITEM h = tree.GetChildItem(hFrom); h != nullptr; h = tree.GetNextSiblingItem(h))
-    {
-        if (tree.GetItemText(h) == text)
-            return h;
-        if (HTREEITEM hFound = FindTreeItem(tree, h, text))
-            return hFound;
-    }
-    return nullptr;
 }
 
 // One copy's side of the referee's lines, once its mission is open: served

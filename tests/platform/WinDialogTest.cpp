@@ -602,6 +602,41 @@ void SendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
 }
 }  // namespace
 
+// An item's picture changed while its name is being typed (as a tree
+// redraws a platoon's pictures when its leader changes) leaves what is
+// typed, its cursor and its selection as they were; Enter then takes it.
+TEST(WinDialogTest, APictureChangedWhileANameIsTypedLeavesTheTyping)
+{
+    TreeDlg dlg;
+    ASSERT_TRUE(dlg.Create());
+    HierarchyTree& tree = dlg.tree;
+    CBitmap strip;
+    strip.CreateBitmap(32, 16);
+    CImageList images;
+    images.Create(16, 16, ILC_COLOR16 | ILC_MASK, 2, 8);
+    images.Add(&strip, RGB(255, 0, 255));
+    tree.SetImageList(&images, TVSIL_NORMAL);
+    HTREEITEM platoon = tree.InsertItem("1st Platoon", 0, 0);
+    HTREEITEM tank = tree.InsertItem("A11", 1, 1, platoon);
+    tree.Expand(platoon, TVE_EXPAND);
+
+    ASSERT_TRUE(tree.EditLabel(tank));
+    tree.SetEditText("Bravo");
+    auto* line = tree.GetWidget()->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    line->setSelection(1, 2);
+    for (HTREEITEM item : {tank, platoon})
+    {
+        ASSERT_TRUE(tree.SetItemImage(item, 0, 1));
+        EXPECT_TRUE(tree.IsEditingLabel());
+        EXPECT_EQ(line->text(), "Bravo");
+        EXPECT_EQ(line->selectedText(), "ra");
+        EXPECT_EQ(line->cursorPosition(), 3);
+    }
+    tree.EndEditLabelNow(FALSE);
+    EXPECT_EQ(tree.GetItemText(tank), "Bravo");
+}
+
 TEST(WinDialogTest, TreeControlImagesRenamesAndDrags)
 {
     TreeDlg dlg;

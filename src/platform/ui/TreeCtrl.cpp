@@ -359,9 +359,32 @@ BOOL CTreeCtrl::SetItemImage(HTREEITEM h, int image, int selectedImage)
 {
     if (!m_p->Valid(h))
         return FALSE;
-    ItemOf(h)->setData(0, kImageRole, image);
-    ItemOf(h)->setData(0, kSelImageRole, selectedImage);
-    m_p->ApplyIcon(ItemOf(h));
+    QTreeWidgetItem* item = ItemOf(h);
+    // Any change of an item's data puts its text back into an editor open
+    // on it: a name being typed there stays as typed, its cursor and
+    // selection too.
+    auto* line = m_p->tree->EditItem() == item ? qobject_cast<QLineEdit*>(m_p->tree->Editor()) : nullptr;
+    const QString typed = line != nullptr ? line->text() : QString();
+    const int cursor = line != nullptr ? line->cursorPosition() : 0;
+    const int selectionStart = line != nullptr ? line->selectionStart() : -1;
+    const int selectionLength = line != nullptr ? line->selectionLength() : 0;
+    item->setData(0, kImageRole, image);
+    item->setData(0, kSelImageRole, selectedImage);
+    m_p->ApplyIcon(item);
+    if (line != nullptr)
+    {
+        if (line->text() != typed)
+            line->setText(typed);
+        if (selectionStart >= 0 && selectionLength > 0)
+        {
+            // The cursor stands at the end of the selection it made.
+            const bool bCursorAtStart = cursor == selectionStart;
+            line->setSelection(bCursorAtStart ? selectionStart + selectionLength : selectionStart,
+                               bCursorAtStart ? -selectionLength : selectionLength);
+        }
+        else
+            line->setCursorPosition(cursor);
+    }
     return TRUE;
 }
 

@@ -32,6 +32,7 @@
 #include "platform/ui/ExtentListBox.h"
 #include "platform/ui/Wnd.h"
 #include "support/SavedForm.h"
+#include "support/TreeItems.h"
 #include "net/NetUpdate.h"
 #include "units/CarriedUnit.h"
 #include "units/InfoSheet.h"
@@ -94,14 +95,7 @@ public:
     }
     static HTREEITEM Find(CTreeCtrl& tree, HTREEITEM hParent, const char* name)
     {
-        for (HTREEITEM h = tree.GetChildItem(hParent); h != nullptr; h = tree.GetNextSiblingItem(h))
-        {
-            if (tree.GetItemText(h) == name)
-                return h;
-            if (HTREEITEM hFound = Find(tree, h, name))
-                return hFound;
-        }
-        return nullptr;
+        return FindTreeItem(tree, hParent, name);
     }
     // A rename the tree refuses: the old name stays.
     bool RenameRefused(const char* from, const char* to)
