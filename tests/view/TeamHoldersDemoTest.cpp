@@ -954,9 +954,10 @@ TEST_P(TeamHoldersDemo, EveryHolderOfAUnitOrElementFollowsItOrClosesAndBothCopie
     // The tree made again took the name typed, on this copy alone.
     EXPECT_NE(captain.Tree(kOwn).find(std::string(kTyped) + " is Observer 19"), std::string::npos);
     ExpectSameAsGiven(captain, back);
-    // The picture of the team-mate's side lists his top-level items in
-    // another order than his own tree: compared without their order
-    // until the order travels with what is passed.
+    // After the pass back the captain's picture of the team-mate's side
+    // lists the loose mortars before the company, where the team-mate's
+    // own tree keeps them after it: the top-level items are compared
+    // without their order, everything below them with it.
     EXPECT_EQ(TopLevelSorted(captain.Tree(kMates)), TopLevelSorted(mateTree)) << "the team-mate's side on both copies";
     if (row.road == ERoad::kPassBack)
     {
