@@ -147,12 +147,14 @@ void CKDRApp::TakeOverFrom(const CString& strName)
 
 void CKDRApp::OnSurrenderAccepted()
 {
-    if (CKDRView* pView = GetActiveView())
+    CKDRView* pView = GetActiveView();
+    if (pView != nullptr)
         pView->m_bMissionOver = TRUE;
     // A running game loop sees the stopped clock at the end of its pass and
-    // ends the mission itself, with its results, as at its own end test.
-    // No message goes out: the game is over for everyone.
-    if (IsClockRunning())
+    // ends the mission itself, with its results, as at its own end test;
+    // the clock may stand already, at the surrender's second. No message
+    // goes out: the game is over for everyone.
+    if (IsClockRunning() || (pView != nullptr && pView->m_bInGameLoop))
     {
         StopClock();
         return;
