@@ -85,6 +85,8 @@ BOOL CCommLink::ListPlayers(CStringArray& names, BOOL)
 
 BOOL CCommLink::ListTeamedPlayers(CStringArray& names) { return ListPlayers(names, FALSE); }
 
+CString CCommLink::NameOfSender(int) { return CString(); }
+
 BOOL CCommLink::CountLivePlayers(int* pCount)
 {
     // A link to one peer: both are there while it is up.

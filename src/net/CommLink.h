@@ -54,6 +54,11 @@ public:
     // have joined a team, not one still asking to join. A link without
     // teams lists the whole game's.
     virtual BOOL ListTeamedPlayers(CStringArray& names);
+    // The name of the player whom the link stamps as the sender nId
+    // (CMessage::GetLastSender), among every player this session has
+    // listed, those gone since included; empty when it knows none (a link
+    // of two ends).
+    virtual CString NameOfSender(int nId);
     // Removes players who are gone and counts those left, this one
     // included; FALSE when the link cannot tell.
     virtual BOOL CountLivePlayers(int* pCount);

@@ -532,7 +532,7 @@ void CMessage::StampSender(BYTE* pFrame, int nSize, DWORD dwSender)
             return;
     if (ReadField(pFrame + kStatusOffset) < 0)
         return;
-    WriteField(pFrame + kStatusOffset, dwSender % 100000);
+    WriteField(pFrame + kStatusOffset, StatusOfSender(dwSender));
 }
 
 DWORD CMessage::WholeFrameType(const BYTE* pFrame, int nSize)
@@ -616,6 +616,7 @@ BOOL CMessage::HandOutLoneFrame(void* pDestination, int nCapacity, int* pLength,
             if (header.length > 0)
                 std::memcpy(pDestination, pBody + kHeaderSize, static_cast<size_t>(header.length));
             NoteHandedOut(header.sender, header.sequence);
+            m_nLastSender = header.sender;
             if (pLength)
                 *pLength = header.length;
             dwType = header.type;
@@ -774,6 +775,7 @@ DWORD CMessage::GetNextMessage(void* pDestination, int nCapacity, int* pLength)
             std::memcpy(pDestination, taken->payload.get(), static_cast<size_t>(taken->length));
         if (pLength)
             *pLength = taken->length;
+        m_nLastSender = taken->sender;
         return taken->type;
     }
 }

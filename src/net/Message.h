@@ -96,6 +96,9 @@ public:
     // destination (capacity bytes), its length, its type; 0 when nothing is
     // queued. A payload above the capacity is dropped with a log line.
     DWORD GetNextMessage(void* pDestination, int nCapacity, int* pLength);
+    // The player who sent the message GetNextMessage last handed out, as
+    // the link stamped it (0 on a link of two ends).
+    int GetLastSender() const { return m_nLastSender; }
     int CountMessages(BOOL bNoPoll);
 
     // The receive cutter, used by Poll. The end found is that of the end
@@ -109,6 +112,8 @@ public:
     // Writes the sender into the status field of a whole received frame
     // that starts at pFrame (left as it is when it is no such frame).
     static void StampSender(BYTE* pFrame, int nSize, DWORD dwSender);
+    // What the status field holds for that sender once stamped.
+    static int StatusOfSender(DWORD dwSender) { return static_cast<int>(dwSender % 100000); }
     // The type of the message when the bytes are one whole sound frame
     // (markers, header, a length that ends it where the bytes end, its
     // sum); 0 for anything else.
@@ -197,5 +202,6 @@ private:
     Sender m_senders[kMaxSenders];
     unsigned m_nArrivals = 0;
     unsigned m_nSenderUses = 0;
+    int m_nLastSender = 0;
     BYTE m_sendHead[3 + kHeaderSize] = {};  // start marker and header
 };

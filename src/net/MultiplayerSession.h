@@ -314,6 +314,9 @@ public:
     // Dispatches one message as if it had arrived (the dispatch pass's
     // body; the fuzz target drives it). FALSE when the pass must end.
     BOOL DispatchMessage(DWORD dwType, const BYTE* pData, int nLength);
+    // The same for a message the session layer names the sender of (empty
+    // when it does not): the units a units record names are his.
+    BOOL DispatchMessageFrom(const CString& strFrom, DWORD dwType, const BYTE* pData, int nLength);
 
     // Persona.
     CString m_strScreenName;
@@ -477,6 +480,12 @@ private:
     void SendHeldResult(BOOL bWon, LONG nSeconds);
     void NoteResultFrom(const CString& strName);
     LONG m_nEndSecond = kUnknownSecond;
+    // The sender of the message being dispatched, as the session layer
+    // named him; empty when it did not.
+    CString m_strFrom;
+    // That sender, as the commander of the units his record names: nobody
+    // once he has gone.
+    CString CommanderFrom() const;
     // The asker whose go this player waits for, and the asker who said a
     // go will follow the request he sent next.
     CString m_strGoFrom;

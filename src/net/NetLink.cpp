@@ -238,6 +238,8 @@ BOOL CNetLink::ListPlayers(CStringArray& names, BOOL bTeam)
 
 BOOL CNetLink::ListTeamedPlayers(CStringArray& names) { return m_pSession->ListTeamedPlayers(names) != 0; }
 
+CString CNetLink::NameOfSender(int nId) { return m_pSession->NameOfSender(nId); }
+
 BOOL CNetLink::CountLivePlayers(int* pCount)
 {
     int nCount = 0;

@@ -40,6 +40,7 @@ public:
     int SetMode(int nMode) override;
     BOOL ListPlayers(CStringArray& names, BOOL bTeam) override;
     BOOL ListTeamedPlayers(CStringArray& names) override;
+    CString NameOfSender(int nId) override;
     BOOL CountLivePlayers(int* pCount) override;
     BOOL JoinTeamGroup(const CString& strTeam) override;
     // Whether the user-list library is there: never, on this system.

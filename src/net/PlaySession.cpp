@@ -1,5 +1,6 @@
 #include "net/PlaySession.h"
 
+#include "net/Message.h"
 #include "net/NetShell.h"
 #include "net/SessionRelay.h"
 #include "platform/net/NetLog.h"
@@ -96,6 +97,7 @@ void CPlaySession::ResetState()
     std::lock_guard<std::mutex> lock(m_lock);
     m_stream.Clear();
     m_roster = CSessionRoster();
+    m_senderNames.clear();
     m_nLocalId = 0;
     m_nDefaultTarget = 0;
     m_answer = Answer::None;
@@ -467,6 +469,8 @@ void CPlaySession::SetStateKey(StateKeyOf pKeyOf)
 void CPlaySession::TakeRoster(const CSessionRoster& roster)
 {
     m_roster = roster;
+    for (const CSessionRoster::Player& p : m_roster.players)
+        m_senderNames[CMessage::StatusOfSender(p.id)] = p.name;
     const int live = m_roster.CountLive();
     if (live >= 2)
         m_bHadOthers = TRUE;
@@ -715,6 +719,13 @@ int CPlaySession::ListTeamedPlayers(CStringArray& names)
     };
     AddOtherPlayers(m_roster, m_nLocalId, teamed, names);
     return 1;
+}
+
+CString CPlaySession::NameOfSender(int nId) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    const auto found = m_senderNames.find(nId);
+    return found != m_senderNames.end() ? found->second : CString();
 }
 
 DWORD CPlaySession::GetLocalPlayerId() const

@@ -150,6 +150,11 @@ public:
     // The players of ListGamePlayers who are in a group.
     int ListTeamedPlayers(CStringArray& names);
     DWORD GetLocalPlayerId() const;
+    // The name of the player whose id, as a frame's status field holds it
+    // (CMessage::StampSender), is nId, among every player a roster of this
+    // session listed: a player who has gone is still named, for what he
+    // sent before he went. Empty when none was.
+    CString NameOfSender(int nId) const;
     DWORD GetDefaultTarget() const;
 
     // The bytes of the relay's records, as they arrive (network thread).
@@ -193,6 +198,9 @@ private:
     CRecordStream m_stream;  // network thread only
     CRecordWriter m_out;
     CSessionRoster m_roster;
+    // Every player's name a roster of this session listed, by his id as a
+    // frame's status field holds it.
+    std::map<int, CString> m_senderNames;
     DWORD m_nLocalId = 0;
     DWORD m_nDefaultTarget = 0;
     Answer m_answer = Answer::None;
