@@ -659,8 +659,14 @@ void CKDRDoc::TakeOverTeamMates(const CString& strGiver, BOOL bCaptain, BOOL bLa
     // companies whole, as they stand in the tree of his units here.
     c.pUnits->ApplyNetUpdates(c.pMap, c.pDatabase);
     ReassignOccupants();
+    // With nobody else of the side left, all this copy holds as a
+    // team-mate's was his, whatever it learnt of who commanded it;
+    // otherwise what it knows he commanded.
     CGlobalMap held;
-    c.pUnits->ListCommandedBy(strGiver, bCaptain, held);
+    if (bLastTeamMate)
+        c.pUnits->ListCommandedBy(CString(), TRUE, held);
+    else
+        c.pUnits->ListCommandedBy(strGiver, bCaptain, held);
     // A platoon or company goes whole only when every unit of it is his.
     CStringArray names;
     if (const CHierarchyArray* pHeld = c.pUnits->GetPresentHierarchy(UNIT_KIND_NEUTRAL))
@@ -668,7 +674,7 @@ void CKDRDoc::TakeOverTeamMates(const CString& strGiver, BOOL bCaptain, BOOL bLa
         for (int i = 0; i < pHeld->GetSize(); ++i)
         {
             const auto* pContainer = dynamic_cast<const CHierarchyPlatoon*>(pHeld->GetChild(i));
-            if (pContainer != nullptr && HoldsOnlyListed(*pContainer, held))
+            if (pContainer != nullptr && (bLastTeamMate || HoldsOnlyListed(*pContainer, held)))
                 names.Add(pContainer->m_strName);
         }
     }

@@ -727,7 +727,8 @@ public:
     // triple: the one named, empty when none is (the captain's, see above).
     CString GetCommanderOf(int nFirstIndex, int nFirstGroup, int nFirstKind) const;
     // The units held as team-mates' that the player commands (with
-    // bCaptain, those nothing has named too), as map entries to hand over.
+    // bCaptain, those nothing has named too; with no name, all of them),
+    // as map entries to hand over.
     void ListCommandedBy(const CString& strName, BOOL bCaptain, CGlobalMap& list) const;
     // What the gone player commanded (by the same rule) is the heir's from
     // now on: the heir's own copy takes it over, every other copy of the

@@ -317,7 +317,7 @@ void CKDRUnits::ListCommandedBy(const CString& strName, BOOL bCaptain, CGlobalMa
         if (p == nullptr || p->m_nKind != UNIT_KIND_NEUTRAL || GetUnit(p->m_nIndex, p->m_nGroup, p->m_nKind) == nullptr)
             continue;
         const CString strCommander = GetCommanderOf(p->m_nFirstIndex, p->m_nFirstGroup, p->m_nFirstKind);
-        if (strCommander == strName || (strCommander.IsEmpty() && bCaptain))
+        if (strName.IsEmpty() || strCommander == strName || (strCommander.IsEmpty() && bCaptain))
             list.Add(new CGlobalIndex(p->m_nFirstIndex, p->m_nFirstGroup, p->m_nFirstKind, p->m_nIndex, p->m_nGroup,
                                       p->m_nKind));
     }
