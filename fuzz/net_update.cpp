@@ -164,7 +164,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     switch (NETUPDATE_FUZZ_KIND)
     {
     case KIND_UNITS:
-        units.CaptureUnitsUpdate(p, n, pMap, nullptr);
+        // Named by its sender, as the session hands it over: the units it
+        // names are noted as his.
+        units.CaptureUnitsUpdate(p, n, pMap, nullptr, "Carol");
         units.ApplyNetUpdates(pMap, nullptr);
         break;
     case KIND_HOLES: holes.ApplyHoleRecord(p, n); break;

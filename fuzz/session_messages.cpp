@@ -28,7 +28,7 @@ public:
     void UpdateOrderOnStart() override {}
     void GetUnitsRecord(std::vector<BYTE>&) override {}
     void SendUnitsUpdate() override {}
-    void CaptureUnitsUpdate(const BYTE*, int) override {}
+    void CaptureUnitsUpdate(const BYTE*, int, const CString&) override {}
     void ApplyReceivedState(DWORD, const BYTE*, int) override {}
     void ReceiveStateRecord(const BYTE*, int) override {}
     void ReceiveObstacles(const BYTE*, int) override {}
@@ -46,7 +46,8 @@ public:
     void OnOpponentsExited() override {}
     void OnPlayerLeft(const CString&) override {}
     void HandOverOwnUnits(int) override {}
-    void TakeOverFrom(const CString&) override {}
+    void TakeOverFrom(const CString&, BOOL, BOOL) override {}
+    void HandOnCommand(const CString&, BOOL, const CString&) override {}
     BOOL WriteNetworkSavedGame() override { return FALSE; }
     CString MakeSavedGameName(const CString& strName) const override { return strName + ".asg"; }
     void PlayNotifySound() override {}

@@ -359,7 +359,8 @@ public:
     // Says who left; the game goes on.
     void OnPlayerLeft(const CString& strName) override;
     void HandOverOwnUnits(int nPlayer) override;
-    void TakeOverFrom(const CString& strName) override;
+    void TakeOverFrom(const CString& strName, BOOL bCaptain, BOOL bLastTeamMate) override;
+    void HandOnCommand(const CString& strName, BOOL bCaptain, const CString& strHeir) override;
     void OnSurrenderAccepted() override;
     void StopClockAt(LONG nSecond) override;
     void StartClockFromNetwork() override;
@@ -367,7 +368,7 @@ public:
     void UpdateOrderOnStart() override;
     void GetUnitsRecord(std::vector<BYTE>& record) override;
     void SendUnitsUpdate() override;
-    void CaptureUnitsUpdate(const BYTE* pData, int nLength) override;
+    void CaptureUnitsUpdate(const BYTE* pData, int nLength, const CString& strFrom) override;
     void ApplyReceivedState(DWORD dwType, const BYTE* pData, int nLength) override;
     void ReceiveStateRecord(const BYTE* pData, int nLength) override;
     void ReceiveObstacles(const BYTE* pData, int nLength) override;

@@ -139,10 +139,16 @@ void CKDRApp::HandOverOwnUnits(int nPlayer)
         pDoc->PassAllUnitsToPlayer(nPlayer);
 }
 
-void CKDRApp::TakeOverFrom(const CString& strName)
+void CKDRApp::TakeOverFrom(const CString& strName, BOOL bCaptain, BOOL bLastTeamMate)
 {
     if (CKDRDoc* pDoc = GetActiveDocument())
-        pDoc->TakeOverTeamMates(strName);
+        pDoc->TakeOverTeamMates(strName, bCaptain, bLastTeamMate);
+}
+
+void CKDRApp::HandOnCommand(const CString& strName, BOOL bCaptain, const CString& strHeir)
+{
+    if (CKDRDoc* pDoc = GetActiveDocument(); pDoc != nullptr && pDoc->GetUnits() != nullptr)
+        pDoc->GetUnits()->HandOnCommand(strName, bCaptain, strHeir);
 }
 
 void CKDRApp::OnSurrenderAccepted()
@@ -228,12 +234,12 @@ void CKDRApp::SendUnitsUpdate()
 }
 
 // Each record goes to the open mission; without one it is read by nobody.
-void CKDRApp::CaptureUnitsUpdate(const BYTE* pData, int nLength)
+void CKDRApp::CaptureUnitsUpdate(const BYTE* pData, int nLength, const CString& strFrom)
 {
     CKDRDoc* pDoc = GetActiveDocument();
     if (pDoc == nullptr)
         return;
-    pDoc->CaptureUnitsUpdate(pData, nLength);
+    pDoc->CaptureUnitsUpdate(pData, nLength, strFrom);
     // While the clock stands no pass draws what the record changed.
     if (!IsClockRunning() && pDoc->TakeMapChanged())
         RedrawView();

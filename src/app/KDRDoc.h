@@ -527,7 +527,7 @@ public:
 
     // Units: network records, the AI-order editor and windows.
     int SendUnitsUpdate();
-    int CaptureUnitsUpdate(const BYTE* pData, int nLength);
+    int CaptureUnitsUpdate(const BYTE* pData, int nLength, const CString& strFrom = CString());
     int ReceiveCarriedTeams(const BYTE* pData, int nLength);
     int ReceiveShotsFired(const BYTE* pData, int nLength);
     int ReceiveUnitDestroyed(const BYTE* pData, int nLength);
@@ -541,10 +541,13 @@ public:
     // Every unit this player commands handed to the team-mate of that
     // index, as he leaves the game; 1 when they went.
     int PassAllUnitsToPlayer(int nPlayer);
-    // A team-mate has gone and this player is his heir: every unit,
-    // obstacle and dug position held as a team-mate's becomes his, each
-    // kind told as passed by strGiver, as a hand-over would have done.
-    void TakeOverTeamMates(const CString& strGiver);
+    // A team-mate has gone and this player is his heir: every unit held as
+    // commanded by strGiver (with bCaptain, those no record named too)
+    // becomes his, and with bLastTeamMate every obstacle and dug position
+    // held as a team-mate's, each kind told as passed by strGiver, as a
+    // hand-over would have done. The other copies learn it from this
+    // copy's units record, which goes at once.
+    void TakeOverTeamMates(const CString& strGiver, BOOL bCaptain, BOOL bLastTeamMate);
     // After units changed hands: the dug positions' occupants are found
     // again, the open Fire Mission Log is filled again with the batteries
     // the player now commands, and the views let go of what they held.

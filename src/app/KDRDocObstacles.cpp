@@ -453,6 +453,9 @@ int CKDRDoc::ReceivePassedObjects(const BYTE* pData, int nLength, int nType)
         pUnits->ApplyNetUpdates(GetGameMap(), GetDatabase());
         if (pUnits->ReceivePassedUnitsMessage(pData, nLength, GetDatabase()) == 0)
             return 0;
+        // The side's other copies learn from this copy's record that the
+        // units are this player's now: the block came to him alone.
+        pUnits->SendUnitsUpdate();
         SettleUnitsChangedHands();
         return 1;
     }

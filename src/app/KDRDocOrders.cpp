@@ -10,6 +10,7 @@
 #include "database/KDRDatabase.h"
 #include "hierarchy/GlobalMap.h"
 #include "hierarchy/HierarchyArray.h"
+#include "hierarchy/HierarchyElement.h"
 #include "hierarchy/HierarchyPlatoon.h"
 #include "orders/NodeArray.h"
 #include "orders/UnitOrderKinds.h"
@@ -301,6 +302,36 @@ CUnit* ReadyUnit(CKDRDoc& doc, int nUnit, int nArray, int nKind)
     return c ? c.pUnits->GetUnit(nUnit, nArray, nKind) : nullptr;
 }
 
+// Whether the platoon or company holds elements, and every element below
+// it names a unit the list holds (by its current address).
+BOOL HoldsOnlyListed(const CHierarchyPlatoon& container, const CGlobalMap& list)
+{
+    BOOL bAny = FALSE;
+    for (int i = 0; i < container.GetSize(); ++i)
+    {
+        const CObject* pChild = container.GetChild(i);
+        if (const auto* pInner = dynamic_cast<const CHierarchyPlatoon*>(pChild))
+        {
+            // An empty platoon inside says nothing of whose it is.
+            if (pInner->GetSize() == 0)
+                continue;
+            if (!HoldsOnlyListed(*pInner, list))
+                return FALSE;
+            bAny = TRUE;
+        }
+        else if (const auto* pElement = dynamic_cast<const CHierarchyElement*>(pChild))
+        {
+            BOOL bListed = FALSE;
+            for (int k = 0; k < list.GetSize() && !bListed; ++k)
+                bListed = list.GetAt(k)->m_nIndex == pElement->m_nUnit && list.GetAt(k)->m_nGroup == pElement->m_nArray;
+            if (!bListed)
+                return FALSE;
+            bAny = TRUE;
+        }
+    }
+    return bAny;
+}
+
 // The unit's path becomes a copy of the given one, its halt agreeing with
 // the new first node.
 int GiveUnitPath(CUnit* pUnit, const CNodeArray* pPath, CKDRDatabase* pDatabase)
@@ -505,10 +536,10 @@ BOOL CKDRDoc::ApplyIconSize(float fIconSize)
 
 int CKDRDoc::SendUnitsUpdate() { return AskUnits(*this, 0, &CKDRUnits::SendUnitsUpdate); }
 
-int CKDRDoc::CaptureUnitsUpdate(const BYTE* pData, int nLength)
+int CKDRDoc::CaptureUnitsUpdate(const BYTE* pData, int nLength, const CString& strFrom)
 {
     auto c = Ready(*this);
-    return c ? c.pUnits->CaptureUnitsUpdate(pData, nLength, c.pMap, c.pDatabase) : 0;
+    return c ? c.pUnits->CaptureUnitsUpdate(pData, nLength, c.pMap, c.pDatabase, strFrom) : 0;
 }
 
 int CKDRDoc::ReceiveCarriedTeams(const BYTE* pData, int nLength)
@@ -626,7 +657,7 @@ int CKDRDoc::PassAllUnitsToPlayer(int nPlayer)
     return PassSelectionToPlayer(&all, nPlayer, TRUE, FALSE, FALSE);
 }
 
-void CKDRDoc::TakeOverTeamMates(const CString& strGiver)
+void CKDRDoc::TakeOverTeamMates(const CString& strGiver, BOOL bCaptain, BOOL bLastTeamMate)
 {
     auto c = Ready(*this);
     if (!c)
@@ -636,30 +667,34 @@ void CKDRDoc::TakeOverTeamMates(const CString& strGiver)
     // companies whole, as they stand in the tree of his units here.
     c.pUnits->ApplyNetUpdates(c.pMap, c.pDatabase);
     ReassignOccupants();
-    CGlobalMap* pMap = c.pUnits->GetGlobalMap();
+    // With nobody else of the side left, all this copy holds as a
+    // team-mate's was his, whatever it learnt of who commanded it;
+    // otherwise what it knows he commanded.
     CGlobalMap held;
-    for (int i = 0; pMap != nullptr && i < pMap->GetSize(); ++i)
-    {
-        const CGlobalIndex* p = pMap->GetAt(i);
-        if (p != nullptr && p->m_nKind == UNIT_KIND_NEUTRAL)
-            held.Add(new CGlobalIndex(p->m_nFirstIndex, p->m_nFirstGroup, p->m_nFirstKind, p->m_nIndex, p->m_nGroup,
-                                      p->m_nKind));
-    }
+    if (bLastTeamMate)
+        c.pUnits->ListCommandedBy(CString(), TRUE, held);
+    else
+        c.pUnits->ListCommandedBy(strGiver, bCaptain, held);
+    // A platoon or company goes whole only when every unit of it is his.
     CStringArray names;
     if (const CHierarchyArray* pHeld = c.pUnits->GetPresentHierarchy(UNIT_KIND_NEUTRAL))
     {
         for (int i = 0; i < pHeld->GetSize(); ++i)
         {
-            if (const auto* pContainer = dynamic_cast<const CHierarchyPlatoon*>(pHeld->GetChild(i)))
+            const auto* pContainer = dynamic_cast<const CHierarchyPlatoon*>(pHeld->GetChild(i));
+            if (pContainer != nullptr && (bLastTeamMate || HoldsOnlyListed(*pContainer, held)))
                 names.Add(pContainer->m_strName);
         }
     }
-    if (held.GetSize() > 0)
-        c.pUnits->ReceivePassedUnits(strGiver, &names, &held, FALSE, c.pDatabase);
-    if (CKDRObstacles* pObstacles = GetObstacles())
-        pObstacles->TakeOverTeamMates(strGiver, c.pMap);
-    if (CKDRHoles* pHoles = GetHoles())
-        pHoles->TakeOverTeamMates(strGiver, c.pMap);
+    if (held.GetSize() > 0 && c.pUnits->ReceivePassedUnits(strGiver, &names, &held, FALSE, c.pDatabase) > 0)
+        c.pUnits->SendUnitsUpdate();
+    if (bLastTeamMate)
+    {
+        if (CKDRObstacles* pObstacles = GetObstacles())
+            pObstacles->TakeOverTeamMates(strGiver, c.pMap);
+        if (CKDRHoles* pHoles = GetHoles())
+            pHoles->TakeOverTeamMates(strGiver, c.pMap);
+    }
     SettleUnitsChangedHands();
 }
 

@@ -326,6 +326,10 @@ public:
     // whose one peer sent everything). A message that names another
     // player as its author is refused: it speaks for its sender alone.
     const CString& GetFrameSender() const { return m_strFrameSender; }
+    // Dispatches one message that the session layer says the player
+    // strFrom sent (empty when it does not say): the units a units record
+    // names are his, and a message in another's name is refused.
+    BOOL DispatchMessageFrom(const CString& strFrom, DWORD dwType, const BYTE* pData, int nLength);
 
     // Persona.
     CString m_strScreenName;
@@ -513,6 +517,9 @@ private:
     void SendHeldResult(BOOL bWon, LONG nSeconds);
     void NoteResultFrom(const CString& strName);
     LONG m_nEndSecond = kUnknownSecond;
+    // That sender, as the commander of the units his record names: nobody
+    // once he has gone.
+    CString CommanderFrom() const;
     // The asker whose go this player waits for, and the asker who said a
     // go will follow the request he sent next.
     CString m_strGoFrom;

@@ -115,23 +115,17 @@ BOOL CMultiplayerSession::ProcessMessages()
         ~SDispatchScope() { --nDepth; }
     } scope(m_nDispatchDepth);
     ++m_nPass;
-    // A box a handler opens may run a pass of its own: the message it
-    // handles keeps its sender once that pass has returned.
-    const CString strOuterSender = m_strFrameSender;
     for (int nServed = 0; MayServeMore(nServed) && m_pLink != nullptr && m_pLink->CountMessages(FALSE) > 0; ++nServed)
     {
         int nLength = 0;
         const DWORD dwType = m_pLink->GetNextMessage(m_buffer.data(), kBufferSize, &nLength);
         if (dwType == 0)
             break;
-        m_strFrameSender.Empty();
-        m_pLink->NameLastSender(m_strFrameSender);
-        const BOOL bGoOn = DispatchMessage(dwType, m_buffer.data(), nLength);
-        m_strFrameSender.Empty();
-        if (!bGoOn)
+        CString strFrom;
+        m_pLink->NameLastSender(strFrom);
+        if (!DispatchMessageFrom(strFrom, dwType, m_buffer.data(), nLength))
             break;
     }
-    m_strFrameSender = strOuterSender;
     // A player who dropped from the session without a word has gone as
     // surely as one who said so. Looked for once what he sent before has
     // been read, so that his last messages are taken as his.
@@ -161,6 +155,24 @@ void CMultiplayerSession::ReportLinkLost()
     ShowMessage(kConnectionBroken, "Disconnected!", MB_OK | MB_ICONEXCLAMATION);
     DeleteArenaTalk();
     DeleteMessageLayer();
+}
+
+BOOL CMultiplayerSession::DispatchMessageFrom(const CString& strFrom, DWORD dwType, const BYTE* pData, int nLength)
+{
+    // A box a handler opens may run a pass of its own: the message it
+    // handles keeps its sender once that pass has returned.
+    const CString strBefore = m_strFrameSender;
+    m_strFrameSender = strFrom;
+    const BOOL bGoOn = DispatchMessage(dwType, pData, nLength);
+    m_strFrameSender = strBefore;
+    return bGoOn;
+}
+
+CString CMultiplayerSession::CommanderFrom() const
+{
+    // What a player who has gone still had on its way speaks for nobody:
+    // his units are his heir's from his going on.
+    return IsDeparted(m_strFrameSender) ? CString() : m_strFrameSender;
 }
 
 BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int nLength)
@@ -243,7 +255,7 @@ BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int n
     case MSG_UNITS_RECORD:
         bRecord = TRUE;
         if (m_pHost != nullptr)
-            m_pHost->CaptureUnitsUpdate(pData, nLength);
+            m_pHost->CaptureUnitsUpdate(pData, nLength, CommanderFrom());
         break;
     case MSG_HAND_OVER_UNITS:
     case MSG_HAND_OVER_OBSTACLES:
@@ -411,7 +423,7 @@ void CMultiplayerSession::OnStartRequestMessage(const BYTE* pData, int nLength, 
     }
     if (m_pHost != nullptr)
     {
-        m_pHost->CaptureUnitsUpdate(pData + nUsed, nLength - nUsed);
+        m_pHost->CaptureUnitsUpdate(pData + nUsed, nLength - nUsed, CommanderFrom());
         m_pHost->UpdateOrderOnStart();
     }
     if (!OnStartRequest(strName))
@@ -481,7 +493,7 @@ void CMultiplayerSession::OnStartAnswer(const BYTE* pData, int nLength)
     const CString strName = ReadPayloadName(pData, nLength, &nUsed);
     // A bare answer (to a repeated question) carries no units.
     if (RemoveWaiting(strName) && m_pHost != nullptr && nUsed < nLength)
-        m_pHost->CaptureUnitsUpdate(pData + nUsed, nLength - nUsed);
+        m_pHost->CaptureUnitsUpdate(pData + nUsed, nLength - nUsed, CommanderFrom());
     EndAnsweredWaits();
 }
 
@@ -601,17 +613,19 @@ void CMultiplayerSession::OnPlayerGone(const CString& strName, BOOL bTeamMate)
     if (m_pHost == nullptr)
         return;
     // What he commanded has a player again before anybody is told: his
-    // heir's copy moves it and rolls its kills from now on. Every other
-    // copy holds it as it did, another's or the other side's.
+    // heir's copy moves it and rolls its kills from now on, and every other
+    // copy of his side holds it as the heir's. The other side's copies hold
+    // it as they did, the other side's.
     if (bTeamMate && strHeir == m_strScreenName)
     {
+        // The obstacles and dug positions held as team-mates' say not
+        // whose they are: they are all his only when nobody else of the
+        // side plays on.
         CStringArray team;
-        // While another team-mate plays on, this copy cannot tell which of
-        // the units it holds as a team-mate's were the gone player's: only
-        // what he handed back himself is taken.
-        if (ListPresentPlayers(team, TRUE) && team.IsEmpty())
-            m_pHost->TakeOverFrom(strName);
+        m_pHost->TakeOverFrom(strName, bWasCaptain, ListPresentPlayers(team, TRUE) && team.IsEmpty());
     }
+    else if (bTeamMate && !strHeir.IsEmpty())
+        m_pHost->HandOnCommand(strName, bWasCaptain, strHeir);
     if (bTeamMate || bOpponentsLeft)
     {
         m_pHost->OnPlayerLeft(strName);

@@ -50,8 +50,10 @@ public:
     virtual void GetUnitsRecord(std::vector<BYTE>& record) = 0;
     // Asks the document to send the units record (type 10).
     virtual void SendUnitsUpdate() = 0;
-    // The units record of a start request or answer, or of type 10.
-    virtual void CaptureUnitsUpdate(const BYTE* pData, int nLength) = 0;
+    // The units record of a start request or answer, or of type 10, and
+    // the player who sent it (empty when the session layer did not name
+    // him): on his side's copies the units it names are his.
+    virtual void CaptureUnitsUpdate(const BYTE* pData, int nLength, const CString& strFrom) = 0;
     // Types 11, 21 and 22: units, obstacles or dug positions passed over;
     // type 23: who rides in which of the sender's carriers.
     virtual void ApplyReceivedState(DWORD dwType, const BYTE* pData, int nLength) = 0;
@@ -93,9 +95,14 @@ public:
     // the game without a copy that moves it and rolls its kills.
     virtual void HandOverOwnUnits(int nPlayer) = 0;
     // A player of this side has gone and this player is his heir: every
-    // unit, obstacle and dug position that this copy holds as a
-    // team-mate's becomes this player's, told as a hand-over from him.
-    virtual void TakeOverFrom(const CString& strName) = 0;
+    // unit this copy holds as commanded by him (bCaptain: he captained the
+    // side, and those no record named are his too) becomes this player's,
+    // told as a hand-over from him; with bLastTeamMate (no other team-mate
+    // plays on) every obstacle and dug position held as a team-mate's too.
+    virtual void TakeOverFrom(const CString& strName, BOOL bCaptain, BOOL bLastTeamMate) = 0;
+    // A player of this side has gone and another is his heir: the units
+    // this copy holds as commanded by him are held as the heir's.
+    virtual void HandOnCommand(const CString& strName, BOOL bCaptain, const CString& strHeir) = 0;
     // The player asked for something that ends or replaces the game (or a
     // message ended it) while the session waited: every wait of the session
     // ends at once, its box closed, and leaves the rest to the program's

@@ -48,6 +48,8 @@
 #include "platform/core/Unset.h"
 
 #include <functional>
+#include <map>
+#include <tuple>
 #include <vector>
 
 class CArchive;
@@ -737,6 +739,31 @@ public:
     // "name (2)", "name (3)"... in their order. The sentences that tell the
     // renames (empty when none).
     CString NameArrivals(const CHierarchyArray& hierarchy, const std::vector<CObject*>& arrivals);
+
+    // ---- Who commands the units held as team-mates' ----
+    // On a side of several players each copy holds every unit of its side
+    // that another player commands on the neutral side, whoever he is. The
+    // player who commands each is the one whose units record named it last
+    // (every copy sends its own units' records to all), or the one this
+    // copy handed it to; a unit nothing has named yet is the captain's, who
+    // held the side's units when the game was set up. Every copy of the
+    // side learns the same from the same records, so each finds by itself
+    // what a player who goes commanded.
+    //
+    // The units named in a units record just read are commanded by its
+    // sender (empty when not known: nothing changes).
+    void NoteCommander(const CNetUpdateUnits& record, const CString& strFrom);
+    // The player this copy holds as commanding the unit of that first
+    // triple: the one named, empty when none is (the captain's, see above).
+    CString GetCommanderOf(int nFirstIndex, int nFirstGroup, int nFirstKind) const;
+    // The units held as team-mates' that the player commands (with
+    // bCaptain, those nothing has named too; with no name, all of them),
+    // as map entries to hand over.
+    void ListCommandedBy(const CString& strName, BOOL bCaptain, CGlobalMap& list) const;
+    // What the gone player commanded (by the same rule) is the heir's from
+    // now on: the heir's own copy takes it over, every other copy of the
+    // side holds it as his.
+    void HandOnCommand(const CString& strName, BOOL bCaptain, const CString& strHeir);
     // The hierarchy tree window of the own side was closed.
     void ClearHierarchyTreeShown();
 
@@ -765,8 +792,10 @@ public:
     // A received units record (type 10, or the tail of a start request or
     // answer) kept in the record list; applied at once while the clock
     // stands, else by the movement pass once it has polled the session
-    // (the pass whose poll received it).
-    int CaptureUnitsUpdate(const BYTE* pData, int nLength, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
+    // (the pass whose poll received it). strFrom is the player who sent
+    // it, as the session named him (empty when not known).
+    int CaptureUnitsUpdate(const BYTE* pData, int nLength, CKDRGameMap* pMap, CKDRDatabase* pDatabase,
+                           const CString& strFrom = CString());
     // The kept records onto the remote units (once per pass).
     int ApplyNetUpdates(CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     // A shot of a remote unit: the shooter first moved to where its kept
@@ -1027,6 +1056,9 @@ public:
     // The blocks of a hand-over received so far, until its last is in;
     // owned.
     CNetUpdateHandOver* m_pPendingHandOver = nullptr;
+    // Who commands each unit held as a team-mate's, by its first triple,
+    // as the last units record or hand-over named him (see NoteCommander).
+    std::map<std::tuple<int, int, int>, CString> m_commanders;
     // The AI order being edited (none while idle); not stored.
     CUOrdAIOrder* m_pEditOrder = nullptr;  // owned working copy
     BOOL m_bEditingOrder = FALSE;

@@ -279,8 +279,56 @@ int CKDRUnits::PassUnits(CTaskOrgArray* pSelection, int nPlayer, CKDRGameMap*, C
     }
     if (record.m_pEntries->GetSize() == 0 || !record.Send(nullptr, kUnset, kUnset, kUnset))
         return 0;
+    // The block went to that team-mate alone (Send checked his name): this
+    // copy holds what it carried as his from now on.
+    for (int i = 0; i < record.m_pEntries->GetSize(); ++i)
+        m_commanders[FirstOf(*record.m_pEntries->GetAt(i))] = pSession->m_astrTeamMates[nPlayer];
     ReceivePassedUnits(CString(), &record.m_astrNames, record.m_pEntries, TRUE, pDatabase);
     return 1;
+}
+
+void CKDRUnits::NoteCommander(const CNetUpdateUnits& record, const CString& strFrom)
+{
+    if (strFrom.IsEmpty() || m_pGlobalMap == nullptr)
+        return;
+    // Only the units this copy holds as team-mates': its own are its own,
+    // and the other side's are told by their side.
+    for (int i = 0; i < record.m_nCount && i < static_cast<int>(record.m_elements.size()); ++i)
+    {
+        const CNetUpdateUnit& element = record.m_elements[static_cast<size_t>(i)];
+        const CGlobalIndex* pEntry =
+            m_pGlobalMap->FindByFirst(element.m_nFirstIndex, element.m_nFirstGroup, element.m_nFirstKind);
+        if (pEntry != nullptr && pEntry->m_nKind == UNIT_KIND_NEUTRAL)
+            m_commanders[FirstOf(*pEntry)] = strFrom;
+    }
+}
+
+CString CKDRUnits::GetCommanderOf(int nFirstIndex, int nFirstGroup, int nFirstKind) const
+{
+    const auto found = m_commanders.find({nFirstIndex, nFirstGroup, nFirstKind});
+    return found != m_commanders.end() ? found->second : CString();
+}
+
+void CKDRUnits::ListCommandedBy(const CString& strName, BOOL bCaptain, CGlobalMap& list) const
+{
+    for (int i = 0; m_pGlobalMap != nullptr && i < m_pGlobalMap->GetSize(); ++i)
+    {
+        const CGlobalIndex* p = m_pGlobalMap->GetAt(i);
+        if (p == nullptr || p->m_nKind != UNIT_KIND_NEUTRAL || GetUnit(p->m_nIndex, p->m_nGroup, p->m_nKind) == nullptr)
+            continue;
+        const CString strCommander = GetCommanderOf(p->m_nFirstIndex, p->m_nFirstGroup, p->m_nFirstKind);
+        if (strName.IsEmpty() || strCommander == strName || (strCommander.IsEmpty() && bCaptain))
+            list.Add(new CGlobalIndex(p->m_nFirstIndex, p->m_nFirstGroup, p->m_nFirstKind, p->m_nIndex, p->m_nGroup,
+                                      p->m_nKind));
+    }
+}
+
+void CKDRUnits::HandOnCommand(const CString& strName, BOOL bCaptain, const CString& strHeir)
+{
+    CGlobalMap held;
+    ListCommandedBy(strName, bCaptain, held);
+    for (int i = 0; i < held.GetSize(); ++i)
+        m_commanders[FirstOf(*held.GetAt(i))] = strHeir;
 }
 
 namespace

@@ -98,7 +98,8 @@ void CKDRUnits::AppendUnitsRecord(std::vector<BYTE>& message)
         SendCarriedTeams();
 }
 
-int CKDRUnits::CaptureUnitsUpdate(const BYTE* pData, int nLength, CKDRGameMap* pMap, CKDRDatabase* pDatabase)
+int CKDRUnits::CaptureUnitsUpdate(const BYTE* pData, int nLength, CKDRGameMap* pMap, CKDRDatabase* pDatabase,
+                                  const CString& strFrom)
 {
     if (pData == nullptr || m_pGlobalMap == nullptr || !IsNetworkGame())
         return 0;
@@ -109,6 +110,8 @@ int CKDRUnits::CaptureUnitsUpdate(const BYTE* pData, int nLength, CKDRGameMap* p
         NetLog("units record of %d bytes dropped: malformed", nLength);
         return 0;
     }
+    // Read before the list keeps it: keeping may exchange its elements.
+    NoteCommander(*m_pReceivedUpdate, strFrom);
     if (m_pNetUpdates == nullptr)
         m_pNetUpdates = new CNetUpdateArray;
     m_pNetUpdates->Store(*m_pReceivedUpdate, m_pGlobalMap);

@@ -5,6 +5,7 @@
 #include "net/MultiplayerSession.h"
 #include "net/SessionHost.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,11 @@ public:
     void UpdateOrderOnStart() override { Note("order"); }
     void GetUnitsRecord(std::vector<BYTE>& record) override { record.push_back('U'); }
     void SendUnitsUpdate() override { Note("send units"); }
-    void CaptureUnitsUpdate(const BYTE* pData, int nLength) override
+    void CaptureUnitsUpdate(const BYTE* pData, int nLength, const CString& strFrom) override
     {
-        Note("units " + std::string(reinterpret_cast<const char*>(pData), static_cast<size_t>(nLength)));
+        const std::string units(reinterpret_cast<const char*>(pData), static_cast<size_t>(nLength));
+        Note("units " + units);
+        unitsFrom[units] = strFrom.GetString();
     }
     void ApplyReceivedState(DWORD, const BYTE*, int) override { Note("hand-over"); }
     void ReceiveStateRecord(const BYTE*, int) override { Note("state"); }
@@ -48,7 +51,14 @@ public:
     void OnOpponentsExited() override { Note("opponents exited"); }
     void OnPlayerLeft(const CString& strName) override { Note("left: " + std::string(strName.GetString())); }
     void HandOverOwnUnits(int nPlayer) override { Note("hand over to " + std::to_string(nPlayer)); }
-    void TakeOverFrom(const CString& strName) override { Note("take over from " + std::string(strName.GetString())); }
+    void TakeOverFrom(const CString& strName, BOOL, BOOL) override
+    {
+        Note("take over from " + std::string(strName.GetString()));
+    }
+    void HandOnCommand(const CString& strName, BOOL, const CString& strHeir) override
+    {
+        Note("hand on " + std::string(strName.GetString()) + " to " + std::string(strHeir.GetString()));
+    }
     BOOL WriteNetworkSavedGame() override
     {
         Note("save " + std::string(m_pSession != nullptr ? m_pSession->m_strGameFile.GetString() : "?"));
@@ -59,6 +69,9 @@ public:
 
     void Note(const std::string& what) { calls.push_back(what); }
     std::vector<std::string> calls;
+    // The sender each units record came from, as the session named him,
+    // by the record's bytes.
+    std::map<std::string, std::string> unitsFrom;
     CString m_strSavegame;
     CString m_strData;
     BOOL m_bClockRunning = FALSE;

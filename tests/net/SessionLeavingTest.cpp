@@ -1,13 +1,15 @@
 // Games of three and of four sessions in this process, each with a session
 // layer of its own over the host's real relay and TCP: Alice hosts and
 // captains the friendly side, Bob captains the enemy side, Carol plays
-// with Alice and, in a game of four, Dave with Bob. One player goes, by
+// with Alice and, in a game of four, Dave with Bob, and in a game of five
+// Erin with Alice and Carol. One player goes, by
 // quitting (his leaving said, then his program gone) or by dropping from
 // the session without a word (his program closed under him, killed, or
 // cut off), and the copies that stay read it only once he is gone, as a
 // copy does that holds a box open or runs on a slower machine. Every copy
 // that stays must be told, await him in no request, find the same heir for
-// what he commanded, and go on hearing the others.
+// what he commanded (and every other copy of his side hold it as the
+// heir's), and go on hearing the others, each message named by its sender.
 
 #include "RelaySeat.h"
 
@@ -42,6 +44,7 @@ constexpr SSeat kSeats[] = {
     {"Bob", true, true},
     {"Carol", false, false},
     {"Dave", true, false},
+    {"Erin", false, false},
 };
 
 // One player's program, seated as the set-up leaves him.
@@ -76,6 +79,8 @@ constexpr SRoad kRoads[] = {
     {"FourCaptainDrops", 4, "Bob", false, "left", "Dave"},
     {"FourTeamMateDrops", 4, "Dave", false, "left", "Bob"},
     {"FourFriendlyMateQuits", 4, "Carol", true, "left", "Alice"},
+    {"FiveTeamMateDrops", 5, "Carol", false, "left", "Alice"},
+    {"FiveTeamMateQuits", 5, "Carol", true, "left", "Alice"},
 };
 
 class SessionLeaving : public ::testing::TestWithParam<SRoad>
@@ -169,6 +174,11 @@ TEST_P(SessionLeaving, EveryCopyThatStaysIsToldAwaitsHimNoMoreAndHearsTheOthers)
         EXPECT_EQ(1, pSeat->Count(told)) << name << " is told once";
         EXPECT_EQ(0, pSeat->Count(std::string(road.told) == "left" ? "opponents exited" : "left: " + gone)) << name;
         EXPECT_EQ(name == road.heir ? 1 : 0, pSeat->Count("take over from " + gone)) << name;
+        // Every other copy of his side holds what he commanded as the heir's.
+        const bool bHisSide = pSeat->seat.bEnemy == pGone->seat.bEnemy && !std::string(road.heir).empty();
+        EXPECT_EQ(bHisSide && name != road.heir ? 1 : 0,
+                  pSeat->Count("hand on " + gone + " to " + std::string(road.heir)))
+            << name;
         EXPECT_FALSE(pSeat->session.m_bLeft) << name << " is not deafened";
         for (int i = 0; i < pSeat->session.m_astrWaiting.GetSize(); ++i)
             EXPECT_NE(gone, pSeat->session.m_astrWaiting[i].GetString()) << name;
@@ -184,23 +194,44 @@ TEST_P(SessionLeaving, EveryCopyThatStaysIsToldAwaitsHimNoMoreAndHearsTheOthers)
         }
     }
 
-    // Everybody who stays still hears everybody who stays.
+    // Everybody who stays still hears everybody who stays, and takes each
+    // units record as its sender's.
     for (CSeat* pSeat : staying)
     {
         const std::string record = std::string("S") + pSeat->seat.name;
         pSeat->session.SendGameMessage(record.data(), static_cast<int>(record.size()), MSG_STATE_RECORD, SEND_TO_ALL,
                                        CString());
+        const std::string units = std::string("R") + pSeat->seat.name;
+        pSeat->session.SendGameMessage(units.data(), static_cast<int>(units.size()), MSG_UNITS_RECORD, SEND_TO_ALL,
+                                       CString());
     }
     for (CSeat* pSeat : staying)
     {
+        const auto heardAll = [&]
+        {
+            for (CSeat* pOther : staying)
+            {
+                if (pOther != pSeat && pSeat->host.unitsFrom.count(std::string("R") + pOther->seat.name) == 0)
+                    return false;
+            }
+            return true;
+        };
         EXPECT_TRUE(ServeEventsUntil(
             [&]
             {
                 pSeat->session.ProcessMessages();
-                return pSeat->Count("state") == static_cast<int>(staying.size()) - 1;
+                return pSeat->Count("state") == static_cast<int>(staying.size()) - 1 && heardAll();
             },
             kWaitMs))
             << pSeat->seat.name << " hears the others";
+        for (CSeat* pOther : staying)
+        {
+            if (pOther == pSeat)
+                continue;
+            const auto found = pSeat->host.unitsFrom.find(std::string("R") + pOther->seat.name);
+            ASSERT_NE(found, pSeat->host.unitsFrom.end()) << pSeat->seat.name;
+            EXPECT_EQ(found->second, pOther->seat.name) << pSeat->seat.name << " names the units record's sender";
+        }
     }
 
     // The start awaits those who stay alone: their answers, whenever they
