@@ -95,3 +95,5 @@ BOOL CCommLink::CountLivePlayers(int* pCount)
 }
 
 BOOL CCommLink::JoinTeamGroup(const CString&) { return TRUE; }
+
+BOOL CCommLink::NameOfSender(int, CString&) { return FALSE; }

@@ -60,6 +60,10 @@ public:
     // Joins the team group of that name, making it when it is not there;
     // a link to one peer has no groups and answers TRUE.
     virtual BOOL JoinTeamGroup(const CString& strTeam);
+    // The name of the player whose id a received frame was stamped with
+    // (Message.h); FALSE when this link stamps no sender (a link of two
+    // ends) or never knew that player.
+    virtual BOOL NameOfSender(int nSender, CString& strName);
 
     void SetAddress(const CString& strPlayerName, const CString& strPassword);
     void SetAddress(const CString& strPlayerName, const CString& strPassword, const CString& strHostAddress);

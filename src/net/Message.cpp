@@ -231,6 +231,7 @@ BOOL CMessage::CreateLink(int nLinkKind)
 void CMessage::ResetReceiving()
 {
     m_nFill = 0;
+    m_nLastSender = 0;
     m_nSendSequence = kFirstSequence;
     std::memset(m_pBuffer.get(), 0, kBufferSize);
     for (Slot& slot : m_slots)
@@ -523,6 +524,11 @@ int CMessage::GetExpectedSequence(int nSender) const
     return pSender != nullptr ? pSender->expected : 0;
 }
 
+BOOL CMessage::NameLastSender(CString& strName) const
+{
+    return m_pLink != nullptr && m_pLink->NameOfSender(m_nLastSender, strName);
+}
+
 void CMessage::StampSender(BYTE* pFrame, int nSize, DWORD dwSender)
 {
     if (pFrame == nullptr || nSize < kStatusOffset + kFieldSize)
@@ -532,7 +538,7 @@ void CMessage::StampSender(BYTE* pFrame, int nSize, DWORD dwSender)
             return;
     if (ReadField(pFrame + kStatusOffset) < 0)
         return;
-    WriteField(pFrame + kStatusOffset, dwSender % 100000);
+    WriteField(pFrame + kStatusOffset, dwSender % kSenderStampLimit);
 }
 
 DWORD CMessage::WholeFrameType(const BYTE* pFrame, int nSize)
@@ -616,6 +622,7 @@ BOOL CMessage::HandOutLoneFrame(void* pDestination, int nCapacity, int* pLength,
             if (header.length > 0)
                 std::memcpy(pDestination, pBody + kHeaderSize, static_cast<size_t>(header.length));
             NoteHandedOut(header.sender, header.sequence);
+            m_nLastSender = header.sender;
             if (pLength)
                 *pLength = header.length;
             dwType = header.type;
@@ -762,6 +769,7 @@ DWORD CMessage::GetNextMessage(void* pDestination, int nCapacity, int* pLength)
             return 0;
         }
         NoteHandedOut(taken->sender, taken->sequence);
+        m_nLastSender = taken->sender;
         taken->inUse = FALSE;
         std::memcpy(taken->header + kStatusField, "00000 ", kFieldSize);
         if (taken->length > nCapacity || (taken->length > 0 && !pDestination))

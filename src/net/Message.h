@@ -57,6 +57,8 @@ public:
     // The status field's offset in a whole frame, where a link stamps the
     // sender of a received frame.
     static constexpr int kStatusOffset = 27;
+    // A stamp is the sender's id below this (the field's five digits).
+    static constexpr DWORD kSenderStampLimit = 100000;
     // Link kinds.
     static constexpr int kSerialLink = 1;
     static constexpr int kSessionLink = 2;
@@ -106,6 +108,10 @@ public:
     int GetFill() const { return m_nFill; }
     // The sequence next expected from the sender; 0 before its first.
     int GetExpectedSequence(int nSender = 0) const;
+    // The name of the player who sent the message handed out last, as the
+    // link stamped it; FALSE when the link does not say (a link of two
+    // ends stamps nobody) or nothing was handed out.
+    BOOL NameLastSender(CString& strName) const;
     // Writes the sender into the status field of a whole received frame
     // that starts at pFrame (left as it is when it is no such frame).
     static void StampSender(BYTE* pFrame, int nSize, DWORD dwSender);
@@ -197,5 +203,6 @@ private:
     Sender m_senders[kMaxSenders];
     unsigned m_nArrivals = 0;
     unsigned m_nSenderUses = 0;
+    int m_nLastSender = 0;  // the stamp of the message handed out last
     BYTE m_sendHead[3 + kHeaderSize] = {};  // start marker and header
 };

@@ -243,16 +243,20 @@ BOOL CMultiplayerSession::ListPresentPlayers(CStringArray& names, BOOL bTeam) co
         return FALSE;
     for (int i = names.GetSize() - 1; i >= 0; --i)
     {
-        for (int k = 0; k < m_astrDeparted.GetSize(); ++k)
-        {
-            if (names[i] == m_astrDeparted[k])
-            {
-                names.RemoveAt(i);
-                break;
-            }
-        }
+        if (IsDeparted(names[i]))
+            names.RemoveAt(i);
     }
     return TRUE;
+}
+
+BOOL CMultiplayerSession::IsDeparted(const CString& strName) const
+{
+    for (int i = 0; i < m_astrDeparted.GetSize(); ++i)
+    {
+        if (m_astrDeparted[i] == strName)
+            return TRUE;
+    }
+    return FALSE;
 }
 
 void CMultiplayerSession::ForgetLeaving()
@@ -260,6 +264,7 @@ void CMultiplayerSession::ForgetLeaving()
     m_astrDeparted.RemoveAll();
     m_astrSeenTeam.RemoveAll();
     m_astrSeenOthers.RemoveAll();
+    m_bRosterSeen = FALSE;
     m_bExitNotice = FALSE;
     m_bLeft = FALSE;
 }
@@ -386,6 +391,7 @@ void CMultiplayerSession::ClearGameFields()
     m_nEndSecond = kUnknownSecond;
     m_strGoFrom.Empty();
     m_strGoAnnounced.Empty();
+    m_strSurrenderAsker.Empty();
     m_astrResultsIn.RemoveAll();
     m_nNamelessResults = 0;
     m_bResultSent = FALSE;

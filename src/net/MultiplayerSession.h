@@ -155,6 +155,13 @@ public:
     int JoinFromServerList();
     int ConnectDirect();
     int ChooseAndJoinTeam();
+    // The join road's two ends, around its wait: the request to the
+    // captain of the side the player chose, then (once nothing is awaited
+    // any more) the seat on that side when he said Yes and the versions
+    // agree: 1 then, else 0 with the connection closed.
+    void AskToJoinSide(BOOL bEnemySide);
+    BOOL IsJoinAwaited() const { return m_bJoinPending || m_bVersionCheck; }
+    int TakeJoinedSeat();
     int CreateGameDialog();
     // Announces the game in progress; the reply names its chat file.
     BOOL AnnounceGame();
@@ -314,6 +321,11 @@ public:
     // Dispatches one message as if it had arrived (the dispatch pass's
     // body; the fuzz target drives it). FALSE when the pass must end.
     BOOL DispatchMessage(DWORD dwType, const BYTE* pData, int nLength);
+    // The player who sent the message being dispatched, as the relay
+    // stamped it; empty when the link does not say (a link of two ends,
+    // whose one peer sent everything). A message that names another
+    // player as its author is refused: it speaks for its sender alone.
+    const CString& GetFrameSender() const { return m_strFrameSender; }
 
     // Persona.
     CString m_strScreenName;
@@ -390,10 +402,19 @@ public:
     BOOL m_bVersionMismatch;
     BOOL m_bOutputPending;
     BOOL m_bLinkLost;  // reported once; the layer is gone
+    // What ties this copy to the other players, by name: whom a start or
+    // surrender request awaits (m_astrWaiting), whose go a concurred start
+    // waits for (m_strGoFrom, m_strGoAnnounced), whose surrender this copy
+    // concurred with (m_strSurrenderAsker), who has gone
+    // (m_astrDeparted) and who was there at the last look (m_astrSeenTeam,
+    // m_astrSeenOthers). Two roads change them when a player goes or
+    // comes, whichever way: OnPlayerGone and OnPlayerCame.
+    //
     // The players who have left this game (their leaving message came,
-    // though they may still be in the session): no start or surrender
-    // request awaits them, no team list offers them, and the opponents are
-    // gone once none but they is left on the other side.
+    // though they may still be in the session, or they dropped from it):
+    // no start or surrender request awaits them, no team list offers
+    // them, and the opponents are gone once none but they is left on the
+    // other side. One who joins again is a player again.
     CStringArray m_astrDeparted;
     // The other players present at the last look at the session, the own
     // team's apart: one missing at the next look has gone, whether his
@@ -461,8 +482,23 @@ private:
     // once per player, whatever road told it first. No wait awaits him any
     // more, his units and ground go to his heir, and the player is told.
     void OnPlayerGone(const CString& strName, BOOL bTeamMate);
-    // Takes the gone road for every player the session no longer lists.
+    // Takes the gone road for every player the session no longer lists,
+    // and the come road for every one it lists again.
     void NoticeGonePlayers();
+    // A player who had gone is in the game again (he joined under his
+    // name): every list of players holds him again, and his next going is
+    // told as the first was.
+    void OnPlayerCame(const CString& strName);
+    BOOL IsDeparted(const CString& strName) const;
+    // What this copy promised the player (all players when null): a start
+    // he asked for sends no go and is off, as after a refusal, so that any
+    // player may ask again; a surrender he asked for is this player's no
+    // more, unless it was agreed.
+    void LetPromisesLapse(const CString* pName);
+    // Whether a message naming strNamed as its author came from him (or
+    // from a link that does not say who sent it); one that did not is
+    // logged and refused.
+    BOOL SpeaksForSender(const CString& strNamed, const char* pWhat) const;
     // Who takes over what a player of this side leaves: a team-mate's goes
     // to his captain, a captain's to the first by name of the team-mates
     // still playing. Every copy of the side finds the same player by
@@ -481,6 +517,14 @@ private:
     // go will follow the request he sent next.
     CString m_strGoFrom;
     CString m_strGoAnnounced;
+    // The asker of the surrender this player concurred with: the
+    // concurrence lapses with him.
+    CString m_strSurrenderAsker;
+    // See GetFrameSender.
+    CString m_strFrameSender;
+    // The session's players have been looked at since the layer came: one
+    // listed later who was not then has come.
+    BOOL m_bRosterSeen = FALSE;
     // When a pending request was last asked (or repeated), and the dispatch
     // pass that repeated it: a pass repeats once at most.
     std::chrono::steady_clock::time_point m_lastAsked{};

@@ -238,6 +238,11 @@ BOOL CNetLink::ListPlayers(CStringArray& names, BOOL bTeam)
 
 BOOL CNetLink::ListTeamedPlayers(CStringArray& names) { return m_pSession->ListTeamedPlayers(names) != 0; }
 
+BOOL CNetLink::NameOfSender(int nSender, CString& strName)
+{
+    return nSender > 0 && m_pSession->NameOfPlayer(static_cast<DWORD>(nSender), strName);
+}
+
 BOOL CNetLink::CountLivePlayers(int* pCount)
 {
     int nCount = 0;

@@ -42,6 +42,7 @@ public:
     BOOL ListTeamedPlayers(CStringArray& names) override;
     BOOL CountLivePlayers(int* pCount) override;
     BOOL JoinTeamGroup(const CString& strTeam) override;
+    BOOL NameOfSender(int nSender, CString& strName) override;
     // Whether the user-list library is there: never, on this system.
     int HasUserListDll() { return 0; }
 

@@ -1,5 +1,6 @@
 #include "net/PlaySession.h"
 
+#include "net/Message.h"
 #include "net/NetShell.h"
 #include "net/SessionRelay.h"
 #include "platform/net/NetLog.h"
@@ -96,6 +97,7 @@ void CPlaySession::ResetState()
     std::lock_guard<std::mutex> lock(m_lock);
     m_stream.Clear();
     m_roster = CSessionRoster();
+    m_namedPlayers.clear();
     m_nLocalId = 0;
     m_nDefaultTarget = 0;
     m_answer = Answer::None;
@@ -467,6 +469,8 @@ void CPlaySession::SetStateKey(StateKeyOf pKeyOf)
 void CPlaySession::TakeRoster(const CSessionRoster& roster)
 {
     m_roster = roster;
+    for (const CSessionRoster::Player& player : m_roster.players)
+        m_namedPlayers[player.id % CMessage::kSenderStampLimit] = player.name;
     const int live = m_roster.CountLive();
     if (live >= 2)
         m_bHadOthers = TRUE;
@@ -715,6 +719,16 @@ int CPlaySession::ListTeamedPlayers(CStringArray& names)
     };
     AddOtherPlayers(m_roster, m_nLocalId, teamed, names);
     return 1;
+}
+
+BOOL CPlaySession::NameOfPlayer(DWORD nStamp, CString& strName) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    const auto found = m_namedPlayers.find(nStamp);
+    if (found == m_namedPlayers.end())
+        return FALSE;
+    strName = found->second;
+    return TRUE;
 }
 
 DWORD CPlaySession::GetLocalPlayerId() const

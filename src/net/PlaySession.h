@@ -150,6 +150,11 @@ public:
     // The players of ListGamePlayers who are in a group.
     int ListTeamedPlayers(CStringArray& names);
     DWORD GetLocalPlayerId() const;
+    // The name of the player with that id as a received frame's stamp
+    // carries it (Message.h): every player the session has listed is
+    // named, also once he has gone, so that what he sent before he went
+    // still speaks for him. FALSE for an id never listed.
+    BOOL NameOfPlayer(DWORD nStamp, CString& strName) const;
     DWORD GetDefaultTarget() const;
 
     // The bytes of the relay's records, as they arrive (network thread).
@@ -193,6 +198,9 @@ private:
     CRecordStream m_stream;  // network thread only
     CRecordWriter m_out;
     CSessionRoster m_roster;
+    // Every player listed in this session, by his id as a frame stamp
+    // carries it; bounded by the stamp's range.
+    std::map<DWORD, CString> m_namedPlayers;
     DWORD m_nLocalId = 0;
     DWORD m_nDefaultTarget = 0;
     Answer m_answer = Answer::None;

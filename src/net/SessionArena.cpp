@@ -456,15 +456,10 @@ int CMultiplayerSession::ChooseAndJoinTeam()
         AbortConnection();
         return 0;
     }
-    m_bEnemySide = nSide == CFriendFoeDlg::ENEMY;
-    SendJoinRequest();
-    m_bJoinPending = TRUE;
-    m_bVersionCheck = TRUE;
-    m_bJoinRefused = FALSE;
-    m_bVersionMismatch = FALSE;
+    AskToJoinSide(nSide == CFriendFoeDlg::ENEMY);
     {
         CSessionWaitDlg wait("Requesting entrance to game from team captain.", TRUE);
-        while (m_bJoinPending || m_bVersionCheck)
+        while (IsJoinAwaited())
         {
             if (wait.IsCancelled() || IsGameGoing() || !ProcessMessages() ||
                 (AfxGetApp() != nullptr && AfxGetApp()->IsQuitPosted()))
@@ -476,6 +471,21 @@ int CMultiplayerSession::ChooseAndJoinTeam()
             PumpOnce();
         }
     }
+    return TakeJoinedSeat();
+}
+
+void CMultiplayerSession::AskToJoinSide(BOOL bEnemySide)
+{
+    m_bEnemySide = bEnemySide;
+    SendJoinRequest();
+    m_bJoinPending = TRUE;
+    m_bVersionCheck = TRUE;
+    m_bJoinRefused = FALSE;
+    m_bVersionMismatch = FALSE;
+}
+
+int CMultiplayerSession::TakeJoinedSeat()
+{
     if (m_bJoinRefused || m_bVersionMismatch)
     {
         AbortConnection();

@@ -115,15 +115,23 @@ BOOL CMultiplayerSession::ProcessMessages()
         ~SDispatchScope() { --nDepth; }
     } scope(m_nDispatchDepth);
     ++m_nPass;
+    // A box a handler opens may run a pass of its own: the message it
+    // handles keeps its sender once that pass has returned.
+    const CString strOuterSender = m_strFrameSender;
     for (int nServed = 0; MayServeMore(nServed) && m_pLink != nullptr && m_pLink->CountMessages(FALSE) > 0; ++nServed)
     {
         int nLength = 0;
         const DWORD dwType = m_pLink->GetNextMessage(m_buffer.data(), kBufferSize, &nLength);
         if (dwType == 0)
             break;
-        if (!DispatchMessage(dwType, m_buffer.data(), nLength))
+        m_strFrameSender.Empty();
+        m_pLink->NameLastSender(m_strFrameSender);
+        const BOOL bGoOn = DispatchMessage(dwType, m_buffer.data(), nLength);
+        m_strFrameSender.Empty();
+        if (!bGoOn)
             break;
     }
+    m_strFrameSender = strOuterSender;
     // A player who dropped from the session without a word has gone as
     // surely as one who said so. Looked for once what he sent before has
     // been read, so that his last messages are taken as his.
@@ -148,6 +156,8 @@ void CMultiplayerSession::ReportLinkLost()
     m_bLinkLost = TRUE;
     CloseWaitDialog();
     m_bWaiting = FALSE;
+    // Nobody is left to keep a promise to.
+    LetPromisesLapse(nullptr);
     ShowMessage(kConnectionBroken, "Disconnected!", MB_OK | MB_ICONEXCLAMATION);
     DeleteArenaTalk();
     DeleteMessageLayer();
@@ -161,6 +171,26 @@ BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int n
     // players may play on, and he may already be at his start menu.
     if (m_bLeft && dwType != MSG_LEAVING_SEEN)
         return TRUE;
+    // The handshakes' messages begin with their author's name, and are
+    // believed only of him.
+    switch (dwType)
+    {
+    case MSG_START_REQUEST:
+    case MSG_START_REFUSED:
+    case MSG_SURRENDER_REQUEST:
+    case MSG_START_ANSWER:
+    case MSG_SURRENDER_CONCUR:
+    case MSG_LEAVING:
+    case MSG_START_GO_FOLLOWS:
+    case MSG_START_GO:
+    case MSG_SURRENDER_REFUSED:
+    case MSG_CLOCK_STOPPED:
+        if (!SpeaksForSender(ReadPayloadName(pData, nLength), "a handshake message"))
+            return TRUE;
+        break;
+    default:
+        break;
+    }
     BOOL bEndPass = FALSE;
     BOOL bRecord = FALSE;
     switch (dwType)
@@ -218,9 +248,18 @@ BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int n
     case MSG_HAND_OVER_UNITS:
     case MSG_HAND_OVER_OBSTACLES:
     case MSG_HAND_OVER_HOLES:
+    {
+        // A hand-over gives what its giver held: one sent in another's
+        // name gives nothing.
+        CString strGiver;
+        if (!m_strFrameSender.IsEmpty() &&
+            (!ReadPeerArchive(pData, nLength, [&](CArchive& ar) { ar >> strGiver; }) ||
+             !SpeaksForSender(strGiver, "a hand-over")))
+            break;
         if (m_pHost != nullptr)
             m_pHost->ApplyReceivedState(dwType, pData, nLength);
         break;
+    }
     case MSG_CARRIED_TEAMS:
         bRecord = TRUE;
         if (m_pHost != nullptr)
@@ -235,6 +274,7 @@ BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int n
     case MSG_SURRENDER_RESET:
         m_bSurrenderWait = FALSE;
         m_bSurrenderConcurred = FALSE;
+        m_strSurrenderAsker.Empty();
         m_bSurrenderAnnounced = FALSE;
         m_bSurrenderRefused = FALSE;
         break;
@@ -313,6 +353,14 @@ BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int n
     return !bEndPass;
 }
 
+BOOL CMultiplayerSession::SpeaksForSender(const CString& strNamed, const char* pWhat) const
+{
+    if (m_strFrameSender.IsEmpty() || strNamed == m_strFrameSender)
+        return TRUE;
+    NetLog("%s dropped: it names '%s' but came from '%s'", pWhat, strNamed.GetString(), m_strFrameSender.GetString());
+    return FALSE;
+}
+
 void CMultiplayerSession::RepeatPendingRequest()
 {
     // Asked again at a modest pace, once a pass at most: every record that
@@ -380,7 +428,12 @@ void CMultiplayerSession::OnStartRequestMessage(const BYTE* pData, int nLength, 
     m_bOtherAskedFirst = TRUE;
     if (bGoFollows)
     {
-        m_strGoFrom = strName;
+        // An asker who went while this player made up his mind sends no
+        // go: the start is off, as after a refusal.
+        if (IsDeparted(strName))
+            m_bOtherAskedFirst = FALSE;
+        else
+            m_strGoFrom = strName;
         return;
     }
     m_bStarted = TRUE;
@@ -465,7 +518,12 @@ void CMultiplayerSession::OnSurrenderRequest(const BYTE* pData, int nLength)
     }
     if (m_pHost != nullptr)
         m_pHost->SendUnitsUpdate();
+    // An asker who went while this player made up his mind holds no
+    // concurrence: his surrender cannot be agreed any more.
+    if (IsDeparted(strName))
+        return;
     m_bSurrenderConcurred = TRUE;
+    m_strSurrenderAsker = strName;
     SendScreenName(MSG_SURRENDER_CONCUR, SEND_TO_TEAM);
 }
 
@@ -496,11 +554,8 @@ void CMultiplayerSession::OnLeaving(const BYTE* pData, int nLength)
         return;
     }
     const WORD wSide = static_cast<WORD>(pData[nUsed] | (pData[nUsed + 1] << 8));
-    for (int i = 0; i < m_astrDeparted.GetSize(); ++i)
-    {
-        if (m_astrDeparted[i] == strName)
-            return;
-    }
+    if (IsDeparted(strName))
+        return;
     // The answer is the leaver's alone, and names him: it reaches nobody
     // once he has gone from the session.
     SendGameMessage(strName.GetString(), strName.GetLength() + 1, MSG_LEAVING_SEEN, SEND_TO_ALL, strName);
@@ -509,19 +564,20 @@ void CMultiplayerSession::OnLeaving(const BYTE* pData, int nLength)
 
 void CMultiplayerSession::OnPlayerGone(const CString& strName, BOOL bTeamMate)
 {
-    for (int i = 0; i < m_astrDeparted.GetSize(); ++i)
-    {
-        if (m_astrDeparted[i] == strName)
-            return;
-    }
+    if (IsDeparted(strName))
+        return;
     // The heir is found while the gone player still counts as the side's:
     // a captain's heir is named among the others.
     const CString strHeir = bTeamMate ? HeirOf(strName) : CString();
     const BOOL bWasCaptain = bTeamMate && strName == (m_bTeamCaptain ? m_strScreenName : m_strCaptainName);
     m_astrDeparted.Add(strName);
-    // Whoever has gone answers no request any more.
+    // Whoever has gone answers no request any more, and what this copy
+    // promised him lapses: a start he asked for sends no go, and is off as
+    // after a refusal (any player may ask again); a surrender he asked for
+    // is not this player's once he has gone, unless it was agreed.
     RemoveWaiting(strName);
     EndAnsweredWaits();
+    LetPromisesLapse(&strName);
     if (bWasCaptain && !strHeir.IsEmpty())
     {
         m_strCaptainName = strHeir;
@@ -613,6 +669,13 @@ void CMultiplayerSession::NoticeGonePlayers()
     // box that one of them opens may run later passes of the session.
     CStringArray gone;
     CStringArray goneTeam;
+    CStringArray came;
+    for (int i = 0; m_bRosterSeen && i < all.GetSize(); ++i)
+    {
+        if (!listed(m_astrSeenTeam, all[i]) && !listed(m_astrSeenOthers, all[i]))
+            came.Add(all[i]);
+    }
+    m_bRosterSeen = TRUE;
     for (int i = 0; i < m_astrSeenTeam.GetSize(); ++i)
     {
         if (!listed(all, m_astrSeenTeam[i]))
@@ -632,10 +695,38 @@ void CMultiplayerSession::NoticeGonePlayers()
         else
             m_astrSeenOthers.Add(all[i]);
     }
+    for (int i = 0; i < came.GetSize(); ++i)
+        OnPlayerCame(came[i]);
     for (int i = 0; i < goneTeam.GetSize(); ++i)
         OnPlayerGone(goneTeam[i], TRUE);
     for (int i = 0; i < gone.GetSize(); ++i)
         OnPlayerGone(gone[i], FALSE);
+}
+
+void CMultiplayerSession::LetPromisesLapse(const CString* pName)
+{
+    const auto his = [pName](const CString& strName) { return !strName.IsEmpty() && (pName == nullptr || strName == *pName); };
+    if (his(m_strGoFrom))
+    {
+        m_strGoFrom.Empty();
+        m_bOtherAskedFirst = FALSE;
+    }
+    if (his(m_strGoAnnounced))
+        m_strGoAnnounced.Empty();
+    if (his(m_strSurrenderAsker) && !m_bSurrenderSettled)
+    {
+        m_bSurrenderConcurred = FALSE;
+        m_strSurrenderAsker.Empty();
+    }
+}
+
+void CMultiplayerSession::OnPlayerCame(const CString& strName)
+{
+    for (int i = m_astrDeparted.GetSize() - 1; i >= 0; --i)
+    {
+        if (m_astrDeparted[i] == strName)
+            m_astrDeparted.RemoveAt(i);
+    }
 }
 
 void CMultiplayerSession::OnSurrenderRefused(const BYTE* pData, int nLength)
@@ -677,14 +768,15 @@ void CMultiplayerSession::OnSurrenderAgreed(const BYTE* pData, int nLength)
         m_bSurrendered = TRUE;
     if (m_pHost == nullptr)
         return;
-    m_pHost->ShowMissionOverMessage(bWon);
-    m_pHost->PostArenaResults(bWon);
-    m_pHost->OnSurrenderAccepted();
-    // The second the surrender came at; an older program's says none, and
+    // The clock stands at the second the surrender came at before the end
+    // box shows it, as the asker's does; an older program's says none, and
     // the clock stays where it stopped.
     const LONG nSecond = nLength >= 4 ? ReadGameSecond(pData, nLength) : kUnknownSecond;
     if (nSecond != kUnknownSecond)
         m_pHost->StopClockAt(nSecond);
+    m_pHost->ShowMissionOverMessage(bWon);
+    m_pHost->PostArenaResults(bWon);
+    m_pHost->OnSurrenderAccepted();
 }
 
 void CMultiplayerSession::OnGameOver(const BYTE* pData, int nLength)
@@ -702,7 +794,10 @@ void CMultiplayerSession::OnGameOver(const BYTE* pData, int nLength)
     const LONG nSecond =
         nLength - nUsed >= 6 ? ReadGameSecond(pData + nUsed + 2, nLength - nUsed - 2) : kUnknownSecond;
     // Who sent it: the other copies' results are awaited by name.
-    NoteResultFrom(nLength - nUsed > 6 ? ReadPayloadName(pData + nUsed + 6, nLength - nUsed - 6) : CString());
+    const CString strTeller = nLength - nUsed > 6 ? ReadPayloadName(pData + nUsed + 6, nLength - nUsed - 6) : CString();
+    if (!strTeller.IsEmpty() && !SpeaksForSender(strTeller, "a result"))
+        return;
+    NoteResultFrom(strTeller);
     const BOOL bWon = bTeamMate ? !bSenderLost : bSenderLost;
     if (HasGameEnded())
     {
@@ -871,7 +966,7 @@ void CMultiplayerSession::OnJoinRequest(const BYTE* pData, int nLength)
         NetLog("join request dropped: its record is malformed");
         return;
     }
-    if (!m_bTeamCaptain || (wSide != 0) != (m_bEnemySide != FALSE))
+    if (!m_bTeamCaptain || (wSide != 0) != (m_bEnemySide != FALSE) || !SpeaksForSender(strName, "a join request"))
         return;
     // A team-mate commands only the units its captain passes it, and units
     // pass only before the clock first starts: once it has run there is
@@ -1027,6 +1122,8 @@ void CMultiplayerSession::OnSaved(const BYTE* pData, int nLength)
     // The saver's name follows the file's; a notice without it (an older
     // program's) names the opponent of the set-up.
     CString strSaver = nUsed < nLength ? ReadPayloadName(pData + nUsed, nLength - nUsed) : CString();
+    if (!strSaver.IsEmpty() && !SpeaksForSender(strSaver, "a save notice"))
+        return;
     if (strSaver.IsEmpty())
         strSaver = m_strOpponentName.IsEmpty() ? CString("Your opponent") : m_strOpponentName;
     CString strText = strSaver;

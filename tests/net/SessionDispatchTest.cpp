@@ -535,7 +535,7 @@ TEST_F(SessionPair, OneAgainstOneSurrenderReachesTheOpponent)
     bobHost.calls.clear();
     alice.SendSurrenderAgreed(75);
     bob.ProcessMessages();
-    EXPECT_EQ((std::vector<std::string>{"over: won", "post: won", "end mission", "clock at 75"}), bobHost.calls);
+    EXPECT_EQ((std::vector<std::string>{"clock at 75", "over: won", "post: won", "end mission"}), bobHost.calls);
 }
 
 TEST_F(SessionPair, ATeamMateWhoConcurredLosesWithTheTeam)

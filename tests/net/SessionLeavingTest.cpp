@@ -9,11 +9,8 @@
 // that stays must be told, await him in no request, find the same heir for
 // what he commanded, and go on hearing the others.
 
-#include "RecordingHost.h"
+#include "RelaySeat.h"
 
-#include "net/Message.h"
-#include "net/NetLink.h"
-#include "net/PlaySession.h"
 #include "support/ChildRun.h"
 #include "support/NetLogCapture.h"
 #include "support/ScriptedUi.h"
@@ -33,32 +30,6 @@ namespace
 {
 constexpr int kWaitMs = 30000;
 
-// A session link over a session layer of its own: the host's at a free
-// port, a joiner's at the host's address.
-class CSeatLink : public CNetLink
-{
-public:
-    CSeatLink(CPlaySession* pSession, int nHostPort) : CNetLink(pSession), m_nHostPort(nHostPort) {}
-
-protected:
-    int OpenSession() override
-    {
-        m_pSession->PlayerName() = m_strPlayerName;
-        if (m_nHostPort == 0)
-        {
-            m_pSession->HostAddress() = ":0";
-            return m_pSession->HostSession(CPlaySession::kDialogMaxPlayers) ? 1 : 0;
-        }
-        CString strAddress;
-        strAddress.Format("127.0.0.1:%d", m_nHostPort);
-        m_pSession->HostAddress() = strAddress;
-        return m_pSession->ConnectByAddress() ? 1 : 0;
-    }
-
-private:
-    int m_nHostPort;
-};
-
 struct SSeat
 {
     const char* name;
@@ -73,54 +44,16 @@ constexpr SSeat kSeats[] = {
     {"Dave", true, false},
 };
 
-// One player's program: his session layer, his game session and what it
-// asked of the program.
-struct CSeat
+// One player's program, seated as the set-up leaves him.
+struct CSeat : CRelaySeat
 {
-    explicit CSeat(const SSeat& seat) : seat(seat), session(&host)
+    explicit CSeat(const SSeat& seat) : CRelaySeat(seat.name, seat.bEnemy), seat(seat)
     {
-        host.m_pSession = &session;
-        session.m_strScreenName = seat.name;
-        session.m_bEnemySide = seat.bEnemy ? TRUE : FALSE;
         session.m_bTeamCaptain = seat.bCaptain ? TRUE : FALSE;
         session.m_strCaptainName = seat.bCaptain ? "" : (seat.bEnemy ? "Bob" : "Alice");
     }
-    bool Open(int nHostPort)
-    {
-        std::unique_ptr<CMessage> layer =
-            CMessage::Create(std::make_unique<CSeatLink>(&play, nHostPort), CMessage::kSessionLink);
-        if (!layer)
-            return false;
-        layer->GetLink()->SetAddress(seat.name, "");
-        const bool bHost = nHostPort == 0;
-        if (layer->Open(bHost ? 0 : 1) != 1 || (bHost ? layer->StartHost(0) : layer->StartJoin(0)) != 1)
-            return false;
-        session.AttachMessageLayer(std::move(layer), CMultiplayerSession::kDirectConnection);
-        return true;
-    }
-    bool JoinTeam() { return session.GetMessageLayer()->GetLink()->JoinTeamGroup(seat.bEnemy ? "enemy" : "friend"); }
-    int Teamed()
-    {
-        CStringArray names;
-        return session.GetMessageLayer() != nullptr &&
-                       session.GetMessageLayer()->GetLink()->ListTeamedPlayers(names)
-                   ? names.GetSize()
-                   : -1;
-    }
-    // The player's program goes; with bSay its leaving is said first.
-    void Go(bool bSay)
-    {
-        if (bSay)
-            session.LeaveGame();
-        session.AbortConnection();
-        play.Close();
-    }
-    int Count(const std::string& call) const { return static_cast<int>(std::count(host.calls.begin(), host.calls.end(), call)); }
 
     SSeat seat;
-    CPlaySession play;
-    RecordingHost host;
-    CMultiplayerSession session;
 };
 
 struct SRoad
