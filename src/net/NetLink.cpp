@@ -93,7 +93,17 @@ void CNetLink::ReceiveMessages()
     while (!m_bStop && m_pSession->Receive())
     {
         // The ring merges every sender's frames: each carries its sender on,
-        // for the message layer's sequence checks.
+        // for the message layer's sequence checks and for the game, which
+        // believes a message only of the player it names. A sender puts one
+        // whole frame in each record: a second frame behind the first would
+        // carry a stamp of the sender's own choosing, so a record that is
+        // not one whole frame is not taken.
+        if (CMessage::WholeFrameType(m_pSession->GetReceivedData(), m_pSession->GetReceivedSize()) == 0)
+        {
+            NetLog("a record of %d bytes from player %u dropped: it is not one whole frame",
+                   m_pSession->GetReceivedSize(), static_cast<unsigned>(m_pSession->GetReceivedSender()));
+            continue;
+        }
         CMessage::StampSender(m_pSession->GetReceivedData(), m_pSession->GetReceivedSize(),
                               m_pSession->GetReceivedSender());
         if (!m_ring.Write(m_pSession->GetReceivedData(), m_pSession->GetReceivedSize()))

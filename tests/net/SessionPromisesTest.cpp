@@ -9,6 +9,7 @@
 
 #include "RelaySeat.h"
 
+#include "net/LoopbackLink.h"
 #include "net/PeerArchive.h"
 #include "platform/core/File.h"
 #include "support/ChildRun.h"
@@ -289,6 +290,22 @@ bool AllTold(CRelayGame& game, const std::string& gone, int nTimes)
         });
 }
 
+// The whole frame a message layer sends for the message, at a sequence no
+// player of these games reaches.
+std::vector<BYTE> Framed(DWORD dwType, const std::vector<BYTE>& payload)
+{
+    constexpr int kFreshSequence = 9000;
+    CLoopbackLink far;
+    auto pNear = std::make_unique<CLoopbackLink>();
+    CLoopbackLink::Join(*pNear, far);
+    std::unique_ptr<CMessage> layer = CMessage::Create(std::move(pNear), CMessage::kSessionLink);
+    layer->SetSendSequence(kFreshSequence);
+    layer->SendLinkMessage(payload.data(), static_cast<int>(payload.size()), dwType, SEND_TO_ALL, CString());
+    std::vector<BYTE> bytes(CMessage::kBufferSize);
+    bytes.resize(static_cast<size_t>(std::max(0, far.Read(bytes.data(), 0))));
+    return bytes;
+}
+
 enum class EAnswered
 {
     None,   // the asker goes before anybody answered
@@ -459,8 +476,9 @@ TEST(SessionPlayerComesBack, HeIsAPlayerAgainOnEveryCopyAndHisNextGoingIsTold)
     ExpectGoneTold(game, carol, 2);
 }
 
-// Dave sends a leaving, a start answer and a hand-over in Carol's name:
-// no copy believes them, and each is logged. Alice's start still awaits
+// Dave sends a leaving, a start answer and a hand-over in Carol's name,
+// and a start answer behind another frame of one record, stamped as
+// Carol's: no copy believes them, and each is logged. Alice's start still awaits
 // Carol, Carol still plays on every copy, and what Carol sends herself is
 // taken.
 TEST(SessionMessageInAnothersName, IsRefusedAndLogged)
@@ -489,6 +507,14 @@ TEST(SessionMessageInAnothersName, IsRefusedAndLogged)
     ASSERT_EQ(1, sendAll(dave, answer, MSG_START_ANSWER));
     ASSERT_EQ(1, sendAll(dave, leaving, MSG_LEAVING));
     ASSERT_EQ(1, sendAll(dave, handOver, MSG_HAND_OVER_UNITS));
+    // A frame behind another in one record, its stamp Carol's own.
+    std::vector<BYTE> record = Framed(MSG_CHAT, answer);
+    std::vector<BYTE> behind = Framed(MSG_START_ANSWER, answer);
+    ASSERT_FALSE(record.empty());
+    ASSERT_FALSE(behind.empty());
+    CMessage::StampSender(behind.data(), static_cast<int>(behind.size()), carol.play.GetLocalPlayerId());
+    record.insert(record.end(), behind.begin(), behind.end());
+    ASSERT_TRUE(dave.play.SendToPlayer(record.data(), static_cast<int>(record.size()), FALSE, CString()));
     ASSERT_TRUE(Concur(*ui, "Alice", {&bob, &dave}));
     // Alice reads Bob's and Dave's answers, and Dave's forgeries before them.
     const auto awaits = [&](const char* name)
@@ -516,6 +542,7 @@ TEST(SessionMessageInAnothersName, IsRefusedAndLogged)
         EXPECT_EQ(0, pSeat->Count("hand-over")) << pSeat->name;
     }
     EXPECT_TRUE(log.Has("names 'Carol' but came from 'Dave'"));
+    EXPECT_TRUE(log.Has("it is not one whole frame"));
 
     // Carol, who heard nothing of it, answers herself: every clock starts.
     ASSERT_TRUE(Concur(*ui, "Alice", {&carol}));
