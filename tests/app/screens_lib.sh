@@ -108,10 +108,12 @@ trap 'status=1; report; exit 1' USR1
 # The players' screens and programs
 
 
+# The screen stays as it is when its last program ends (-noreset): a
+# program started again at once meets that screen, not one being reset.
 start_screen() {
   local name=$1 fifo="$work/$1.displayfd"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "$SCREEN" -nolisten tcp 3>"$fifo" >"$work/$name.xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$SCREEN" -nolisten tcp -noreset 3>"$fifo" >"$work/$name.xvfb.log" 2>&1 &
   pids+=($!)
   local number
   if ! read -r -t $((WAIT_MS / 1000)) number <"$fifo"; then

@@ -540,10 +540,13 @@ leave_game bob
 # A start whose asker goes after a Yes: a step of its own.
 
 # The player's clock runs: his Clock window, which shows the elapsed time
-# to the second, changes its picture three times.
+# to the second, changes its picture three times. The main window may lie
+# over it (the screens have no window manager to keep it on top): it is
+# raised before each look, as the player brings it to the front.
 clock_runs() {
   local name=$1 what=$2 clock last picture changes=0 deadline=$(($(now_ms) + WAIT_MS))
   clock=$(need_window "$name" '^Clock$' "$name's Clock window")
+  on "$name" xdotool windowraise "$clock"
   last=$(window_picture "$name" "$clock")
   [ -n "$last" ] || abort "$name's Clock window could not be read"
   while [ "$changes" -lt 3 ]; do
@@ -552,6 +555,7 @@ clock_runs() {
       return
     fi
     sleep 0.2
+    on "$name" xdotool windowraise "$clock"
     picture=$(window_picture "$name" "$clock")
     if [ -n "$picture" ] && [ "$picture" != "$last" ]; then
       changes=$((changes + 1))
