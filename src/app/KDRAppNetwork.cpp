@@ -150,12 +150,10 @@ void CKDRApp::OnSurrenderAccepted()
     CKDRView* pView = GetActiveView();
     if (pView != nullptr)
         pView->m_bMissionOver = TRUE;
-    // A game loop under this pass sees the stopped clock at the end of its
-    // pass and ends the mission itself, with its results, as at its own end
-    // test; so it does when its clock was stopped already (the surrender's
-    // second stops it first): an end scheduled as well would offer the
-    // results a second time. No message goes out: the game is over for
-    // everyone.
+    // A running game loop sees the stopped clock at the end of its pass and
+    // ends the mission itself, with its results, as at its own end test;
+    // the clock may stand already, at the surrender's second. No message
+    // goes out: the game is over for everyone.
     if (IsClockRunning() || (pView != nullptr && pView->m_bInGameLoop))
     {
         StopClock();
