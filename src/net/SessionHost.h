@@ -78,9 +78,9 @@ public:
     // The game has ended by a message received: a running clock stops, and
     // the results and the start menu follow once the pass has returned.
     virtual void OnSurrenderAccepted() = 0;
-    // A surrender ended the game at that game second: the clock, stopped
-    // by then, reads it on every copy, as after a stop. Called after
-    // OnSurrenderAccepted, and only when the teller said the second (an
+    // A surrender ended the game at that game second: the clock stops and
+    // reads it on every copy, as after a stop. Called before the end box
+    // and OnSurrenderAccepted, and only when the teller said the second (an
     // older program does not).
     virtual void StopClockAt(LONG nSecond) = 0;
     // The last player of the other side has left: the clock stops and the

@@ -108,10 +108,12 @@ trap 'status=1; report; exit 1' USR1
 # The players' screens and programs
 
 
+# The screen stays as it is when its last program ends (-noreset): a
+# program started again at once meets that screen, not one being reset.
 start_screen() {
   local name=$1 fifo="$work/$1.displayfd"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 "$SCREEN" -nolisten tcp 3>"$fifo" >"$work/$name.xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "$SCREEN" -nolisten tcp -noreset 3>"$fifo" >"$work/$name.xvfb.log" 2>&1 &
   pids+=($!)
   local number
   if ! read -r -t $((WAIT_MS / 1000)) number <"$fifo"; then
@@ -129,13 +131,15 @@ write_run_folder() {
   grep -q "$lobby" "$folder/link.txt" || abort "$name's link file names no lobby"
 }
 
+# A player's program started again writes after what the earlier one wrote:
+# every run of it is read for sanitizer reports at the end.
 start_player() {
   local name=$1
   (
     cd "$work/$name" || exit 1
     exec env DISPLAY="${display[$name]}" QT_QPA_PLATFORM=xcb KDR_SETTINGS_DIR="$work/$name/config" \
       "$build/kedravin"
-  ) >"$work/$name.out" 2>"$work/$name.err" &
+  ) >>"$work/$name.out" 2>>"$work/$name.err" &
   pid_of[$name]=$!
   pids+=($!)
 }
@@ -279,6 +283,54 @@ event.xclient.data[1] = 0  # CurrentTime
 if not x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
     sys.exit("the event was not sent")
 x11.XFlush(display)
+x11.XCloseDisplay(display)
+EOF
+}
+
+# A digest of the window's pixels as its screen shows them: two digests
+# alike, two pictures alike. Empty when the window could not be read.
+window_picture() {
+  local name=$1 id=$2
+  on "$name" python3 - "$id" <<'EOF' 2>/dev/null
+import ctypes
+import hashlib
+import sys
+
+x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong)] + \
+    [ctypes.POINTER(ctypes.c_int)] * 2 + [ctypes.POINTER(ctypes.c_uint)] * 4
+x11.XGetImage.restype = ctypes.c_void_p
+x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+
+class Image(ctypes.Structure):
+    # The leading members of XImage, as far as the length of a row.
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_char)), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int)]
+
+
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("no display")
+window = int(sys.argv[1])
+root = ctypes.c_ulong()
+x, y = ctypes.c_int(), ctypes.c_int()
+width, height, border, depth = ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint(), ctypes.c_uint()
+if not x11.XGetGeometry(display, window, ctypes.byref(root), ctypes.byref(x), ctypes.byref(y), ctypes.byref(width),
+                        ctypes.byref(height), ctypes.byref(border), ctypes.byref(depth)):
+    sys.exit("the window has no geometry")
+ZPIXMAP = 2
+image = x11.XGetImage(display, window, 0, 0, width.value, height.value, 0xFFFFFFFF, ZPIXMAP)
+if not image:
+    sys.exit("the window could not be read")
+picture = ctypes.cast(image, ctypes.POINTER(Image)).contents
+print(hashlib.sha1(ctypes.string_at(picture.data, picture.bytes_per_line * picture.height)).hexdigest())
 x11.XCloseDisplay(display)
 EOF
 }

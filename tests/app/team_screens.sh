@@ -35,6 +35,13 @@
 # alice's Time/Start asks bob alone. Then bob surrenders: both copies end
 # the mission, and the records agree (alice won, bob lost, carol and dave,
 # gone before the end, have no game recorded).
+# A second game, whose start is asked by a player who then goes: bob leaves
+# through his start menu's Exit and starts his program again, alice serves
+# a new session, bob joins it and carol joins alice's side. bob asks to
+# start and alice concurs; bob's program is killed while carol still has
+# his question up ("KDR Start"), and she concurs too. Both are told that
+# all opponents have gone, and nobody waits for bob's word any more:
+# alice's Time/Start asks carol, and both their clocks run.
 #
 # Usage: team_screens.sh BUILD_DIR
 # Exit 77 (skipped) when Xvfb, xdotool or xclip is missing ("make deps"
@@ -85,6 +92,18 @@ network_road() {
   local name=$1 named=${2:-}
   multiplayer_menu "$name" "${MP_NETWORK[@]}"
   [ "$named" = named ] || name_player "$name"
+}
+
+# alice serves a session: her copy asks whether it serves it, she creates
+# the game and hosts it.
+host_session() {
+  local named=${1:-} id
+  network_road alice "$named"
+  answer_box alice '^Kedravin$' "alice's question whether she serves the session"
+  id=$(need_window alice '^Create Multiplayer Game$' "alice's Create Multiplayer Game dialog")
+  press alice "$id" "${CREATE_OK[@]}"
+  id=$(need_window alice '^Host Session$' "alice's Host Session dialog")
+  press alice "$id" "${HOST_OK[@]}"
 }
 
 # A player who joins alice's session: not the server, her address typed.
@@ -175,9 +194,9 @@ leave_game() {
 # A team-mate joins alice's side in deployment: alice is asked and takes
 # him in, he is told, and his mission opens.
 team_mate_joins() {
-  local name=$1 foe
+  local name=$1 named=${2:-} foe
   log "$name joins alice's side in deployment"
-  join_session "$name"
+  join_session "$name" "$named"
   foe=$(need_window "$name" '^Friend or Foe\?$' "$name's Friend or Foe? question")
   press "$name" "$foe" "${FOE_FRIENDLY[@]}"
   answer_box alice '^Request$' "alice's question whether $name joins her team"
@@ -257,12 +276,7 @@ for name in alice bob carol dave; do
 done
 
 log "alice serves a session, bob joins it, and both open the mission"
-network_road alice
-answer_box alice '^Kedravin$' "alice's question whether she serves the session"
-id=$(need_window alice '^Create Multiplayer Game$' "alice's Create Multiplayer Game dialog")
-press alice "$id" "${CREATE_OK[@]}"
-id=$(need_window alice '^Host Session$' "alice's Host Session dialog")
-press alice "$id" "${HOST_OK[@]}"
+host_session
 join_session bob
 set_up_and_open "the team game"
 mission_window alice
@@ -409,19 +423,27 @@ no_team_vehicle_reported() {
   fi
 }
 
+# The player quits the mission, its clock stopped after it ran, from the
+# File menu (the time of the command kept in quit_sent); the results of a
+# mission not complete are not viewed, and the start menu shows again.
+quit_mission() {
+  local name=$1 id
+  log "$name quits the mission"
+  menu_command "$name" "$MENU_FILE_X" q
+  quit_sent=$(now_ms)
+  # Whether to view the results: No.
+  id=$(need_window "$name" '^Question$' "$name's question whether to view the results")
+  keys "$name" "$id" Escape
+  start_menu "$name" >/dev/null
+}
+
 # carol quits her mission with the clock stopped: alice takes her company
 # back and both alice and bob are told that she left; neither reads that
 # all opponents have gone.
 team_mate_leaves() {
-  log "carol quits her mission"
-  menu_command carol "$MENU_FILE_X" q
-  sent=$(now_ms)
-  # Whether she views the results of a mission not complete: No.
-  id=$(need_window carol '^Question$' "carol's question whether she views the results")
-  keys carol "$id" Escape
-  start_menu carol >/dev/null
+  quit_mission carol
   for name in alice bob; do
-    expect_shown "$name" '^Player Left$' "carol's leaving" "$sent"
+    expect_shown "$name" '^Player Left$' "carol's leaving" "$quit_sent"
     keys "$name" "$(cat "$work/shown")" Return
   done
   answer_box alice '^Units Received$' "the units carol gave back, on alice's screen"
@@ -511,8 +533,83 @@ check_record carol ""
 check_record dave ""
 check_record bob "Loss enemy "
 
-# ---- Everyone leaves through his own Exit, the host last
-for name in carol bob alice; do
+# ---- bob leaves through his own Exit; the team stays for a second game
+leave_game bob
+
+# ---------------------------------------------------------------------------
+# A start whose asker goes after a Yes: a step of its own.
+
+# The player's clock runs: his Clock window, which shows the elapsed time
+# to the second, changes its picture three times. The main window may lie
+# over it (the screens have no window manager to keep it on top): it is
+# raised before each look, as the player brings it to the front.
+clock_runs() {
+  local name=$1 what=$2 clock last picture changes=0 deadline=$(($(now_ms) + WAIT_MS))
+  clock=$(need_window "$name" '^Clock$' "$name's Clock window")
+  on "$name" xdotool windowraise "$clock"
+  last=$(window_picture "$name" "$clock")
+  [ -n "$last" ] || abort "$name's Clock window could not be read"
+  while [ "$changes" -lt 3 ]; do
+    if [ "$(now_ms)" -ge "$deadline" ]; then
+      fail "$name's clock did not run after $what (its window changed $changes times in $((WAIT_MS / 1000)) s)"
+      return
+    fi
+    sleep 0.2
+    on "$name" xdotool windowraise "$clock"
+    picture=$(window_picture "$name" "$clock")
+    if [ -n "$picture" ] && [ "$picture" != "$last" ]; then
+      changes=$((changes + 1))
+      last=$picture
+    fi
+  done
+  log "$name's clock runs"
+}
+
+log "bob starts his program again; alice serves a second game and bob joins it"
+start_player bob
+answer_box bob '^About Kedravin$' "bob's About box" 'Kedravin'
+start_menu bob >/dev/null
+host_session named
+join_session bob named
+set_up_and_open "the second game"
+mission_window alice
+mission_window bob
+team_mate_joins carol named
+
+log "bob asks to start; alice concurs"
+keys bob "$(main_window bob)" g
+answer_box bob '^Warning!$' "bob's warning that the deployment phase ends"
+answer_box alice '^KDR Start$' "bob's request to start on alice's screen"
+need_window carol '^KDR Start$' "bob's request to start on carol's screen" >/dev/null
+log "bob's program is killed while carol has his request up; she concurs"
+kill -KILL "${pid_of[bob]}"
+wait "${pid_of[bob]}" 2>/dev/null
+answer_box carol '^KDR Start$' "bob's request to start on carol's screen"
+for name in alice carol; do
+  answer_box "$name" '^Connection Ended\.$' "the box saying all opponents left, on $name's screen"
+done
+
+log "alice starts the clock; carol concurs"
+keys alice "$(main_window alice)" g
+id=$(wait_window alice '^Warning!$') ||
+  abort "alice's Time/Start after bob's program was killed did nothing: no warning that the deployment phase ends"
+keys alice "$id" Return
+wait_gone alice '^Warning!$' "$id" || abort "alice's warning that the deployment phase ends never closed"
+answer_box carol '^KDR Start$' "alice's request to start on carol's screen"
+start_answered carol
+for name in alice carol; do
+  clock_runs "$name" "alice's Time/Start"
+done
+
+log "alice stops the clock; carol and alice quit the mission"
+keys alice "$(main_window alice)" s
+answer_box carol '^Clock Stopped$' "alice's stop on carol's screen"
+quit_mission carol
+answer_box alice '^Player Left$' "carol's leaving, on alice's screen"
+quit_mission alice
+
+# ---- Everyone still here leaves through his own Exit, the host last
+for name in carol alice; do
   leave_game "$name"
 done
 
