@@ -432,25 +432,7 @@ public:
     }
 
     // A point of the position's drawn marker where no unit is on top.
-    QPointF OnMarkerOnly(const CHole& hole, QPointF centre)
-    {
-        CKDRUnits* pUnits = Doc().GetUnits();
-        for (int r = 0; r < 30; ++r)
-            for (int dy = -r; dy <= r; ++dy)
-                for (int dx = -r; dx <= r; ++dx)
-                {
-                    if (std::abs(dx) != r && std::abs(dy) != r)
-                        continue;
-                    const int x = static_cast<int>(std::lround(centre.x())) + dx;
-                    const int y = static_cast<int>(std::lround(centre.y())) + dy;
-                    int nArray = kUnset;
-                    int nKind = kUnset;
-                    BOOL bUnidentified = FALSE;
-                    if (hole.MarkerContains(x, y) && pUnits->HitTestTop(x, y, nArray, nKind, bUnidentified) == kUnset)
-                        return QPointF(x, y);
-                }
-        return QPointF(-1.0, -1.0);
-    }
+    QPointF OnMarkerOnly(const CHole& hole, QPointF centre) { return OnBareHoleMarker(*Doc().GetUnits(), hole, centre); }
 
 private:
     bool m_bCaptain;

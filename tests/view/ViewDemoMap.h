@@ -8,6 +8,7 @@
 
 #include "app/KDRCommandIds.h"
 #include "battlefield/ElevationMap.h"
+#include "battlefield/Hole.h"
 #include "battlefield/KDRObstacles.h"
 #include "battlefield/Obstacle.h"
 #include "battlefield/ObstacleArray.h"
@@ -336,6 +337,29 @@ private:
     size_t m_nNextStep = 0;
     int m_nWaits = 0;
 };
+
+
+// A point of a dug position's drawn marker, searched in rings outwards from
+// centre (its client point), where no unit's picture is on top; none (-1,
+// -1) when there is none within 30 pixels.
+inline QPointF OnBareHoleMarker(CKDRUnits& units, const CHole& hole, QPointF centre)
+{
+    for (int r = 0; r < 30; ++r)
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx)
+            {
+                if (std::abs(dx) != r && std::abs(dy) != r)
+                    continue;
+                const int x = static_cast<int>(std::lround(centre.x())) + dx;
+                const int y = static_cast<int>(std::lround(centre.y())) + dy;
+                int nArray = kUnset;
+                int nKind = kUnset;
+                BOOL bUnidentified = FALSE;
+                if (hole.MarkerContains(x, y) && units.HitTestTop(x, y, nArray, nKind, bUnidentified) == kUnset)
+                    return QPointF(x, y);
+            }
+    return QPointF(-1.0, -1.0);
+}
 
 #define START_DEMO(map, open)                                                                                          \
     if (!CDemoInstall::WriterBuilt())                                                                                  \

@@ -242,23 +242,7 @@ QPointF OnBareMarker(CPressMap& map, const CHole& hole)
 {
     map.CentreOn(hole.m_fX, hole.m_fY);
     map.Paint();
-    const QPointF centre = map.ClientOf(hole.m_fX, hole.m_fY);
-    for (int r = 0; r < 30; ++r)
-        for (int dy = -r; dy <= r; ++dy)
-            for (int dx = -r; dx <= r; ++dx)
-            {
-                if (std::abs(dx) != r && std::abs(dy) != r)
-                    continue;
-                const int x = static_cast<int>(std::lround(centre.x())) + dx;
-                const int y = static_cast<int>(std::lround(centre.y())) + dy;
-                int nArray = kUnset;
-                int nKind = kUnset;
-                BOOL bUnidentified = FALSE;
-                if (hole.MarkerContains(x, y) &&
-                    map.Doc().GetUnits()->HitTestTop(x, y, nArray, nKind, bUnidentified) == kUnset)
-                    return QPointF(x, y);
-            }
-    return QPointF(-1.0, -1.0);
+    return OnBareHoleMarker(*map.Doc().GetUnits(), hole, map.ClientOf(hole.m_fX, hole.m_fY));
 }
 
 // Drags what the press at where() takes, in the deployment, a stretch of
