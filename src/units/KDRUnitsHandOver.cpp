@@ -57,14 +57,33 @@ CString PassedUnitsText(const CString& strGiver)
            ".  They have been added to your main map and hierarchy tree and are now under your control.";
 }
 
-BOOL HasName(const CStringArray* pNames, const CString& strName)
+// The platoons and companies of those names that go whole, in the order
+// named: one inside another named goes with it, not on its own.
+std::vector<CString> OutermostNamed(const CHierarchyArray& hierarchy, const CStringArray& names)
 {
-    for (int i = 0; pNames != nullptr && i < pNames->GetSize(); ++i)
+    std::vector<CString> outermost;
+    for (int i = 0; i < names.GetSize(); ++i)
     {
-        if ((*pNames)[i] == strName)
-            return TRUE;
+        const CHierarchyPlatoon* pContainer = hierarchy.FindContainerByName(names[i]);
+        BOOL bInside = FALSE;
+        for (int k = 0; pContainer != nullptr && k < names.GetSize() && !bInside; ++k)
+        {
+            const CHierarchyPlatoon* pOuter = k != i ? hierarchy.FindContainerByName(names[k]) : nullptr;
+            std::vector<const CHierarchyPlatoon*> inner;
+            for (int j = 0; pOuter != nullptr && j < pOuter->GetSize(); ++j)
+                inner.push_back(dynamic_cast<const CHierarchyPlatoon*>(pOuter->GetChild(j)));
+            for (size_t j = 0; j < inner.size() && !bInside; ++j)
+            {
+                const CHierarchyPlatoon* pInner = inner[j];
+                bInside = pInner == pContainer;
+                for (int m = 0; pInner != nullptr && !bInside && m < pInner->GetSize(); ++m)
+                    inner.push_back(dynamic_cast<const CHierarchyPlatoon*>(pInner->GetChild(m)));
+            }
+        }
+        if (pContainer != nullptr && !bInside)
+            outermost.push_back(names[i]);
     }
-    return FALSE;
+    return outermost;
 }
 
 // Takes the platoon or company of that name out of the hierarchy (looking
@@ -251,31 +270,12 @@ int CKDRUnits::PassUnits(CTaskOrgArray* pSelection, int nPlayer, CKDRGameMap*, C
         if (CNetUpdatePassedUnit* pPassed = CapturePassedUnit(record.m_pEntries->GetAt(i)->m_nIndex, *record.m_pEntries))
             record.m_units.Add(pPassed);
     }
-    // The platoons and companies named, each once: one inside another
-    // named goes with it.
-    for (int i = 0; pOwnHierarchy != nullptr && i < names.GetSize(); ++i)
+    // The platoons and companies named, each once.
+    for (const CString& strName :
+         pOwnHierarchy != nullptr ? OutermostNamed(*pOwnHierarchy, names) : std::vector<CString>())
     {
-        const CHierarchyPlatoon* pContainer = pOwnHierarchy->FindContainerByName(names[i]);
-        BOOL bInside = FALSE;
-        for (int k = 0; pContainer != nullptr && k < names.GetSize() && !bInside; ++k)
-        {
-            const CHierarchyPlatoon* pOuter = k != i ? pOwnHierarchy->FindContainerByName(names[k]) : nullptr;
-            std::vector<const CHierarchyPlatoon*> inner;
-            for (int j = 0; pOuter != nullptr && j < pOuter->GetSize(); ++j)
-                inner.push_back(dynamic_cast<const CHierarchyPlatoon*>(pOuter->GetChild(j)));
-            for (size_t j = 0; j < inner.size() && !bInside; ++j)
-            {
-                const CHierarchyPlatoon* pInner = inner[j];
-                bInside = pInner == pContainer;
-                for (int m = 0; pInner != nullptr && !bInside && m < pInner->GetSize(); ++m)
-                    inner.push_back(dynamic_cast<const CHierarchyPlatoon*>(pInner->GetChild(m)));
-            }
-        }
-        if (pContainer != nullptr && !bInside)
-        {
-            if (CHierarchyPlatoon* pCopy = CapturePassedContainer(names[i], *record.m_pEntries))
-                record.m_containers.Add(pCopy);
-        }
+        if (CHierarchyPlatoon* pCopy = CapturePassedContainer(strName, *record.m_pEntries))
+            record.m_containers.Add(pCopy);
     }
     if (record.m_pEntries->GetSize() == 0 || !record.Send(nullptr, kUnset, kUnset, kUnset))
         return 0;
@@ -861,6 +861,9 @@ int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* p
     }
     // Each moved unit's address on the side it leaves, and its new one.
     std::map<std::pair<int, int>, int> renumbered;
+    // The elements that move without a whole platoon or company, in the
+    // order of their units.
+    std::vector<CHierarchyElement*> loose;
     for (SMove& move : moves)
     {
         const int nNew = pTargetArray->Add(move.pUnit);
@@ -897,12 +900,8 @@ int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* p
         {
             move.pElement->m_nUnit = nNew;
             move.pElement->m_nArray = 0;
-            if (!HasName(pNames, move.pElement->m_strName) &&
-                std::find(whole.begin(), whole.end(), move.pElement) == whole.end())
-            {
-                pTargetHierarchy->HandOverElement(move.pElement, pSourceHierarchy);
-                arrivals.push_back(move.pElement);
-            }
+            if (std::find(whole.begin(), whole.end(), move.pElement) == whole.end())
+                loose.push_back(move.pElement);
         }
         move.pUnit->SetSide(nTarget);
         move.pEntry->SetCurrent(nNew, 0, nTarget);
@@ -910,10 +909,13 @@ int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* p
         if (m_pNetUpdates != nullptr)
             m_pNetUpdates->Forget(move.pEntry->m_nFirstIndex, move.pEntry->m_nFirstGroup, move.pEntry->m_nFirstKind);
     }
-    // Whole platoons and companies, then whole elements named, follow.
-    for (int i = 0; pWholeNames != nullptr && i < pWholeNames->GetSize(); ++i)
+    // Whole platoons and companies, each once, then the elements that
+    // came without them in the order of their units, follow: the order a
+    // block's receiver gives what it brings, so both copies list it alike.
+    for (const CString& strName :
+         pWholeNames != nullptr ? OutermostNamed(*pSourceHierarchy, *pWholeNames) : std::vector<CString>())
     {
-        if (CHierarchyPlatoon* pContainer = TakeContainer(pSourceHierarchy, (*pWholeNames)[i]))
+        if (CHierarchyPlatoon* pContainer = TakeContainer(pSourceHierarchy, strName))
         {
             // Its orders name the units where they now are; one named
             // that stays behind is not the new commander's.
@@ -932,13 +934,10 @@ int CKDRUnits::ReceivePassedUnits(const CString& strGiver, const CStringArray* p
             arrivals.push_back(pContainer);
         }
     }
-    for (int i = 0; pWholeNames != nullptr && i < pWholeNames->GetSize(); ++i)
+    for (CHierarchyElement* pElement : loose)
     {
-        if (CHierarchyElement* pElement = pSourceHierarchy->FindElementByName((*pWholeNames)[i], TRUE))
-        {
-            pTargetHierarchy->Add(pElement);
-            arrivals.push_back(pElement);
-        }
+        pTargetHierarchy->HandOverElement(pElement, pSourceHierarchy);
+        arrivals.push_back(pElement);
     }
 
     // The units leave their old array; each removal moves the later units

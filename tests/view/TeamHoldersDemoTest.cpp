@@ -447,25 +447,6 @@ private:
     std::vector<SSent>& m_sent;
 };
 
-// A tree's top-level items, each with all below it, in the order of their
-// texts.
-std::string TopLevelSorted(const std::string& tree)
-{
-    std::vector<std::string> items;
-    std::istringstream in(tree);
-    for (std::string line; std::getline(in, line);)
-    {
-        if (items.empty() || line.rfind("  ", 0) != 0)
-            items.emplace_back();
-        items.back() += line + "\n";
-    }
-    std::sort(items.begin(), items.end());
-    std::string sorted;
-    for (const std::string& item : items)
-        sorted += item;
-    return sorted;
-}
-
 // The hand-over block among the messages a copy sent.
 bool FindHandOver(const std::vector<SSent>& sent, CNetUpdateHandOver& block)
 {
@@ -954,11 +935,9 @@ TEST_P(TeamHoldersDemo, EveryHolderOfAUnitOrElementFollowsItOrClosesAndBothCopie
     // The tree made again took the name typed, on this copy alone.
     EXPECT_NE(captain.Tree(kOwn).find(std::string(kTyped) + " is Observer 19"), std::string::npos);
     ExpectSameAsGiven(captain, back);
-    // After the pass back the captain's picture of the team-mate's side
-    // lists the loose mortars before the company, where the team-mate's
-    // own tree keeps them after it: the top-level items are compared
-    // without their order, everything below them with it.
-    EXPECT_EQ(TopLevelSorted(captain.Tree(kMates)), TopLevelSorted(mateTree)) << "the team-mate's side on both copies";
+    // The captain's picture of the team-mate's side is the team-mate's
+    // tree, item order included.
+    EXPECT_EQ(captain.Tree(kMates), mateTree) << "the team-mate's side on both copies";
     if (row.road == ERoad::kPassBack)
     {
         // The picture each copy holds of the other player's side is

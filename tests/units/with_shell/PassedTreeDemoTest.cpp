@@ -280,14 +280,13 @@ public:
         const CObject* pObject = Side(nSide) != nullptr ? Side(nSide)->FindByName(name.c_str(), nLevel) : nullptr;
         return pObject != nullptr ? Describe(pObject, nSide) : "missing " + name;
     }
-    // A whole side, its top-level children in the order of their texts.
+    // A whole side, its top-level children in their order.
     std::string DescribeSide(int nSide)
     {
         std::vector<std::string> children;
         CHierarchyArray* pSide = Side(nSide);
         for (int i = 0; pSide != nullptr && i < pSide->GetSize(); ++i)
             children.push_back(Describe(pSide->GetChild(i), nSide));
-        std::sort(children.begin(), children.end());
         std::string all;
         for (const std::string& child : children)
             all += child + "\n";
@@ -566,6 +565,8 @@ const SPassRow kPassRows[] = {
      {"Charlie", "Tank 12"}, "1st Tank"},
     {"a company whose orders name its units", [](CCopy& c) { return c.GiveOrdersNamingUnits(); }, {"A Company"},
      nullptr},
+    {"a vehicle before the platoon and company named after it", [](CCopy&) { return true; },
+     {"Mortar 41", "1st Tank", "A Company"}, nullptr},
 };
 }  // namespace
 
