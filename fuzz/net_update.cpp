@@ -186,12 +186,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     case KIND_HAND_OVER:
-        // The hand-over's carriers pass the carried-teams record's check,
-        // which asks the database for their places.
+    {
+        // The giver captains the side: the team-mate's units, which no
+        // record has named, are his to give. The hand-over's carriers pass
+        // the carried-teams record's check, which asks the database for
+        // their places.
+        CNetUpdateHandOver block(nullptr, 0);
+        if (block.Unpack(p, n))
+            session.m_strCaptainName = block.m_strGiver;
         units.ReceivePassedUnitsMessage(p, n, CarrierDatabase());
         obstacles.UnpackPassedObstacles(p, n, pMap);
         holes.UnpackPassedHoles(p, n, pMap);
         break;
+    }
     case KIND_CARRIED: units.ReceiveCarriedTeams(p, n, CarrierDatabase()); break;
     default: break;
     }

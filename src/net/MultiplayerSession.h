@@ -326,6 +326,9 @@ public:
     // whose one peer sent everything). A message that names another
     // player as its author is refused: it speaks for its sender alone.
     const CString& GetFrameSender() const { return m_strFrameSender; }
+    // The captain of this player's side: this player when he is, else the
+    // one he knows as his captain (empty when none is known).
+    CString GetSideCaptain() const;
     // Dispatches one message that the session layer says the player
     // strFrom sent (empty when it does not say): the units a units record
     // names are his, and a message in another's name is refused.

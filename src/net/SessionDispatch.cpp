@@ -581,7 +581,7 @@ void CMultiplayerSession::OnPlayerGone(const CString& strName, BOOL bTeamMate)
     // The heir is found while the gone player still counts as the side's:
     // a captain's heir is named among the others.
     const CString strHeir = bTeamMate ? HeirOf(strName) : CString();
-    const BOOL bWasCaptain = bTeamMate && strName == (m_bTeamCaptain ? m_strScreenName : m_strCaptainName);
+    const BOOL bWasCaptain = bTeamMate && strName == GetSideCaptain();
     m_astrDeparted.Add(strName);
     // Whoever has gone answers no request any more, and what this copy
     // promised him lapses: a start he asked for sends no go, and is off as
@@ -635,9 +635,14 @@ void CMultiplayerSession::OnPlayerGone(const CString& strName, BOOL bTeamMate)
     m_pHost->OnOpponentsExited();
 }
 
+CString CMultiplayerSession::GetSideCaptain() const
+{
+    return m_bTeamCaptain ? m_strScreenName : m_strCaptainName;
+}
+
 CString CMultiplayerSession::HeirOf(const CString& strName) const
 {
-    const CString strCaptain = m_bTeamCaptain ? m_strScreenName : m_strCaptainName;
+    const CString strCaptain = GetSideCaptain();
     if (!strCaptain.IsEmpty() && strCaptain != strName)
         return strCaptain;
     CStringArray team;

@@ -59,6 +59,7 @@ class CFireMission;
 class CFireMissionArray;
 class CFireMissionLogWindow;
 class CFormationTemplateArray;
+class CGlobalIndex;
 class CGlobalMap;
 class CHierarchyArray;
 class CHierarchyElement;
@@ -680,8 +681,10 @@ public:
     // leave this player's command for the neutral side. 1 when it went.
     int PassUnits(CTaskOrgArray* pSelection, int nPlayer, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     // A received hand-over block of units: its units taken over from the
-    // giver ("Units Received"). 0 for a block that is not wholly valid or
-    // not of units.
+    // giver ("Units Received"). 0 for a block that is not wholly valid,
+    // not of units, or that names a unit this copy does not hold as its
+    // giver's (IsCommandedBy; the captain is the session's): it moves
+    // nothing.
     int ReceivePassedUnitsMessage(const BYTE* pData, int nLength, CKDRDatabase* pDatabase);
     // What a hand-over carries of an own unit and its element: their saved
     // forms, every other unit the unit names written by its first triple
@@ -756,6 +759,10 @@ public:
     // The player this copy holds as commanding the unit of that first
     // triple: the one named, empty when none is (the captain's, see above).
     CString GetCommanderOf(int nFirstIndex, int nFirstGroup, int nFirstKind) const;
+    // Whether this copy holds the unit of that map entry as commanded by
+    // the player: a team-mate's unit named as his, or one nothing has named
+    // when he is the side's captain (bCaptain).
+    BOOL IsCommandedBy(const CGlobalIndex& entry, const CString& strName, BOOL bCaptain) const;
     // The units held as team-mates' that the player commands (with
     // bCaptain, those nothing has named too; with no name, all of them),
     // as map entries to hand over.

@@ -309,6 +309,14 @@ CString CKDRUnits::GetCommanderOf(int nFirstIndex, int nFirstGroup, int nFirstKi
     return found != m_commanders.end() ? found->second : CString();
 }
 
+BOOL CKDRUnits::IsCommandedBy(const CGlobalIndex& entry, const CString& strName, BOOL bCaptain) const
+{
+    if (entry.m_nKind != UNIT_KIND_NEUTRAL)
+        return FALSE;
+    const CString strCommander = GetCommanderOf(entry.m_nFirstIndex, entry.m_nFirstGroup, entry.m_nFirstKind);
+    return strCommander.IsEmpty() ? bCaptain : strCommander == strName;
+}
+
 void CKDRUnits::ListCommandedBy(const CString& strName, BOOL bCaptain, CGlobalMap& list) const
 {
     for (int i = 0; m_pGlobalMap != nullptr && i < m_pGlobalMap->GetSize(); ++i)
@@ -316,8 +324,7 @@ void CKDRUnits::ListCommandedBy(const CString& strName, BOOL bCaptain, CGlobalMa
         const CGlobalIndex* p = m_pGlobalMap->GetAt(i);
         if (p == nullptr || p->m_nKind != UNIT_KIND_NEUTRAL || GetUnit(p->m_nIndex, p->m_nGroup, p->m_nKind) == nullptr)
             continue;
-        const CString strCommander = GetCommanderOf(p->m_nFirstIndex, p->m_nFirstGroup, p->m_nFirstKind);
-        if (strName.IsEmpty() || strCommander == strName || (strCommander.IsEmpty() && bCaptain))
+        if (strName.IsEmpty() || IsCommandedBy(*p, strName, bCaptain))
             list.Add(new CGlobalIndex(p->m_nFirstIndex, p->m_nFirstGroup, p->m_nFirstKind, p->m_nIndex, p->m_nGroup,
                                       p->m_nKind));
     }
@@ -531,6 +538,30 @@ int CKDRUnits::ReceivePassedUnitsMessage(const BYTE* pData, int nLength, CKDRDat
     const std::unique_ptr<CNetUpdateHandOver> pWhole(m_pPendingHandOver);
     m_pPendingHandOver = nullptr;
     CNetUpdateHandOver& record = *pWhole;
+    // The giver gives only what he commands as this copy holds it: a block
+    // that names anything else (another player's unit, this player's own)
+    // would leave one unit commanded on two copies, and moves nothing. The
+    // giver is the block's sender, which the session checked. The giver
+    // sends his units record before his block, so a unit just passed to
+    // him is already held here as his.
+    const CPlayService* pPlay = GetPlayService();
+    const CMultiplayerSession* pSession = pPlay != nullptr ? pPlay->GetSession() : nullptr;
+    const BOOL bCaptain =
+        pSession != nullptr && !record.m_strGiver.IsEmpty() && record.m_strGiver == pSession->GetSideCaptain();
+    for (int i = 0; i < record.m_pEntries->GetSize(); ++i)
+    {
+        const CGlobalIndex* pNamed = record.m_pEntries->GetAt(i);
+        const CGlobalIndex* pEntry =
+            pNamed != nullptr && m_pGlobalMap != nullptr
+                ? m_pGlobalMap->FindByFirst(pNamed->m_nFirstIndex, pNamed->m_nFirstGroup, pNamed->m_nFirstKind)
+                : nullptr;
+        if (pEntry == nullptr || !IsCommandedBy(*pEntry, record.m_strGiver, bCaptain))
+        {
+            NetLog("hand-over of units from '%s' dropped: it names a unit he does not command",
+                   record.m_strGiver.GetString());
+            return 0;
+        }
+    }
     if (!LinksAgree(record, pDatabase))
     {
         NetLog("hand-over of units dropped: its carriers and teams disagree on who rides where");

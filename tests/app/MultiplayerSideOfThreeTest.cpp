@@ -26,6 +26,8 @@
 #include "net/Message.h"
 #include "net/MultiplayerDialogs.h"
 #include "net/MultiplayerSession.h"
+#include "net/NetUpdate.h"
+#include "platform/core/Archive.h"
 #include "platform/core/File.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Wnd.h"
@@ -35,6 +37,7 @@
 
 #include "support/DemoInstall.h"
 #include "support/FarCopy.h"
+#include "support/NetLogCapture.h"
 #include "support/ScriptedUi.h"
 #include "support/TeamLink.h"
 
@@ -357,6 +360,33 @@ public:
         return end;
     }
 
+    // The game as this copy's saved game holds it, byte for byte.
+    std::vector<BYTE> SavedForm()
+    {
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        m_pDoc->SerializeSavedGame(ar);
+        ar.Close();
+        return file.GetData();
+    }
+    // Passes the first of this player's own units to the team-mate of that
+    // name, as the player's Pass Units does.
+    bool PassFirstUnitTo(const std::string& mate)
+    {
+        if (!m_pSession->ListTeamMates())
+            return false;
+        for (int i = 0; i < m_pSession->m_astrTeamMates.GetSize(); ++i)
+        {
+            if (m_pSession->m_astrTeamMates[i] != mate.c_str())
+                continue;
+            CTaskOrgArray units;
+            units.m_nSide = 0;
+            units.Add(new CTaskOrg(0, 0));
+            return m_pDoc->PassSelectionToPlayer(&units, i, TRUE, FALSE, FALSE) != 0;
+        }
+        return false;
+    }
+
     bool IsOpen() const { return m_pUnits != nullptr; }
     CScriptedUi& Ui() { return *m_ui; }
     CWireSession& Session() { return *m_pSession; }
@@ -372,6 +402,55 @@ private:
     CKDRDoc* m_pDoc = nullptr;
     CKDRUnits* m_pUnits = nullptr;
 };
+
+// Carol and Dave ask to join; Ann says Yes to each and passes them their
+// units; each joins, takes his units and says so in his record. The wire
+// then holds the whole of it, its first nAsked messages the requests.
+void SeatSide(std::vector<SWire>& wire, size_t& nAsked)
+{
+    {
+        std::vector<SWire> asked;
+        for (const char* name : {"Carol", "Dave"})
+        {
+            CWireSession asker(nullptr, &asked);
+            asker.m_strScreenName = name;
+            asker.m_wWins = 0;
+            asker.m_wLosses = 0;
+            asker.m_bEnemySide = FALSE;
+            asker.SendJoinRequest();
+        }
+        wire = asked;
+    }
+    nAsked = wire.size();
+    {
+        CCopy ann("Ann", &wire);
+        ASSERT_NO_FATAL_FAILURE(ann.Seat(wire, nAsked));
+    }
+    for (const char* name : {"Carol", "Dave"})
+    {
+        CCopy mate(name, &wire);
+        ASSERT_TRUE(mate.Join(wire, &wire)) << name;
+        mate.Take(wire);
+    }
+}
+
+// A copy run again up to where the seated wire ends, as the first time:
+// what it sends again goes to pAgain.
+void Replay(CCopy& copy, const std::string& name, const std::vector<SWire>& wire, size_t nAsked,
+            std::vector<SWire>* pAgain)
+{
+    if (IsCaptain(name))
+    {
+        ASSERT_NO_FATAL_FAILURE(copy.Seat(wire, nAsked));
+        copy.Take(wire, nAsked);
+    }
+    else
+    {
+        ASSERT_TRUE(copy.Join(wire, pAgain)) << name;
+        copy.Take(wire);
+    }
+    copy.Look();
+}
 
 struct SGoing
 {
@@ -399,35 +478,9 @@ TEST_P(MultiplayerSideOfThree, EveryUnitHasOnePlayerStillThereAndTheHeirTakesExa
     const std::string gone = row.gone;
     const std::string heir = row.heir;
     std::vector<SWire> wire;
-
-    // Carol and Dave ask to join; Ann says Yes to each and passes them
-    // their units.
-    {
-        std::vector<SWire> asked;
-        for (const char* name : {"Carol", "Dave"})
-        {
-            CWireSession asker(nullptr, &asked);
-            asker.m_strScreenName = name;
-            asker.m_wWins = 0;
-            asker.m_wLosses = 0;
-            asker.m_bEnemySide = FALSE;
-            asker.SendJoinRequest();
-        }
-        wire = asked;
-    }
-    const size_t nAsked = wire.size();
+    size_t nAsked = 0;
+    ASSERT_NO_FATAL_FAILURE(SeatSide(wire, nAsked));
     SCommand before;
-    {
-        CCopy ann("Ann", &wire);
-        ASSERT_NO_FATAL_FAILURE(ann.Seat(wire, nAsked));
-    }
-    // Each team-mate joins, takes his units and says so in his record.
-    for (const char* name : {"Carol", "Dave"})
-    {
-        CCopy mate(name, &wire);
-        ASSERT_TRUE(mate.Join(wire, &wire)) << name;
-        mate.Take(wire);
-    }
     const size_t nBeforeGoing = wire.size();
 
     // Every copy of the friendly side that stays reads his going; the heir
@@ -450,17 +503,7 @@ TEST_P(MultiplayerSideOfThree, EveryUnitHasOnePlayerStillThereAndTheHeirTakesExa
         CCopy copy(name, &again);
         // Up to his going, as the first time.
         std::vector<SWire> upTo(wire.begin(), wire.begin() + static_cast<std::ptrdiff_t>(nBeforeGoing));
-        if (IsCaptain(name))
-        {
-            ASSERT_NO_FATAL_FAILURE(copy.Seat(upTo, nAsked));
-            copy.Take(upTo, nAsked);
-        }
-        else
-        {
-            ASSERT_TRUE(copy.Join(wire, &again)) << name;
-            copy.Take(upTo);
-        }
-        copy.Look();
+        ASSERT_NO_FATAL_FAILURE(Replay(copy, name, upTo, nAsked, &again));
         if (name == heir)
             before = copy.Commanders();
         // From here on, what the copy sends is new.
@@ -544,3 +587,128 @@ TEST_P(MultiplayerSideOfThree, EveryUnitHasOnePlayerStillThereAndTheHeirTakesExa
 
 INSTANTIATE_TEST_SUITE_P(Roads, MultiplayerSideOfThree, ::testing::ValuesIn(kGoings),
                          [](const ::testing::TestParamInfo<SGoing>& info) { return std::string(info.param.name); });
+
+namespace
+{
+// A hand-over block on the seated side: the maker passes the first of his
+// own units to a team-mate through Pass Units, and the sender sends that
+// block in his own name to the receiver (the maker's block, its giver made
+// the sender's, when the two differ). Only a block of units its sender
+// commands, as the receiver holds them, moves anything.
+struct SBlock
+{
+    const char* name;
+    const char* maker;
+    const char* passedTo;
+    const char* sender;
+    const char* to;
+    bool bTaken;
+};
+
+constexpr SBlock kBlocks[] = {
+    {"CaptainToTeamMate", "Ann", "Dave", "Ann", "Dave", true},
+    {"TeamMateBackToCaptain", "Carol", "Ann", "Carol", "Ann", true},
+    {"TeamMateToTeamMate", "Carol", "Dave", "Carol", "Dave", true},
+    {"TeamMateGivesTheCaptains", "Ann", "Dave", "Carol", "Dave", false},
+    {"TeamMateGivesTheOtherTeamMates", "Dave", "Ann", "Carol", "Ann", false},
+    {"CaptainGivesATeamMates", "Carol", "Dave", "Ann", "Dave", false},
+    {"TeamMateGivesTheReceiversOwn", "Carol", "Dave", "Dave", "Carol", false},
+};
+
+class MultiplayerSideOfThreeBlock : public ::testing::TestWithParam<SBlock>
+{
+protected:
+    // The side seated once for every row: the same wire each time.
+    static void Seated(std::vector<SWire>& wire, size_t& nAsked)
+    {
+        static std::vector<SWire> s_wire;
+        static size_t s_nAsked = 0;
+        if (s_wire.empty())
+        {
+            // Kept only once whole: a row that failed to seat leaves none.
+            std::vector<SWire> seated;
+            size_t nSeated = 0;
+            ASSERT_NO_FATAL_FAILURE(SeatSide(seated, nSeated));
+            s_wire = seated;
+            s_nAsked = nSeated;
+        }
+        wire = s_wire;
+        nAsked = s_nAsked;
+    }
+};
+}  // namespace
+
+TEST_P(MultiplayerSideOfThreeBlock, MovesOnlyUnitsItsSenderCommands)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    const SBlock& row = GetParam();
+    CNetLogCapture log;
+    std::vector<SWire> wire;
+    size_t nAsked = 0;
+    ASSERT_NO_FATAL_FAILURE(Seated(wire, nAsked));
+
+    std::vector<SWire> made;
+    {
+        std::vector<SWire> again;
+        CCopy maker(row.maker, &again);
+        ASSERT_NO_FATAL_FAILURE(Replay(maker, row.maker, wire, nAsked, &again));
+        maker.Session().SetWire(&made);
+        ASSERT_TRUE(maker.PassFirstUnitTo(row.passedTo));
+    }
+    std::vector<SWire> sent;
+    for (const SWire& message : made)
+    {
+        if (std::string(row.maker) == row.sender)
+            sent.push_back(message);
+        else if (message.dwType == MSG_HAND_OVER_UNITS)
+        {
+            CNetUpdateHandOver block(nullptr, 0);
+            ASSERT_TRUE(block.Unpack(message.payload.data(), static_cast<int>(message.payload.size())));
+            block.m_strGiver = row.sender;
+            int nSize = 0;
+            const BYTE* pData = block.Pack(nSize);
+            ASSERT_NE(pData, nullptr);
+            SWire forged = message;
+            forged.from = row.sender;
+            forged.to = row.to;
+            forged.payload.assign(pData, pData + nSize);
+            sent.push_back(forged);
+        }
+    }
+    ASSERT_FALSE(sent.empty());
+
+    std::vector<SWire> again;
+    CCopy receiver(row.to, &again);
+    ASSERT_NO_FATAL_FAILURE(Replay(receiver, row.to, wire, nAsked, &again));
+    const SCommand commandersBefore = receiver.Commanders();
+    const std::vector<BYTE> before = receiver.SavedForm();
+    receiver.Take(sent);
+    const SCommand commandersAfter = receiver.Commanders();
+    if (row.bTaken)
+    {
+        EXPECT_NE(receiver.SavedForm(), before) << "the block moved nothing";
+        int nGained = 0;
+        for (const auto& [unit, commander] : commandersAfter)
+        {
+            const std::string was = commandersBefore.at(unit);
+            if (commander != was)
+            {
+                ++nGained;
+                EXPECT_EQ(was, row.sender) << unit;
+                EXPECT_EQ(commander, row.to) << unit;
+            }
+        }
+        EXPECT_GT(nGained, 0);
+        EXPECT_FALSE(log.Has("does not command"));
+    }
+    else
+    {
+        EXPECT_EQ(receiver.SavedForm(), before) << "a block of units its sender does not command moved some";
+        EXPECT_EQ(commandersAfter, commandersBefore);
+        EXPECT_TRUE(log.Has("hand-over of units from '" + std::string(row.sender) + "' dropped"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Senders, MultiplayerSideOfThreeBlock, ::testing::ValuesIn(kBlocks),
+                         [](const ::testing::TestParamInfo<SBlock>& info) { return std::string(info.param.name); });

@@ -46,6 +46,8 @@ void EnterNetworkGame(CKDRApp& app, BOOL bCaptain)
     app.m_pSession = new CMultiplayerSession(&app);
     if (bCaptain)
         app.m_pSession->StartAsCaptain();
+    else
+        app.m_pSession->m_strCaptainName = "alice";  // as his join's acceptance named her
     app.m_bMultiplayer = TRUE;
 }
 

@@ -743,7 +743,11 @@ void OpenTeamScenario(CMountWorld& w, CKeptSession& session, BOOL bTeamMate)
     w.App().m_bMultiplayer = TRUE;
     w.App().m_pSession = &session;
     session.m_bStarted = TRUE;
-    session.m_astrTeamMates.Add("Bob");
+    // Alice captains; Bob is her team-mate.
+    session.m_strScreenName = bTeamMate ? "Bob" : "Alice";
+    session.m_bTeamCaptain = bTeamMate ? FALSE : TRUE;
+    session.m_strCaptainName = "Alice";
+    session.m_astrTeamMates.Add(bTeamMate ? "Alice" : "Bob");
     w.Add(kArmoured, 400.0f, 500.0f, 0, "Tank");
     const int nCarrier = w.Add(kCarrier, 500.0f, 500.0f, 0, "Carrier");
     w.Aboard(w.Add(kTeam, 500.0f, 500.0f, 0, "Team A"), nCarrier);
@@ -856,6 +860,10 @@ void OpenTeamCopy(CMountWorld& w, CKeptSession& session, ETeamRole role)
     w.App().m_pSession = &session;
     w.App().m_bPlayEnemySide = role == ETeamRole::kOpponent ? TRUE : FALSE;
     session.m_bStarted = TRUE;
+    // Alice captains; Bob is her team-mate.
+    session.m_strScreenName = role == ETeamRole::kCaptain ? "Alice" : "Bob";
+    session.m_bTeamCaptain = role == ETeamRole::kCaptain ? TRUE : FALSE;
+    session.m_strCaptainName = "Alice";
     session.m_astrTeamMates.Add(role == ETeamRole::kCaptain ? "Bob" : "Alice");
     w.Add(kCarrier, 500.0f, 500.0f, 0, "Carrier");
     w.Add(kTeam, 560.0f, 500.0f, 0, "Team A");

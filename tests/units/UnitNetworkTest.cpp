@@ -595,7 +595,12 @@ void OpenScenario(CNetworkWorld& world, EProgram program)
     units.FixUpAfterOpen(world.Db(), world.Map(), program == EProgram::TeamMate);
     world.App().m_bPlayEnemySide = FALSE;
     world.m_session.m_bStarted = TRUE;
-    world.m_session.m_astrTeamMates.Add("Bob");
+    // Ulan captains the side; Bob is his team-mate.
+    world.m_session.m_bTeamCaptain = program == EProgram::Captain ? TRUE : FALSE;
+    world.m_session.m_strCaptainName = "Ulan";
+    if (program == EProgram::TeamMate)
+        world.m_session.m_strScreenName = "Bob";
+    world.m_session.m_astrTeamMates.Add(program == EProgram::TeamMate ? "Ulan" : "Bob");
 }
 
 std::unique_ptr<CTaskOrgArray> Selection(std::initializer_list<int> units, std::initializer_list<const char*> named)
