@@ -29,8 +29,8 @@ constexpr int kSearchOrder[] = {1, 0, 2};
 // The hand-over record's kind for dug positions.
 constexpr WORD kHandOverHoles = HANDOVER_KIND_HOLES;
 // The side of the scenario's neutral file, the first kind of its positions
-// in the index map wherever the open put them.
-constexpr int kNeutralFileSide = 2;
+// in the index map wherever the open put them: the third side's arrays.
+constexpr int kNeutralFileSide = players_side::kTeamMatesSide;
 
 BOOL IsLinkedMultiplayer()
 {
