@@ -9,10 +9,10 @@
 // where the road crosses the ridge, facing west down the road, so that an
 // enemy platoon told ".SBF/Defense." there fills them first.
 //
-// The neutral one (side 2), "Demo.nho": a vehicle position behind the
-// neutral tank ditch in the north, facing north over it, away from every
-// route. It goes where the ditch goes: to the player alone, to the
-// friendly side on every copy of a network game.
+// The neutral one (side 2), "Demo.nho": a vehicle position just north of
+// the neutral tank ditch in the south, below the lake, facing north, away
+// from every route. It goes where the ditch goes: to the player alone, to
+// the friendly side on every copy of a network game.
 
 #include "battlefield/Hole.h"
 #include "battlefield/HoleArray.h"
@@ -80,7 +80,7 @@ inline std::unique_ptr<CHoleArray> BuildEnemyHoles()
     return pArray;
 }
 
-// Behind the ditch (demo_obstacles.h: 2400, 300, east-west), 40 m south.
+// Beside the ditch (demo_obstacles.h: 2400, 300, east-west), 40 m north.
 constexpr float kNeutralX = 2400.0f;
 constexpr float kNeutralY = 340.0f;
 constexpr float kFacingNorth = 0.0f;

@@ -8,9 +8,9 @@
 //   and a chemical area west of the saddle, where Carrier 33's route ends,
 //   that lasts the first hour.
 // - "Demo.nob", the neutral obstacles (side 2): a tank ditch on the open
-//   ground in the north, away from every route; it joins the side of the
-//   player who opens the mission alone, and in a network game the
-//   friendly side on every copy.
+//   ground in the south, below the lake, away from every route; it joins
+//   the side of the player who opens the mission alone, and in a network
+//   game the friendly side on every copy.
 // All three files are written through the obstacle array's own Serialize.
 
 #include "battlefield/Obstacle.h"
