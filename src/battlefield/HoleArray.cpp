@@ -37,6 +37,8 @@ constexpr double kFacingWindow = 1.0471976;  // 60 degrees
 
 constexpr DWORD kDismountAbility = 0x2;
 constexpr DWORD kAircraftAbilities = 0x1000 | 0x2000;
+// The side whose colours the player's own positions wear.
+constexpr int kPlayersColours = 0;
 
 // The difference folded into -pi..pi.
 double FoldHalfTurn(double d)
@@ -250,8 +252,7 @@ int CHoleArray::FindNearestHole(float x, float y, float heading, float maxDistan
     return nBest;
 }
 
-void CHoleArray::DrawHoles(CKDRUnits* pUnits, CKDRGameMap* pMap, int nSide,
-                           const std::function<BOOL(int)>& isNeutralGround)
+void CHoleArray::DrawHoles(CKDRUnits* pUnits, CKDRGameMap* pMap, int nSide, const NeutralGroundTest& isNeutralGround)
 {
     for (int i = 0; i < GetSize(); ++i)
     {
@@ -269,25 +270,35 @@ void CHoleArray::DrawHoles(CKDRUnits* pUnits, CKDRGameMap* pMap, int nSide,
     }
 }
 
-void CHoleArray::DrawSelected(const CTaskOrgArray* pList, CKDRGameMap* pMap, int nSide, BOOL bHighlight)
+void CHoleArray::DrawSelected(const CTaskOrgArray* pList, CKDRGameMap* pMap, int nSide, BOOL bHighlight,
+                              const NeutralGroundTest& isNeutralGround)
 {
     if (pList == nullptr)
         return;
     for (int k = 0; k < pList->GetSize(); ++k)
     {
-        const CTaskOrg* pEntry = pList->GetAt(k);
-        if (CHole* pHole = pEntry != nullptr ? GetAt(pEntry->m_nUnit) : nullptr)
-            pHole->PrepareMarker(nSide, pMap, bHighlight);
+        if (const CTaskOrg* pEntry = pList->GetAt(k))
+            PrepareMarker(pEntry->m_nUnit, nSide, pMap, bHighlight, isNeutralGround);
     }
 }
 
-void CHoleArray::PrepareMarkers(int nSide, const CKDRGameMap* pMap)
+void CHoleArray::PrepareMarkers(int nSide, const CKDRGameMap* pMap, const NeutralGroundTest& isNeutralGround)
 {
     for (int i = 0; i < GetSize(); ++i)
-    {
-        if (CHole* pHole = GetAt(i))
-            pHole->PrepareMarker(nSide, pMap, FALSE);
-    }
+        PrepareMarker(i, nSide, pMap, FALSE, isNeutralGround);
+}
+
+void CHoleArray::PrepareMarker(int nIndex, int nSide, const CKDRGameMap* pMap, BOOL bHighlight,
+                               const NeutralGroundTest& isNeutralGround)
+{
+    CHole* pHole = GetAt(nIndex);
+    if (pHole == nullptr)
+        return;
+    // The neutral ground is the player's to see as his own on every map:
+    // the opponent's copy holds it on the opponent's side only because the
+    // other player moves it there.
+    const BOOL bNeutralGround = isNeutralGround && isNeutralGround(nIndex);
+    pHole->PrepareMarker(bNeutralGround ? kPlayersColours : nSide, pMap, bHighlight);
 }
 
 BOOL CHoleArray::EditSelected(const CTaskOrgArray* pList)

@@ -73,15 +73,25 @@ public:
     // to the later one. kUnset when none or not enabled.
     int FindNearestHole(float x, float y, float heading, float maxDistance, BOOL bDismount, BOOL bEnabled) const;
 
+    // Whether the position of that index is the scenario's neutral ground,
+    // wherever the open put it; the component knows (KDRHoles.h).
+    using NeutralGroundTest = std::function<BOOL(int)>;
+
     // A side seen whole (players_side::IsSeenWhole: the player's, his
     // team-mates', the neutral ground's) draws every position; the
     // opponent's only those of the neutral ground (isNeutralGround of the
     // index, when given) and those whose occupant the player has in that
     // side's contact list.
-    void DrawHoles(CKDRUnits* pUnits, CKDRGameMap* pMap, int nSide,
-                   const std::function<BOOL(int)>& isNeutralGround = {});
-    void DrawSelected(const CTaskOrgArray* pList, CKDRGameMap* pMap, int nSide, BOOL bHighlight);
-    void PrepareMarkers(int nSide, const CKDRGameMap* pMap);
+    void DrawHoles(CKDRUnits* pUnits, CKDRGameMap* pMap, int nSide, const NeutralGroundTest& isNeutralGround = {});
+    // The markers of the side's positions made again (PrepareMarker) in the
+    // side's colours; those of the neutral ground (isNeutralGround, when
+    // given) in the player's own, as the neutral obstacles beside them are
+    // drawn, also where the open put them on the opponent's side.
+    void DrawSelected(const CTaskOrgArray* pList, CKDRGameMap* pMap, int nSide, BOOL bHighlight,
+                      const NeutralGroundTest& isNeutralGround = {});
+    void PrepareMarkers(int nSide, const CKDRGameMap* pMap, const NeutralGroundTest& isNeutralGround = {});
+    void PrepareMarker(int nIndex, int nSide, const CKDRGameMap* pMap, BOOL bHighlight,
+                       const NeutralGroundTest& isNeutralGround = {});
     // The Hole Properties dialog for a selection; on OK every selected
     // position takes the facing. TRUE on OK.
     BOOL EditSelected(const CTaskOrgArray* pList);

@@ -190,21 +190,21 @@ void CKDRHoles::AssignOccupants(CKDRUnits* pUnits, CKDRGameMap* pMap)
     }
 }
 
+std::function<BOOL(int)> CKDRHoles::NeutralGroundOf(int nSide) const
+{
+    return [this, nSide](int nIndex)
+    {
+        const CGlobalIndex* pEntry = m_pIndexMap != nullptr ? m_pIndexMap->FindByCurrent(nIndex, nSide, nSide) : nullptr;
+        return pEntry != nullptr && pEntry->m_nFirstKind == kNeutralFileSide;
+    };
+}
+
 void CKDRHoles::DrawHoles(CKDRUnits* pUnits, CKDRGameMap* pMap)
 {
     for (int nSide : {0, 1, 2})
     {
-        // The scenario's neutral positions are known whole wherever the
-        // open put them, as the neutral obstacles are: the index map still
-        // names them by the neutral file they came from.
         if (CHoleArray* pArray = GetSideArray(nSide))
-            pArray->DrawHoles(pUnits, pMap, nSide,
-                              [this, nSide](int nIndex)
-                              {
-                                  const CGlobalIndex* pEntry =
-                                      m_pIndexMap != nullptr ? m_pIndexMap->FindByCurrent(nIndex, nSide, nSide) : nullptr;
-                                  return pEntry != nullptr && pEntry->m_nFirstKind == kNeutralFileSide;
-                              });
+            pArray->DrawHoles(pUnits, pMap, nSide, NeutralGroundOf(nSide));
     }
 }
 
@@ -213,7 +213,7 @@ void CKDRHoles::DrawSelected(CTaskOrgArray* pList, CKDRGameMap* pMap, int nState
     if (pList == nullptr)
         return;
     if (CHoleArray* pArray = GetSideArray(pList->m_nSide))
-        pArray->DrawSelected(pList, pMap, pList->m_nSide, nState);
+        pArray->DrawSelected(pList, pMap, pList->m_nSide, nState, NeutralGroundOf(pList->m_nSide));
 }
 
 void CKDRHoles::PrepareAll(CKDRGameMap* pMap)
@@ -221,7 +221,7 @@ void CKDRHoles::PrepareAll(CKDRGameMap* pMap)
     for (int nSide : {0, 1, 2})
     {
         if (CHoleArray* pArray = GetSideArray(nSide))
-            pArray->PrepareMarkers(nSide, pMap);
+            pArray->PrepareMarkers(nSide, pMap, NeutralGroundOf(nSide));
     }
 }
 
@@ -297,7 +297,7 @@ int CKDRHoles::EditHole(int nIndex, int nSide, CKDRGameMap* pMap)
     CHole* pHole = GetHole(nIndex, nSide);
     if (pHole == nullptr || !pHole->Edit())
         return 0;
-    pHole->PrepareMarker(nSide, pMap, FALSE);
+    GetSideArray(nSide)->PrepareMarker(nIndex, nSide, pMap, FALSE, NeutralGroundOf(nSide));
     return 1;
 }
 

@@ -25,6 +25,7 @@
 
 #include "battlefield/SideArrayComponent.h"
 
+#include <functional>
 #include <vector>
 
 class CGlobalMap;
@@ -74,6 +75,9 @@ public:
     // unit array; outside a linked multiplayer game also side 1 from the
     // opposing arrays and side 2 from the neutral ones.
     virtual void AssignOccupants(CKDRUnits* pUnits, CKDRGameMap* pMap);
+    // The scenario's neutral positions are drawn whole on every map and
+    // wear the player's own colours, as the neutral obstacles do, wherever
+    // the open put them.
     void DrawHoles(CKDRUnits* pUnits, CKDRGameMap* pMap);
     void DrawSelected(CTaskOrgArray* pList, CKDRGameMap* pMap, int nState);
     void PrepareAll(CKDRGameMap* pMap);
@@ -125,5 +129,8 @@ public:
     int UnpackPassedHoles(const BYTE* pData, int nLength, CKDRGameMap* pMap = nullptr);
 
 private:
+    // Whether a position of the side is of the scenario's neutral file: the
+    // index map still names it by that file wherever the open put it.
+    std::function<BOOL(int)> NeutralGroundOf(int nSide) const;
     CGlobalMap* m_pIndexMap;
 };

@@ -27,6 +27,8 @@
 #include "battlefield/Obstacle.h"
 #include "battlefield/ObstacleArray.h"
 #include "battlefield/PlayersSide.h"
+#include "database/Piece.h"
+#include "database/PieceArray.h"
 #include "hierarchy/TaskOrg.h"
 #include "net/MultiplayerSession.h"
 #include "net/NetUpdate.h"
@@ -610,9 +612,35 @@ TEST(TeamObstaclesDemo, AMineFieldMovedOffItsLaneSavedPassedPutBackAndPassedBack
     EXPECT_EQ(enemy.Ground(), mateGround) << "the enemy player's copy";
 }
 
+namespace
+{
+// How many pixels of the sprite's sheet have the colour.
+int CountPixels(const CSprite* pSprite, COLORREF cr)
+{
+    CFrameSurface* pSheet = pSprite != nullptr ? pSprite->GetSheet() : nullptr;
+    int nCount = 0;
+    for (int y = 0; pSheet != nullptr && y < pSheet->GetHeight(); ++y)
+        for (int x = 0; x < pSheet->GetWidth(); ++x)
+            nCount += pSheet->GetPixel(x, y) == cr ? 1 : 0;
+    return nCount;
+}
+
+// Whether the sprite shows the catalogue picture of that name (the base
+// marker turns its frame with the facing: its sheet is enough).
+bool Shows(CKDRApp& app, const CSprite* pSprite, const CString& strName, bool bFrame)
+{
+    int nFrame = 0;
+    const CPiece* pPiece = app.GetSymbolCatalogue()->FindNamedPicture(strName, &nFrame);
+    return pSprite != nullptr && pPiece != nullptr && pSprite->GetSheet() == pPiece->GetSurface() &&
+           (!bFrame || pSprite->GetFrame() == nFrame);
+}
+}  // namespace
+
 // The neutral dug position goes where the neutral ditch goes, on every
-// seat: drawn whole, and taken by a press on the copies that place the
-// ditch (from the side that holds the ditch there), by none on the others.
+// seat: drawn whole, in the player's own colours as the ditch is (the
+// enemy's players see their own turned round: the ditch red, the position
+// orange), and taken by a press on the copies that place the ditch (from
+// the side that holds the ditch there), by none on the others.
 TEST(TeamObstaclesDemo, TheNeutralDugPositionIsDrawnAndPlacedAsTheNeutralDitchOnEverySeat)
 {
     if (!CDemoInstall::WriterBuilt())
@@ -637,6 +665,25 @@ TEST(TeamObstaclesDemo, TheNeutralDugPositionIsDrawnAndPlacedAsTheNeutralDitchOn
 
         copy.ObstaclePicture(1.0f, holes::kNeutralX, holes::kNeutralY);
         EXPECT_TRUE(pNeutral->IsDrawn()) << NameOf(how);
+        const bool bEnemySeat = how == ECopy::kEnemy || how == ECopy::kEnemyMate || how == ECopy::kAloneEnemy;
+        const CString strOwnColour = bEnemySeat ? "Orange" : "Green";
+        EXPECT_TRUE(Shows(copy.App(), pNeutral->m_pBaseMarker, "Hole Marker " + strOwnColour, false))
+            << NameOf(how) << ": the position's marker is not " << strOwnColour.GetString();
+        EXPECT_TRUE(Shows(copy.App(), pNeutral->m_pKindMarker, "Vehicle Hole Marker " + strOwnColour, true))
+            << NameOf(how) << ": the position's kind marker is not " << strOwnColour.GetString();
+        const CObstacle* pDitch = nullptr;
+        for (int nSide = 0; nSide < 3 && pDitch == nullptr; ++nSide)
+        {
+            const CObstacleArray* pArray = copy.Obstacles().GetSideArray(nSide);
+            for (int i = 0; pArray != nullptr && i < pArray->GetSize(); ++i)
+                if (pArray->GetAt(i)->m_fX == obstacles::kDitchX && pArray->GetAt(i)->m_fY == obstacles::kDitchY)
+                    pDitch = pArray->GetAt(i);
+        }
+        ASSERT_NE(pDitch, nullptr) << NameOf(how);
+        constexpr COLORREF kLightRed = RGB(0xFF, 0xC4, 0xC4);
+        constexpr COLORREF kLightGreen = RGB(0xC4, 0xFF, 0xC4);
+        EXPECT_GT(CountPixels(pDitch->GetSprite(), bEnemySeat ? kLightRed : kLightGreen), 0) << NameOf(how);
+        EXPECT_EQ(CountPixels(pDitch->GetSprite(), bEnemySeat ? kLightGreen : kLightRed), 0) << NameOf(how);
         int nDitchSide = kUnset;
         const int nDitch = copy.Doc().FindObstacleAt(obstacles::kDitchX, obstacles::kDitchY, nDitchSide);
         int nHoleSide = kUnset;
