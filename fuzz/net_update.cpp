@@ -20,12 +20,15 @@
 #include "net/MultiplayerSession.h"
 #include "net/NetUpdate.h"
 #include "shell/HeadlessShell.h"
+#include "units/CarriedUnit.h"
 #include "units/KDRUnits.h"
 #include "units/UCapKinds.h"
 #include "units/Unit.h"
 #include "units/UnitArray.h"
+#include "units/UnitCapsRead.h"
 
 #include <cstdlib>
+#include <set>
 
 #ifndef NETUPDATE_FUZZ_KIND
 #define NETUPDATE_FUZZ_KIND 0
@@ -133,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     units.m_pNeutralArrays = new TypedObArray<CUnitArray>;
     units.m_pNeutralArrays->Add(NewArray(2, 2));
     units.m_bNeutralUnits = TRUE;
-    if (NETUPDATE_FUZZ_KIND == KIND_CARRIED)
+    if (NETUPDATE_FUZZ_KIND == KIND_CARRIED || NETUPDATE_FUZZ_KIND == KIND_HAND_OVER)
     {
         // A carrier and teams on each side the records may name.
         for (CUnitArray* pArray : {units.m_pOpposingArrays->GetAt(0), units.m_pNeutralArrays->GetAt(0),
@@ -147,6 +150,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 pArray->GetAt(i)->m_nVehicle = kTeamType;
             }
         }
+    }
+    // The own carrier holds the own first team: a unit the receiver of a
+    // hand-over already commands, which a block's carrier may name.
+    constexpr int kOwnAboard = NETUPDATE_FUZZ_KIND == KIND_HAND_OVER ? 1 : 0;
+    if (kOwnAboard > 0)
+    {
+        CarrierOf(*units.m_pOwnUnits->GetAt(0))->m_pPassengers->Add(new CCarriedUnit(1, 0, 0));
+        CUCapDismount* pAboard = DismountOf(*units.m_pOwnUnits->GetAt(1));
+        pAboard->m_nCarrierUnit = 0;
+        pAboard->m_nCarrierArray = 0;
+        pAboard->m_nCarrierKind = 0;
     }
     units.RebuildGlobalMap();
     CKDRObstacles obstacles;
@@ -214,8 +228,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         dynamic_cast<const CUCapPersonnelCarrier*>(units.m_pOwnUnits->GetAt(0)->m_pCapabilities->GetSize() > 0
                                                        ? units.m_pOwnUnits->GetAt(0)->m_pCapabilities->GetAt(0)
                                                        : nullptr);
-    if (pOwnCarrier != nullptr && pOwnCarrier->m_pPassengers->GetSize() != 0)
+    if (pOwnCarrier != nullptr && pOwnCarrier->m_pPassengers->GetSize() != kOwnAboard)
         __builtin_trap();
+    // Every own carrier, those a hand-over brought too, carries own teams
+    // alone, each in one carrier only.
+    std::set<int> aboard;
+    for (int i = 0; i < units.m_pOwnUnits->GetSize(); ++i)
+    {
+        const CUCapPersonnelCarrier* pCarrier = CarrierOf(*units.m_pOwnUnits->GetAt(i));
+        for (int k = 0; pCarrier != nullptr && k < pCarrier->m_pPassengers->GetSize(); ++k)
+        {
+            const CCarriedUnit* pTeam = pCarrier->m_pPassengers->GetAt(k);
+            if (pTeam->m_nKind != 0)
+                continue;
+            const CUnit* pUnit = units.m_pOwnUnits->GetAt(pTeam->m_nUnit);
+            if (pUnit == nullptr || DismountOf(*pUnit) == nullptr || !aboard.insert(pTeam->m_nUnit).second)
+                __builtin_trap();
+        }
+    }
     // No carrier of the peer's takes more teams than its type has places.
     if (NETUPDATE_FUZZ_KIND == KIND_CARRIED)
     {

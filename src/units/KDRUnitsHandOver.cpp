@@ -371,10 +371,13 @@ const CGlobalIndex* BlockEntry(const CGlobalMap& block, int nPlace)
 }
 
 // Whether the carriers and teams of the block agree on who rides where:
-// its carriers' lists pass the check the carried-teams record passes
-// (CarrierLoadsFit), and a team whose own link names a carrier rides in no
-// other, nor names itself or a unit of the block that carries nobody.
-// Every unit names the others by first triple.
+// every link names a unit of the block (the giver's capture drops every
+// other: one the receiver would resolve to a unit he holds would put a
+// team of his in two carriers, a tank aboard, or a team of the block in a
+// carrier of his that does not list it); the carriers' lists pass the
+// check the carried-teams record passes (CarrierLoadsFit); and a team
+// whose own link names a carrier rides in no other, nor names itself or a
+// unit that carries nobody. Every unit names the others by first triple.
 BOOL LinksAgree(const CNetUpdateHandOver& block, CKDRDatabase* pDatabase)
 {
     std::map<FirstTriple, const CUnit*> units;
@@ -383,11 +386,6 @@ BOOL LinksAgree(const CNetUpdateHandOver& block, CKDRDatabase* pDatabase)
         const CNetUpdatePassedUnit* pPassed = block.m_units.GetAt(i);
         units[{pPassed->m_nFirstIndex, pPassed->m_nFirstGroup, pPassed->m_nFirstKind}] = pPassed->m_pUnit;
     }
-    const auto unitOf = [&units](const FirstTriple& named) -> const CUnit*
-    {
-        const auto found = units.find(named);
-        return found != units.end() ? found->second : nullptr;
-    };
     std::vector<SCarrierLoad> loads;
     std::map<FirstTriple, FirstTriple> aboard;  // team, its carrier
     for (const auto& [carrier, pUnit] : units)
@@ -402,10 +400,12 @@ BOOL LinksAgree(const CNetUpdateHandOver& block, CKDRDatabase* pDatabase)
             if (pTeam == nullptr)
                 continue;
             const FirstTriple team{pTeam->m_nUnit, pTeam->m_nArray, pTeam->m_nKind};
+            if (units.count(team) == 0)
+                return FALSE;
             // Two carriers naming one team: the first's claim stands for
             // the links below, the check refuses the second.
             aboard.emplace(team, carrier);
-            load.teams.push_back(team == carrier ? pUnit : unitOf(team));
+            load.teams.push_back(units.at(team));
         }
         loads.push_back(std::move(load));
     }
@@ -423,7 +423,7 @@ BOOL LinksAgree(const CNetUpdateHandOver& block, CKDRDatabase* pDatabase)
         if (listed != aboard.end() && listed->second != carrier)
             return FALSE;
         const auto named = units.find(carrier);
-        if (named != units.end() && (named->second == nullptr || CarrierOf(*named->second) == nullptr))
+        if (named == units.end() || named->second == nullptr || CarrierOf(*named->second) == nullptr)
             return FALSE;
     }
     return TRUE;

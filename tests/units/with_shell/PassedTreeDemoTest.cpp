@@ -754,11 +754,17 @@ const CNetUpdatePassedUnit* PassedNamed(const CNetUpdateHandOver& block, const c
 
 // A hand-over whose carriers and teams disagree on who rides where, or
 // whose carrier holds a unit that is no team or more teams than it seats,
-// is refused whole, as the carried-teams record refuses one: nothing moves.
+// or whose carriers and teams name a unit outside it that the team-mate
+// already commands (a team aboard his own carrier, his own tank), is
+// refused whole, as the carried-teams record refuses one: nothing moves.
+// Untouched, the same hand-over is taken.
 TEST(PassedTreeDemo, AHandOverWhoseCarriersAndTeamsDisagreeIsRefused)
 {
     if (!CDemoInstall::WriterBuilt())
         GTEST_SKIP() << "the demo writer is not built";
+    // The captain first passes a tank and a carrier with its team aboard;
+    // the hand-over tampered with comes after.
+    std::vector<SSent> first;
     std::vector<SSent> sent;
     {
         CCopy captain("passed-links-captain", true, sent);
@@ -768,17 +774,29 @@ TEST(PassedTreeDemo, AHandOverWhoseCarriersAndTeamsDisagreeIsRefused)
         ASSERT_NE(pTeam, nullptr);
         ASSERT_TRUE(pTeam->IsCarried());
         sent.clear();
+        ASSERT_NE(captain.Pass({"Tank 12", "Carrier 34"}), 0);
+        first = sent;
+        sent.clear();
         ASSERT_NE(captain.Pass({"3rd Mech", "Tank 11"}), 0);
     }
+    // The units of the first pass, by the first triples the blocks name
+    // units by.
+    CNetUpdateHandOver firstBlock(nullptr, 0);
+    ASSERT_NE(FindHandOver(first, firstBlock), kUnset);
+    const CNetUpdatePassedUnit* pHisTeam = PassedNamed(firstBlock, "Rifle Team 34");
+    const CNetUpdatePassedUnit* pHisCarrier = PassedNamed(firstBlock, "Carrier 34");
+    const CNetUpdatePassedUnit* pHisTank = PassedNamed(firstBlock, "Tank 12");
+    ASSERT_TRUE(pHisTeam != nullptr && pHisCarrier != nullptr && pHisTank != nullptr)
+        << "the carrier went with its team aboard";
+    const auto aboard = [](const CNetUpdatePassedUnit& unit)
+    { return new CCarriedUnit(unit.m_nFirstIndex, unit.m_nFirstGroup, unit.m_nFirstKind); };
     const std::function<void(CNetUpdateHandOver&)> tamperings[] = {
         // Carrier 31 carries itself.
-        [](CNetUpdateHandOver& block)
+        [&](CNetUpdateHandOver& block)
         {
             const CNetUpdatePassedUnit* pCarrier = PassedNamed(block, "Carrier 31");
             ASSERT_NE(pCarrier, nullptr);
-            CarrierOf(*pCarrier->m_pUnit)
-                ->m_pPassengers->Add(
-                    new CCarriedUnit(pCarrier->m_nFirstIndex, pCarrier->m_nFirstGroup, pCarrier->m_nFirstKind));
+            CarrierOf(*pCarrier->m_pUnit)->m_pPassengers->Add(aboard(*pCarrier));
         },
         // Rifle Team 31, listed aboard Carrier 31, rides Tank 11.
         [](CNetUpdateHandOver& block)
@@ -793,17 +811,16 @@ TEST(PassedTreeDemo, AHandOverWhoseCarriersAndTeamsDisagreeIsRefused)
             pDismount->m_nCarrierKind = pTank->m_nFirstKind;
         },
         // Carrier 31 carries Tank 11, which is no team.
-        [](CNetUpdateHandOver& block)
+        [&](CNetUpdateHandOver& block)
         {
             const CNetUpdatePassedUnit* pCarrier = PassedNamed(block, "Carrier 31");
             const CNetUpdatePassedUnit* pTank = PassedNamed(block, "Tank 11");
             ASSERT_TRUE(pCarrier != nullptr && pTank != nullptr);
-            CarrierOf(*pCarrier->m_pUnit)
-                ->m_pPassengers->Add(new CCarriedUnit(pTank->m_nFirstIndex, pTank->m_nFirstGroup, pTank->m_nFirstKind));
+            CarrierOf(*pCarrier->m_pUnit)->m_pPassengers->Add(aboard(*pTank));
         },
         // Every team of the platoon rides Carrier 31, each named aboard it
         // and naming it: more than it seats.
-        [](CNetUpdateHandOver& block)
+        [&](CNetUpdateHandOver& block)
         {
             const CNetUpdatePassedUnit* pCarrier = PassedNamed(block, "Carrier 31");
             ASSERT_NE(pCarrier, nullptr);
@@ -825,12 +842,42 @@ TEST(PassedTreeDemo, AHandOverWhoseCarriersAndTeamsDisagreeIsRefused)
                 pDismount->m_nCarrierUnit = pCarrier->m_nFirstIndex;
                 pDismount->m_nCarrierArray = pCarrier->m_nFirstGroup;
                 pDismount->m_nCarrierKind = pCarrier->m_nFirstKind;
-                pSeats->m_pPassengers->Add(
-                    new CCarriedUnit(pPassed->m_nFirstIndex, pPassed->m_nFirstGroup, pPassed->m_nFirstKind));
+                pSeats->m_pPassengers->Add(aboard(*pPassed));
                 ++nTeams;
             }
             ASSERT_GT(nTeams, 3) << "the demo's carriers seat three";
         },
+        // Carrier 31 also lists Rifle Team 34, which rides the team-mate's
+        // own Carrier 34: one team in two carriers.
+        [&](CNetUpdateHandOver& block)
+        {
+            const CNetUpdatePassedUnit* pCarrier = PassedNamed(block, "Carrier 31");
+            ASSERT_NE(pCarrier, nullptr);
+            CarrierOf(*pCarrier->m_pUnit)->m_pPassengers->Add(aboard(*pHisTeam));
+        },
+        // Carrier 31 also lists Tank 12, the team-mate's own tank.
+        [&](CNetUpdateHandOver& block)
+        {
+            const CNetUpdatePassedUnit* pCarrier = PassedNamed(block, "Carrier 31");
+            ASSERT_NE(pCarrier, nullptr);
+            CarrierOf(*pCarrier->m_pUnit)->m_pPassengers->Add(aboard(*pHisTank));
+        },
+        // Rifle Team 31, off Carrier 31's list, rides the team-mate's own
+        // Carrier 34, whose list does not name it.
+        [&](CNetUpdateHandOver& block)
+        {
+            const CNetUpdatePassedUnit* pCarrier = PassedNamed(block, "Carrier 31");
+            const CNetUpdatePassedUnit* pTeam = PassedNamed(block, "Rifle Team 31");
+            ASSERT_TRUE(pCarrier != nullptr && pTeam != nullptr);
+            CarrierOf(*pCarrier->m_pUnit)->m_pPassengers->RemoveAll();
+            CUCapDismount* pDismount = DismountOf(*pTeam->m_pUnit);
+            ASSERT_TRUE(pDismount != nullptr && pDismount->HasCarrier());
+            pDismount->m_nCarrierUnit = pHisCarrier->m_nFirstIndex;
+            pDismount->m_nCarrierArray = pHisCarrier->m_nFirstGroup;
+            pDismount->m_nCarrierKind = pHisCarrier->m_nFirstKind;
+        },
+        // Untouched: taken.
+        nullptr,
     };
     for (const auto& tamper : tamperings)
     {
@@ -839,7 +886,10 @@ TEST(PassedTreeDemo, AHandOverWhoseCarriersAndTeamsDisagreeIsRefused)
         const int nAt = FindHandOver(tampered, block);
         ASSERT_NE(nAt, kUnset);
         ASSERT_EQ(block.m_wFollowing, 0) << "the pass goes in one block";
-        tamper(block);
+        if (tamper)
+            tamper(block);
+        if (HasFatalFailure())
+            return;
         int nSize = 0;
         const BYTE* pData = block.Pack(nSize);
         tampered[static_cast<size_t>(nAt)].payload.assign(pData, pData + nSize);
@@ -847,9 +897,17 @@ TEST(PassedTreeDemo, AHandOverWhoseCarriersAndTeamsDisagreeIsRefused)
         std::vector<SSent> mateSent;
         CCopy mate("passed-links-mate", false, mateSent);
         ASSERT_TRUE(mate.IsOpen());
+        mate.Take(first);
+        int nUnit = kUnset;
+        ASSERT_NE(mate.Unit("Carrier 34", nUnit), nullptr) << "the first pass came";
         const std::string before = mate.DescribeSide(0) + mate.DescribeSide(2);
         mate.Take(tampered);
-        int nUnit = kUnset;
+        if (!tamper)
+        {
+            EXPECT_NE(mate.Unit("Carrier 31", nUnit), nullptr) << "the hand-over untouched came";
+            EXPECT_NE(mate.Unit("Tank 11", nUnit), nullptr) << "the hand-over untouched came";
+            continue;
+        }
         EXPECT_EQ(mate.Unit("Carrier 31", nUnit), nullptr) << "nothing came";
         EXPECT_EQ(mate.Unit("Tank 11", nUnit), nullptr) << "nothing came";
         EXPECT_EQ(mate.DescribeSide(0) + mate.DescribeSide(2), before);
