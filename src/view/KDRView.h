@@ -572,6 +572,10 @@ private:
     // A unit of any side is on top under the cursor (UnitOnTopAt) and
     // hides what lies beneath it there.
     BOOL IsUnitOnTopAt(float fX, float fY);
+    // The units whose menus the right button offers under the cursor, of
+    // the side of the one on top there (UnitOnTopAt), all at the same
+    // surface pixel; null when none is on top. New, owned by the caller.
+    CTaskOrgArray* UnitsOnTopAt(float fX, float fY);
     CHierarchyPlatoon* HitTestElement(CPoint ptPicture, int& nSide);
     // The hit tests pick units and symbols (not while an AI order item is
     // placed, unless its started drag may pick one).

@@ -253,6 +253,13 @@ BOOL CKDRView::IsUnitOnTopAt(float fX, float fY)
     return UnitOnTopAt(fX, fY, nArray, nKind, bUnidentified) != kUnset;
 }
 
+CTaskOrgArray* CKDRView::UnitsOnTopAt(float fX, float fY)
+{
+    if (!IsUnitOnTopAt(fX, fY))
+        return nullptr;
+    return GetDocument()->GetUnits()->GetUnitsAtPoint(m_ptMouseSurface.x, m_ptMouseSurface.y);
+}
+
 void CKDRView::ShowStatusText(const CString& strText)
 {
     m_strHoverText = strText;

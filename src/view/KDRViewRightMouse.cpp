@@ -300,7 +300,11 @@ void CKDRView::OnRButtonUp(UINT nFlags, CPoint point)
             return;
         }
     }
-    std::unique_ptr<CTaskOrgArray> pUnits(pDoc->GetUnitsAtPoint(ptPicture.x, ptPicture.y));
+    // The units are asked where the press and the tip asked: at the pixel
+    // under the cursor, not at the whole picture pixel that holds it (up to
+    // half a zoom step off when zoomed in), and a symbol's empty box leaves
+    // the obstacle or dug position beneath it to the press.
+    std::unique_ptr<CTaskOrgArray> pUnits(UnitsOnTopAt(fX, fY));
     if (pUnits != nullptr && pUnits->GetSize() > 0)
     {
         ShowUnitPickPopup(pUnits.release(), ptPicture);

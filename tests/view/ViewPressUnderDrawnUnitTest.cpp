@@ -8,7 +8,10 @@
 // the position beneath, nor the unit, nor any other object of the ground. On the
 // captain's map in a team game, a tank of the company he passed to his
 // team-mate, standing on a dug position; alone, an enemy contact over a
-// dug position the player dragged under it.
+// dug position the player dragged under it. At every zoom, over the rim
+// of such a unit and of an own tank drawn as a symbol over the mine field
+// (whose box's empty middle shows the field), the right click opens the
+// unit's menu exactly where the tip names the unit, and none elsewhere.
 #include "ViewDemoMap.h"
 
 #include "battlefield/Hole.h"
@@ -22,11 +25,13 @@
 #include "units/UnitArray.h"
 #include "units/InfoSheet.h"
 #include "view/ViewPopupIds.h"
+#include "view/ViewProperties.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,6 +130,42 @@ public:
         EXPECT_TRUE(ScriptDone()) << what;
         return items;
     }
+    // The zoom level (0 = 0.25 to 5 = 8.0); whether the view has it.
+    bool UseZoomLevel(int nLevel)
+    {
+        View().SetZoom(CKDRGameMap::kZoomToMinimum, FALSE);
+        for (int i = 0; i < nLevel; ++i)
+            View().SetZoom(1, FALSE);
+        return View().GetZoom() == 0.25f * static_cast<float>(1 << nLevel);
+    }
+    // The tip of every unit the player may meet on the map, as the units
+    // component words it.
+    std::set<std::string> UnitTips()
+    {
+        std::set<std::string> tips;
+        CKDRUnits* pUnits = Doc().GetUnits();
+        for (int nSide = 0; nSide < 3; ++nSide)
+            for (int nArray = 0; CUnitArray* pArray = pUnits->GetUnitArray(nArray, nSide); ++nArray)
+            {
+                for (int i = 0; i < pArray->GetSize(); ++i)
+                {
+                    COLORREF cr = 0;
+                    const CString strTip = pUnits->GetUnitTipText(i, nArray, nSide, Doc().GetDatabase(), cr);
+                    if (!strTip.IsEmpty())
+                        tips.insert(strTip.GetString());
+                }
+                if (nSide == kOwnSide)
+                    break;
+            }
+        return tips;
+    }
+    size_t MenusShown() const
+    {
+        size_t n = 0;
+        for (const CScriptedUi::Prompt& prompt : m_ui.GetShown())
+            n += prompt.kind == CScriptedUi::Kind::PopupMenu ? 1 : 0;
+        return n;
+    }
     size_t DialogsShown() const
     {
         size_t n = 0;
@@ -143,6 +184,94 @@ public:
         return n;
     }
 };
+
+// At every zoom, with the vehicles shown, the pixels on the four lines
+// through the middle of the unit's picture, from outside its box across
+// its rim to its middle: a right click opens a menu exactly where the tip
+// names a unit (any unit's tip, as CKDRUnits words it), none where it
+// names anything else; where the tip names this unit (it begins with
+// strTip) the menu is the unit's (the items wanted) or, where several
+// units lie under the cursor, the list to pick among them, this one by the
+// name the tip gives it. Each zoom's level is set up by prepare (its icon
+// style, say) before the map is centred on (fX, fY). The tips read inside
+// the unit's box, for the caller to look into.
+std::set<std::string> ExpectRimOpensWhatTheTipNames(CPressMap& map, const CUnit& unit, float fX, float fY,
+                                                    const std::string& strTip,
+                                                    const std::vector<std::string>& wantedItems,
+                                                    const char* pszWhere,
+                                                    const std::function<void(int)>& prepare = {})
+{
+    std::set<std::string> inside;
+    const std::set<std::string> unitTips = map.UnitTips();
+    int nOther = 0;
+    for (int nLevel = 0; nLevel < CViewProperties::kLevelCount; ++nLevel)
+    {
+        EXPECT_TRUE(map.UseZoomLevel(nLevel)) << pszWhere << ", level " << nLevel;
+        if (prepare)
+            prepare(nLevel);
+        EXPECT_TRUE(map.Show(Echelon::kVehicles)) << pszWhere;
+        const float fZoom = map.View().GetZoom();
+        const std::string what = std::string(pszWhere) + " at zoom " + std::to_string(fZoom);
+        map.CentreOn(fX, fY);
+        map.Paint();
+        const CSprite* pSprite = unit.m_pSprite;
+        if (pSprite == nullptr || !unit.m_bPictureDrawn)
+        {
+            ADD_FAILURE() << what << ": " << unit.m_strName.GetString() << " is not drawn";
+            continue;
+        }
+        const CRect box(pSprite->GetX(), pSprite->GetY(), pSprite->GetX() + pSprite->GetWidth(),
+                        pSprite->GetY() + pSprite->GetHeight());
+        const int cx = box.left + box.Width() / 2;
+        const int cy = box.top + box.Height() / 2;
+        // Every pixel within a zoom step of the box's edge, then every
+        // fourth on to the middle.
+        const int nReach = static_cast<int>(std::ceil(fZoom)) + 1;
+        const struct
+        {
+            int dx, dy;
+            int nFromMiddle;  // pixels from the middle to just outside the box
+        } lines[] = {{1, 0, box.right - cx},
+                     {-1, 0, cx - box.left + 1},
+                     {0, 1, box.bottom - cy},
+                     {0, -1, cy - box.top + 1}};
+        int nNamed = 0;
+        for (const auto& line : lines)
+        {
+            for (int d = line.nFromMiddle + nReach; d >= 0; --d)
+            {
+                if (d < line.nFromMiddle - nReach && d % 4 != 0)
+                    continue;
+                const QPointF pt(cx + line.dx * d, cy + line.dy * d);
+                const std::string tip = map.TipAt(pt);
+                if (box.PtInRect(CPoint(static_cast<int>(pt.x()), static_cast<int>(pt.y()))))
+                    inside.insert(tip);
+                const std::string at = what + " at (" + std::to_string(static_cast<int>(pt.x())) + ", " +
+                                       std::to_string(static_cast<int>(pt.y())) + "), the tip reading \"" + tip + "\"";
+                if (unitTips.count(tip) == 0)
+                {
+                    ++nOther;
+                    const size_t nMenus = map.MenusShown();
+                    map.Mouse(QEvent::MouseButtonPress, pt, Qt::RightButton);
+                    map.Mouse(QEvent::MouseButtonRelease, pt, Qt::RightButton);
+                    CViewShell::Spin();
+                    EXPECT_EQ(map.MenusShown(), nMenus) << at << ": a menu opened";
+                    continue;
+                }
+                const std::vector<std::string> items = map.RightClickMenu(pt, 0, at);
+                if (tip.rfind(strTip, 0) != 0)
+                    continue;
+                ++nNamed;
+                const std::string label = tip.substr(0, tip.find(", "));
+                EXPECT_TRUE(items == wantedItems || std::find(items.begin(), items.end(), label) != items.end())
+                    << at << ": the menu holds " << ::testing::PrintToString(items);
+            }
+        }
+        EXPECT_GT(nNamed, 0) << what;
+    }
+    EXPECT_GT(nOther, 0) << pszWhere;
+    return inside;
+}
 
 // The unit over the dug position, at both echelons: the tip names it (it
 // begins with strTip), the right press opens its menu (the items wanted)
@@ -196,6 +325,7 @@ void ExpectPressesTakeTheUnit(CPressMap& map, const CUnit& unit, const CHole& ho
         pWindow->OnClose();
         CViewShell::Spin();
     }
+    ExpectRimOpensWhatTheTipNames(map, unit, hole.m_fX, hole.m_fY, strTip, wantedItems, pszWhere);
 }
 }  // namespace
 
@@ -321,4 +451,47 @@ TEST(ViewPressUnderDrawnUnit, AnEnemyContactOverAnOwnPositionTakesThePressAtEver
     ASSERT_NE(pType, nullptr);
     ExpectPressesTakeTheUnit(map, *pEnemy, *pHole, pType->m_strName.GetString(), {"&Info...", "&Vehicle Specs..."},
                              "alone");
+}
+
+// Alone, in the deployment, an own tank dragged onto the mine field (off
+// its lane) and drawn as a symbol: the middle of the symbol's box shows
+// the field, and the tip there names the field. At every zoom the right
+// click opens the tank's menu where the tip names the tank, and none where
+// it names the field or the ground around.
+TEST(ViewPressUnderDrawnUnit, AnOwnSymbolOverAnObstacleOpensItsMenuWhereTheTipNamesItAtEveryZoom)
+{
+    CPressMap map("view-press-symbol");
+    START_DEMO(map, true);
+    ASSERT_TRUE(map.App().IsDeploymentPhase());
+    const CObstacle* pField = map.OwnObstacle(0);
+    ASSERT_TRUE(pField != nullptr && pField->GetObstacleType() == CObstacle::kMineField);
+    const int nTank = map.UnitIndex("Tank 12");
+    ASSERT_NE(nTank, kUnset);
+    const float fX = pField->m_fX + 60.0f;
+    const float fY = pField->m_fY;
+    ASSERT_NE(map.Doc().DragUnit(nTank, 0, kOwnSide, fX, fY, FALSE), 0);
+    const CUnit* pTank = map.Unit("Tank 12");
+    ASSERT_TRUE(pTank != nullptr && pTank->m_fX == fX && pTank->m_fY == fY) << "the tank stands on the field";
+
+    // The tank's own menu, opened on its picture.
+    const auto symbols = [&map](int nLevel)
+    {
+        map.View().GetViewProperties()->m_anIconStyle[nLevel] = CViewProperties::iconNato;
+        map.View().ApplyViewProperties();
+    };
+    ASSERT_TRUE(map.UseZoomLevel(2));
+    symbols(2);
+    ASSERT_TRUE(map.Show(Echelon::kVehicles));
+    map.CentreOn(fX, fY);
+    map.Paint();
+    ASSERT_TRUE(pTank->m_bSprite2) << "drawn as a symbol";
+    const QPointF pt = CDemoMap::OnDrawnPicture(pTank);
+    ASSERT_GE(pt.x(), 0.0);
+    ASSERT_EQ(map.TipAt(pt).rfind("Tank 12, ", 0), 0u);
+    const std::vector<std::string> wanted = map.RightClickMenu(pt, 0, "the tank's picture");
+    ASSERT_FALSE(wanted.empty());
+
+    const std::set<std::string> inside = ExpectRimOpensWhatTheTipNames(
+        map, *pTank, fX, fY, "Tank 12, ", wanted, "the tank's symbol over the mine field", symbols);
+    EXPECT_EQ(inside.count("Mine Field"), 1u) << "the box's middle shows the field";
 }
