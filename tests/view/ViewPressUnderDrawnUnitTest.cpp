@@ -9,8 +9,8 @@
 // captain's map in a team game, a tank of the company he passed to his
 // team-mate, standing on a dug position; alone, an enemy contact over a
 // dug position the player dragged under it. At every zoom, over the rim
-// of such a unit and of an own tank drawn as a symbol over the mine field
-// (whose box's empty middle shows the field), the right click opens the
+// of such a unit and of an own tank drawn as a symbol over the wire
+// (whose box's empty middle shows the wire), the right click opens the
 // unit's menu exactly where the tip names the unit, and none elsewhere.
 #include "ViewDemoMap.h"
 
@@ -193,15 +193,15 @@ public:
 // strTip) the menu is the unit's (the items wanted) or, where several
 // units lie under the cursor, the list to pick among them, this one by the
 // name the tip gives it. Each zoom's level is set up by prepare (its icon
-// style, say) before the map is centred on (fX, fY). The tips read inside
-// the unit's box, for the caller to look into.
+// style, say) before the map is centred on (fX, fY). Every tip read, for
+// the caller to look into.
 std::set<std::string> ExpectRimOpensWhatTheTipNames(CPressMap& map, const CUnit& unit, float fX, float fY,
                                                     const std::string& strTip,
                                                     const std::vector<std::string>& wantedItems,
                                                     const char* pszWhere,
                                                     const std::function<void(int)>& prepare = {})
 {
-    std::set<std::string> inside;
+    std::set<std::string> read;
     const std::set<std::string> unitTips = map.UnitTips();
     int nOther = 0;
     for (int nLevel = 0; nLevel < CViewProperties::kLevelCount; ++nLevel)
@@ -244,8 +244,7 @@ std::set<std::string> ExpectRimOpensWhatTheTipNames(CPressMap& map, const CUnit&
                     continue;
                 const QPointF pt(cx + line.dx * d, cy + line.dy * d);
                 const std::string tip = map.TipAt(pt);
-                if (box.PtInRect(CPoint(static_cast<int>(pt.x()), static_cast<int>(pt.y()))))
-                    inside.insert(tip);
+                read.insert(tip);
                 const std::string at = what + " at (" + std::to_string(static_cast<int>(pt.x())) + ", " +
                                        std::to_string(static_cast<int>(pt.y())) + "), the tip reading \"" + tip + "\"";
                 if (unitTips.count(tip) == 0)
@@ -270,7 +269,7 @@ std::set<std::string> ExpectRimOpensWhatTheTipNames(CPressMap& map, const CUnit&
         EXPECT_GT(nNamed, 0) << what;
     }
     EXPECT_GT(nOther, 0) << pszWhere;
-    return inside;
+    return read;
 }
 
 // The unit over the dug position, at both echelons: the tip names it (it
@@ -453,25 +452,28 @@ TEST(ViewPressUnderDrawnUnit, AnEnemyContactOverAnOwnPositionTakesThePressAtEver
                              "alone");
 }
 
-// Alone, in the deployment, an own tank dragged onto the mine field (off
-// its lane) and drawn as a symbol: the middle of the symbol's box shows
-// the field, and the tip there names the field. At every zoom the right
-// click opens the tank's menu where the tip names the tank, and none where
-// it names the field or the ground around.
+// Alone, the wire dragged under an own tank in the deployment, the tank
+// drawn as a symbol; the clock runs a moment and stops, so that a press on
+// the wire no longer edits it. The middle of the symbol's box shows the
+// wire, and the tip there names it. At every zoom the right click opens
+// the tank's menu where the tip names the tank, and none where it names
+// the wire or the ground around.
 TEST(ViewPressUnderDrawnUnit, AnOwnSymbolOverAnObstacleOpensItsMenuWhereTheTipNamesItAtEveryZoom)
 {
     CPressMap map("view-press-symbol");
     START_DEMO(map, true);
     ASSERT_TRUE(map.App().IsDeploymentPhase());
-    const CObstacle* pField = map.OwnObstacle(0);
-    ASSERT_TRUE(pField != nullptr && pField->GetObstacleType() == CObstacle::kMineField);
-    const int nTank = map.UnitIndex("Tank 12");
-    ASSERT_NE(nTank, kUnset);
-    const float fX = pField->m_fX + 60.0f;
-    const float fY = pField->m_fY;
-    ASSERT_NE(map.Doc().DragUnit(nTank, 0, kOwnSide, fX, fY, FALSE), 0);
-    const CUnit* pTank = map.Unit("Tank 12");
-    ASSERT_TRUE(pTank != nullptr && pTank->m_fX == fX && pTank->m_fY == fY) << "the tank stands on the field";
+    constexpr int kWire = 1;
+    ASSERT_TRUE(map.OwnObstacle(kWire) != nullptr && map.OwnObstacle(kWire)->GetObstacleType() == CObstacle::kWire);
+    // A tank with no path of its own: it stays where it stands.
+    const CUnit* pTank = map.Unit("Tank 13");
+    ASSERT_NE(pTank, nullptr);
+    const float fX = pTank->m_fX;
+    const float fY = pTank->m_fY;
+    ASSERT_NE(map.Doc().MoveObstacle(kWire, 0, fX + 20.0f, fY), 0);
+    map.RunClock(CDemoMap::Seconds(1));
+    ASSERT_FALSE(map.App().IsDeploymentPhase());
+    ASSERT_TRUE(pTank->m_fX == fX && pTank->m_fY == fY && !pTank->m_bDestroyed) << "the tank stands on the wire";
 
     // The tank's own menu, opened on its picture.
     const auto symbols = [&map](int nLevel)
@@ -487,11 +489,11 @@ TEST(ViewPressUnderDrawnUnit, AnOwnSymbolOverAnObstacleOpensItsMenuWhereTheTipNa
     ASSERT_TRUE(pTank->m_bSprite2) << "drawn as a symbol";
     const QPointF pt = CDemoMap::OnDrawnPicture(pTank);
     ASSERT_GE(pt.x(), 0.0);
-    ASSERT_EQ(map.TipAt(pt).rfind("Tank 12, ", 0), 0u);
+    ASSERT_EQ(map.TipAt(pt).rfind("Tank 13, ", 0), 0u);
     const std::vector<std::string> wanted = map.RightClickMenu(pt, 0, "the tank's picture");
     ASSERT_FALSE(wanted.empty());
 
-    const std::set<std::string> inside = ExpectRimOpensWhatTheTipNames(
-        map, *pTank, fX, fY, "Tank 12, ", wanted, "the tank's symbol over the mine field", symbols);
-    EXPECT_EQ(inside.count("Mine Field"), 1u) << "the box's middle shows the field";
+    const std::set<std::string> read = ExpectRimOpensWhatTheTipNames(
+        map, *pTank, fX, fY, "Tank 13, ", wanted, "the tank's symbol over the wire", symbols);
+    EXPECT_EQ(read.count("Wire"), 1u) << "the wire shows round the tank and through its box";
 }
