@@ -44,4 +44,13 @@ cd "$build_dir" || exit 1
 ctest --output-on-failure -j "$jobs" --timeout 600 -E "$games"
 status=$?
 ctest --output-on-failure -j 1 --timeout 600 -R "$games" || status=1
+# The suites that write and read files (named for it: ...File, ...Files,
+# ...FileTest, ...SavedGame) run once more where freed memory is handed out
+# again at once, as the released program's allocator does. The sanitizer's
+# quarantine otherwise keeps an address that was written and let go from
+# coming back within one save, and an archive, which knows its objects by
+# their address, would write a new object as the old one again.
+files='(^|/)[A-Za-z]*(File|Files|FileTest|SavedGame)\.'
+ASAN_OPTIONS="$ASAN_OPTIONS:quarantine_size_mb=0:thread_local_quarantine_size_kb=0" \
+  ctest --output-on-failure -j "$jobs" --timeout 600 -R "$files" -E "$games" || status=1
 exit $status

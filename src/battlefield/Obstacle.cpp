@@ -109,13 +109,16 @@ void CopyLanes(const CBreachArray& from, CBreachArray& to)
     }
 }
 
-// Every lane of one list handed to another, which owns them from then on.
-void HandLanes(CBreachArray& from, CBreachArray& to)
+// Every lane of a list put in another as a lane set aside at the place it
+// was cut, in the form the record writes it, so that a save writes the
+// very object the obstacle holds.
+void CopyLanesAside(const CBreachArray& from, CBreachArray& aside, float fAtX, float fAtY)
 {
-    to.RemoveAll();
     for (int i = 0; i < from.GetSize(); ++i)
-        to.Add(from.GetAt(i));
-    from.RemoveAllNoDelete();
+    {
+        if (const CBreach* pLane = from.GetAt(i))
+            aside.Add(new CBreachAside(*pLane, fAtX, fAtY));
+    }
 }
 
 BOOL IsSegmentFreeFor(const MoverInfo& mover, const CKDRGameMap* pMap, double x1, double y1, double x2, double y2)
@@ -169,19 +172,14 @@ void CObstacle::SerializeLanes(CArchive& ar)
 {
     if (ar.IsStoring())
     {
-        if (m_lanesAside.IsEmpty())
-        {
-            m_lanes.Serialize(ar);
-            return;
-        }
-        CBreachArray written;
-        CopyLanes(m_lanes, written);
-        for (int i = 0; i < m_lanesAside.GetSize(); ++i)
-        {
-            if (const CBreach* pLane = m_lanesAside.GetAt(i))
-                written.Add(new CBreachAside(*pLane, m_fLanesX, m_fLanesY));
-        }
-        written.Serialize(ar);
+        // The lanes the obstacle holds, never copies: the archive knows an
+        // object by its address until it closes, and a copy gone before
+        // then lends its address to the next obstacle's lanes.
+        ar.WriteCount(static_cast<DWORD>(m_lanes.GetSize() + m_lanesAside.GetSize()));
+        for (const CObject* pLane : m_lanes)
+            ar << pLane;
+        for (const CObject* pLane : m_lanesAside)
+            ar << pLane;
         return;
     }
     CBreachArray read;
@@ -200,7 +198,10 @@ void CObstacle::SerializeLanes(CArchive& ar)
             m_fLanesX = pAside->m_fAtX;
             m_fLanesY = pAside->m_fAtY;
         }
-        (pAside != nullptr ? m_lanesAside : m_lanes).Add(PlainCopy(*pLane));
+        if (pAside != nullptr)
+            m_lanesAside.Add(new CBreachAside(*pLane, m_fLanesX, m_fLanesY));
+        else
+            m_lanes.Add(PlainCopy(*pLane));
     }
 }
 
@@ -277,13 +278,16 @@ void CObstacle::SetPosition(float x, float y, const CKDRGameMap* pMap)
     // drag given up leaves the ground as it found it.
     if (!m_lanes.IsEmpty())
     {
-        HandLanes(m_lanes, m_lanesAside);
+        m_lanesAside.RemoveAll();
+        CopyLanesAside(m_lanes, m_lanesAside, fFromX, fFromY);
+        m_lanes.RemoveAll();
         m_fLanesX = fFromX;
         m_fLanesY = fFromY;
     }
     else if (!m_lanesAside.IsEmpty() && m_fX == m_fLanesX && m_fY == m_fLanesY)
     {
-        HandLanes(m_lanesAside, m_lanes);
+        CopyLanes(m_lanesAside, m_lanes);
+        m_lanesAside.RemoveAll();
     }
     // The picture was made at the old place: the next draw makes it again
     // where the obstacle now lies, or a dragged one would stay drawn behind.
@@ -333,7 +337,7 @@ CObstacle* CObstacle::CopyAs(BOOL toEnemy) const
     pCopy->m_nType = m_nType;
     pCopy->m_tsTime = m_tsTime;
     CopyLanes(m_lanes, pCopy->m_lanes);
-    CopyLanes(m_lanesAside, pCopy->m_lanesAside);
+    CopyLanesAside(m_lanesAside, pCopy->m_lanesAside, m_fLanesX, m_fLanesY);
     pCopy->m_fLanesX = m_fLanesX;
     pCopy->m_fLanesY = m_fLanesY;
     return pCopy;

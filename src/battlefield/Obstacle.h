@@ -235,7 +235,9 @@ protected:
     void BlitSprite(CKDRGameMap* pMap);
 
     // The lanes a move took away, and the place they were cut at; copied,
-    // saved and read back with the obstacle.
+    // saved and read back with the obstacle. Each is held in the form its
+    // record takes (the lane and that place), so that a save writes objects
+    // that live as long as the obstacle.
     CBreachArray m_lanesAside;
     float m_fLanesX = 0.0f;
     float m_fLanesY = 0.0f;

@@ -4,6 +4,7 @@
 
 #include "DocTestSupport.h"
 #include "SeededPasses.h"
+#include "support/SavedForm.h"
 
 #include "app/GameClock.h"
 #include "app/LoadGameDlg.h"
@@ -18,17 +19,23 @@
 #include "battlefield/KDRObstacles.h"
 #include "battlefield/Obstacle.h"
 #include "battlefield/ObstacleArray.h"
+#include "battlefield/FireMission.h"
 #include "battlefield/SmokeArray.h"
 #include "database/KDRDatabase.h"
+#include "hierarchy/HierarchyArray.h"
+#include "orders/UnitOrderArray.h"
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
+#include "units/UnitArray.h"
 #include "../../tools/demo_fire.h"
+#include "../../tools/demo_obstacles.h"
 
 #include <QLineEdit>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -117,6 +124,88 @@ std::vector<UnitState> UnitStates(CKDRDoc& doc)
             states.push_back({pUnit->m_strName.GetString(), pUnit->m_fX, pUnit->m_fY, pUnit->m_fHeading,
                               pUnit->m_bDestroyed, pUnit->m_bDugIn, pUnit->m_nDugPosition});
     return states;
+}
+
+// Every object a saved game holds, each under a name, in the form a saved
+// game writes it: a difference after a round trip names the object.
+using ObjectForms = std::map<std::string, std::vector<BYTE>>;
+
+void AddForm(ObjectForms& forms, const std::string& name, CObject* pObject)
+{
+    if (pObject != nullptr)
+        forms[name] = SavedForm(*pObject);
+}
+
+ObjectForms FormsOf(CKDRDoc& doc)
+{
+    ObjectForms forms;
+    for (int i = 0; doc.GetSmoke() != nullptr && i < doc.GetSmoke()->GetSize(); ++i)
+        AddForm(forms, "cloud " + std::to_string(i), doc.GetSmoke()->GetAt(i));
+    for (int i = 0; doc.GetFireMissions() != nullptr && i < doc.GetFireMissions()->GetSize(); ++i)
+        AddForm(forms, "round " + std::to_string(i), doc.GetFireMissions()->GetAt(i));
+    for (int nSide = 0; nSide < 3; ++nSide)
+    {
+        const std::string side = " of side " + std::to_string(nSide);
+        const CObstacleArray* pObstacles = doc.GetObstacles() != nullptr ? doc.GetObstacles()->GetSideArray(nSide) : nullptr;
+        for (int i = 0; pObstacles != nullptr && i < pObstacles->GetSize(); ++i)
+            AddForm(forms, "obstacle " + std::to_string(i) + side, pObstacles->GetAt(i));
+        for (int i = 0; doc.GetHoles() != nullptr && doc.GetHoles()->GetHole(i, nSide) != nullptr; ++i)
+            AddForm(forms, "dug position " + std::to_string(i) + side, doc.GetHoles()->GetHole(i, nSide));
+        if (doc.GetUnits() != nullptr)
+            AddForm(forms, "hierarchy" + side, doc.GetUnits()->GetPresentHierarchy(nSide));
+    }
+    for (int nKind = 0; doc.GetUnits() != nullptr && nKind < 3; ++nKind)
+        for (int i = 0; CUnit* pUnit = doc.GetUnits()->GetUnit(i, 0, nKind); ++i)
+            AddForm(forms, "unit " + std::string(pUnit->m_strName.GetString()) + " of kind " + std::to_string(nKind),
+                    pUnit);
+    AddForm(forms, "light", doc.GetEnvironment());
+    return forms;
+}
+
+// How many orders of each class the hierarchies' elements hold, in their
+// standing orders and their AI orders.
+void CountOrders(const CHierarchyPlatoon& element, std::map<std::string, int>& counts)
+{
+    for (const CUnitOrderArray* pOrders : {element.m_pOrders, element.m_pAIOrders})
+        for (int i = 0; pOrders != nullptr && i < pOrders->GetSize(); ++i)
+            ++counts[pOrders->GetAt(i)->GetRuntimeClass()->m_lpszClassName];
+    for (int i = 0; i < element.GetSize(); ++i)
+        if (const auto* pChild = dynamic_cast<const CHierarchyPlatoon*>(element.GetChild(i)))
+            CountOrders(*pChild, counts);
+}
+
+bool HoldsLanesAside(const std::vector<BYTE>& form)
+{
+    static const std::string kAside = "CBreachAside";
+    return std::search(form.begin(), form.end(), kAside.begin(), kAside.end()) != form.end();
+}
+
+// The demo's obstacle files with more in them: the wire has a lane of its
+// own like the mine field's, the neutral ditch two, and the enemy a second
+// chemical area; written through the arrays' own Serialize, as the demo
+// writer writes them.
+void WriteObstaclesOfEveryKindTwice(CDocShell& shell)
+{
+    namespace obstacles = demo_obstacles;
+    std::unique_ptr<CObstacleArray> pFriendly = obstacles::BuildFriendlyObstacles();
+    pFriendly->GetAt(1)->m_lanes.Add(new CBreach(obstacles::kWireX - 50.0f, obstacles::kWireY - 20.0f,
+                                                 obstacles::kWireX - 50.0f, obstacles::kWireY + 20.0f, 8.0f, 0.0f,
+                                                 FALSE));
+    std::unique_ptr<CObstacleArray> pNeutral = obstacles::BuildNeutralObstacles();
+    for (float fX : {obstacles::kDitchX - 30.0f, obstacles::kDitchX + 30.0f})
+        pNeutral->GetAt(0)->m_lanes.Add(
+            new CBreach(fX, obstacles::kDitchY - 15.0f, fX, obstacles::kDitchY + 15.0f, 6.0f, 0.0f, TRUE));
+    std::unique_ptr<CObstacleArray> pEnemy = obstacles::BuildEnemyObstacles();
+    auto* pChem = new CEnemyChem;
+    pChem->m_fX = obstacles::kChemX - 250.0f;
+    pChem->m_fY = obstacles::kChemY;
+    pChem->m_nWidth = obstacles::kChemRadius / 2;
+    pChem->m_nDensity = obstacles::kChemDensity / 2;
+    pChem->m_tsTime = CTimeSpan(obstacles::kChemEndsAt);
+    pEnemy->Add(pChem);
+    WriteBytes(shell.DataDir() / obstacles::kFriendlyFile, SavedForm(*pFriendly));
+    WriteBytes(shell.DataDir() / obstacles::kNeutralFile, SavedForm(*pNeutral));
+    WriteBytes(shell.DataDir() / obstacles::kEnemyFile, SavedForm(*pEnemy));
 }
 
 }  // namespace
@@ -520,4 +609,101 @@ TEST(SavedGame, ThePlayerSavesFromTheMenuAndTheQuitQuestionAndReopensFromTheStar
     EXPECT_EQ(shell.App().GetGameClock()->m_tsElapsed.GetTotalSeconds(), 125);
     EXPECT_EQ(doc.GetTitle(), "Crossing at Kedravin");
     EXPECT_EQ(GetCurrentDir(), shell.App().m_strDataDir);
+}
+
+// A mission that holds every kind of object a saved game keeps, two or
+// more of each: obstacles with lanes in force and lanes set aside (two
+// fields dragged off their lanes in deployment), chemical areas, dug
+// positions, rounds in flight, the units, the standing and AI orders of
+// both sides' elements. Saved, opened and compared object by object, it
+// saves again to the same bytes. Every obstacle writes its own lanes: a lane
+// written and then let go would lend its place in memory to the next
+// obstacle's, which the file would then name as the first one's again.
+TEST(SavedGame, EveryKindOfObjectTwiceComesBackObjectByObjectAndSavesToTheSameBytes)
+{
+    CDocShell shell;
+    if (!WriteDemoInto(shell))
+        GTEST_SKIP() << "the demo writer is not built";
+    WriteObstaclesOfEveryKindTwice(shell);
+    ASSERT_TRUE(shell.Open("demo.asc"));
+    CKDRDoc& doc = shell.Doc();
+    ASSERT_TRUE(shell.App().IsDeploymentPhase());
+    ASSERT_NE(doc.GetObstacles(), nullptr);
+
+    // In deployment the player drags both fields off their lanes, and a
+    // dug position to where a tank will take it.
+    int nDragged = 0;
+    for (int i = 0; CObstacle* pObstacle = doc.GetObstacles()->GetObstacle(i, 0); ++i)
+    {
+        if (pObstacle->m_lanes.IsEmpty() || pObstacle->IsChemArea())
+            continue;
+        ASSERT_EQ(doc.MoveObstacle(i, 0, pObstacle->m_fX, pObstacle->m_fY + 400.0f), 1) << i;
+        EXPECT_TRUE(pObstacle->m_lanes.IsEmpty()) << i;
+        ++nDragged;
+    }
+    ASSERT_EQ(nDragged, 2);
+    ASSERT_EQ(doc.MoveHole(0, 0, 900.0f, 1700.0f), 1);
+
+    // The battle runs until two rounds are in the air.
+    {
+        CSeededRun run(shell.App(), doc, 127, 4.0f, 1000);
+        for (int nPass = 0; nPass < 900 && doc.GetFireMissions()->GetSize() < 2; ++nPass)
+            ASSERT_TRUE(run.Pass()) << "pass " << nPass;
+    }
+    const ObjectForms before = FormsOf(doc);
+    std::map<std::string, int> kinds;
+    for (const auto& [name, form] : before)
+        kinds[name.substr(0, name.find(' '))] += 1;
+    int nAside = 0;
+    int nChem = 0;
+    int nLanesInForce = 0;
+    for (int nSide = 0; nSide < 3; ++nSide)
+        for (int i = 0; CObstacle* pObstacle = doc.GetObstacles()->GetSideArray(nSide)->GetAt(i); ++i)
+        {
+            nAside += HoldsLanesAside(SavedForm(*pObstacle)) ? 1 : 0;
+            nChem += pObstacle->IsChemArea() ? 1 : 0;
+            nLanesInForce += pObstacle->m_lanes.GetSize();
+        }
+    EXPECT_GE(nAside, 2);
+    EXPECT_GE(nChem, 2);
+    EXPECT_GE(nLanesInForce, 2);
+    EXPECT_GE(kinds["round"], 2);
+    EXPECT_GE(kinds["dug"], 2);
+    EXPECT_GE(kinds["unit"], 2);
+    std::map<std::string, int> orders;
+    for (int nSide = 0; nSide < 3; ++nSide)
+        if (const CHierarchyArray* pHierarchy = doc.GetUnits()->GetPresentHierarchy(nSide))
+            CountOrders(*pHierarchy, orders);
+    EXPECT_GE(orders.size(), 3u);
+    EXPECT_GE(orders["CUOrdAIOrder"], 2);
+
+    // A unit on the move takes its speed afresh when the game opens, as
+    // when the clock starts again: the units are compared between the game
+    // opened and the game opened from its own save.
+    ASSERT_TRUE(doc.OnSaveDocument("every.asg"));
+    ASSERT_TRUE(doc.OpenSavedGame("every.asg"));
+    const ObjectForms opened = FormsOf(doc);
+    EXPECT_EQ(opened.size(), before.size());
+    for (const auto& [name, form] : before)
+    {
+        const auto it = opened.find(name);
+        ASSERT_NE(it, opened.end()) << name << " did not come back";
+        if (name.rfind("unit ", 0) != 0)
+        {
+            EXPECT_EQ(it->second, form) << name;
+        }
+    }
+    ASSERT_TRUE(doc.OnSaveDocument("again.asg"));
+    const std::vector<BYTE> again = ReadBytes(SavegameFolder(shell) / "again.asg");
+    ASSERT_TRUE(doc.OpenSavedGame("again.asg"));
+    const ObjectForms reopened = FormsOf(doc);
+    for (const auto& [name, form] : opened)
+    {
+        const auto it = reopened.find(name);
+        ASSERT_NE(it, reopened.end()) << name << " did not come back";
+        EXPECT_EQ(it->second, form) << name;
+    }
+    EXPECT_EQ(reopened.size(), opened.size());
+    ASSERT_TRUE(doc.OnSaveDocument("third.asg"));
+    EXPECT_EQ(ReadBytes(SavegameFolder(shell) / "third.asg"), again);
 }

@@ -483,6 +483,46 @@ TEST(ObstacleFiles, ALaneSetAsideIsWrittenReadAndCopiedWithThePlaceItWasCutAt)
     EXPECT_EQ(StoreToBytes(read), unmoved);
 }
 
+// Every field of an array moved off its lanes, one of them with a lane cut
+// at its new place too: each field writes its own lanes, so the array reads
+// back with every lane where it was and writes the same bytes again. The
+// lanes are written one after another: a lane no longer held once written
+// would lend its place in memory to the next field's.
+TEST(ObstacleFiles, FieldsMovedOffTheirLanesEachKeepTheirOwnLanesInTheFile)
+{
+    Scene scene(600, 600, false);
+    CObstacleArray array;
+    array.m_strName = "Asides.fob";
+    for (int i = 0; i < 3; ++i)
+    {
+        const float x = 100.0f + 150.0f * static_cast<float>(i);
+        CObstacle* pField = Make(x, 200, kEastWest, 100, 20, i == 1 ? CObstacle::kWire : CObstacle::kMineField, 70);
+        pField->m_lanes.Add(new CBreach(x, 180, x, 220, 8.0f + static_cast<float>(i), 0, FALSE));
+        pField->m_lanes.Add(new CBreach(x + 20, 180, x + 20, 220, 4, 0, TRUE));
+        array.Add(pField);
+        pField->SetPosition(x, 400, &scene.map);
+        ASSERT_TRUE(pField->m_lanes.IsEmpty());
+    }
+    array.GetAt(2)->m_lanes.Add(new CBreach(400, 380, 400, 420, 6, 0, FALSE));
+    const std::vector<BYTE> written = StoreToBytes(array);
+
+    CObstacleArray read;
+    ASSERT_NO_THROW(LoadFromBytes(read, written));
+    ASSERT_EQ(read.GetSize(), 3);
+    EXPECT_EQ(StoreToBytes(read), written);
+    ASSERT_EQ(read.GetAt(2)->m_lanes.GetSize(), 1) << "the lane cut where it stands now";
+    for (int i = 0; i < 3; ++i)
+    {
+        CObstacle* pField = read.GetAt(i);
+        const float x = 100.0f + 150.0f * static_cast<float>(i);
+        pField->m_lanes.RemoveAll();
+        pField->SetPosition(x, 200, &scene.map);
+        ASSERT_EQ(pField->m_lanes.GetSize(), 2) << i;
+        EXPECT_EQ(pField->m_lanes.GetAt(0)->m_fWidth, 8.0f + static_cast<float>(i)) << i;
+        EXPECT_TRUE(pField->m_lanes.GetAt(1)->m_bFlag) << i;
+    }
+}
+
 TEST(ObstacleFiles, ANegativeSizeOrAnotherClassRefusesTheFile)
 {
     for (int field : {0, 1})
