@@ -504,6 +504,14 @@ public:
     // changed.
     int DismountUnits(CTaskOrgArray* pSelection, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
     int MountUnits(CTaskOrgArray* pCarried, CTaskOrgArray* pCarrier, CKDRGameMap* pMap, CKDRDatabase* pDatabase);
+    // The element of a unit shows it mounted exactly while its unit has a
+    // carrier, from the start of its boarding until it stands on the
+    // ground again; the tree item follows. Every road that changes who
+    // rides (the own orders, the peer's records, hand-overs and
+    // take-overs) ends here: the one unit's element, or every element of
+    // every side.
+    void FollowRiding(int nUnit, int nArray, int nKind);
+    void FollowRiding();
     // After the deployment phase: the teams become the force of a mount
     // order planned over the carriers, and a copy of it replaces the mount
     // orders of each carrier's platoon or company (the battalion's for a

@@ -702,26 +702,9 @@ void CKDRUnits::FinishHandOver(const CString& strGiver, BOOL bOutgoing, int nKin
     if (const CHierarchyArray* pTarget = GetPresentHierarchy(nKind))
         strRenamed = NameArrivals(*pTarget, arrivals);
     // A team that parted from its carrier in the move (passed without it,
-    // or left behind by it) stands on the map: its element is mounted no
-    // longer, as a dismount leaves it. The mark is set where a team is
-    // given its carrier, so only a mark whose team has none goes.
-    for (int nSide : {UNIT_KIND_NEUTRAL, UNIT_KIND_OWN})
-    {
-        CHierarchyArray* pHierarchy = GetPresentHierarchy(nSide);
-        if (pHierarchy == nullptr)
-            continue;
-        ForEachElement(*pHierarchy,
-                       [&](CHierarchyPlatoon&, int, CHierarchyElement& element)
-                       {
-                           const CUnit* pUnit =
-                               element.m_bMounted
-                                   ? GetUnit(element.m_nUnit, nSide == UNIT_KIND_OWN ? 0 : element.m_nArray, nSide)
-                                   : nullptr;
-                           const CUCapDismount* pDismount = pUnit != nullptr ? DismountOf(*pUnit) : nullptr;
-                           if (pUnit != nullptr && (pDismount == nullptr || !pDismount->HasCarrier()))
-                               element.m_bMounted = FALSE;
-                       });
-    }
+    // or left behind by it) stands on the map, and one that came riding
+    // rides: the marks follow the units as they now are.
+    FollowRiding();
     if (!bOutgoing)
     {
         if (CReportService* pReports = GetReportService())

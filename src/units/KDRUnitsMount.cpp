@@ -20,6 +20,7 @@
 #include "units/CarriedUnit.h"
 #include "units/UCapKinds.h"
 #include "units/Unit.h"
+#include "units/UnitCapsRead.h"
 #include "units/UnitMoveSupport.h"
 
 #include <algorithm>
@@ -104,6 +105,32 @@ CHierarchyPlatoon* DirectContainerOf(CHierarchyPlatoon* pLevel, int nUnit, int n
     return nullptr;
 }
 
+// The element's mark from the unit's riding state: the one rule of it.
+void FollowRidingOf(CHierarchyArray& hierarchy, CHierarchyElement& element, int nLevel, const CUnit& unit)
+{
+    const CUCapDismount* pDismount = DismountOf(unit);
+    const BOOL bRides = pDismount != nullptr && pDismount->HasCarrier();
+    if (element.m_bMounted == bRides)
+        return;
+    element.m_bMounted = bRides;
+    hierarchy.RefreshElementItem(&element, nLevel, CString());
+}
+
+void FollowRidingBelow(CHierarchyArray& hierarchy, CHierarchyPlatoon& container, CKDRUnits& units, int nSide)
+{
+    for (int i = 0; i < container.GetSize(); ++i)
+    {
+        CObject* pChild = container.GetChild(i);
+        if (auto* pElement = dynamic_cast<CHierarchyElement*>(pChild))
+        {
+            if (const CUnit* pUnit = pElement->GetUnit(&units, nSide))
+                FollowRidingOf(hierarchy, *pElement, container.GetLevel(), *pUnit);
+        }
+        else if (auto* pInner = dynamic_cast<CHierarchyPlatoon*>(pChild))
+            FollowRidingBelow(hierarchy, *pInner, units, nSide);
+    }
+}
+
 // What a refused boarding gives back to the team.
 struct SRidingState
 {
@@ -121,7 +148,6 @@ int CKDRUnits::DismountUnits(int nCarrierUnit, int nCarrierArray, int nKind, CKD
     CUnit* pCarrier = GetUnit(nCarrierUnit, nCarrierArray, nKind);
     if (pCarrier == nullptr)
         return 0;
-    CHierarchyArray* pHierarchy = GetPresentHierarchy(nKind);
     TypedObArray<CCarriedUnit> released;
     if (!pCarrier->UnloadPassengers(pDatabase, &released, bOneOnly))
         return 0;
@@ -142,10 +168,29 @@ int CKDRUnits::DismountUnits(int nCarrierUnit, int nCarrierArray, int nKind, CKD
                 pDismount->DetachFromCarrier();
             nResult = 0;
         }
-        if (pHierarchy != nullptr)
-            pHierarchy->ClearElementMounted(pRecord->m_nUnit, pRecord->m_nArray, pRecord->m_nKind);
+        FollowRiding(pRecord->m_nUnit, pRecord->m_nArray, pRecord->m_nKind);
     }
     return nResult;
+}
+
+void CKDRUnits::FollowRiding(int nUnit, int nArray, int nKind)
+{
+    CHierarchyArray* pHierarchy = GetPresentHierarchy(nKind);
+    const CUnit* pUnit = GetUnit(nUnit, nArray, nKind);
+    int nLevel = 0;
+    CHierarchyElement* pElement =
+        pHierarchy != nullptr && pUnit != nullptr ? pHierarchy->FindElementOfUnit(nUnit, nArray, nKind, nLevel) : nullptr;
+    if (pElement != nullptr)
+        FollowRidingOf(*pHierarchy, *pElement, nLevel, *pUnit);
+}
+
+void CKDRUnits::FollowRiding()
+{
+    for (int nSide : {UNIT_KIND_OWN, UNIT_KIND_OPPOSING, UNIT_KIND_NEUTRAL})
+    {
+        if (CHierarchyArray* pHierarchy = GetPresentHierarchy(nSide))
+            FollowRidingBelow(*pHierarchy, *pHierarchy, *this, nSide);
+    }
 }
 
 int CKDRUnits::MountUnits(int nTeamUnit, int nTeamArray, CTaskOrgArray* pTeamSelection, int nCarrierUnit,
@@ -262,9 +307,9 @@ int CKDRUnits::MountUnits(int nTeamUnit, int nTeamArray, CTaskOrgArray* pTeamSel
             pDismount->m_timeMount = before.timeMount;
             continue;
         }
+        FollowRiding(nUnit, nArray, nTeamSide);
         if (CHierarchyArray* pHierarchy = GetPresentHierarchy(nTeamSide))
         {
-            pHierarchy->SetElementMounted(nUnit, nArray, nTeamSide);
             pHierarchy->CheckConditionalStarts(UCAP_EVENT_TEAM_IN, static_cast<DWORD>(nUnit),
                                                static_cast<DWORD>(nArray), static_cast<DWORD>(nTeamSide), 0, 0, 0,
                                                this, pMap, pDatabase);
@@ -366,9 +411,7 @@ void CKDRUnits::HandleMoveEvents(DWORD dwMask, int nUnit, int nArray, int nKind,
             pTeamDismount->m_nCarrierKind == nKind)
         {
             pTeamDismount->DetachFromCarrier();
-            if (CHierarchyArray* pHierarchy = GetPresentHierarchy(pCarrier->m_nMountingKind))
-                pHierarchy->ClearElementMounted(pCarrier->m_nMountingUnit, pCarrier->m_nMountingArray,
-                                                pCarrier->m_nMountingKind);
+            FollowRiding(pCarrier->m_nMountingUnit, pCarrier->m_nMountingArray, pCarrier->m_nMountingKind);
         }
         pCarrier->FinishMountStep(pDatabase, pUnit->m_nVehicle);
         pCarrier->m_bMounting = FALSE;

@@ -77,7 +77,9 @@ int CKDRUnits::ReceiveCarriedTeams(const BYTE* pData, int nLength, CKDRDatabase*
         NetLog("carried-teams record of %d bytes dropped: its carriers cannot take its teams", nLength);
         return 0;
     }
-    return record.Apply(this, m_pGlobalMap);
+    const int nApplied = record.Apply(this, m_pGlobalMap);
+    FollowRiding();
+    return nApplied;
 }
 
 void CKDRUnits::AppendUnitsRecord(std::vector<BYTE>& message)
@@ -130,7 +132,9 @@ int CKDRUnits::ApplyNetUpdates(CKDRGameMap* pMap, CKDRDatabase* pDatabase)
     CNetUpdateUnits& kept = m_pNetUpdates->Kept();
     kept.m_pGameMap = pMap;
     kept.m_pDatabase = pDatabase;
-    return m_pNetUpdates->ApplyAll(this, m_pGlobalMap);
+    const int nApplied = m_pNetUpdates->ApplyAll(this, m_pGlobalMap);
+    FollowRiding();
+    return nApplied;
 }
 
 // ---------------------------------------------------------------------------

@@ -379,7 +379,9 @@ public:
     // The enemy-colour flag of the vehicle type's map piece; 0 without one.
     BOOL HasEnemyPiece(CKDRDatabase* pDatabase) const;
     // A unit (or, for -99, a whole array) of a kind was deleted, or an
-    // obstacle of a side: the capabilities drop or renumber their links.
+    // obstacle of a side: the capabilities drop or renumber their links,
+    // and so do the unit's own: the unit it suppresses, its shot line's
+    // target and its contacts.
     void OnUnitDeleted(int nKind, int nArray, int nUnit);
     void OnObstacleDeleted(int nSide, int nIndex);
     // The pictures and the capabilities take the view's icon scale; nothing

@@ -12,10 +12,14 @@
 #include "orders/UnitOrderArray.h"
 #include "platform/ui/Display.h"
 #include "shell/PlayService.h"
+#include "units/KDRUnits.h"
 #include "units/Unit.h"
 #include "units/UnitCapability.h"
 #include "units/UnitRefArray.h"
+#include "units/UnitRemoval.h"
 #include "units/UnitWeapon.h"
+
+#include <vector>
 
 namespace
 {
@@ -189,6 +193,50 @@ BOOL CUnit::HasEnemyPiece(CKDRDatabase* pDatabase) const
 void CUnit::OnUnitDeleted(int nKind, int nArray, int nUnit)
 {
     m_pCapabilities->OnUnitDeleted(m_nSide, nKind, nArray, nUnit);
+    // The unit's own addresses of other units follow as the capabilities'
+    // do: a hand-over renumbers whole arrays under them, and a line or a
+    // suppression left on the old number would name another unit.
+    const SUnitRemoval removal{nKind, nArray, nUnit};
+    const auto follow = [&](int& nAt, int nAtArray, int nAtKind) -> BOOL
+    {
+        if (nUnit == kUnset)
+            return nAt < 0 || nAtKind != nKind || (nKind != UNIT_KIND_OWN && nAtArray != nArray);
+        return removal.Follow(nAt, nAtArray, nAtKind);
+    };
+    if (m_nSuppressUnit != kUnset && !follow(m_nSuppressUnit, m_nSuppressArray, m_nSuppressKind))
+    {
+        m_bSuppressUnit = FALSE;
+        m_nSuppressUnit = kUnset;
+        m_nSuppressArray = kUnset;
+        m_nSuppressKind = kUnset;
+    }
+    if (m_nShotUnit != kUnset && !follow(m_nShotUnit, m_nShotArray, m_nShotKind))
+    {
+        m_nShotUnit = kUnset;
+        m_nShotArray = kUnset;
+        m_nShotKind = kUnset;
+        m_nShotLineTime = 0;
+    }
+    // The contacts are found again by the next sweep, but the orders of
+    // this pass read them before it: they are built anew, in their order,
+    // only when one of them moved or went.
+    std::vector<CUnitRef> contacts;
+    BOOL bMoved = FALSE;
+    for (int i = 0; i < m_pContacts->GetSize(); ++i)
+    {
+        CUnitRef contact = *m_pContacts->GetAt(i);
+        const int nWas = contact.m_nUnit;
+        const BOOL bKept = follow(contact.m_nUnit, contact.m_nArray, contact.m_nSide);
+        bMoved = bMoved || !bKept || contact.m_nUnit != nWas;
+        if (bKept)
+            contacts.push_back(contact);
+    }
+    if (!bMoved)
+        return;
+    CUnitRefArray followed;
+    for (const CUnitRef& contact : contacts)
+        followed.Add(contact);
+    m_pContacts->CopyFrom(followed);
 }
 
 void CUnit::OnObstacleDeleted(int nSide, int nIndex) { m_pCapabilities->OnObstacleDeleted(nSide, nIndex); }

@@ -21,6 +21,8 @@
 #include "app/KDRApp.h"
 #include "app/KDRDoc.h"
 #include "hierarchy/GlobalMap.h"
+#include "hierarchy/HierarchyArray.h"
+#include "hierarchy/HierarchyElement.h"
 #include "hierarchy/TaskOrg.h"
 #include "net/LoopbackLink.h"
 #include "net/Message.h"
@@ -35,6 +37,7 @@
 #include "units/Unit.h"
 #include "units/UnitArray.h"
 
+#include "app/SeededPasses.h"
 #include "support/DemoInstall.h"
 #include "support/FarCopy.h"
 #include "support/NetLogCapture.h"
@@ -44,10 +47,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -238,8 +243,9 @@ public:
     void Drop(const std::string& name) { m_pLink->Drop(name); }
 
     // Ann opens the mission, says Yes to each who asks to join (the first
-    // nAsked messages of the wire) and passes them their units.
-    void Seat(const std::vector<SWire>& wire, size_t nAsked)
+    // nAsked messages of the wire), gives her orders of deployment, if any,
+    // and passes them their units.
+    void Seat(const std::vector<SWire>& wire, size_t nAsked, const std::function<bool(CCopy&)>& orders = {})
     {
         ASSERT_TRUE(Open());
         for (const char* name : {"Carol", "Dave"})
@@ -248,6 +254,10 @@ public:
                 IDYES);
         Take(std::vector<SWire>(wire.begin(), wire.begin() + static_cast<std::ptrdiff_t>(nAsked)));
         Look();
+        if (orders)
+        {
+            ASSERT_TRUE(orders(*this));
+        }
         ASSERT_TRUE(PassToMates());
     }
 
@@ -388,6 +398,9 @@ public:
     }
 
     bool IsOpen() const { return m_pUnits != nullptr; }
+    CKDRApp& App() { return m_app; }
+    CKDRDoc& Doc() { return *m_pDoc; }
+    CKDRUnits& Units() { return *m_pUnits; }
     CScriptedUi& Ui() { return *m_ui; }
     CWireSession& Session() { return *m_pSession; }
 
@@ -406,7 +419,7 @@ private:
 // Carol and Dave ask to join; Ann says Yes to each and passes them their
 // units; each joins, takes his units and says so in his record. The wire
 // then holds the whole of it, its first nAsked messages the requests.
-void SeatSide(std::vector<SWire>& wire, size_t& nAsked)
+void SeatSide(std::vector<SWire>& wire, size_t& nAsked, const std::function<bool(CCopy&)>& captainsOrders = {})
 {
     {
         std::vector<SWire> asked;
@@ -424,7 +437,7 @@ void SeatSide(std::vector<SWire>& wire, size_t& nAsked)
     nAsked = wire.size();
     {
         CCopy ann("Ann", &wire);
-        ASSERT_NO_FATAL_FAILURE(ann.Seat(wire, nAsked));
+        ASSERT_NO_FATAL_FAILURE(ann.Seat(wire, nAsked, captainsOrders));
     }
     for (const char* name : {"Carol", "Dave"})
     {
@@ -437,11 +450,11 @@ void SeatSide(std::vector<SWire>& wire, size_t& nAsked)
 // A copy run again up to where the seated wire ends, as the first time:
 // what it sends again goes to pAgain.
 void Replay(CCopy& copy, const std::string& name, const std::vector<SWire>& wire, size_t nAsked,
-            std::vector<SWire>* pAgain)
+            std::vector<SWire>* pAgain, const std::function<bool(CCopy&)>& captainsOrders = {})
 {
     if (IsCaptain(name))
     {
-        ASSERT_NO_FATAL_FAILURE(copy.Seat(wire, nAsked));
+        ASSERT_NO_FATAL_FAILURE(copy.Seat(wire, nAsked, captainsOrders));
         copy.Take(wire, nAsked);
     }
     else
@@ -712,3 +725,199 @@ TEST_P(MultiplayerSideOfThreeBlock, MovesOnlyUnitsItsSenderCommands)
 
 INSTANTIATE_TEST_SUITE_P(Senders, MultiplayerSideOfThreeBlock, ::testing::ValuesIn(kBlocks),
                          [](const ::testing::TestParamInfo<SBlock>& info) { return std::string(info.param.name); });
+
+namespace
+{
+// Who rides where on a side of three, as every copy of it shows it. The
+// players' orders are the real ones of deployment (a carrier's unload, a
+// team's mount on a carrier); the team-mate's copy tells them by its own
+// records, which go once his clock runs and a pass of his game is made.
+constexpr const char* kCarrier = "Carrier 31";
+constexpr const char* kTeam = "Rifle Team 31";
+
+// The own unit of that name and its place in the own array, or null.
+CUnit* OwnNamed(CKDRUnits& units, const char* name, int& nUnit)
+{
+    CUnitArray* pOwn = units.GetUnitArray(UNIT_KIND_OWN, 0);
+    for (nUnit = 0; pOwn != nullptr && nUnit < pOwn->GetSize(); ++nUnit)
+    {
+        if (pOwn->GetAt(nUnit)->m_strName == name)
+            return pOwn->GetAt(nUnit);
+    }
+    nUnit = kUnset;
+    return nullptr;
+}
+
+CTaskOrgArray OwnSelection(int nUnit)
+{
+    CTaskOrgArray selection;
+    selection.m_nSide = UNIT_KIND_OWN;
+    selection.Add(new CTaskOrg(nUnit, 0));
+    return selection;
+}
+
+// The Actions menu's Dismount on the own carrier of that name.
+bool Unload(CCopy& copy)
+{
+    int nCarrier = kUnset;
+    if (OwnNamed(copy.Units(), kCarrier, nCarrier) == nullptr)
+        return false;
+    CTaskOrgArray carrier = OwnSelection(nCarrier);
+    return copy.Doc().DismountUnits(&carrier) != 0;
+}
+
+// The Actions menu's Mount of the own team on the own carrier.
+bool Board(CCopy& copy)
+{
+    int nCarrier = kUnset;
+    int nTeam = kUnset;
+    if (OwnNamed(copy.Units(), kCarrier, nCarrier) == nullptr || OwnNamed(copy.Units(), kTeam, nTeam) == nullptr)
+        return false;
+    CTaskOrgArray team = OwnSelection(nTeam);
+    CTaskOrgArray carrier = OwnSelection(nCarrier);
+    return copy.Doc().MountSelectionOnCarrier(&team, &carrier) != 0 && OwnNamed(copy.Units(), kTeam, nTeam)->IsCarried();
+}
+
+// The company "A Company" as the copy's tree holds it, on whichever side:
+// each level's name, and each element's saved form with its unit named by
+// its first triple, as every copy names it, and its line in the platoon
+// window.
+std::string CompanyAsHeld(CCopy& copy)
+{
+    CKDRUnits& units = copy.Units();
+    const CGlobalMap* pMap = units.GetGlobalMap();
+    std::ostringstream out;
+    for (int nSide : {UNIT_KIND_OWN, UNIT_KIND_NEUTRAL})
+    {
+        const CHierarchyArray* pSide = units.GetPresentHierarchy(nSide);
+        const CHierarchyPlatoon* pCompany = pSide != nullptr ? pSide->FindContainerByName(kCompany) : nullptr;
+        if (pCompany == nullptr)
+            continue;
+        const std::function<void(const CHierarchyPlatoon&)> describe = [&](const CHierarchyPlatoon& level)
+        {
+            out << "[" << level.m_strName.GetString() << "\n";
+            for (int i = 0; i < level.GetSize(); ++i)
+            {
+                const CObject* pChild = level.GetChild(i);
+                if (const auto* pInner = dynamic_cast<const CHierarchyPlatoon*>(pChild))
+                {
+                    describe(*pInner);
+                    continue;
+                }
+                const auto* pElement = dynamic_cast<const CHierarchyElement*>(pChild);
+                if (pElement == nullptr)
+                    continue;
+                const CGlobalIndex* pEntry =
+                    pMap != nullptr ? pMap->FindByCurrent(pElement->m_nUnit, nSide == UNIT_KIND_OWN ? 0 : pElement->m_nArray, nSide)
+                                    : nullptr;
+                CHierarchyElement saved(*pElement, FALSE);
+                saved.m_nUnit = pEntry != nullptr ? pEntry->m_nFirstIndex : kUnset;
+                saved.m_nArray = pEntry != nullptr ? pEntry->m_nFirstKind : kUnset;
+                CMemFile file;
+                CArchive ar(&file, CArchive::store);
+                saved.Serialize(ar);
+                ar.Close();
+                out << "  " << pElement->m_strName.GetString() << " " << ::testing::PrintToString(file.GetData())
+                    << " \"" << pElement->GetLabel(copy.Doc().GetDatabase(), &units, nSide).GetString() << "\"\n";
+            }
+            out << "]\n";
+        };
+        describe(*pCompany);
+    }
+    return out.str();
+}
+
+// Whether the copy's tree shows the team mounted.
+bool ShowsTeamMounted(CCopy& copy)
+{
+    for (int nSide : {UNIT_KIND_OWN, UNIT_KIND_NEUTRAL})
+    {
+        CHierarchyArray* pSide = copy.Units().GetPresentHierarchy(nSide);
+        const CHierarchyElement* pTeam = pSide != nullptr ? pSide->FindElementByName(kTeam, FALSE) : nullptr;
+        if (pTeam != nullptr)
+            return pTeam->m_bMounted != FALSE;
+    }
+    return false;
+}
+
+struct SRide
+{
+    const char* name;
+    bool bCaptainUnloadsFirst;  // Ann's team stands when she passes the company
+    bool (*order)(CCopy&);      // Carol's order on the company she holds
+    bool bRidesAfter;
+    const char* gone;  // Carol goes after her order, Ann takes over
+};
+
+constexpr SRide kRides[] = {
+    {"TeamMateUnloadsARidingTeam", false, Unload, false, nullptr},
+    {"TeamMateBoardsAStandingTeam", true, Board, true, nullptr},
+    {"TheHeirTakesOverATeamThatBoarded", true, Board, true, "Carol"},
+    {"TheHeirTakesOverATeamThatGotOut", false, Unload, false, "Carol"},
+};
+
+class MultiplayerSideOfThreeRides : public ::testing::TestWithParam<SRide>
+{
+};
+}  // namespace
+
+TEST_P(MultiplayerSideOfThreeRides, EveryCopyShowsTheTeamAsItsCommandersRecordsTellIt)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    const SRide& row = GetParam();
+    const std::function<bool(CCopy&)> captainsOrders =
+        row.bCaptainUnloadsFirst ? std::function<bool(CCopy&)>(Unload) : std::function<bool(CCopy&)>();
+    std::vector<SWire> wire;
+    size_t nAsked = 0;
+    ASSERT_NO_FATAL_FAILURE(SeatSide(wire, nAsked, captainsOrders));
+    const size_t nSeated = wire.size();
+
+    // Carol gives her order and her game runs a pass: her records go.
+    std::string carols;
+    {
+        std::vector<SWire> again;
+        CCopy carol("Carol", &again);
+        ASSERT_NO_FATAL_FAILURE(Replay(carol, "Carol", wire, nAsked, &again, captainsOrders));
+        ASSERT_EQ(ShowsTeamMounted(carol), !row.bCaptainUnloadsFirst) << "Carol's copy before her order";
+        carol.Session().SetWire(&wire);
+        ASSERT_TRUE(row.order(carol));
+        {
+            CSeededRun run(carol.App(), carol.Doc(), 1, 1.0f, 100);
+            ASSERT_TRUE(run.Pass());
+        }
+        carols = CompanyAsHeld(carol);
+        EXPECT_EQ(ShowsTeamMounted(carol), row.bRidesAfter) << "Carol's copy";
+        EXPECT_TRUE(carol.Ui().IsScriptDone());
+    }
+    ASSERT_GT(wire.size(), nSeated) << "Carol's copy sent nothing";
+    const size_t nToldRides = wire.size();
+
+    // Ann first (the heir when Carol goes), then Dave, who reads her
+    // take-over too.
+    std::map<std::string, std::string> held;
+    for (const char* name : {"Ann", "Dave"})
+    {
+        std::vector<SWire> again;
+        CCopy copy(name, &again);
+        std::vector<SWire> seated(wire.begin(), wire.begin() + static_cast<std::ptrdiff_t>(nSeated));
+        ASSERT_NO_FATAL_FAILURE(Replay(copy, name, seated, nAsked, &again, captainsOrders));
+        copy.Session().SetWire(&wire);
+        copy.Take(wire, nSeated);
+        if (row.gone != nullptr)
+        {
+            copy.Ui().ExpectMessage("Player Left", (std::string(row.gone) + " has exitted KDR.").c_str(), IDOK);
+            copy.Drop(row.gone);
+            copy.Look();
+            copy.Take(wire, nToldRides);
+        }
+        held[name] = CompanyAsHeld(copy);
+        EXPECT_EQ(ShowsTeamMounted(copy), row.bRidesAfter) << name << "'s copy";
+        EXPECT_TRUE(copy.Ui().IsScriptDone()) << name;
+    }
+    EXPECT_EQ(held["Ann"], carols) << "Ann's copy holds the company as Carol's does";
+    EXPECT_EQ(held["Dave"], carols) << "Dave's copy holds the company as Carol's does";
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, MultiplayerSideOfThreeRides, ::testing::ValuesIn(kRides),
+                         [](const ::testing::TestParamInfo<SRide>& info) { return std::string(info.param.name); });

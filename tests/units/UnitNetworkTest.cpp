@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -193,6 +194,79 @@ TEST(UnitNetwork, TheShotLineOfARemoteShooterGoesAfterTwoCountdowns)
     pShooter->CountDownShotLine();
     EXPECT_EQ(pShooter->m_nShotUnit, kUnset);
     EXPECT_EQ(pShooter->m_nShotKind, kUnset);
+}
+
+// A unit that leaves an array (deleted, or handed over) renumbers the
+// units after it. A shot line drawn from the peer's shooter to its target,
+// and the contacts an own unit's last detection pass listed, still name the
+// same units after it, or let go of the one that left.
+TEST(UnitNetwork, AShotLineAndTheContactsFollowTheUnitsARemovalRenumbers)
+{
+    struct CCase
+    {
+        const char* name;
+        int nKind;  // of the unit removed
+        int nUnit;
+        int nShotAfter;  // the shooter's line: the target's place after, or -99
+    } cases[] = {
+        {"a unit before the target", 1, 0, 1},
+        {"the target itself", 1, 2, kUnset},
+        {"an own unit", 0, 1, 2},
+    };
+    for (const CCase& c : cases)
+    {
+        CNetworkWorld world;
+        CUnitArray* pOwn = world.AddArray(0);
+        CUnitArray* pRemote = world.AddArray(1);
+        world.Add(pOwn, kTank, 1000.0f, 1000.0f);
+        world.Add(pOwn, kTank, 1100.0f, 1000.0f);
+        for (int i = 0; i < 3; ++i)
+            world.Add(pRemote, kTank, 1000.0f + 100.0f * static_cast<float>(i), 1600.0f);
+        CUnit* pShooter = world.Add(pRemote, kTank, 1000.0f, 2000.0f);
+        MapAsReceiver(world.Units(), 2, 4);
+        const CUnit* pTarget = pRemote->GetAt(2);
+        const std::vector<BYTE> record = ShotRecord(3, 2, 0, 0, 0, 0);
+        ASSERT_EQ(world.Units().ReceiveShotsFired(record.data(), static_cast<int>(record.size()), world.Map(),
+                                                  world.Db()),
+                  1)
+            << c.name;
+        ASSERT_EQ(pShooter->m_nShotUnit, 2) << c.name;
+        world.Units().DetectAll(world.Map(), world.Db(), nullptr, 1.0f);
+        // The units each own unit sees, as the objects they are.
+        const auto seen = [&]
+        {
+            std::vector<std::vector<const CUnit*>> units;
+            for (int i = 0; i < pOwn->GetSize(); ++i)
+            {
+                std::vector<const CUnit*> contacts;
+                const CUnitRefArray* pContacts = pOwn->GetAt(i)->m_pContacts;
+                for (int k = 0; k < pContacts->GetSize(); ++k)
+                {
+                    const CUnitRef* pRef = pContacts->GetAt(k);
+                    contacts.push_back(world.Units().GetUnit(pRef->m_nUnit, pRef->m_nArray, pRef->m_nSide));
+                }
+                units.push_back(contacts);
+            }
+            return units;
+        };
+        std::vector<std::vector<const CUnit*>> expected = seen();
+        ASSERT_FALSE(expected.front().empty()) << c.name << ": nothing seen";
+        const CUnit* pLeaving = world.Units().GetUnit(c.nUnit, 0, c.nKind);
+        if (c.nKind == 0)
+            expected.erase(expected.begin() + c.nUnit);
+        for (std::vector<const CUnit*>& contacts : expected)
+            contacts.erase(std::remove(contacts.begin(), contacts.end(), pLeaving), contacts.end());
+        ASSERT_EQ(world.Units().DeleteUnit(c.nUnit, 0, c.nKind, FALSE, TRUE), 1) << c.name;
+        EXPECT_EQ(pShooter->m_nShotUnit, c.nShotAfter) << c.name;
+        if (c.nShotAfter != kUnset)
+        {
+            EXPECT_EQ(world.Units().GetUnit(pShooter->m_nShotUnit, pShooter->m_nShotArray, pShooter->m_nShotKind),
+                      pTarget)
+                << c.name;
+        }
+        EXPECT_EQ(seen(), expected) << c.name;
+        delete pLeaving;
+    }
 }
 
 TEST(UnitNetwork, ADestroyedRecordKillsOnlyTheRemoteUnitItNames)
