@@ -61,7 +61,7 @@ BOOL CMultiplayerSession::ProcessMessages()
     // A player who dropped from the session without a word has gone as
     // surely as one who said so. Looked for once what he sent before has
     // been read, so that his last messages are taken as his.
-    if (m_pLink != nullptr && !m_bLeft && !HasWaitingMessages())
+    if (m_pLink != nullptr && !m_bLeft)
         NoticeGonePlayers();
     return TRUE;
 }

@@ -249,7 +249,7 @@ std::string CArrivalExplorer::SResult::Describe(const SOptions& options) const
 bool CArrivalExplorer::ListFromRoster(const CExplorerSeat& seat, CStringArray& names, EListing listing)
 {
     names.RemoveAll();
-    const CSessionRoster& roster = seat.roster;
+    const CSessionRoster& roster = seat.readRoster;
     const CSessionRoster::Group* pTeam = roster.FindGroup(CString(seat.bEnemy ? kEnemyTeam : kFriendTeam));
     if (listing == kTeam && pTeam == nullptr)
         return false;
@@ -349,6 +349,8 @@ void CArrivalExplorer::TakeDownstream(CExplorerSeat& seat)
         return;
     const BYTE kind = record[4];
     CRecordParser in(record.data() + 5, static_cast<int>(record.size()) - 5);
+    // As the session layer takes a roster: at once for its sends and
+    // counts, for its lists once the messages before it are handed over.
     const auto takeRoster = [&seat](const CSessionRoster& roster)
     {
         seat.roster = roster;
@@ -356,7 +358,20 @@ void CArrivalExplorer::TakeDownstream(CExplorerSeat& seat)
             seat.named[player.id % CMessage::kSenderStampLimit] = player.name;
         const CSessionRoster::Group* pTeam = roster.FindGroup(CString(seat.bEnemy ? kEnemyTeam : kFriendTeam));
         seat.nTeamGroup = pTeam != nullptr ? pTeam->id : 0;
-        seat.bRosterNews = true;
+        if (seat.received.empty())
+        {
+            seat.readRoster = roster;
+            seat.bRosterNews = true;
+        }
+        else if (seat.received.back().bRoster)
+            seat.received.back().roster = roster;
+        else
+        {
+            CExplorerSeat::SReceived marker;
+            marker.bRoster = true;
+            marker.roster = roster;
+            seat.received.push_back(std::move(marker));
+        }
     };
     CSessionRoster roster;
     if (kind == Welcome)
@@ -376,16 +391,27 @@ void CArrivalExplorer::TakeDownstream(CExplorerSeat& seat)
         int nSize = 0;
         const BYTE* pBytes = in.Rest(nSize);
         if (in.Ok() && CMessage::WholeFrameType(pBytes, nSize) != 0)
-            seat.received.emplace_back(nSender, std::vector<BYTE>(pBytes, pBytes + nSize));
+        {
+            CExplorerSeat::SReceived message;
+            message.nSender = nSender;
+            message.bytes.assign(pBytes, pBytes + nSize);
+            seat.received.push_back(std::move(message));
+        }
     }
 }
 
 void CArrivalExplorer::TakeReceived(CExplorerSeat& seat)
 {
-    auto [nSender, bytes] = std::move(seat.received.front());
+    CExplorerSeat::SReceived front = std::move(seat.received.front());
     seat.received.pop_front();
-    CMessage::StampSender(bytes.data(), static_cast<int>(bytes.size()), nSender);
-    seat.ring.insert(seat.ring.end(), bytes.begin(), bytes.end());
+    if (front.bRoster)
+    {
+        seat.readRoster = std::move(front.roster);
+        seat.bRosterNews = true;
+        return;
+    }
+    CMessage::StampSender(front.bytes.data(), static_cast<int>(front.bytes.size()), front.nSender);
+    seat.ring.insert(seat.ring.end(), front.bytes.begin(), front.bytes.end());
 }
 
 void CArrivalExplorer::RelayReads(CExplorerSeat& seat)
@@ -685,14 +711,14 @@ std::vector<CArrivalExplorer::SStep> CArrivalExplorer::DefaultSteps()
                      [](CArrivalExplorer&, CExplorerSeat& s) { return s.bAlive && !s.received.empty(); },
                      [](CArrivalExplorer& e, CExplorerSeat& s, int)
                      {
-                         const auto& front = s.received.front();
-                         int nLength = 0;
-                         CMessage::WholeFramePayload(front.second.data(), static_cast<int>(front.second.size()),
-                                                     nLength);
-                         e.Note(s.name + "'s receive thread moves type " +
-                                std::to_string(CMessage::WholeFrameType(front.second.data(),
-                                                                         static_cast<int>(front.second.size()))) +
-                                " from " + std::string(s.named[front.first].GetString()));
+                         const CExplorerSeat::SReceived& front = s.received.front();
+                         if (front.bRoster)
+                             e.Note(s.name + "'s receive thread hands on a roster");
+                         else
+                             e.Note(s.name + "'s receive thread moves type " +
+                                    std::to_string(CMessage::WholeFrameType(front.bytes.data(),
+                                                                             static_cast<int>(front.bytes.size()))) +
+                                    " from " + std::string(s.named[front.nSender].GetString()));
                          e.TakeReceived(s);
                      }});
     steps.push_back({"pass", 3, false, [](CArrivalExplorer& e, CExplorerSeat& s) { return e.PassWanted(s); },

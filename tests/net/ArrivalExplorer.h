@@ -88,15 +88,26 @@ struct CExplorerSeat
     // What the session layer holds: the roster as last received, every
     // player ever named, the team's group.
     CSessionRoster roster;
+    CSessionRoster readRoster;  // the roster the player lists answer
     std::map<DWORD, CString> named;
     DWORD nTeamGroup = 0;
     std::set<DWORD> ghostsAsked;
     // The queues of one message's road into this copy.
     std::deque<SUpstream> upstream;
     std::deque<std::vector<BYTE>> downstream;
-    std::deque<std::pair<DWORD, std::vector<BYTE>>> received;
+    // What the network thread took for the receive road: a message, or a
+    // roster that the lists take once the messages before it are handed
+    // over.
+    struct SReceived
+    {
+        DWORD nSender = 0;
+        std::vector<BYTE> bytes;
+        bool bRoster = false;
+        CSessionRoster roster;
+    };
+    std::deque<SReceived> received;
     std::deque<BYTE> ring;
-    // The roster changed since the last pass: a pass would look at it.
+    // The listed roster changed since the last pass: a pass would look at it.
     bool bRosterNews = false;
     // The program around the session: a Time/Start that waits for the
     // answers, how often this player asked, and what started the clock.
