@@ -227,7 +227,7 @@ void CMultiplayerSession::EndStartWait()
     m_bWaiting = FALSE;
     // A go this player waited for belongs to the mission that goes.
     m_strGoFrom.Empty();
-    m_strGoAnnounced.Empty();
+    m_goNotices.clear();
 }
 
 void CMultiplayerSession::ClearRequestFlags() { m_bOtherAskedFirst = FALSE; }
@@ -396,7 +396,7 @@ void CMultiplayerSession::ClearGameFields()
     m_bEndAnnounced = FALSE;
     m_nEndSecond = kUnknownSecond;
     m_strGoFrom.Empty();
-    m_strGoAnnounced.Empty();
+    m_goNotices.clear();
     m_strSurrenderAsker.Empty();
     m_astrResultsIn.RemoveAll();
     m_nNamelessResults = 0;

@@ -415,7 +415,7 @@ public:
     BOOL m_bLinkLost;  // reported once; the layer is gone
     // What ties this copy to the other players, by name: whom a start or
     // surrender request awaits (m_astrWaiting), whose go a concurred start
-    // waits for (m_strGoFrom, m_strGoAnnounced), whose surrender this copy
+    // waits for (m_strGoFrom, m_goNotices), whose surrender this copy
     // concurred with (m_strSurrenderAsker), who has gone
     // (m_astrDeparted) and who was there at the last look (m_astrSeenTeam,
     // m_astrSeenOthers). Two roads change them when a player goes or
@@ -527,10 +527,11 @@ private:
     // That sender, as the commander of the units his record names: nobody
     // once he has gone.
     CString CommanderFrom() const;
-    // The asker whose go this player waits for, and the asker who said a
-    // go will follow the request he sent next.
+    // The asker whose go this player waits for, and every asker who said a
+    // go will follow the request he sends next, with his number for it
+    // (each asker's own: notices of several askers may cross).
     CString m_strGoFrom;
-    CString m_strGoAnnounced;
+    std::vector<std::pair<CString, DWORD>> m_goNotices;
     // ---- Which start request a start message is about ----
     // A request names itself: its asker and a number he counts up with each
     // question (m_nAskNumber, this player's own), told with the go notice.
@@ -546,7 +547,6 @@ private:
         DWORD nNumber = 0;
     };
     DWORD m_nAskNumber = 0;
-    DWORD m_nGoAnnouncedNumber = 0;
     DWORD m_nGoFromNumber = 0;
     std::vector<std::pair<CString, SStartTag>> m_startTags;  // the last tag of each sender
     void SendStartTag(const CString& strAsker, DWORD nNumber, const CString& strTo);

@@ -177,8 +177,19 @@ BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int n
     case MSG_START_GO_FOLLOWS:
     {
         int nUsed = 0;
-        m_strGoAnnounced = ReadPayloadName(pData, nLength, &nUsed);
-        m_nGoAnnouncedNumber = ReadNumber32(pData + nUsed, nLength - nUsed);
+        const CString strAsker = ReadPayloadName(pData, nLength, &nUsed);
+        const DWORD nNumber = ReadNumber32(pData + nUsed, nLength - nUsed);
+        BOOL bKnown = FALSE;
+        for (auto& [strName, nAnnounced] : m_goNotices)
+        {
+            if (strName == strAsker)
+            {
+                nAnnounced = nNumber;
+                bKnown = TRUE;
+            }
+        }
+        if (!bKnown)
+            m_goNotices.emplace_back(strAsker, nNumber);
         break;
     }
     case MSG_START_TAG:

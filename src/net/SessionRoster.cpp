@@ -205,8 +205,11 @@ void CMultiplayerSession::LetPromisesLapse(const CString* pName)
         m_strGoFrom.Empty();
         m_bOtherAskedFirst = FALSE;
     }
-    if (his(m_strGoAnnounced))
-        m_strGoAnnounced.Empty();
+    for (size_t i = m_goNotices.size(); i-- > 0;)
+    {
+        if (his(m_goNotices[i].first))
+            m_goNotices.erase(m_goNotices.begin() + static_cast<std::ptrdiff_t>(i));
+    }
     if (his(m_strSurrenderAsker) && !m_bSurrenderSettled)
     {
         m_bSurrenderConcurred = FALSE;

@@ -25,10 +25,18 @@ void CMultiplayerSession::OnStartRequestMessage(const BYTE* pData, int nLength, 
     const CString strName = ReadPayloadName(pData, nLength, &nUsed);
     // The asker said a go would follow this request: a copy that concurs
     // starts its clock on that go, with every other copy.
-    const BOOL bGoFollows = !strName.IsEmpty() && m_strGoAnnounced == strName;
-    const DWORD nNumber = bGoFollows ? m_nGoAnnouncedNumber : 0;
-    m_strGoAnnounced.Empty();
-    m_nGoAnnouncedNumber = 0;
+    BOOL bGoFollows = FALSE;
+    DWORD nNumber = 0;
+    for (size_t i = 0; !strName.IsEmpty() && i < m_goNotices.size(); ++i)
+    {
+        if (m_goNotices[i].first == strName)
+        {
+            bGoFollows = TRUE;
+            nNumber = m_goNotices[i].second;
+            m_goNotices.erase(m_goNotices.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    }
     if (m_pHost != nullptr && m_pHost->IsClockRunning())
     {
         m_pHost->SendUnitsUpdate();
