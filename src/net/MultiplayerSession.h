@@ -78,6 +78,10 @@ enum : DWORD
     MSG_START_GO_FOLLOWS = 24,
     // The asker's screen name: every player has answered; the clocks start.
     MSG_START_GO = 25,
+    // The sender's screen name, then the start request his next answer,
+    // refusal or go (types 4, 2, 25) is about: its asker's name and the
+    // asker's number for it (32-bit). Older programs send none, and ignore it.
+    MSG_START_TAG = 26,
     MSG_OBSTACLES = 0x40,
     MSG_HOLES = 0x80,
     MSG_CHAT = 0x100,
@@ -411,7 +415,7 @@ public:
     BOOL m_bLinkLost;  // reported once; the layer is gone
     // What ties this copy to the other players, by name: whom a start or
     // surrender request awaits (m_astrWaiting), whose go a concurred start
-    // waits for (m_strGoFrom, m_strGoAnnounced), whose surrender this copy
+    // waits for (m_strGoFrom, m_goNotices), whose surrender this copy
     // concurred with (m_strSurrenderAsker), who has gone
     // (m_astrDeparted) and who was there at the last look (m_astrSeenTeam,
     // m_astrSeenOthers). Two roads change them when a player goes or
@@ -523,10 +527,38 @@ private:
     // That sender, as the commander of the units his record names: nobody
     // once he has gone.
     CString CommanderFrom() const;
-    // The asker whose go this player waits for, and the asker who said a
-    // go will follow the request he sent next.
+    // The asker whose go this player waits for, and every asker who said a
+    // go will follow the request he sends next, with his number for it
+    // (each asker's own: notices of several askers may cross).
     CString m_strGoFrom;
-    CString m_strGoAnnounced;
+    std::vector<std::pair<CString, DWORD>> m_goNotices;
+    // ---- Which start request a start message is about ----
+    // A request names itself: its asker and a number he counts up with each
+    // question (m_nAskNumber, this player's own), told with the go notice.
+    // An answer, a refusal and a go follow a tag naming the request they
+    // answer, and a copy takes one only for its own open request, or for
+    // the one whose go it awaits; an untagged one is an older program's,
+    // taken as that program meant it. Number 0 stands for whatever request
+    // of the asker is open (an answer to a repeated question, which does
+    // not say).
+    struct SStartTag
+    {
+        CString strAsker;
+        DWORD nNumber = 0;
+    };
+    DWORD m_nAskNumber = 0;
+    DWORD m_nGoFromNumber = 0;
+    std::vector<std::pair<CString, SStartTag>> m_startTags;  // the last tag of each sender
+    void SendStartTag(const CString& strAsker, DWORD nNumber, const CString& strTo);
+    void OnStartTag(const BYTE* pData, int nLength);
+    // The tag the sender of the message being dispatched sent last, taken
+    // (FALSE when he sent none: an older program).
+    BOOL TakeStartTag(SStartTag& tag);
+    // Whether the tag names this player's own open request.
+    BOOL TagsOwnRequest(const SStartTag& tag) const;
+    // The start request a refusal or an answer is about, as it goes out.
+    void SendStartReply(DWORD dwType, const CString& strAsker, DWORD nNumber, const std::vector<BYTE>* pBody,
+                        const CString& strTo);
     // The asker of the surrender this player concurred with: the
     // concurrence lapses with him.
     CString m_strSurrenderAsker;

@@ -97,6 +97,8 @@ void CPlaySession::ResetState()
     std::lock_guard<std::mutex> lock(m_lock);
     m_stream.Clear();
     m_roster = CSessionRoster();
+    m_readRoster = CSessionRoster();
+    m_bHanding = FALSE;
     m_namedPlayers.clear();
     m_nLocalId = 0;
     m_nDefaultTarget = 0;
@@ -434,7 +436,9 @@ void CPlaySession::OnRelayBytes(const BYTE* data, int size)
 
 BOOL CPlaySession::QueueReceived(DWORD sender, const BYTE* bytes, int size)
 {
-    Queued message{sender, std::vector<BYTE>(bytes, bytes + size), FALSE, FALSE, std::string()};
+    Queued message;
+    message.sender = sender;
+    message.bytes.assign(bytes, bytes + size);
     if (m_pStateKeyOf != nullptr)
         message.bState = m_pStateKeyOf(bytes, size, message.key);
     if (message.bState)
@@ -469,6 +473,18 @@ void CPlaySession::SetStateKey(StateKeyOf pKeyOf)
 void CPlaySession::TakeRoster(const CSessionRoster& roster)
 {
     m_roster = roster;
+    if (m_queue.empty() && !m_bHanding)
+        m_readRoster = roster;
+    else if (!m_queue.empty() && m_queue.back().bRoster)
+        m_queue.back().roster = roster;  // the later roster tells all the earlier did
+    else
+    {
+        Queued marker;
+        marker.bRoster = TRUE;
+        marker.roster = roster;
+        m_queue.push_back(std::move(marker));
+        m_changed.notify_all();
+    }
     for (const CSessionRoster::Player& player : m_roster.players)
         m_namedPlayers[player.id % CMessage::kSenderStampLimit] = player.name;
     const int live = m_roster.CountLive();
@@ -507,25 +523,36 @@ int CPlaySession::Receive()
 {
     std::unique_lock<std::mutex> lock(m_lock);
     m_bReceiving = TRUE;
-    m_changed.wait(lock, [&] { return !m_queue.empty() || m_bLost || m_bClosing || !m_pConnection; });
-    // A replaced message always has its replacement behind it.
-    while (!m_queue.empty() && m_queue.front().bReplaced)
+    // What this road took last has been handed over: a roster behind it
+    // may be listed now.
+    m_bHanding = FALSE;
+    for (;;)
     {
-        m_queue.pop_front();
-        ++m_nQueueFront;
-    }
-    if (!m_queue.empty())
-    {
-        Queued& front = m_queue.front();
-        m_nQueuedBytes -= QueuedCost(front);
-        if (front.bState)
-            m_unreadState.erase({front.sender, front.key});
-        m_received.swap(front.bytes);
-        m_nReceivedSender = front.sender;
-        m_queue.pop_front();
-        ++m_nQueueFront;
-        m_nReceivedSize = static_cast<int>(m_received.size());
-        return 1;
+        m_changed.wait(lock, [&] { return !m_queue.empty() || m_bLost || m_bClosing || !m_pConnection; });
+        // A replaced message always has its replacement behind it.
+        while (!m_queue.empty() && (m_queue.front().bReplaced || m_queue.front().bRoster))
+        {
+            if (m_queue.front().bRoster)
+                m_readRoster = std::move(m_queue.front().roster);
+            m_queue.pop_front();
+            ++m_nQueueFront;
+        }
+        if (!m_queue.empty())
+        {
+            Queued& front = m_queue.front();
+            m_nQueuedBytes -= QueuedCost(front);
+            if (front.bState)
+                m_unreadState.erase({front.sender, front.key});
+            m_received.swap(front.bytes);
+            m_nReceivedSender = front.sender;
+            m_queue.pop_front();
+            ++m_nQueueFront;
+            m_nReceivedSize = static_cast<int>(m_received.size());
+            m_bHanding = TRUE;
+            return 1;
+        }
+        if (m_bLost || m_bClosing || !m_pConnection)
+            break;
     }
     NoticeLoss();
     return 0;
@@ -674,12 +701,12 @@ int CPlaySession::ListGroupPlayers(CStringArray& names)
     std::lock_guard<std::mutex> lock(m_lock);
     if (!m_bConnected)
         return 0;
-    const CSessionRoster::Group* group = m_roster.FindGroup(m_strTeamName);
+    const CSessionRoster::Group* group = m_readRoster.FindGroup(m_strTeamName);
     if (!group)
         return 0;
     for (DWORD member : group->members)
     {
-        const CSessionRoster::Player* p = m_roster.FindPlayer(member);
+        const CSessionRoster::Player* p = m_readRoster.FindPlayer(member);
         if (!p || p->ghost || member == m_nLocalId)
             continue;
         BOOL listed = FALSE;
@@ -698,7 +725,7 @@ int CPlaySession::ListGamePlayers(CStringArray& names)
     if (!m_bConnected)
         return 0;
     AddOtherPlayers(
-        m_roster, m_nLocalId, [](const CSessionRoster::Player&) { return true; }, names);
+        m_readRoster, m_nLocalId, [](const CSessionRoster::Player&) { return true; }, names);
     return 1;
 }
 
@@ -710,14 +737,14 @@ int CPlaySession::ListTeamedPlayers(CStringArray& names)
         return 0;
     const auto teamed = [this](const CSessionRoster::Player& p)
     {
-        for (const CSessionRoster::Group& group : m_roster.groups)
+        for (const CSessionRoster::Group& group : m_readRoster.groups)
         {
             if (std::find(group.members.begin(), group.members.end(), p.id) != group.members.end())
                 return true;
         }
         return false;
     };
-    AddOtherPlayers(m_roster, m_nLocalId, teamed, names);
+    AddOtherPlayers(m_readRoster, m_nLocalId, teamed, names);
     return 1;
 }
 
@@ -729,6 +756,15 @@ BOOL CPlaySession::NameOfPlayer(DWORD nStamp, CString& strName) const
         return FALSE;
     strName = found->second;
     return TRUE;
+}
+
+BOOL CPlaySession::RosterSeats(const CString& strPlayer, const CString& strTeam) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    const CSessionRoster::Group* group = m_roster.FindGroup(strTeam);
+    const CSessionRoster::Player* player = m_roster.FindLivePlayer(strPlayer);
+    return group != nullptr && player != nullptr &&
+           std::find(group->members.begin(), group->members.end(), player->id) != group->members.end();
 }
 
 DWORD CPlaySession::GetLocalPlayerId() const

@@ -145,11 +145,17 @@ public:
     BOOL SendToPlayer(const CSendPiece* pPieces, int nCount, BOOL bToTeam, const CString& strName);
     int CreateTeam();
     int JoinTeam();
+    // The lists below answer the roster as of the messages handed to the
+    // receive road: a player's coming or going is listed behind what he
+    // sent before it.
     int ListGroupPlayers(CStringArray& names);
     int ListGamePlayers(CStringArray& names);
     // The players of ListGamePlayers who are in a group.
     int ListTeamedPlayers(CStringArray& names);
     DWORD GetLocalPlayerId() const;
+    // Whether the roster as last received, ahead of the messages still
+    // queued, seats the player in the team's group.
+    BOOL RosterSeats(const CString& strPlayer, const CString& strTeam) const;
     // The name of the player with that id as a received frame's stamp
     // carries it (Message.h): every player the session has listed is
     // named, also once he has gone, so that what he sent before he went
@@ -198,6 +204,12 @@ private:
     CRecordStream m_stream;  // network thread only
     CRecordWriter m_out;
     CSessionRoster m_roster;
+    // The roster as of the messages the receive road has handed over: what
+    // the player lists answer, so that a player's going or coming is read
+    // after his last message before it, never ahead of it. The receive
+    // road holds a message it took until it asks for the next (bHanding).
+    CSessionRoster m_readRoster;
+    BOOL m_bHanding = FALSE;
     // Every player listed in this session, by his id as a frame stamp
     // carries it; bounded by the stamp's range.
     std::map<DWORD, CString> m_namedPlayers;
@@ -213,6 +225,10 @@ private:
         BOOL bReplaced = FALSE;  // a later one told the same state: skipped
         BOOL bState = FALSE;     // tells the state `key` names
         std::string key;
+        // A roster that came behind the messages before it: the lists
+        // take it once the receive road has handed those over.
+        BOOL bRoster = FALSE;
+        CSessionRoster roster;
     };
     // Queues a received message, in place of the sender's unread one of the
     // same state; FALSE when the queue would hold more than its bound.

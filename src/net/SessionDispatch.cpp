@@ -61,7 +61,7 @@ BOOL CMultiplayerSession::ProcessMessages()
     // A player who dropped from the session without a word has gone as
     // surely as one who said so. Looked for once what he sent before has
     // been read, so that his last messages are taken as his.
-    if (m_pLink != nullptr && !m_bLeft && !HasWaitingMessages())
+    if (m_pLink != nullptr && !m_bLeft)
         NoticeGonePlayers();
     return TRUE;
 }
@@ -127,6 +127,7 @@ BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int n
     case MSG_LEAVING:
     case MSG_START_GO_FOLLOWS:
     case MSG_START_GO:
+    case MSG_START_TAG:
     case MSG_SURRENDER_REFUSED:
     case MSG_CLOCK_STOPPED:
         if (!SpeaksForSender(ReadPayloadName(pData, nLength), "a handshake message"))
@@ -171,10 +172,28 @@ BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int n
         else if (m_pHost != nullptr && m_pHost->IsClockRunning())
             SendBareStartAnswer(CString());
         else
-            SendScreenName(MSG_START_REFUSED, SEND_TO_ALL);
+            SendStartReply(MSG_START_REFUSED, m_strFrameSender, 0, nullptr, CString());
         break;
     case MSG_START_GO_FOLLOWS:
-        m_strGoAnnounced = ReadPayloadName(pData, nLength);
+    {
+        int nUsed = 0;
+        const CString strAsker = ReadPayloadName(pData, nLength, &nUsed);
+        const DWORD nNumber = ReadNumber32(pData + nUsed, nLength - nUsed);
+        BOOL bKnown = FALSE;
+        for (auto& [strName, nAnnounced] : m_goNotices)
+        {
+            if (strName == strAsker)
+            {
+                nAnnounced = nNumber;
+                bKnown = TRUE;
+            }
+        }
+        if (!bKnown)
+            m_goNotices.emplace_back(strAsker, nNumber);
+        break;
+    }
+    case MSG_START_TAG:
+        OnStartTag(pData, nLength);
         break;
     case MSG_START_GO:
         OnStartGo(pData, nLength);

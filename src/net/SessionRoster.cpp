@@ -138,7 +138,12 @@ void CMultiplayerSession::NoticeGonePlayers()
     // With nobody else left the link itself is lost, which the pass tells
     // as a broken connection once the last messages are read.
     CStringArray all;
-    if (!m_pLink->GetLink()->ListTeamedPlayers(all) || all.IsEmpty())
+    CStringArray team;
+    if (!m_pLink->GetLink()->ListTeamedPlayers(all) || all.IsEmpty() || !m_pLink->GetLink()->ListPlayers(team, TRUE))
+        return;
+    // The lists are those of the messages the link has handed over: one
+    // that came before a going is read before the going is taken.
+    if (HasWaitingMessages())
         return;
     const auto listed = [](const CStringArray& names, const CString& strName)
     {
@@ -153,9 +158,6 @@ void CMultiplayerSession::NoticeGonePlayers()
     for (int i = 0; bSame && i < all.GetSize(); ++i)
         bSame = listed(m_astrSeenTeam, all[i]) || listed(m_astrSeenOthers, all[i]);
     if (bSame)
-        return;
-    CStringArray team;
-    if (!m_pLink->GetLink()->ListPlayers(team, TRUE))
         return;
     // The gone are taken from the last look, the team-mates first: a
     // box that one of them opens may run later passes of the session.
@@ -203,8 +205,11 @@ void CMultiplayerSession::LetPromisesLapse(const CString* pName)
         m_strGoFrom.Empty();
         m_bOtherAskedFirst = FALSE;
     }
-    if (his(m_strGoAnnounced))
-        m_strGoAnnounced.Empty();
+    for (size_t i = m_goNotices.size(); i-- > 0;)
+    {
+        if (his(m_goNotices[i].first))
+            m_goNotices.erase(m_goNotices.begin() + static_cast<std::ptrdiff_t>(i));
+    }
     if (his(m_strSurrenderAsker) && !m_bSurrenderSettled)
     {
         m_bSurrenderConcurred = FALSE;

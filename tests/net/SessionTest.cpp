@@ -354,17 +354,17 @@ std::string NameOf(const BYTE* pData, int nSize)
     return std::string(1, static_cast<char>(pData[0])) + std::to_string(nNumber);
 }
 
-// Bob's joining Alice's team reaches her behind all he sent: once she sees
-// him there, every message he sent waits in her queue.
+// Bob's joining Alice's team reaches her behind all he sent: once the
+// roster she received seats him there, every message he sent waits in her
+// queue. (Her lists show him only once she has read them.)
 void JoinAlicesTeamBehindAllSent(CPlaySession& alice, CPlaySession& bob)
 {
     bob.TeamName() = "enemy";
     ASSERT_TRUE(bob.JoinTeam());
-    CStringArray names;
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
-    while (!(alice.ListGroupPlayers(names) && names.GetSize() == 1) && Clock::now() < deadline)
+    while (!alice.RosterSeats(bob.PlayerName(), "enemy") && Clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_EQ(names.GetSize(), 1) << "bob's joining never reached alice";
+    ASSERT_TRUE(alice.RosterSeats(bob.PlayerName(), "enemy")) << "bob's joining never reached alice";
 }
 }  // namespace
 
