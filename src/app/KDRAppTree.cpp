@@ -67,14 +67,19 @@ void CKDRApp::ClearViewSelectionByName(const CString& strName)
 
 void CKDRApp::OnElementRenamed(const CString& strOld, const CString& strNew)
 {
-    CKDRView* pView = GetActiveView();
-    if (pView == nullptr || strOld.IsEmpty())
+    if (strOld.IsEmpty())
         return;
     const auto follow = [&](CString& strHeld)
     {
         if (strHeld == strOld)
             strHeld = strNew;
     };
+    // The force an AI order's edit picked on the map, found by name when
+    // the edit goes on.
+    follow(m_aiPlacement.m_strAIElementName);
+    CKDRView* pView = GetActiveView();
+    if (pView == nullptr)
+        return;
     follow(pView->m_strElementPath);
     follow(pView->m_strPopupElement);
     follow(pView->m_strDragElement);

@@ -1017,6 +1017,7 @@ TEST(PassedTreeDemo, TwoPlatoonsRenamedAlikeOnTwoCopiesAreEachReachedByItsOwnNam
     EXPECT_TRUE(mate.RenameRefused("Bravo (2)", "Bravo", "your platoon \"Bravo\""));
     ASSERT_TRUE(mate.Rename("Bravo (2)", "Charlie"));
     EXPECT_NE(mate.Describe("Charlie", 0).find("(Tank 11 is Tank 11"), std::string::npos);
+    EXPECT_EQ(pWindow->GetElementName(), "Charlie") << "the window open on it follows";
     EXPECT_EQ(mate.Describe("Bravo", 0), own);
 
     // Pass Units: the platoon double-clicked in the tree goes to the
