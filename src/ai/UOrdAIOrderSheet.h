@@ -47,6 +47,14 @@ public:
     void CloseForEditEnd();
 
     BOOL IsCreated() const { return m_bCreated; }
+    // The element the sheet gives its order to, found by name at confirm:
+    // the name follows a rename of the element.
+    const CString& GetElementName() const { return m_strElementName; }
+    void FollowRename(const CString& strOld, const CString& strNew)
+    {
+        if (m_strElementName == strOld)
+            m_strElementName = strNew;
+    }
     // The confirm button, which follows the placement on the map.
     void EnableApplyButton(BOOL bEnable);
     BOOL IsApplyEnabled() const { return m_bApplyEnabled; }

@@ -189,6 +189,7 @@ public:
     void GetTreeDropContext(CKDRGameMap*& pMap, CKDRObstacles*& pObstacles, CKDRHoles*& pHoles) const override;
     // The map view's selection goes when it is the named group's path.
     void ClearViewSelectionByName(const CString& strName) override;
+    void OnElementRenamed(const CString& strOld, const CString& strNew) override;
     // A destroyed battery is no longer the fire mission's firing unit: the
     // planning waits for another; the fire-mission log is refilled.
     void CheckCarriedUnits() override;

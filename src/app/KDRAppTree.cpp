@@ -13,6 +13,7 @@
 #include "units/SpotReport.h"
 #include "units/SpotReportArray.h"
 #include "units/Unit.h"
+#include "units/UnitAddresses.h"
 #include "units/UnitRemoval.h"
 #include "view/KDRView.h"
 #include "view/Sound.h"
@@ -62,6 +63,35 @@ void CKDRApp::ClearViewSelectionByName(const CString& strName)
         return;
     pView->DiscardShownPath();
     pView->RedrawMap(FALSE);
+}
+
+void CKDRApp::OnElementRenamed(const CString& strOld, const CString& strNew)
+{
+    if (strOld.IsEmpty())
+        return;
+    const auto follow = [&](CString& strHeld)
+    {
+        if (strHeld == strOld)
+            strHeld = strNew;
+    };
+    // The force an AI order's edit picked on the map, found by name when
+    // the edit goes on.
+    follow(m_aiPlacement.m_strAIElementName);
+    CKDRView* pView = GetActiveView();
+    if (pView == nullptr)
+        return;
+    follow(pView->m_strElementPath);
+    follow(pView->m_strPopupElement);
+    follow(pView->m_strDragElement);
+    // A selection and the number-key groups name platoons and companies
+    // chosen whole.
+    VisitListNames(pView->m_pSelection, follow);
+    CKDRDoc* pDoc = GetActiveDocument();
+    for (int i = 0; pDoc != nullptr && pDoc->GetTaskOrgGroups() != nullptr && i < pDoc->GetTaskOrgGroups()->GetSize(); ++i)
+        VisitListNames(pDoc->GetTaskOrgGroups()->GetAt(i), follow);
+    if (CHierarchyInfoSheet* pWindow = pView->GetHierarchyInfo();
+        pWindow != nullptr && pWindow->GetElementName() == strOld)
+        pWindow->SetElementName(strNew);
 }
 
 void CKDRApp::CheckCarriedUnits()

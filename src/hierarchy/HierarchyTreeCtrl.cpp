@@ -79,14 +79,29 @@ BOOL CHierarchyTreeCtrl::OnEndLabelEdit(HTREEITEM item, const CString* newText)
         return FALSE;
     // The name must be free on the whole side this copy holds: the
     // player's team-mates' elements and units are found by name here too.
-    const BOOL bTaken = m_pUnits != nullptr ? m_pUnits->IsNameOfSide(*m_pHierarchy, *newText, {pObject})
-                                            : m_pHierarchy->NameInUse(*newText, pObject);
-    if (bTaken)
+    // What bears it may be nowhere in this tree (a team-mate's platoon, a
+    // unit renamed in the tree), so the player is told what it is.
+    CString strBearer;
+    if (m_pUnits != nullptr)
+        strBearer = m_pUnits->BearerOfName(*m_pHierarchy, *newText, {pObject});
+    else if (m_pHierarchy->NameInUse(*newText, pObject))
+        strBearer = "another item of this side";
+    if (!strBearer.IsEmpty())
+    {
+        GetUiService().MessageBox(this, "\"" + *newText + "\" cannot be used: " + strBearer +
+                                            " bears that name.\nNames are unique within a side.",
+                                  "Unit Hierarchy", MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
+    }
     if (nLevel == HIERARCHY_ELEMENT)
         static_cast<CHierarchyElement*>(pObject)->m_strName = *newText;
     else
         static_cast<CHierarchyPlatoon*>(pObject)->m_strName = *newText;
+    // The orders that name it find it by its new name.
+    if (m_pUnits != nullptr)
+        m_pUnits->FollowRename(*m_pHierarchy, m_strBeforeEdit, *newText);
+    else
+        CKDRUnits::FollowRenames({m_pHierarchy}, {{m_strBeforeEdit, *newText}});
     SetItemText(item, *newText);
     // A longer name is shown whole at once, not at the window's next opening.
     if (CHierarchyDlg* pDialog = m_pHierarchy->m_pDialog; pDialog != nullptr && pDialog->IsWindow())

@@ -124,6 +124,11 @@ public:
     // A conditional start of the named platoon or company fired: the view
     // drops its selection when it is that group's.
     virtual void ClearViewSelectionByName(const CString& /*strName*/) {}
+    // An element, platoon or company this copy called strOld is called
+    // strNew now (the player renamed it, or it came back or arrived under
+    // another name): every name of it the shell keeps (the information
+    // window, the map's path and menus) follows.
+    virtual void OnElementRenamed(const CString& /*strOld*/, const CString& /*strNew*/) {}
     // A unit with an indirect-fire capability was destroyed: the units the
     // view holds for an order in progress (the battery a fire mission is
     // being planned for) are checked, and the fire-mission log is shown

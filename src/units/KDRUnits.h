@@ -732,7 +732,7 @@ public:
     // parted from its carrier is mounted no longer), the receiver is told
     // ("Units Received", with the names given) and the sides settle.
     void FinishHandOver(const CString& strGiver, BOOL bOutgoing, int nKind, const std::vector<CObject*>& arrivals,
-                        CKDRDatabase* pDatabase);
+                        CKDRDatabase* pDatabase, const std::map<const CObject*, CString>& former = {});
 
     // ---- Names (KDRUnitsNames.cpp) ----
     // The kinds whose units and elements make up the side of the hierarchy
@@ -745,11 +745,30 @@ public:
     // the units of the elements among them, do not count.
     BOOL IsNameOfSide(const CHierarchyArray& hierarchy, const CString& strName,
                       const std::vector<const CObject*>& except) const;
+    // What bears the name on that side as IsNameOfSide finds it, told as
+    // the player knows it ("your team-mate's platoon "Bravo"", "your unit
+    // "Tank 11", shown in the tree as "Alpha 1","); empty when nothing does.
+    CString BearerOfName(const CHierarchyArray& hierarchy, const CString& strName,
+                         const std::vector<const CObject*>& except) const;
+    // The player renamed an element, platoon or company of the side: every
+    // name the side's orders hold of it follows.
+    void FollowRename(const CHierarchyArray& hierarchy, const CString& strOld, const CString& strNew);
+    // The windows that name an element this copy called strOld (the AI
+    // order sheet, and through the play service the shell's) name it
+    // strNew.
+    void WindowsFollowRename(const CString& strOld, const CString& strNew);
     // Each of the arrivals, and each element, platoon and company inside
     // them, whose name the side already holds here takes the first free
-    // "name (2)", "name (3)"... in their order. The sentences that tell the
-    // renames (empty when none).
-    CString NameArrivals(const CHierarchyArray& hierarchy, const std::vector<CObject*>& arrivals);
+    // "name (2)", "name (3)"... in their order. One that comes back under
+    // its former name here (former) with such an ending, an arrival's
+    // rename on the copy it left, takes that name again when it is free.
+    // Every name the arrivals' orders hold of one renamed follows it. The
+    // sentences that tell the renames (empty when none).
+    CString NameArrivals(const CHierarchyArray& hierarchy, const std::vector<CObject*>& arrivals,
+                         const std::map<const CObject*, CString>& former = {});
+    // Every name that the orders of the containers hold of an element
+    // renamed (renames: old name to new) follows it.
+    static void FollowRenames(const std::vector<CObject*>& holders, const std::map<CString, CString>& renames);
 
     // ---- Who commands the units held as team-mates' ----
     // On a side of several players each copy holds every unit of its side

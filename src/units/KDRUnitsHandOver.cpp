@@ -370,6 +370,70 @@ const CGlobalIndex* BlockEntry(const CGlobalMap& block, int nPlace)
     return nPlace >= 0 && nPlace < block.GetSize() ? block.GetAt(nPlace) : nullptr;
 }
 
+// The names each unit's element and the platoons and companies above it
+// bear in the hierarchy, the element's first, by the unit's first triple.
+using NameChains = std::map<FirstTriple, std::vector<CString>>;
+
+void CollectNameChains(const CHierarchyPlatoon& container, int nKind, const CGlobalMap& map,
+                       std::vector<CString>& above, NameChains& chains)
+{
+    for (int i = 0; i < container.GetSize(); ++i)
+    {
+        CObject* pChild = container.GetChild(i);
+        if (const auto* pElement = dynamic_cast<const CHierarchyElement*>(pChild))
+        {
+            const CGlobalIndex* pEntry =
+                map.FindByCurrent(pElement->m_nUnit, nKind == UNIT_KIND_OWN ? 0 : pElement->m_nArray, nKind);
+            if (pEntry == nullptr)
+                continue;
+            std::vector<CString>& chain = chains[FirstOf(*pEntry)];
+            chain.assign(1, pElement->m_strName);
+            chain.insert(chain.end(), above.rbegin(), above.rend());
+        }
+        else if (const auto* pInner = dynamic_cast<const CHierarchyPlatoon*>(pChild))
+        {
+            above.push_back(pInner->m_strName);
+            CollectNameChains(*pInner, nKind, map, above, chains);
+            above.pop_back();
+        }
+    }
+}
+
+// The name each arrival (and each element, platoon and company inside it)
+// bore on this copy before it left: an element by its unit, a platoon or
+// company by the first element below it. Arrivals this copy never held
+// have none.
+void FormerNamesOf(CObject* pArrival, const CGlobalMap& map, const NameChains& chains,
+                   std::map<const CObject*, CString>& former)
+{
+    std::vector<CObject*> path{pArrival};
+    std::function<void(CObject*)> walk = [&](CObject* pObject)
+    {
+        if (auto* pElement = dynamic_cast<CHierarchyElement*>(pObject))
+        {
+            const CGlobalIndex* pEntry = map.FindByCurrent(pElement->m_nUnit, 0, UNIT_KIND_OWN);
+            const auto found = pEntry != nullptr ? chains.find(FirstOf(*pEntry)) : chains.end();
+            // Each holder on the path, the element last, takes the name at
+            // its depth above the element when it has none yet.
+            for (size_t d = 0; found != chains.end() && d < path.size(); ++d)
+            {
+                const size_t nUp = path.size() - 1 - d;
+                if (nUp < found->second.size() && former.count(path[d]) == 0)
+                    former[path[d]] = found->second[nUp];
+            }
+            return;
+        }
+        auto* pContainer = dynamic_cast<CHierarchyPlatoon*>(pObject);
+        for (int i = 0; pContainer != nullptr && i < pContainer->GetSize(); ++i)
+        {
+            path.push_back(pContainer->GetChild(i));
+            walk(pContainer->GetChild(i));
+            path.pop_back();
+        }
+    };
+    walk(pArrival);
+}
+
 // Whether the carriers and teams of the block agree on who rides where:
 // every link names a unit of the block (the giver's capture drops every
 // other: one the receiver would resolve to a unit he holds would put a
@@ -577,6 +641,14 @@ int CKDRUnits::ReceivePassedUnitsMessage(const BYTE* pData, int nLength, CKDRDat
         named.Add(new CGlobalIndex(p->m_nFirstIndex, p->m_nFirstGroup, p->m_nFirstKind, p->m_nIndex, p->m_nGroup,
                                    p->m_nKind));
     }
+    // The names this copy gave what it held of the giver's before they go
+    // in the move: an element that comes back takes its name again.
+    NameChains chains;
+    if (const CHierarchyArray* pHeld = GetPresentHierarchy(UNIT_KIND_NEUTRAL); pHeld != nullptr && m_pGlobalMap)
+    {
+        std::vector<CString> above;
+        CollectNameChains(*pHeld, UNIT_KIND_NEUTRAL, *m_pGlobalMap, above, chains);
+    }
     std::vector<CObject*> arrivals;
     const int nMoved = ReceivePassedUnits(record.m_strGiver, &record.m_astrNames, record.m_pEntries, FALSE, pDatabase,
                                           &record, &arrivals);
@@ -691,16 +763,20 @@ int CKDRUnits::ReceivePassedUnitsMessage(const BYTE* pData, int nLength, CKDRDat
         pOwnHierarchy->Add(pElement);
         arrivals.push_back(pElement);
     }
-    FinishHandOver(record.m_strGiver, FALSE, UNIT_KIND_OWN, arrivals, pDatabase);
+    std::map<const CObject*, CString> former;
+    for (CObject* pArrival : arrivals)
+        FormerNamesOf(pArrival, *m_pGlobalMap, chains, former);
+    FinishHandOver(record.m_strGiver, FALSE, UNIT_KIND_OWN, arrivals, pDatabase, former);
     return nMoved;
 }
 
 void CKDRUnits::FinishHandOver(const CString& strGiver, BOOL bOutgoing, int nKind,
-                               const std::vector<CObject*>& arrivals, CKDRDatabase* pDatabase)
+                               const std::vector<CObject*>& arrivals, CKDRDatabase* pDatabase,
+                               const std::map<const CObject*, CString>& former)
 {
     CString strRenamed;
     if (const CHierarchyArray* pTarget = GetPresentHierarchy(nKind))
-        strRenamed = NameArrivals(*pTarget, arrivals);
+        strRenamed = NameArrivals(*pTarget, arrivals, former);
     // A team that parted from its carrier in the move (passed without it,
     // or left behind by it) stands on the map, and one that came riding
     // rides: the marks follow the units as they now are.

@@ -9,15 +9,22 @@
 
 #include "units/KDRUnits.h"
 
+#include "ai/UOrdAIOrderSheet.h"
+#include "shell/PlayService.h"
+
 #include "hierarchy/HierarchyArray.h"
 #include "hierarchy/HierarchyElement.h"
 #include "hierarchy/HierarchyPlatoon.h"
 #include "units/Unit.h"
+#include "units/UnitAddresses.h"
 #include "units/UnitArray.h"
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -37,6 +44,19 @@ void ForEachNamed(CObject* pObject, const std::function<void(CObject&, CString&)
         visit(*pContainer, pContainer->m_strName);
     for (int i = 0; i < pContainer->GetSize(); ++i)
         ForEachNamed(pContainer->GetChild(i), visit);
+}
+
+// Whether the name is the former one with the ending an arrival's rename
+// gives, " (2)", " (3)"...
+bool IsArrivalRenameOf(const CString& strName, const CString& strFormer)
+{
+    const std::string name = strName.GetString();
+    const std::string stem = std::string(strFormer.GetString()) + " (";
+    if (name.size() <= stem.size() + 1 || name.compare(0, stem.size(), stem) != 0 || name.back() != ')')
+        return false;
+    const std::string number = name.substr(stem.size(), name.size() - stem.size() - 1);
+    return number.find_first_not_of("0123456789") == std::string::npos && number.front() != '0' &&
+           number != "1";
 }
 }  // namespace
 
@@ -61,66 +81,155 @@ std::vector<int> CKDRUnits::KindsOfSide(const CHierarchyArray& hierarchy) const
     return kinds;
 }
 
-BOOL CKDRUnits::IsNameOfSide(const CHierarchyArray& hierarchy, const CString& strName,
-                             const std::vector<const CObject*>& except) const
+CString CKDRUnits::BearerOfName(const CHierarchyArray& hierarchy, const CString& strName,
+                                const std::vector<const CObject*>& except) const
 {
     const std::vector<int> kinds = KindsOfSide(hierarchy);
     std::set<const CUnit*> exceptUnits;
-    BOOL bHeld = FALSE;
+    // Units whose element bears another name now: the player renamed it.
+    std::map<const CUnit*, CString> shownAs;
+    CString strBearer;
     for (const int nKind : kinds)
     {
         CHierarchyArray* pSide = GetPresentHierarchy(nKind);
         if (pSide == nullptr)
             continue;
+        const CString strWhose = nKind == UNIT_KIND_OWN || !IsOfPlayersSide(nKind) ? "your" : "your team-mate's";
         ForEachNamed(pSide,
                      [&](CObject& object, CString& strBorne)
                      {
-                         const BOOL bExcepted = std::find(except.begin(), except.end(), &object) != except.end();
-                         if (!bExcepted)
+                         const auto* pElement = dynamic_cast<const CHierarchyElement*>(&object);
+                         const CUnit* pUnit =
+                             pElement != nullptr
+                                 ? GetUnit(pElement->m_nUnit, nKind == UNIT_KIND_OWN ? 0 : pElement->m_nArray, nKind)
+                                 : nullptr;
+                         if (std::find(except.begin(), except.end(), &object) != except.end())
                          {
-                             bHeld = bHeld || strBorne == strName;
+                             exceptUnits.insert(pUnit);
                              return;
                          }
-                         if (const auto* pElement = dynamic_cast<const CHierarchyElement*>(&object))
-                             exceptUnits.insert(
-                                 GetUnit(pElement->m_nUnit, nKind == UNIT_KIND_OWN ? 0 : pElement->m_nArray, nKind));
+                         if (pUnit != nullptr)
+                             shownAs[pUnit] = strBorne;
+                         if (!strBearer.IsEmpty() || strBorne != strName)
+                             return;
+                         const auto* pContainer = dynamic_cast<const CHierarchyPlatoon*>(&object);
+                         const char* level = pContainer == nullptr                          ? "unit"
+                                             : pContainer->GetLevel() == HIERARCHY_COMPANY ? "company"
+                                                                                           : "platoon";
+                         strBearer = strWhose + " " + level + " \"" + strName + "\"";
                      });
     }
     for (const int nKind : kinds)
     {
-        for (int a = 0; !bHeld && a < GetArrayCount(nKind); ++a)
+        const CString strWhose = nKind == UNIT_KIND_OWN || !IsOfPlayersSide(nKind) ? "your" : "your team-mate's";
+        for (int a = 0; strBearer.IsEmpty() && a < GetArrayCount(nKind); ++a)
         {
             int nArray = a;
             const CUnitArray* pArray = GetArrayOfKind(nKind, nArray);
-            for (int i = 0; pArray != nullptr && i < pArray->GetSize() && !bHeld; ++i)
+            for (int i = 0; pArray != nullptr && i < pArray->GetSize() && strBearer.IsEmpty(); ++i)
             {
                 const CUnit* pUnit = pArray->GetAt(i);
-                bHeld = pUnit != nullptr && pUnit->m_strName == strName && exceptUnits.count(pUnit) == 0;
+                if (pUnit == nullptr || pUnit->m_strName != strName || exceptUnits.count(pUnit) != 0)
+                    continue;
+                strBearer = strWhose + " unit \"" + strName + "\"";
+                if (const auto shown = shownAs.find(pUnit); shown != shownAs.end())
+                    strBearer += ", shown in the tree as \"" + shown->second + "\",";
             }
         }
     }
-    return bHeld;
+    return strBearer;
 }
 
-CString CKDRUnits::NameArrivals(const CHierarchyArray& hierarchy, const std::vector<CObject*>& arrivals)
+BOOL CKDRUnits::IsNameOfSide(const CHierarchyArray& hierarchy, const CString& strName,
+                             const std::vector<const CObject*>& except) const
+{
+    return BearerOfName(hierarchy, strName, except).IsEmpty() ? FALSE : TRUE;
+}
+
+void CKDRUnits::FollowRename(const CHierarchyArray& hierarchy, const CString& strOld, const CString& strNew)
+{
+    std::vector<CObject*> holders;
+    for (const int nKind : KindsOfSide(hierarchy))
+    {
+        if (CHierarchyArray* pSide = GetPresentHierarchy(nKind))
+            holders.push_back(pSide);
+    }
+    FollowRenames(holders, {{strOld, strNew}});
+    WindowsFollowRename(strOld, strNew);
+}
+
+void CKDRUnits::WindowsFollowRename(const CString& strOld, const CString& strNew)
+{
+    if (m_pEditSheet != nullptr)
+        m_pEditSheet->FollowRename(strOld, strNew);
+    if (CPlayService* pPlay = GetPlayService())
+        pPlay->OnElementRenamed(strOld, strNew);
+}
+
+CString CKDRUnits::NameArrivals(const CHierarchyArray& hierarchy, const std::vector<CObject*>& arrivals,
+                                const std::map<const CObject*, CString>& former)
 {
     CString strTold;
+    std::map<CString, CString> renames;
+    std::vector<std::pair<CString, CString>> windows;
     for (CObject* pArrival : arrivals)
     {
         ForEachNamed(pArrival,
                      [&](CObject& object, CString& strName)
                      {
-                         if (!IsNameOfSide(hierarchy, strName, {&object}))
-                             return;
-                         CString strFree;
-                         for (int n = 2; strFree.IsEmpty() || IsNameOfSide(hierarchy, strFree, {&object}); ++n)
+                         const CString strCame = strName;
+                         // One that comes back renamed by an arrival on the
+                         // copy it left: its name here is the stem.
+                         const auto found = former.find(&object);
+                         const BOOL bReturning =
+                             found != former.end() && IsArrivalRenameOf(strName, found->second);
+                         if (bReturning && !IsNameOfSide(hierarchy, found->second, {&object}))
                          {
-                             strFree.Format("%s (%d)", strName.GetString(), n);
+                             strName = found->second;
+                             strTold += "  \"" + strCame + "\" is called \"" + strName +
+                                        "\" here again: the name it bore here is free.";
                          }
-                         strTold += "  \"" + strName + "\" is called \"" + strFree + "\" here: your side holds a \"" +
-                                    strName + "\" already.";
-                         strName = strFree;
+                         else if (IsNameOfSide(hierarchy, strName, {&object}))
+                         {
+                             const CString strStem = bReturning ? found->second : strName;
+                             CString strFree;
+                             for (int n = 2; strFree.IsEmpty() || IsNameOfSide(hierarchy, strFree, {&object}); ++n)
+                             {
+                                 strFree.Format("%s (%d)", strStem.GetString(), n);
+                             }
+                             strTold += "  \"" + strName + "\" is called \"" + strFree +
+                                        "\" here: your side holds a \"" + strName + "\" already.";
+                             strName = strFree;
+                         }
+                         if (strName != strCame)
+                             renames[strCame] = strName;
+                         // This copy's windows name it as this copy did.
+                         if (found != former.end() && found->second != strName)
+                             windows.emplace_back(found->second, strName);
                      });
     }
+    for (const auto& [strWas, strNow] : windows)
+        WindowsFollowRename(strWas, strNow);
+    // The arrivals' orders named them as their giver's copy did.
+    FollowRenames(arrivals, renames);
     return strTold;
+}
+
+void CKDRUnits::FollowRenames(const std::vector<CObject*>& holders, const std::map<CString, CString>& renames)
+{
+    if (renames.empty())
+        return;
+    for (CObject* pHolder : holders)
+    {
+        if (auto* pContainer = dynamic_cast<CHierarchyPlatoon*>(pHolder))
+        {
+            VisitHeldNames(*pContainer,
+                           [&](CString& strName)
+                           {
+                               const auto found = renames.find(strName);
+                               if (found != renames.end())
+                                   strName = found->second;
+                           });
+        }
+    }
 }

@@ -365,6 +365,15 @@ void CKDRUnits::FixUpAfterOpen(CKDRDatabase* pDatabase, CKDRGameMap* pMap, BOOL 
         }
         if (CHierarchyArray* pNeutralHierarchy = GetPresentHierarchy(UNIT_KIND_NEUTRAL))
         {
+            // Names are unique within a side: an item whose name the side
+            // it joins bears already is named as a hand-over's arrival is,
+            // and its orders follow.
+            if (const CHierarchyArray* pFriendly = GetPresentHierarchy(nFriendly))
+            {
+                const CString strRenamed = NameArrivals(*pFriendly, {pNeutralHierarchy});
+                if (!strRenamed.IsEmpty())
+                    NetLog("the neutral side joins its friends renamed:%s", strRenamed.GetString());
+            }
             for (int i = 0; i < m_pNeutralArrays->GetSize(); ++i)
             {
                 if (CUnitArray* pArray = m_pNeutralArrays->GetAt(i))

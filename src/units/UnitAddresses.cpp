@@ -16,6 +16,7 @@
 #include "hierarchy/TaskOrg.h"
 #include "mission/ConditionArray.h"
 #include "mission/ConditionKinds.h"
+#include "orders/FormationOrder.h"
 #include "orders/UnitOrder.h"
 #include "orders/UnitOrderArray.h"
 #include "orders/UnitOrderKinds.h"
@@ -66,11 +67,84 @@ void VisitGroup(CTaskOrgArray* pGroup, const OrderAddressVisitor& visit)
     }
 }
 
-void VisitConditions(CConditionArray* pConditions, const OrderAddressVisitor& visit)
+// The parts of one order that may hold what a visit looks for: its
+// conditions, its AI data items, the groups it keeps, and the orders
+// inside it. One walk serves every visit, so an order kind added here is
+// seen by all of them.
+struct SOrderParts
 {
-    for (int i = 0; pConditions != nullptr && i < pConditions->GetSize(); ++i)
+    std::function<void(CUnitOrder&)> order;
+    std::function<void(CConditionArray&)> conditions;
+    std::function<void(CUOrdAIOrderData&)> data;
+    std::function<void(CTaskOrgArray*)> group;
+};
+
+void WalkOrders(CUnitOrderArray* pOrders, const SOrderParts& parts);
+
+void WalkOrder(CUnitOrder* pOrder, const SOrderParts& parts)
+{
+    if (pOrder == nullptr)
+        return;
+    parts.order(*pOrder);
+    if (pOrder->m_pConditions != nullptr)
+        parts.conditions(*pOrder->m_pConditions);
+    if (auto* pMount = dynamic_cast<CUOrdMount*>(pOrder))
     {
-        auto* pCallBack = dynamic_cast<CConditionCallBack*>(pConditions->GetAt(i));
+        parts.group(pMount->m_pCarriedUnits);
+        if (pMount->m_bOwnsForce)
+            parts.group(pMount->m_pForce);
+    }
+    else if (auto* pPath = dynamic_cast<CUOrdAssignPath*>(pOrder))
+    {
+        if (pPath->m_pLocation != nullptr)
+            parts.data(*pPath->m_pLocation);
+    }
+    else if (auto* pAI = dynamic_cast<CUOrdAIOrder*>(pOrder))
+    {
+        for (int i = 0; i < pAI->m_pData->GetSize(); ++i)
+        {
+            if (CUOrdAIOrderData* pItem = pAI->m_pData->GetAt(i))
+                parts.data(*pItem);
+        }
+        WalkOrders(pAI->m_pPhases, parts);
+        if (pAI->m_pFailureConditions != nullptr)
+            parts.conditions(*pAI->m_pFailureConditions);
+        WalkOrders(pAI->m_pFailureOrders, parts);
+    }
+    else if (auto* pPhase = dynamic_cast<CUOrdAIOrderPhase*>(pOrder))
+    {
+        WalkOrders(pPhase->m_pStartOrders, parts);
+        WalkOrders(pPhase->m_pStepOrders, parts);
+    }
+    else if (auto* pStep = dynamic_cast<CUOrdAIOrderPhaseOrder*>(pOrder))
+        WalkOrders(pStep->m_pOrders, parts);
+    else if (auto* pHeld = dynamic_cast<CUOrdAIHierarchyOrder*>(pOrder))
+        WalkOrder(pHeld->m_pContained, parts);
+}
+
+void WalkOrders(CUnitOrderArray* pOrders, const SOrderParts& parts)
+{
+    for (int i = 0; pOrders != nullptr && i < pOrders->GetSize(); ++i)
+        WalkOrder(pOrders->GetAt(i), parts);
+}
+
+// The orders and AI orders of the container and of every platoon inside it.
+void WalkContainerOrders(CHierarchyPlatoon& container, const SOrderParts& parts)
+{
+    WalkOrders(container.m_pOrders, parts);
+    WalkOrders(container.m_pAIOrders, parts);
+    for (int i = 0; i < container.GetSize(); ++i)
+    {
+        if (auto* pInner = dynamic_cast<CHierarchyPlatoon*>(container.GetChild(i)))
+            WalkContainerOrders(*pInner, parts);
+    }
+}
+
+void VisitConditions(CConditionArray& conditions, const OrderAddressVisitor& visit)
+{
+    for (int i = 0; i < conditions.GetSize(); ++i)
+    {
+        auto* pCallBack = dynamic_cast<CConditionCallBack*>(conditions.GetAt(i));
         for (int k = 0; pCallBack != nullptr && k < pCallBack->m_records.GetSize();)
         {
             CConditionCallBackUnit* pRecord = pCallBack->m_records.GetAt(k);
@@ -84,76 +158,128 @@ void VisitConditions(CConditionArray* pConditions, const OrderAddressVisitor& vi
     }
 }
 
-void VisitData(CUOrdAIOrderData* pItem, const OrderAddressVisitor& visit)
+void VisitData(CUOrdAIOrderData& item, const OrderAddressVisitor& visit)
 {
-    if (auto* pDivide = dynamic_cast<CUOrdAIOrderDataDivideForce*>(pItem))
+    if (auto* pDivide = dynamic_cast<CUOrdAIOrderDataDivideForce*>(&item))
     {
         for (CHierarchyArray* pGroup : pDivide->m_apGroups)
             VisitGroup(pGroup, visit);
     }
-    else if (auto* pShare = dynamic_cast<CUOrdAIOrderDataForcePercentage*>(pItem))
+    else if (auto* pShare = dynamic_cast<CUOrdAIOrderDataForcePercentage*>(&item))
     {
         if (pShare->m_bHasGroup)
             VisitGroup(pShare->m_pGroup, visit);
     }
-    else if (auto* pForce = dynamic_cast<CUOrdAIOrderDataSpecifiedForce*>(pItem))
+    else if (auto* pForce = dynamic_cast<CUOrdAIOrderDataSpecifiedForce*>(&item))
     {
         if (pForce->m_bHasGroup)
             VisitGroup(pForce->m_pGroup, visit);
     }
 }
 
-void VisitOrders(CUnitOrderArray* pOrders, const OrderAddressVisitor& visit);
-
-// The addresses one order holds, and those of the orders and data inside it.
-void VisitOrder(CUnitOrder* pOrder, const OrderAddressVisitor& visit)
+void VisitNameList(CStringArray& names, const HeldNameVisitor& visit)
 {
-    if (pOrder == nullptr)
-        return;
-    VisitConditions(pOrder->m_pConditions, visit);
-    if (auto* pMount = dynamic_cast<CUOrdMount*>(pOrder))
-    {
-        VisitGroup(pMount->m_pCarriedUnits, visit);
-        if (pMount->m_bOwnsForce)
-            VisitGroup(pMount->m_pForce, visit);
-    }
-    else if (auto* pPath = dynamic_cast<CUOrdAssignPath*>(pOrder))
-        VisitData(pPath->m_pLocation, visit);
-    else if (auto* pAI = dynamic_cast<CUOrdAIOrder*>(pOrder))
-    {
-        for (int i = 0; i < pAI->m_pData->GetSize(); ++i)
-            VisitData(pAI->m_pData->GetAt(i), visit);
-        VisitOrders(pAI->m_pPhases, visit);
-        VisitConditions(pAI->m_pFailureConditions, visit);
-        VisitOrders(pAI->m_pFailureOrders, visit);
-    }
-    else if (auto* pPhase = dynamic_cast<CUOrdAIOrderPhase*>(pOrder))
-    {
-        VisitOrders(pPhase->m_pStartOrders, visit);
-        VisitOrders(pPhase->m_pStepOrders, visit);
-    }
-    else if (auto* pStep = dynamic_cast<CUOrdAIOrderPhaseOrder*>(pOrder))
-        VisitOrders(pStep->m_pOrders, visit);
-    else if (auto* pHeld = dynamic_cast<CUOrdAIHierarchyOrder*>(pOrder))
-        VisitOrder(pHeld->m_pContained, visit);
-}
-
-void VisitOrders(CUnitOrderArray* pOrders, const OrderAddressVisitor& visit)
-{
-    for (int i = 0; pOrders != nullptr && i < pOrders->GetSize(); ++i)
-        VisitOrder(pOrders->GetAt(i), visit);
+    for (int i = 0; i < names.GetSize(); ++i)
+        visit(names.ElementAt(i));
 }
 }  // namespace
 
+void VisitListNames(CTaskOrgArray* pGroup, const HeldNameVisitor& visit)
+{
+    for (int i = 0; pGroup != nullptr && i < pGroup->GetSize(); ++i)
+    {
+        CObject* pChild = static_cast<CObArray*>(pGroup)->GetAt(i);
+        if (auto* pElement = dynamic_cast<CHierarchyElement*>(pChild))
+            visit(pElement->m_strName);
+        else if (auto* pNamed = dynamic_cast<CHierarchyTaskOrg*>(pChild))
+            visit(pNamed->m_strName);
+        else if (auto* pPlatoon = dynamic_cast<CHierarchyPlatoon*>(pChild))
+        {
+            if (dynamic_cast<CHierarchyArray*>(pPlatoon) == nullptr)
+                visit(pPlatoon->m_strName);
+            VisitListNames(pPlatoon, visit);
+        }
+        else if (auto* pInner = dynamic_cast<CTaskOrgArray*>(pChild))
+            VisitListNames(pInner, visit);
+    }
+}
+
 void VisitOrderAddresses(CHierarchyPlatoon& container, const OrderAddressVisitor& visit)
 {
-    VisitOrders(container.m_pOrders, visit);
-    VisitOrders(container.m_pAIOrders, visit);
-    for (int i = 0; i < container.GetSize(); ++i)
+    WalkContainerOrders(container, {[](CUnitOrder&) {},
+                                    [&](CConditionArray& conditions) { VisitConditions(conditions, visit); },
+                                    [&](CUOrdAIOrderData& item) { VisitData(item, visit); },
+                                    [&](CTaskOrgArray* pGroup) { VisitGroup(pGroup, visit); }});
+}
+
+void VisitHeldNames(CHierarchyPlatoon& container, const HeldNameVisitor& visit)
+{
+    const auto order = [&](CUnitOrder& held)
     {
-        if (auto* pInner = dynamic_cast<CHierarchyPlatoon*>(container.GetChild(i)))
-            VisitOrderAddresses(*pInner, visit);
-    }
+        if (auto* pFormation = dynamic_cast<CUOrdPlatoonFormation*>(&held))
+        {
+            for (int i = 0; i < pFormation->m_places.GetSize(); ++i)
+            {
+                if (CUOrdPlatoonFormationPlace* pPlace = pFormation->m_places.GetAt(i))
+                    visit(pPlace->m_strMember);
+            }
+        }
+        else if (auto* pAI = dynamic_cast<CUOrdAIHierarchyOrder*>(&held))
+            visit(pAI->m_strForceName);
+    };
+    // A force name and the group it was resolved into.
+    const auto forceAndGroup = [&](CString& strForce, CTaskOrgArray* pGroup)
+    {
+        visit(strForce);
+        VisitListNames(pGroup, visit);
+    };
+    const auto conditions = [&](CConditionArray& held)
+    {
+        for (int i = 0; i < held.GetSize(); ++i)
+        {
+            CCondition* pCondition = held.GetAt(i);
+            if (auto* pCallBack = dynamic_cast<CConditionCallBack*>(pCondition))
+                forceAndGroup(pCallBack->m_strForceName, pCallBack->m_pGroup);
+            else if (auto* pCount = dynamic_cast<CConditionVehicleCount*>(pCondition))
+                forceAndGroup(pCount->m_strForceName, pCount->m_pGroup);
+            else if (auto* pStatus = dynamic_cast<CConditionUnitStatus*>(pCondition))
+                forceAndGroup(pStatus->m_strForceName, pStatus->m_pGroup);
+            else if (auto* pTally = dynamic_cast<CConditionHierarchyCount*>(pCondition))
+                visit(pTally->m_strForceName);
+            else if (auto* pDistance = dynamic_cast<CConditionDistance*>(pCondition))
+                forceAndGroup(pDistance->m_strForceName, pDistance->m_pGroup);
+            else if (auto* pBox = dynamic_cast<CConditionEventBox*>(pCondition))
+                forceAndGroup(pBox->m_strForceName, pBox->m_pGroup);
+            else if (auto* pBoxes = dynamic_cast<CConditionCompareEventBoxes*>(pCondition))
+            {
+                for (int k = 0; pBoxes->m_pBoxes != nullptr && k < pBoxes->m_pBoxes->GetSize(); ++k)
+                {
+                    if (auto* pInner = dynamic_cast<CConditionEventBox*>(pBoxes->m_pBoxes->GetAt(k)))
+                        forceAndGroup(pInner->m_strForceName, pInner->m_pGroup);
+                }
+            }
+        }
+    };
+    const auto data = [&](CUOrdAIOrderData& item)
+    {
+        if (auto* pDivide = dynamic_cast<CUOrdAIOrderDataDivideForce*>(&item))
+        {
+            for (CHierarchyArray* pGroup : pDivide->m_apGroups)
+                VisitListNames(pGroup, visit);
+        }
+        else if (auto* pShare = dynamic_cast<CUOrdAIOrderDataForcePercentage*>(&item))
+            forceAndGroup(pShare->m_strForceName, pShare->m_pGroup);
+        else if (auto* pForce = dynamic_cast<CUOrdAIOrderDataSpecifiedForce*>(&item))
+            forceAndGroup(pForce->m_strUnitName, pForce->m_pGroup);
+        else if (auto* pRange = dynamic_cast<CUOrdAIOrderDataCommonWeaponRange*>(&item))
+            forceAndGroup(pRange->m_strForceName, pRange->m_pGroup);
+        else if (auto* pFire = dynamic_cast<CUOrdAIOrderDataSBFLocation*>(&item))
+            VisitNameList(pFire->m_astrUnitNames, visit);
+        else if (auto* pLane = dynamic_cast<CUOrdAIOrderDataBreachLane*>(&item))
+            VisitNameList(pLane->m_astrBreacherNames, visit);
+    };
+    WalkContainerOrders(container,
+                        {order, conditions, data, [&](CTaskOrgArray* pGroup) { VisitListNames(pGroup, visit); }});
 }
 
 void CUnit::VisitUnitAddresses(const UnitAddressVisitor& visit)

@@ -4,6 +4,9 @@
 
 #include "CombatTestSupport.h"
 
+#include "ai/UOrdAIOrder.h"
+#include "ai/UOrdAIOrderData.h"
+#include "ai/UOrdAIOrderDataKinds.h"
 #include "hierarchy/GlobalMap.h"
 #include "hierarchy/HierarchyArray.h"
 #include "hierarchy/HierarchyElement.h"
@@ -16,6 +19,7 @@
 #include "mission/ConditionKinds.h"
 #include "mission/GameTime.h"
 #include "net/NetUpdate.h"
+#include "orders/UnitOrderArray.h"
 #include "shell/ServiceSet.h"
 #include "units/UCapKinds.h"
 
@@ -692,6 +696,82 @@ std::unique_ptr<CTaskOrgArray> Selection(std::initializer_list<int> units, std::
     return pList;
 }
 }  // namespace
+
+// A scenario whose neutral side holds a platoon and a vehicle named as the
+// own side's are: opened by the captain, by his team-mate and by the
+// opponent, the neutral side joins its friends with each second item
+// named as a hand-over's arrival is, the same on every copy, and the
+// neutral platoon's order, which names its own platoon, follows it.
+TEST(UnitNetwork, TheNeutralSideJoinsItsFriendsUnderNamesOfItsOwnAndItsOrdersFollow)
+{
+    for (const EProgram program : {EProgram::Captain, EProgram::TeamMate, EProgram::Opponent})
+    {
+        CNetworkWorld world;
+        world.App().m_bPlayEnemySide = program == EProgram::Opponent;
+        AddNamedArray(world, 0, "O.unt", {"O0", "O1"});
+        AddNamedArray(world, 1, "E.unt", {"E0"});
+        AddNamedArray(world, 2, "N.unt", {"N0", "N1", "O1"});
+        CKDRUnits& units = world.Units();
+        for (const int nKind : {0, 2})
+        {
+            CHierarchyArray* pSide = units.m_pHierarchy[nKind];
+            auto* pPlatoon = new CHierarchyPlatoon;
+            pPlatoon->m_strName = "1st";
+            for (const char* name : {nKind == 0 ? "O0" : "N0", nKind == 0 ? "O1" : "N1"})
+                pPlatoon->Add(pSide->FindElementByName(name, TRUE));
+            if (nKind == 2)
+            {
+                auto* pOrder = new CUOrdAIOrder;
+                pOrder->m_strName = "Screen";
+                auto* pForce = new CUOrdAIOrderDataSpecifiedForce;
+                pForce->m_strName = "Screening Force";
+                pForce->m_strUnitName = "1st";
+                pOrder->m_pData->Add(pForce);
+                pPlatoon->m_pAIOrders->AddOrder(pOrder);
+            }
+            pSide->AddWithSide(pPlatoon);
+        }
+        units.FixUpAfterOpen(world.Db(), world.Map(), program == EProgram::TeamMate);
+        world.App().m_bPlayEnemySide = FALSE;
+
+        const char* label = program == EProgram::Captain    ? "the captain"
+                            : program == EProgram::TeamMate ? "the team-mate"
+                                                            : "the opponent";
+        // The units of the platoon found by that name, as every order
+        // finds it.
+        const auto unitsOf = [&](const char* name)
+        {
+            const CHierarchyPlatoon* pFound = units.FindElementByName(name);
+            CString text;
+            for (int i = 0; pFound != nullptr && i < pFound->GetSize(); ++i)
+            {
+                const auto* pElement = dynamic_cast<const CHierarchyElement*>(pFound->GetChild(i));
+                const CUnit* pUnit = pElement != nullptr
+                                         ? units.GetUnit(pElement->m_nUnit, pFound->m_nSide == 0 ? 0 : pElement->m_nArray,
+                                                         pFound->m_nSide)
+                                         : nullptr;
+                text += (text.IsEmpty() ? "" : ",") + (pUnit != nullptr ? pUnit->m_strName : CString("?"));
+            }
+            return text;
+        };
+        EXPECT_EQ(unitsOf("1st"), "O0,O1") << label;
+        EXPECT_EQ(unitsOf("1st (2)"), "N0,N1") << label;
+        const CHierarchyPlatoon* pNeutral = units.FindElementByName("1st (2)");
+        ASSERT_NE(pNeutral, nullptr) << label;
+        const auto* pOrder = dynamic_cast<const CUOrdAIOrder*>(pNeutral->m_pAIOrders->GetAt(0));
+        ASSERT_NE(pOrder, nullptr) << label;
+        const auto* pForce = dynamic_cast<const CUOrdAIOrderDataSpecifiedForce*>(pOrder->m_pData->GetAt(0));
+        ASSERT_NE(pForce, nullptr) << label;
+        EXPECT_EQ(pForce->m_strUnitName, "1st (2)") << label << ": the order names its own platoon";
+        // The vehicle named as an own one: its element is the second.
+        int nLevel = 0;
+        const int nFriends = program == EProgram::Opponent ? 1 : program == EProgram::TeamMate ? 2 : 0;
+        const CHierarchyArray* pFriends = units.GetPresentHierarchy(nFriends);
+        ASSERT_NE(pFriends, nullptr) << label;
+        EXPECT_NE(pFriends->FindByName("O1", nLevel), nullptr) << label;
+        EXPECT_NE(pFriends->FindByName("O1 (2)", nLevel), nullptr) << label;
+    }
+}
 
 TEST(UnitNetwork, PassedUnitsLeaveTheGiverOnceSentAndJoinTheTeamMateOnly)
 {

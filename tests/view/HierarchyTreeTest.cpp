@@ -437,7 +437,12 @@ TEST(HierarchyTree, RenamingScrollingAndTheMenusOrders)
     CHierarchyArray& own = map.Own();
     CHierarchyTreeCtrl& tree = map.Tree();
 
-    // A platoon's name, or nothing but blanks: refused, the label kept.
+    // A platoon's name, or nothing but blanks: refused, the label kept;
+    // the player is told which item bears the name.
+    map.m_ui.ExpectMessage("Unit Hierarchy",
+                           "\"1st Tank\" cannot be used: your platoon \"1st Tank\" bears that name.\n"
+                           "Names are unique within a side.",
+                           IDOK);
     for (const char* pszName : {"1st Tank", "", "   "})
     {
         ASSERT_TRUE(tree.EditLabel(map.Item("Mortar 41")));
@@ -446,6 +451,7 @@ TEST(HierarchyTree, RenamingScrollingAndTheMenusOrders)
         EXPECT_NE(map.Item("Mortar 41"), nullptr) << "'" << pszName << "'";
         EXPECT_NE(own.FindElementByName("Mortar 41", FALSE), nullptr);
     }
+    EXPECT_TRUE(map.ScriptDone());
 
     // Typed into a label, "Gun Group" goes to the editor, not the map's
     // keys: the clock stays stopped.

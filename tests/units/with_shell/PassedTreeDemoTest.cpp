@@ -26,6 +26,7 @@
 #include "hierarchy/TaskOrg.h"
 #include "mission/ConditionArray.h"
 #include "mission/ConditionKinds.h"
+#include "orders/FormationOrder.h"
 #include "orders/NodeArray.h"
 #include "orders/UnitOrderArray.h"
 #include "orders/UnitOrderKinds.h"
@@ -97,9 +98,14 @@ public:
     {
         return FindTreeItem(tree, hParent, name);
     }
-    // A rename the tree refuses: the old name stays.
-    bool RenameRefused(const char* from, const char* to)
+    // A rename the tree refuses, telling the player what bears the name:
+    // the old name stays.
+    bool RenameRefused(const char* from, const char* to, const CString& bearer)
     {
+        m_ui->ExpectMessage("Unit Hierarchy",
+                            "\"" + CString(to) + "\" cannot be used: " + bearer +
+                                " bears that name.\nNames are unique within a side.",
+                            IDOK);
         Rename(from, to);
         int nLevel = 0;
         return Side(0)->FindByName(from, nLevel) != nullptr;
@@ -1012,9 +1018,9 @@ TEST(PassedTreeDemo, TwoPlatoonsRenamedAlikeOnTwoCopiesAreEachReachedByItsOwnNam
         sent.clear();
         ASSERT_NE(captain.Pass({"2nd Tank"}), 0);
         first = sent;
-        EXPECT_TRUE(captain.RenameRefused("Tank 11", "Tank 21")) << "a tank of the team-mate's bears it";
-        EXPECT_TRUE(captain.RenameRefused("Tank 11", "2nd Tank")) << "a platoon of the team-mate's bears it";
-        EXPECT_TRUE(captain.RenameRefused("1st Tank", "Mortar 41")) << "a vehicle of his own bears it";
+        EXPECT_TRUE(captain.RenameRefused("Tank 11", "Tank 21", "your team-mate's unit \"Tank 21\"")) << "a tank of the team-mate's bears it";
+        EXPECT_TRUE(captain.RenameRefused("Tank 11", "2nd Tank", "your team-mate's platoon \"2nd Tank\"")) << "a platoon of the team-mate's bears it";
+        EXPECT_TRUE(captain.RenameRefused("1st Tank", "Mortar 41", "your unit \"Mortar 41\"")) << "a vehicle of his own bears it";
         ASSERT_TRUE(captain.Rename("1st Tank", "Bravo"));
         given = captain.Describe("Bravo", 0);
         sent.clear();
@@ -1066,9 +1072,10 @@ TEST(PassedTreeDemo, TwoPlatoonsRenamedAlikeOnTwoCopiesAreEachReachedByItsOwnNam
         EXPECT_EQ(lines.GetText(i).Find("Tank 1"), 0) << lines.GetText(i).GetString();
 
     // A rename.
-    EXPECT_TRUE(mate.RenameRefused("Bravo (2)", "Bravo"));
+    EXPECT_TRUE(mate.RenameRefused("Bravo (2)", "Bravo", "your platoon \"Bravo\""));
     ASSERT_TRUE(mate.Rename("Bravo (2)", "Charlie"));
     EXPECT_NE(mate.Describe("Charlie", 0).find("(Tank 11 is Tank 11"), std::string::npos);
+    EXPECT_EQ(pWindow->GetElementName(), "Charlie") << "the window open on it follows";
     EXPECT_EQ(mate.Describe("Bravo", 0), own);
 
     // Pass Units: the platoon double-clicked in the tree goes to the
@@ -1092,3 +1099,210 @@ TEST(PassedTreeDemo, TwoPlatoonsRenamedAlikeOnTwoCopiesAreEachReachedByItsOwnNam
     EXPECT_EQ(mate.Side(0)->FindContainerByName("Charlie"), nullptr);
     EXPECT_EQ(mate.ElementFaults(), "");
 }
+
+// ---------------------------------------------------------------------------
+// Names that orders hold
+
+namespace
+{
+// The orders "A Company" holds once a mission's file gave them, each
+// naming the platoon by name: an AI order whose Specified Force, weapon
+// range and support-by-fire positions name it, a phase handing an order
+// down to it on a condition of its status, a failure when it is near an
+// objective; a company formation placing it.
+bool GiveOrdersNamingPlatoon(CCopy& copy, const char* platoon)
+{
+    CHierarchyPlatoon* pCompany = copy.Side(0)->FindContainerByName("A Company");
+    if (pCompany == nullptr || copy.Side(0)->FindContainerByName(platoon) == nullptr)
+        return false;
+    auto* pOrder = new CUOrdAIOrder;
+    pOrder->m_strName = "Screen the Crossing";
+    auto* pForce = new CUOrdAIOrderDataSpecifiedForce;
+    pForce->m_strName = "Screening Force";
+    pForce->m_strUnitName = platoon;
+    pOrder->m_pData->Add(pForce);
+    auto* pRange = new CUOrdAIOrderDataCommonWeaponRange;
+    pRange->m_strName = "Screen Range";
+    pRange->m_strForceName = platoon;
+    pOrder->m_pData->Add(pRange);
+    auto* pFire = new CUOrdAIOrderDataSBFLocation;
+    pFire->m_strName = "Screen Position";
+    pFire->m_astrUnitNames.Add(platoon);
+    pFire->m_astrSecondNames.Add("");
+    pOrder->m_pData->Add(pFire);
+    auto* pPhase = new CUOrdAIOrderPhase;
+    pPhase->m_strName = "Screen";
+    auto* pHandDown = new CUOrdAIHierarchyOrder;
+    pHandDown->m_strForceName = platoon;
+    auto* pStatus = new CConditionUnitStatus;
+    pStatus->m_strForceName = platoon;
+    pHandDown->m_pConditions->Add(pStatus);
+    pPhase->m_pStartOrders->AddOrder(pHandDown);
+    pOrder->m_pPhases->AddOrder(pPhase);
+    auto* pNear = new CConditionDistance;
+    pNear->m_strForceName = platoon;
+    pOrder->m_pFailureConditions->Add(pNear);
+    pCompany->m_pAIOrders->AddOrder(pOrder);
+    auto* pFormation = new CUOrdCompanyFormation("Wedge");
+    auto* pPlace = new CUOrdCompanyFormationPlace;
+    pPlace->m_strMember = platoon;
+    pFormation->m_places.Add(pPlace);
+    pCompany->m_pOrders->AddOrder(pFormation);
+    return true;
+}
+
+// Each name "A Company"'s orders hold, on that copy, with the units of
+// the platoon or company the copy finds by it (own side first, as every
+// order finds it).
+std::vector<std::string> NamesHeld(CCopy& copy)
+{
+    std::vector<std::string> held;
+    CHierarchyPlatoon* pCompany = copy.Units().FindElementByName("A Company");
+    if (pCompany == nullptr)
+        return {"no A Company"};
+    VisitHeldNames(*pCompany,
+                   [&](CString& strName)
+                   {
+                       std::string line = std::string(strName.GetString()) + " reaches";
+                       const CHierarchyPlatoon* pFound = copy.Units().FindElementByName(strName);
+                       std::vector<std::string> units;
+                       for (int i = 0; pFound != nullptr && i < pFound->GetSize(); ++i)
+                       {
+                           if (const auto* pElement = dynamic_cast<const CHierarchyElement*>(pFound->GetChild(i)))
+                               units.push_back(
+                                   copy.UnitName(pElement->m_nUnit, pElement->m_nArray, pFound->m_nSide).GetString());
+                       }
+                       std::sort(units.begin(), units.end());
+                       for (const std::string& unit : units)
+                           line += " " + unit;
+                       held.push_back(line);
+                   });
+    return held;
+}
+
+// The first tank platoon's units: the platoon every order names.
+const std::vector<std::string> kFirstTanks{"Tank 11", "Tank 12", "Tank 13", "Tank 14"};
+
+void ExpectEveryNameReachesTheFirstTanks(CCopy& copy, const char* name, const char* where)
+{
+    const std::vector<std::string> held = NamesHeld(copy);
+    // An AI order's three items, its phase's order and condition, its
+    // failure condition, the formation's place.
+    EXPECT_EQ(held.size(), 7u) << where;
+    for (const std::string& line : held)
+        EXPECT_EQ(line, std::string(name) + " reaches Tank 11 Tank 12 Tank 13 Tank 14") << where;
+}
+
+enum class ENameRoad
+{
+    kPlayerRename,  // the captain renames the platoon, then passes the company
+    kArrival,       // ... to a team-mate who holds a platoon of that name
+    kPassBack,      // ... who passes it back
+};
+
+struct SNameRow
+{
+    const char* what;
+    ENameRoad road;
+    const char* captainCalls;  // the platoon on the captain's copy at the end
+    const char* mateCalls;     // ... on the team-mate's
+    const char* mateTold;      // the team-mate's "Units Received" tells
+    const char* captainTold;   // the captain's tells, when something came back
+};
+
+const SNameRow kNameRows[] = {
+    {"a rename by the player", ENameRoad::kPlayerRename, "Bravo", "Bravo", nullptr, nullptr},
+    {"an arrival's (2)", ENameRoad::kArrival, "Bravo", "Bravo (2)",
+     "\"Bravo\" is called \"Bravo (2)\" here: your side holds a \"Bravo\" already.", nullptr},
+    {"a pass back", ENameRoad::kPassBack, "Bravo", "Bravo (2)",
+     "\"Bravo\" is called \"Bravo (2)\" here: your side holds a \"Bravo\" already.",
+     "\"Bravo (2)\" is called \"Bravo\" here again: the name it bore here is free."},
+};
+
+class NameHoldersDemo : public ::testing::TestWithParam<SNameRow>
+{
+};
+
+// The captain's road up to the company's pass: the orders, the rename in
+// the tree, and (but for a rename alone) "2nd Tank" passed first.
+void CaptainGives(CCopy& captain, const SNameRow& row, std::vector<SSent>& sent, std::vector<SSent>& first)
+{
+    ASSERT_TRUE(GiveOrdersNamingPlatoon(captain, "1st Tank"));
+    ExpectEveryNameReachesTheFirstTanks(captain, "1st Tank", "the captain's, as the mission gave them");
+    if (row.road != ENameRoad::kPlayerRename)
+    {
+        sent.clear();
+        ASSERT_NE(captain.Pass({"2nd Tank"}), 0);
+        first = sent;
+    }
+    ASSERT_TRUE(captain.Rename("1st Tank", "Bravo"));
+    ExpectEveryNameReachesTheFirstTanks(captain, "Bravo", "the captain's, renamed in his tree");
+    sent.clear();
+    ASSERT_NE(captain.Pass({"A Company"}), 0);
+}
+}  // namespace
+
+// Every name that "A Company"'s orders hold of its first tank platoon
+// reaches that platoon on both copies, whatever road renamed it: a
+// rename in the tree, an arrival beside a platoon of that name, a pass
+// back to the copy where the name is free again; and every rename the
+// player did not make is told.
+TEST_P(NameHoldersDemo, EveryNameAnOrderHoldsReachesItsPlatoonOnBothCopies)
+{
+    if (!CDemoInstall::WriterBuilt())
+        GTEST_SKIP() << "the demo writer is not built";
+    const SNameRow& row = GetParam();
+    std::vector<SSent> sent;
+    std::vector<SSent> first;
+    {
+        CCopy captain("names-captain", true, sent);
+        ASSERT_TRUE(captain.IsOpen());
+        CaptainGives(captain, row, sent, first);
+        if (HasFatalFailure())
+            return;
+        ExpectEveryNameReachesTheFirstTanks(captain, "Bravo", "the captain's, held as his team-mate's");
+    }
+    std::vector<SSent> back;
+    {
+        CCopy mate("names-mate", false, back);
+        ASSERT_TRUE(mate.IsOpen());
+        if (!first.empty())
+        {
+            mate.Take(first);
+            ASSERT_TRUE(mate.Rename("2nd Tank", "Bravo"));
+        }
+        mate.Take(sent);
+        ASSERT_EQ(mate.ElementFaults(), "");
+        ExpectEveryNameReachesTheFirstTanks(mate, row.mateCalls, "the team-mate's");
+        ASSERT_NE(mate.Doc().m_pMessageBox, nullptr);
+        EXPECT_EQ(mate.Doc().m_pMessageBox->m_strCaption, "Units Received");
+        if (row.mateTold != nullptr)
+            EXPECT_NE(mate.Doc().m_pMessageBox->m_strText.Find(row.mateTold), -1)
+                << mate.Doc().m_pMessageBox->m_strText.GetString();
+        else
+            EXPECT_EQ(mate.Doc().m_pMessageBox->m_strText.Find("is called"), -1)
+                << mate.Doc().m_pMessageBox->m_strText.GetString();
+        if (row.road != ENameRoad::kPassBack)
+            return;
+        back.clear();
+        ASSERT_NE(mate.Pass({"A Company"}), 0);
+        ExpectEveryNameReachesTheFirstTanks(mate, row.mateCalls, "the team-mate's, held as his captain's");
+    }
+    // The captain's copy, again from the start, takes what came back.
+    std::vector<SSent> again;
+    std::vector<SSent> againFirst;
+    CCopy captain("names-captain-back", true, again);
+    ASSERT_TRUE(captain.IsOpen());
+    CaptainGives(captain, row, again, againFirst);
+    if (HasFatalFailure())
+        return;
+    captain.Take(back);
+    ASSERT_EQ(captain.ElementFaults(), "");
+    ExpectEveryNameReachesTheFirstTanks(captain, row.captainCalls, "the captain's, back");
+    ASSERT_NE(captain.Doc().m_pMessageBox, nullptr);
+    EXPECT_EQ(captain.Doc().m_pMessageBox->m_strCaption, "Units Received");
+    EXPECT_NE(captain.Doc().m_pMessageBox->m_strText.Find(row.captainTold), -1)
+        << captain.Doc().m_pMessageBox->m_strText.GetString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, NameHoldersDemo, ::testing::ValuesIn(kNameRows));
