@@ -78,6 +78,9 @@ enum : DWORD
     MSG_START_GO_FOLLOWS = 24,
     // The asker's screen name: every player has answered; the clocks start.
     MSG_START_GO = 25,
+    // A giver's hand-over told to his side before its blocks go
+    // (CNetUpdateHolders). Older programs ignore it.
+    MSG_HOLDERS = 26,
     MSG_OBSTACLES = 0x40,
     MSG_HOLES = 0x80,
     MSG_CHAT = 0x100,
