@@ -17,6 +17,7 @@
 #include "database/Vehicle.h"
 #include "database/VehicleArray.h"
 #include "database/Weapon.h"
+#include "hierarchy/GlobalMap.h"
 #include "net/MultiplayerSession.h"
 #include "net/NetUpdate.h"
 #include "shell/HeadlessShell.h"
@@ -47,7 +48,8 @@ enum FuzzKind
     KIND_FIRE_MISSION,
     KIND_DOCUMENT,
     KIND_HAND_OVER,
-    KIND_CARRIED
+    KIND_CARRIED,
+    KIND_HOLDERS
 };
 
 // A session without a link: whatever the roads send is dropped.
@@ -214,6 +216,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     }
     case KIND_CARRIED: units.ReceiveCarriedTeams(p, n, CarrierDatabase()); break;
+    case KIND_HOLDERS:
+    {
+        // Read by this copy's player (the session's name), a record that
+        // names Carol as one whose receiver has gone with this player his
+        // heir: the units it hands him are taken over, as the document
+        // does; his own stay his.
+        CNetUpdateHolders record;
+        if (!record.Unpack(p, n))
+            break;
+        CGlobalMap toTake;
+        CGlobalMap toGive;
+        units.TakeHolders(record, record.m_strReceiver == "Carol" ? session.m_strScreenName : record.m_strReceiver,
+                          session.m_strScreenName, toTake, toGive);
+        units.ReceivePassedUnits(record.m_strReceiver, nullptr, &toTake, FALSE, nullptr);
+        break;
+    }
     default: break;
     }
     // The own units are never the peer's to change (a hand-over may add

@@ -371,6 +371,7 @@ public:
     void SendUnitsUpdate() override;
     void CaptureUnitsUpdate(const BYTE* pData, int nLength, const CString& strFrom) override;
     void ApplyReceivedState(DWORD dwType, const BYTE* pData, int nLength) override;
+    void ReceiveHolders(const BYTE* pData, int nLength, const CString& strHolder) override;
     void ReceiveStateRecord(const BYTE* pData, int nLength) override;
     void ReceiveObstacles(const BYTE* pData, int nLength) override;
     void ReceiveHoles(const BYTE* pData, int nLength) override;

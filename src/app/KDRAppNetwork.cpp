@@ -256,6 +256,12 @@ void CKDRApp::ApplyReceivedState(DWORD dwType, const BYTE* pData, int nLength)
         pDoc->ReceivePassedObjects(pData, nLength, static_cast<int>(dwType));
 }
 
+void CKDRApp::ReceiveHolders(const BYTE* pData, int nLength, const CString& strHolder)
+{
+    if (CKDRDoc* pDoc = GetActiveDocument())
+        pDoc->ReceiveHolders(pData, nLength, strHolder);
+}
+
 void CKDRApp::ReceiveStateRecord(const BYTE* pData, int nLength)
 {
     if (CKDRDoc* pDoc = GetActiveDocument())

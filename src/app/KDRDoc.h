@@ -543,11 +543,18 @@ public:
     int PassAllUnitsToPlayer(int nPlayer);
     // A team-mate has gone and this player is his heir: every unit held as
     // commanded by strGiver (with bCaptain, those no record named too)
-    // becomes his, and with bLastTeamMate every obstacle and dug position
-    // held as a team-mate's, each kind told as passed by strGiver, as a
-    // hand-over would have done. The other copies learn it from this
-    // copy's units record, which goes at once.
+    // becomes his, and so does every obstacle and dug position held as
+    // strGiver's (with bLastTeamMate, every one held as a team-mate's),
+    // each kind told as passed by strGiver, as a hand-over would have
+    // done. Every other copy of the side holds them as his by the same
+    // rule (HandOnCommand).
     void TakeOverTeamMates(const CString& strGiver, BOOL bCaptain, BOOL bLastTeamMate);
+    // A team-mate's hand-over told to the side (type 26): its objects are
+    // held by strHolder from now on (its receiver, or his heir when he has
+    // gone); this copy takes or gives the units that changes for it, and
+    // as the heir of a receiver who has gone his obstacles and dug
+    // positions too. 1 when anything moved.
+    int ReceiveHolders(const BYTE* pData, int nLength, const CString& strHolder);
     // After units changed hands: the dug positions' occupants are found
     // again, the open Fire Mission Log is filled again with the batteries
     // the player now commands, and the views let go of what they held.

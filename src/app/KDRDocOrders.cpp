@@ -12,8 +12,11 @@
 #include "hierarchy/HierarchyArray.h"
 #include "hierarchy/HierarchyElement.h"
 #include "hierarchy/HierarchyPlatoon.h"
+#include "net/MultiplayerSession.h"
+#include "net/NetUpdate.h"
 #include "orders/NodeArray.h"
 #include "orders/UnitOrderKinds.h"
+#include "platform/net/NetLog.h"
 #include "units/Unit.h"
 #include "units/UnitArray.h"
 
@@ -607,10 +610,10 @@ int CKDRDoc::PassSelectionToPlayer(CTaskOrgArray* pSelection, int nPlayer, BOOL 
         nResult |= c.pUnits->PassUnits(pSelection, nPlayer, c.pMap, c.pDatabase);
     }
     if (CKDRHoles* pHoles = GetHoles(); pHoles != nullptr && bHoles)
-        nResult |= pHoles->SendHolesToPlayer(nPlayer, pSelection, c.pMap);
+        nResult |= pHoles->SendHolesToPlayer(nPlayer, pSelection, c.pUnits->GetHolders(), c.pMap);
     if (CKDRObstacles* pObstacles = GetObstacles();
         pObstacles != nullptr && bObstacles && IsMultiplayerWithSession(GetKDRApp()))
-        nResult |= pObstacles->SendObstaclesToPlayer(nPlayer, pSelection, c.pMap);
+        nResult |= pObstacles->SendObstaclesToPlayer(nPlayer, pSelection, c.pUnits->GetHolders(), c.pMap);
     if (nResult != 0)
         SettleUnitsChangedHands();
     return nResult;
@@ -688,14 +691,79 @@ void CKDRDoc::TakeOverTeamMates(const CString& strGiver, BOOL bCaptain, BOOL bLa
     }
     if (held.GetSize() > 0 && c.pUnits->ReceivePassedUnits(strGiver, &names, &held, FALSE, c.pDatabase) > 0)
         c.pUnits->SendUnitsUpdate();
-    if (bLastTeamMate)
+    // His obstacles and dug positions as every copy of the side holds
+    // them: all held as team-mates' when nobody else plays on.
+    CHolders& holders = c.pUnits->GetHolders();
+    const auto isGivers = [&](WORD wKind)
     {
-        if (CKDRObstacles* pObstacles = GetObstacles())
-            pObstacles->TakeOverTeamMates(strGiver, c.pMap);
-        if (CKDRHoles* pHoles = GetHoles())
-            pHoles->TakeOverTeamMates(strGiver, c.pMap);
-    }
+        return [&holders, &strGiver, bCaptain, bLastTeamMate, wKind](int nIndex, int nGroup, int nKind)
+        { return bLastTeamMate || holders.IsHeldBy(wKind, nIndex, nGroup, nKind, strGiver, bCaptain) != FALSE; };
+    };
+    if (CKDRObstacles* pObstacles = GetObstacles())
+        pObstacles->TakeOverTeamMates(strGiver, c.pMap, isGivers(HANDOVER_KIND_OBSTACLES));
+    if (CKDRHoles* pHoles = GetHoles())
+        pHoles->TakeOverTeamMates(strGiver, c.pMap, isGivers(HANDOVER_KIND_HOLES));
+    // Every copy of the side names what he held as this player's now.
+    if (const CMultiplayerSession* pSession = GetKDRApp()->m_pSession)
+        c.pUnits->HandOnCommand(strGiver, bCaptain, pSession->m_strScreenName);
     SettleUnitsChangedHands();
+}
+
+int CKDRDoc::ReceiveHolders(const BYTE* pData, int nLength, const CString& strHolder)
+{
+    auto c = Ready(*this);
+    const CMultiplayerSession* pSession = GetKDRApp()->m_pSession;
+    CNetUpdateHolders record;
+    if (!c || pSession == nullptr)
+        return 0;
+    if (!record.Unpack(pData, nLength))
+    {
+        NetLog("holders record of %d bytes dropped: malformed", nLength);
+        return 0;
+    }
+    const CString& strSelf = pSession->m_strScreenName;
+    CGlobalMap toTake;
+    CGlobalMap toGive;
+    c.pUnits->TakeHolders(record, strHolder, strSelf, toTake, toGive);
+    // What this player commands leaves him only by his own hand-over.
+    if (toGive.GetSize() > 0)
+        NetLog("hand-over told to '%s' names %d units this player commands: they stay his",
+               record.m_strReceiver.GetString(), static_cast<int>(toGive.GetSize()));
+    BOOL bMoved = FALSE;
+    if (toTake.GetSize() > 0)
+    {
+        // As at a going: where the last records put them.
+        c.pUnits->ApplyNetUpdates(c.pMap, c.pDatabase);
+        bMoved = c.pUnits->ReceivePassedUnits(record.m_strReceiver, nullptr, &toTake, FALSE, c.pDatabase) > 0;
+    }
+    // Obstacles and dug positions handed to a player who has gone before
+    // he read them are the heir's: this copy takes them when it is his.
+    if (record.m_wKind != HANDOVER_KIND_UNITS && strHolder == strSelf && strHolder != record.m_strReceiver)
+    {
+        const auto isTold = [&record](int nIndex, int nGroup, int nKind)
+        {
+            for (const SNetHeld& held : record.m_objects)
+            {
+                if (held.first == SNetFirstIdentity{static_cast<short>(nIndex), static_cast<short>(nGroup),
+                                                    static_cast<short>(nKind)})
+                    return true;
+            }
+            return false;
+        };
+        CKDRObstacles* pObstacles = GetObstacles();
+        CKDRHoles* pHoles = GetHoles();
+        if (record.m_wKind == HANDOVER_KIND_OBSTACLES && pObstacles != nullptr)
+            pObstacles->TakeOverTeamMates(record.m_strReceiver, c.pMap, isTold);
+        else if (record.m_wKind == HANDOVER_KIND_HOLES && pHoles != nullptr)
+            pHoles->TakeOverTeamMates(record.m_strReceiver, c.pMap, isTold);
+        bMoved = TRUE;
+    }
+    if (bMoved)
+    {
+        c.pUnits->SendUnitsUpdate();
+        SettleUnitsChangedHands();
+    }
+    return bMoved ? 1 : 0;
 }
 
 BOOL CKDRDoc::OnHierarchyTreeClosed()

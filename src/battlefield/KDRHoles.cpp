@@ -419,7 +419,8 @@ void CKDRHoles::SendAllHoles()
     record.Send(pOwn, kUnset, kUnset, 0, m_pIndexMap);
 }
 
-void CKDRHoles::TakeOverTeamMates(const CString& strSender, CKDRGameMap* pMap)
+void CKDRHoles::TakeOverTeamMates(const CString& strSender, CKDRGameMap* pMap,
+                                  const std::function<bool(int, int, int)>& isGivers)
 {
     if (m_pIndexMap == nullptr)
         return;
@@ -429,11 +430,12 @@ void CKDRHoles::TakeOverTeamMates(const CString& strSender, CKDRGameMap* pMap)
     ListTeamMatesObjects(
         *m_pIndexMap, players_side::kTeamMatesSide, [this](int nIndex) { return GetHole(nIndex, players_side::kTeamMatesSide) != nullptr; }, list,
         firstSides);
+    KeepGivers(list, firstSides, isGivers);
     if (list.GetSize() > 0)
         ReceiveHoles(&list, strSender, FALSE, pMap, firstSides);
 }
 
-int CKDRHoles::SendHolesToPlayer(int nPlayer, CTaskOrgArray* pList, CKDRGameMap* pMap)
+int CKDRHoles::SendHolesToPlayer(int nPlayer, CTaskOrgArray* pList, CHolders& holders, CKDRGameMap* pMap)
 {
     if (nPlayer < 0 || pList == nullptr || !IsLinkedMultiplayer() || m_pIndexMap == nullptr)
         return 0;
@@ -442,7 +444,8 @@ int CKDRHoles::SendHolesToPlayer(int nPlayer, CTaskOrgArray* pList, CKDRGameMap*
     record.m_wKind = kHandOverHoles;
     // A side's dug positions are the group of the side's number.
     record.NameByFirst(m_pIndexMap, -1);
-    if (record.m_pEntries->GetSize() == 0 || !record.Send(nullptr, kUnset, kUnset, kUnset))
+    if (record.m_pEntries->GetSize() == 0 || !TellHandOver(record, holders) ||
+        !record.Send(nullptr, kUnset, kUnset, kUnset))
         return 0;
     CTaskOrgArray list;
     std::vector<int> firstSides;

@@ -28,6 +28,7 @@
 #include <functional>
 #include <vector>
 
+class CHolders;
 class CGlobalMap;
 class CHole;
 class CHoleArray;
@@ -113,16 +114,19 @@ public:
     void ReceiveHoles(CTaskOrgArray* pList, const CString& strSender, BOOL bQuiet, CKDRGameMap* pMap,
                       std::vector<int> firstSides = {});
     // A team-mate has gone and this player takes over what he left: every
-    // position held as a team-mate's (side 2) becomes this player's, told
-    // as passed by strSender; nothing is told when there is none.
-    void TakeOverTeamMates(const CString& strSender, CKDRGameMap* pMap);
+    // position held as a team-mate's (side 2) that isGivers names by its
+    // first triple becomes this player's, told as passed by strSender;
+    // nothing is told when there is none.
+    void TakeOverTeamMates(const CString& strSender, CKDRGameMap* pMap,
+                           const std::function<bool(int, int, int)>& isGivers);
     // The message shown to the player who received positions.
     static CString PassedHolesText(const CString& strSender);
 
     // ---- The other player ----
     int ApplyHoleRecord(const BYTE* pData, int nLength);
     void SendAllHoles();
-    int SendHolesToPlayer(int nPlayer, CTaskOrgArray* pList, CKDRGameMap* pMap = nullptr);
+    // Told to the side as the team-mate's first (holders records it).
+    int SendHolesToPlayer(int nPlayer, CTaskOrgArray* pList, CHolders& holders, CKDRGameMap* pMap = nullptr);
     // A received hand-over block of dug positions: taken over from the
     // giver ("Holes Received"). 0 for a block not wholly valid or of
     // another kind.

@@ -31,6 +31,7 @@
 
 #include <vector>
 
+class CHolders;
 class CAITerrainRoute;
 class CChem;
 class CGlobalMap;
@@ -155,9 +156,10 @@ public:
     // team-mate; the caller checks that a multiplayer game with a session
     // runs.
     // The whole own side sent, then the listed own obstacles handed to the
-    // team-mate of that index; once that went they leave for side 2. 1
-    // when the hand-over went.
-    int SendObstaclesToPlayer(int nPlayer, CTaskOrgArray* pList, CKDRGameMap* pMap = nullptr);
+    // team-mate of that index, told to the side as his first (holders
+    // records it); once that went they leave for side 2. 1 when the
+    // hand-over went.
+    int SendObstaclesToPlayer(int nPlayer, CTaskOrgArray* pList, CHolders& holders, CKDRGameMap* pMap = nullptr);
     // A received hand-over block of obstacles: taken over from the giver
     // ("Obstacles Received"). 0 for a block not wholly valid or of another
     // kind.
@@ -172,9 +174,11 @@ public:
     void ReceiveObstacles(const CString& strGiver, CTaskOrgArray* pList, BOOL bToNeutral, CKDRGameMap* pMap,
                           std::vector<int> firstSides = {});
     // A team-mate has gone and this player takes over what he left: every
-    // obstacle held as a team-mate's (side 2) becomes this player's, told
-    // as passed by strGiver; nothing is told when there is none.
-    void TakeOverTeamMates(const CString& strGiver, CKDRGameMap* pMap);
+    // obstacle held as a team-mate's (side 2) that isGivers names by its
+    // first triple becomes this player's, told as passed by strGiver;
+    // nothing is told when there is none.
+    void TakeOverTeamMates(const CString& strGiver, CKDRGameMap* pMap,
+                           const std::function<bool(int, int, int)>& isGivers);
     // The message shown to the player who received obstacles.
     static CString PassedObstaclesText(const CString& strGiver);
 

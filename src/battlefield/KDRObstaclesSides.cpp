@@ -214,7 +214,8 @@ int CKDRObstacles::UnpackPassedObstacles(const BYTE* pData, int nLength, CKDRGam
     return list.GetSize() > 0 ? 1 : 0;
 }
 
-void CKDRObstacles::TakeOverTeamMates(const CString& strGiver, CKDRGameMap* pMap)
+void CKDRObstacles::TakeOverTeamMates(const CString& strGiver, CKDRGameMap* pMap,
+                                      const std::function<bool(int, int, int)>& isGivers)
 {
     if (m_pIndexMap == nullptr)
         return;
@@ -223,11 +224,12 @@ void CKDRObstacles::TakeOverTeamMates(const CString& strGiver, CKDRGameMap* pMap
     ListTeamMatesObjects(
         *m_pIndexMap, kObstacleGroup, [this](int nIndex) { return GetObstacle(nIndex, players_side::kTeamMatesSide) != nullptr; },
         list, firstSides);
+    KeepGivers(list, firstSides, isGivers);
     if (list.GetSize() > 0)
         ReceiveObstacles(strGiver, &list, FALSE, pMap, firstSides);
 }
 
-int CKDRObstacles::SendObstaclesToPlayer(int nPlayer, CTaskOrgArray* pList, CKDRGameMap* pMap)
+int CKDRObstacles::SendObstaclesToPlayer(int nPlayer, CTaskOrgArray* pList, CHolders& holders, CKDRGameMap* pMap)
 {
     if (nPlayer < 0 || pList == nullptr || m_pIndexMap == nullptr)
         return 0;
@@ -235,7 +237,8 @@ int CKDRObstacles::SendObstaclesToPlayer(int nPlayer, CTaskOrgArray* pList, CKDR
     CNetUpdateHandOver record(pList, nPlayer);
     record.m_wKind = kHandOverObstacles;
     record.NameByFirst(m_pIndexMap, kObstacleGroup);
-    if (record.m_pEntries->GetSize() == 0 || !record.Send(nullptr, kUnset, kUnset, kUnset))
+    if (record.m_pEntries->GetSize() == 0 || !TellHandOver(record, holders) ||
+        !record.Send(nullptr, kUnset, kUnset, kUnset))
         return 0;
     // Sent: the giver keeps them as its team-mate's.
     CTaskOrgArray list;

@@ -20,6 +20,9 @@ class CTaskOrgArray;
 // ("obstacle array").
 void ReportUnreadableSideArray(const char* pszWhat, const CString& strName, const CException& e);
 
+// Keeps only the entries of a list (first index, first group, with the
+// first sides beside it) that isGivers names by their first triples.
+void KeepGivers(CTaskOrgArray& list, std::vector<int>& firstSides, const std::function<bool(int, int, int)>& isGivers);
 // What a gone team-mate commanded of one component, as a hand-over list:
 // every entry of the index map held on the team-mates' side in nGroup whose
 // object isHeld(index) says this copy still has, with the side each came

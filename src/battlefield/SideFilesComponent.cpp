@@ -48,6 +48,19 @@ void ReportUnreadableSideArray(const char* pszWhat, const CString& strName, cons
     GetUiService().MessageBox(AfxGetMainWnd(), text, "Error", MB_OK | MB_ICONEXCLAMATION);
 }
 
+void KeepGivers(CTaskOrgArray& list, std::vector<int>& firstSides, const std::function<bool(int, int, int)>& isGivers)
+{
+    for (int k = list.GetSize() - 1; k >= 0; --k)
+    {
+        const CTaskOrg* pEntry = list.GetAt(k);
+        if (!isGivers(pEntry->m_nUnit, pEntry->m_nArray, firstSides[static_cast<size_t>(k)]))
+        {
+            list.RemoveAt(k);
+            firstSides.erase(firstSides.begin() + k);
+        }
+    }
+}
+
 void ListTeamMatesObjects(const CGlobalMap& map, int nGroup, const std::function<bool(int)>& isHeld,
                           CTaskOrgArray& list, std::vector<int>& firstSides)
 {

@@ -82,6 +82,9 @@ enum : DWORD
     // refusal or go (types 4, 2, 25) is about: its asker's name and the
     // asker's number for it (32-bit). Older programs send none, and ignore it.
     MSG_START_TAG = 26,
+    // A giver's hand-over told to his side before its blocks go
+    // (CNetUpdateHolders). Older programs ignore it.
+    MSG_HOLDERS = 27,
     MSG_OBSTACLES = 0x40,
     MSG_HOLES = 0x80,
     MSG_CHAT = 0x100,

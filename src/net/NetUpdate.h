@@ -656,3 +656,53 @@ private:
     std::unordered_map<std::uint64_t, int> m_keptPlace;
     BOOL m_bFresh = FALSE;
 };
+
+// Who holds each object of a side that its players pass among themselves:
+// units, obstacles and dug positions, by their kind (HANDOVER_KIND_...)
+// and first triple. A hand-over is told to the whole side by its giver
+// just before its blocks go (type 27), so every copy learns the new
+// holder from the giver's own stream, in order with whatever the giver
+// sends after: a copy never waits on the receiver's records, which a
+// going may cut off. Each object counts the hand-overs told of it; a copy
+// takes a told hand-over only when it counts more than the last one it
+// took, so two hand-overs of one object that reach a copy crossed (the
+// second made on a copy that had read the first) end as the second on
+// every copy. A program that does not know the type reads and ignores it.
+//
+// Payload: the receiver's screen name with its zero; word kind; word
+// count N; then per object: first index, first group, first kind (words)
+// and the hand-overs counted with this one (long). Nothing may follow.
+constexpr DWORD NETUPDATE_HOLDERS = 27;
+constexpr int NETUPDATE_HOLDERS_HEAD_BYTES = 4;
+constexpr int NETUPDATE_HOLDERS_OBJECT_BYTES = 10;
+
+struct SNetHeld
+{
+    SNetFirstIdentity first;
+    LONG nHands = 0;
+    bool operator==(const SNetHeld&) const = default;
+};
+
+class CHolders;
+
+class CNetUpdateHolders : public CNetUpdate
+{
+public:
+    CNetUpdateHolders() : CNetUpdate(NETUPDATE_HOLDERS) {}
+    const BYTE* Pack(int& nSize) override;
+    // FALSE for an empty name, a kind not named above, a count the bytes
+    // do not hold exactly, a hand-over count below 1 or one object named
+    // twice.
+    BOOL Unpack(const BYTE* pData, int nSize) override;
+
+    CString m_strReceiver;
+    WORD m_wKind = 0;
+    std::vector<SNetHeld> m_objects;
+};
+
+// Sends the hand-over's holders record to the side, before the block: its
+// objects are told as the receiving team-mate's, each counting one more
+// hand-over than this copy knew of, and this copy holds them so from now
+// on. 1 when it went; 0 (nothing sent or changed) when the receiver is not
+// a team-mate or the session has no link.
+int TellHandOver(const CNetUpdateHandOver& block, CHolders& holders);

@@ -223,6 +223,15 @@ BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int n
             m_pHost->ApplyReceivedState(dwType, pData, nLength);
         break;
     }
+    case MSG_HOLDERS:
+    {
+        // A hand-over to a player who has gone before he read it is his
+        // heir's, whom every copy finds by the same rule.
+        const CString strReceiver = ReadPayloadName(pData, nLength);
+        if (m_pHost != nullptr && !strReceiver.IsEmpty())
+            m_pHost->ReceiveHolders(pData, nLength, IsDeparted(strReceiver) ? HeirOf(strReceiver) : strReceiver);
+        break;
+    }
     case MSG_CARRIED_TEAMS:
         bRecord = TRUE;
         if (m_pHost != nullptr)

@@ -57,6 +57,10 @@ public:
     // Types 11, 21 and 22: units, obstacles or dug positions passed over;
     // type 23: who rides in which of the sender's carriers.
     virtual void ApplyReceivedState(DWORD dwType, const BYTE* pData, int nLength) = 0;
+    // Type 26: a team-mate's hand-over told to the side before its blocks
+    // (CNetUpdateHolders), and who holds what it names from now on: its
+    // receiver, or his heir when he has gone.
+    virtual void ReceiveHolders(const BYTE* pData, int nLength, const CString& strHolder) = 0;
     virtual void ReceiveStateRecord(const BYTE* pData, int nLength) = 0;
     virtual void ReceiveObstacles(const BYTE* pData, int nLength) = 0;
     virtual void ReceiveHoles(const BYTE* pData, int nLength) = 0;
@@ -97,11 +101,13 @@ public:
     // A player of this side has gone and this player is his heir: every
     // unit this copy holds as commanded by him (bCaptain: he captained the
     // side, and those no record named are his too) becomes this player's,
-    // told as a hand-over from him; with bLastTeamMate (no other team-mate
-    // plays on) every obstacle and dug position held as a team-mate's too.
+    // told as a hand-over from him, and so does every obstacle and dug
+    // position held as his (with bLastTeamMate, no other team-mate plays
+    // on: every one held as a team-mate's).
     virtual void TakeOverFrom(const CString& strName, BOOL bCaptain, BOOL bLastTeamMate) = 0;
-    // A player of this side has gone and another is his heir: the units
-    // this copy holds as commanded by him are held as the heir's.
+    // A player of this side has gone and another is his heir: the units,
+    // obstacles and dug positions this copy holds as his are held as the
+    // heir's.
     virtual void HandOnCommand(const CString& strName, BOOL bCaptain, const CString& strHeir) = 0;
     // The player asked for something that ends or replaces the game (or a
     // message ended it) while the session waited: every wait of the session

@@ -91,9 +91,8 @@ void CMultiplayerSession::OnPlayerGone(const CString& strName, BOOL bTeamMate)
     // it as they did, the other side's.
     if (bTeamMate && strHeir == m_strScreenName)
     {
-        // The obstacles and dug positions held as team-mates' say not
-        // whose they are: they are all his only when nobody else of the
-        // side plays on.
+        // With nobody else of the side playing on, all held as
+        // team-mates' was his, whatever this copy learnt of who held it.
         CStringArray team;
         m_pHost->TakeOverFrom(strName, bWasCaptain, ListPresentPlayers(team, TRUE) && team.IsEmpty());
     }

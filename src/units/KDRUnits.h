@@ -40,6 +40,7 @@
 // pass, so the view's pointers to lists 0 and 1 stay good and a pass
 // allocates nothing once the lists have grown to the battle's size.
 
+#include "net/Holders.h"
 #include "platform/core/CString.h"
 #include "platform/core/Collections.h"
 #include "platform/core/Object.h"
@@ -71,6 +72,7 @@ class CKDRObstacles;
 class CNetUpdateArray;
 class CNetUpdateCarried;
 class CNetUpdateHandOver;
+class CNetUpdateHolders;
 class CNetUpdatePassedUnit;
 class CNetUpdateUnits;
 class CNodeArray;
@@ -798,6 +800,18 @@ public:
     // now on: the heir's own copy takes it over, every other copy of the
     // side holds it as his.
     void HandOnCommand(const CString& strName, BOOL bCaptain, const CString& strHeir);
+    // A hand-over told to the side (type 26), its objects held from now on
+    // by strHolder (its receiver, or his heir when he has gone before he
+    // read it), unless this copy took a later hand-over of them. Of the
+    // units it names: those strHolder, this player (strSelf), holds as
+    // the gone receiver's heir are added to toTake, for the caller to take
+    // over; those this copy commands though strHolder is another are
+    // added to toGive, for the caller to tell (they stay: only this
+    // player's own hand-over gives them).
+    void TakeHolders(const CNetUpdateHolders& record, const CString& strHolder, const CString& strSelf,
+                     CGlobalMap& toTake, CGlobalMap& toGive);
+    CHolders& GetHolders() { return m_holders; }
+    const CHolders& GetHolders() const { return m_holders; }
     // The hierarchy tree window of the own side was closed.
     void ClearHierarchyTreeShown();
 
@@ -1090,9 +1104,10 @@ public:
     // The blocks of a hand-over received so far, until its last is in;
     // owned.
     CNetUpdateHandOver* m_pPendingHandOver = nullptr;
-    // Who commands each unit held as a team-mate's, by its first triple,
-    // as the last units record or hand-over named him (see NoteCommander).
-    std::map<std::tuple<int, int, int>, CString> m_commanders;
+    // Who holds each unit, obstacle and dug position of the side that its
+    // players pass among themselves, as hand-overs and records named him
+    // (see NoteCommander).
+    CHolders m_holders;
     // The AI order being edited (none while idle); not stored.
     CUOrdAIOrder* m_pEditOrder = nullptr;  // owned working copy
     BOOL m_bEditingOrder = FALSE;

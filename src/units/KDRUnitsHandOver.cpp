@@ -277,12 +277,12 @@ int CKDRUnits::PassUnits(CTaskOrgArray* pSelection, int nPlayer, CKDRGameMap*, C
         if (CHierarchyPlatoon* pCopy = CapturePassedContainer(strName, *record.m_pEntries))
             record.m_containers.Add(pCopy);
     }
-    if (record.m_pEntries->GetSize() == 0 || !record.Send(nullptr, kUnset, kUnset, kUnset))
+    // The side is told first, so that every copy holds the units as his
+    // in order with whatever this copy sends after, the block among it;
+    // this copy holds them so from now on.
+    if (record.m_pEntries->GetSize() == 0 || !TellHandOver(record, m_holders) ||
+        !record.Send(nullptr, kUnset, kUnset, kUnset))
         return 0;
-    // The block went to that team-mate alone (Send checked his name): this
-    // copy holds what it carried as his from now on.
-    for (int i = 0; i < record.m_pEntries->GetSize(); ++i)
-        m_commanders[FirstOf(*record.m_pEntries->GetAt(i))] = pSession->m_astrTeamMates[nPlayer];
     ReceivePassedUnits(CString(), &record.m_astrNames, record.m_pEntries, TRUE, pDatabase);
     return 1;
 }
@@ -299,22 +299,21 @@ void CKDRUnits::NoteCommander(const CNetUpdateUnits& record, const CString& strF
         const CGlobalIndex* pEntry =
             m_pGlobalMap->FindByFirst(element.m_nFirstIndex, element.m_nFirstGroup, element.m_nFirstKind);
         if (pEntry != nullptr && pEntry->m_nKind == UNIT_KIND_NEUTRAL)
-            m_commanders[FirstOf(*pEntry)] = strFrom;
+            m_holders.Note(HANDOVER_KIND_UNITS, pEntry->m_nFirstIndex, pEntry->m_nFirstGroup, pEntry->m_nFirstKind,
+                           strFrom);
     }
 }
 
 CString CKDRUnits::GetCommanderOf(int nFirstIndex, int nFirstGroup, int nFirstKind) const
 {
-    const auto found = m_commanders.find({nFirstIndex, nFirstGroup, nFirstKind});
-    return found != m_commanders.end() ? found->second : CString();
+    return m_holders.NameOf(HANDOVER_KIND_UNITS, nFirstIndex, nFirstGroup, nFirstKind);
 }
 
 BOOL CKDRUnits::IsCommandedBy(const CGlobalIndex& entry, const CString& strName, BOOL bCaptain) const
 {
-    if (entry.m_nKind != UNIT_KIND_NEUTRAL)
-        return FALSE;
-    const CString strCommander = GetCommanderOf(entry.m_nFirstIndex, entry.m_nFirstGroup, entry.m_nFirstKind);
-    return strCommander.IsEmpty() ? bCaptain : strCommander == strName;
+    return entry.m_nKind == UNIT_KIND_NEUTRAL &&
+           m_holders.IsHeldBy(HANDOVER_KIND_UNITS, entry.m_nFirstIndex, entry.m_nFirstGroup, entry.m_nFirstKind,
+                              strName, bCaptain);
 }
 
 void CKDRUnits::ListCommandedBy(const CString& strName, BOOL bCaptain, CGlobalMap& list) const
@@ -335,7 +334,50 @@ void CKDRUnits::HandOnCommand(const CString& strName, BOOL bCaptain, const CStri
     CGlobalMap held;
     ListCommandedBy(strName, bCaptain, held);
     for (int i = 0; i < held.GetSize(); ++i)
-        m_commanders[FirstOf(*held.GetAt(i))] = strHeir;
+    {
+        const CGlobalIndex* pEntry = held.GetAt(i);
+        m_holders.Rename(HANDOVER_KIND_UNITS, pEntry->m_nFirstIndex, pEntry->m_nFirstGroup, pEntry->m_nFirstKind,
+                         strHeir);
+    }
+    // The obstacles and dug positions named his, and every unit named his
+    // that this copy holds no longer (given on, or its own now).
+    m_holders.HandOn(strName, FALSE, strHeir);
+}
+
+void CKDRUnits::TakeHolders(const CNetUpdateHolders& record, const CString& strHolder, const CString& strSelf,
+                            CGlobalMap& toTake, CGlobalMap& toGive)
+{
+    for (const SNetHeld& held : record.m_objects)
+    {
+        const CGlobalIndex* pEntry =
+            record.m_wKind == HANDOVER_KIND_UNITS && m_pGlobalMap != nullptr
+                ? m_pGlobalMap->FindByFirst(held.first.nIndex, held.first.nGroup, held.first.nKind)
+                : nullptr;
+        if (pEntry != nullptr && GetUnit(pEntry->m_nIndex, pEntry->m_nGroup, pEntry->m_nKind) == nullptr)
+            pEntry = nullptr;
+        const auto add = [pEntry](CGlobalMap& list)
+        {
+            list.Add(new CGlobalIndex(pEntry->m_nFirstIndex, pEntry->m_nFirstGroup, pEntry->m_nFirstKind,
+                                      pEntry->m_nIndex, pEntry->m_nGroup, pEntry->m_nKind));
+        };
+        // A unit this copy commands leaves it only by its own hand-over:
+        // one a record gives to another is named to the caller, who keeps
+        // it.
+        if (pEntry != nullptr && pEntry->m_nKind == UNIT_KIND_OWN && strHolder != strSelf)
+        {
+            add(toGive);
+            continue;
+        }
+        if (!m_holders.Tell(record.m_wKind, held.first.nIndex, held.first.nGroup, held.first.nKind, strHolder,
+                            held.nHands))
+            continue;
+        // A unit handed to a player who has gone before he read it is his
+        // heir's, and the heir takes it here, as no block will bring it; a
+        // live receiver's own block follows the record.
+        if (pEntry != nullptr && pEntry->m_nKind == UNIT_KIND_NEUTRAL && strHolder == strSelf &&
+            strHolder != record.m_strReceiver)
+            add(toTake);
+    }
 }
 
 namespace
@@ -605,13 +647,16 @@ int CKDRUnits::ReceivePassedUnitsMessage(const BYTE* pData, int nLength, CKDRDat
     // The giver gives only what he commands as this copy holds it: a block
     // that names anything else (another player's unit, this player's own)
     // would leave one unit commanded on two copies, and moves nothing. The
-    // giver is the block's sender, which the session checked. The giver
-    // sends his units record before his block, so a unit just passed to
-    // him is already held here as his.
+    // giver is the block's sender, which the session checked. A giver
+    // tells his side of the hand-over just before the block, so a unit
+    // passed to this player is held here as his already; an older giver
+    // tells nothing, and sends his units record before his block, so a
+    // unit just passed to him is held here as his.
     const CPlayService* pPlay = GetPlayService();
     const CMultiplayerSession* pSession = pPlay != nullptr ? pPlay->GetSession() : nullptr;
     const BOOL bCaptain =
         pSession != nullptr && !record.m_strGiver.IsEmpty() && record.m_strGiver == pSession->GetSideCaptain();
+    const CString strSelf = pSession != nullptr ? pSession->m_strScreenName : CString();
     for (int i = 0; i < record.m_pEntries->GetSize(); ++i)
     {
         const CGlobalIndex* pNamed = record.m_pEntries->GetAt(i);
@@ -619,7 +664,9 @@ int CKDRUnits::ReceivePassedUnitsMessage(const BYTE* pData, int nLength, CKDRDat
             pNamed != nullptr && m_pGlobalMap != nullptr
                 ? m_pGlobalMap->FindByFirst(pNamed->m_nFirstIndex, pNamed->m_nFirstGroup, pNamed->m_nFirstKind)
                 : nullptr;
-        if (pEntry == nullptr || !IsCommandedBy(*pEntry, record.m_strGiver, bCaptain))
+        if (pEntry == nullptr ||
+            !(IsCommandedBy(*pEntry, record.m_strGiver, bCaptain) ||
+              (!strSelf.IsEmpty() && IsCommandedBy(*pEntry, strSelf, FALSE))))
         {
             NetLog("hand-over of units from '%s' dropped: it names a unit he does not command",
                    record.m_strGiver.GetString());
@@ -654,6 +701,12 @@ int CKDRUnits::ReceivePassedUnitsMessage(const BYTE* pData, int nLength, CKDRDat
                                           &record, &arrivals);
     if (nMoved == 0)
         return 0;
+    // This copy holds them as its own from now on, an older giver's too.
+    for (int i = 0; !strSelf.IsEmpty() && i < record.m_pEntries->GetSize(); ++i)
+    {
+        const CGlobalIndex* p = record.m_pEntries->GetAt(i);
+        m_holders.Rename(HANDOVER_KIND_UNITS, p->m_nFirstIndex, p->m_nFirstGroup, p->m_nFirstKind, strSelf);
+    }
     CHierarchyArray* pOwnHierarchy = GetPresentHierarchy(UNIT_KIND_OWN);
     // The own unit of that first triple, and its index; null when it is
     // not one now.

@@ -9,6 +9,7 @@
 #include "battlefield/MoverInfo.h"
 #include "hierarchy/GlobalMap.h"
 #include "hierarchy/TaskOrg.h"
+#include "net/Holders.h"
 #include "net/NetUpdate.h"
 #include "support/ScriptedUi.h"
 
@@ -513,4 +514,48 @@ TEST(ObstacleComponent, AStepAsksLanesThenObstaclesThenTheHelpMaps)
     EXPECT_EQ(x, -99.0f);
     EXPECT_EQ(y, -99.0f);
     EXPECT_EQ(pRoute, nullptr);
+}
+
+// On a team-mate's copy the side's obstacles are held as team-mates'; two
+// of them were handed to Bob and one to Cid. When Cid goes, the heir's
+// copy takes exactly the one Cid held; on the copy of a player who is
+// not his heir nothing moves, and with nobody else left every one goes.
+TEST(ObstacleComponent, AGoneTeamMatesHeirTakesExactlyTheObstaclesHeHeld)
+{
+    struct SRow
+    {
+        const char* name;
+        bool bLastTeamMate;
+        std::vector<float> taken;
+        std::vector<float> left;
+    } rows[] = {
+        {"Bob plays on", false, {30}, {10, 20}},
+        {"nobody else plays on", true, {10, 20, 30}, {}},
+    };
+    for (const SRow& row : rows)
+    {
+        Scene scene(400, 400, false);
+        CKDRObstacles obstacles;
+        for (float x : {10.0f, 20.0f, 30.0f})
+            obstacles.CreateSideArray(0)->Add(Make(x, 5, 0, 2, 2, CObstacle::kWire));
+        obstacles.FixUpAfterLoad(&scene.map, FALSE, TRUE, TRUE);
+        ASSERT_EQ(XsOf(obstacles, 2), (std::vector<float>{10, 20, 30})) << row.name;
+        CHolders holders;
+        const CGlobalMap* pIndex = obstacles.GetIndexMap();
+        for (int i = 0; i < pIndex->GetSize(); ++i)
+        {
+            const CGlobalIndex* p = pIndex->GetAt(i);
+            holders.Tell(HANDOVER_KIND_OBSTACLES, p->m_nFirstIndex, p->m_nFirstGroup, p->m_nFirstKind,
+                         p->m_nFirstIndex == 2 ? "Cid" : "Bob", 1);
+        }
+        obstacles.TakeOverTeamMates("Cid", &scene.map,
+                                    [&](int nIndex, int nGroup, int nKind)
+                                    {
+                                        return row.bLastTeamMate ||
+                                               holders.IsHeldBy(HANDOVER_KIND_OBSTACLES, nIndex, nGroup, nKind, "Cid",
+                                                                FALSE) != FALSE;
+                                    });
+        EXPECT_EQ(XsOf(obstacles, 0), row.taken) << row.name;
+        EXPECT_EQ(XsOf(obstacles, 2), row.left) << row.name;
+    }
 }

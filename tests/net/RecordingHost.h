@@ -35,6 +35,10 @@ public:
         unitsFrom[units] = strFrom.GetString();
     }
     void ApplyReceivedState(DWORD, const BYTE*, int) override { Note("hand-over"); }
+    void ReceiveHolders(const BYTE*, int, const CString& strHolder) override
+    {
+        Note("holders: " + std::string(strHolder.GetString()));
+    }
     void ReceiveStateRecord(const BYTE*, int) override { Note("state"); }
     void ReceiveObstacles(const BYTE*, int) override { Note("obstacles"); }
     void ReceiveHoles(const BYTE*, int) override { Note("holes"); }

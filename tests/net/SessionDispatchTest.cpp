@@ -5,6 +5,7 @@
 #include "net/LoopbackLink.h"
 #include "net/Message.h"
 #include "net/MultiplayerSession.h"
+#include "net/NetUpdate.h"
 #include "net/MultiplayerSetupDlg.h"
 #include "platform/core/Archive.h"
 #include "platform/core/File.h"
@@ -1050,3 +1051,26 @@ TEST(SessionPayload, NamesEndAtTheirZeroOrThePayloadsEnd)
     }
 }
 }  // namespace
+
+// A hand-over told to the side names its receiver as the holder from now
+// on; one read after its receiver has gone names his heir, whom every
+// copy finds by the same rule, as no block of it will be read.
+TEST_F(SessionPair, AHandOverToldToTheSideNamesItsReceiverOrHisHeirOnceHeHasGone)
+{
+    ScopedScriptedUi ui;
+    LinkAsTeam();
+    CNetUpdateHolders record;
+    record.m_strReceiver = "bob";
+    record.m_wKind = HANDOVER_KIND_UNITS;
+    record.m_objects.push_back({{0, 0, 0}, 1});
+    int nSize = 0;
+    const BYTE* pData = record.Pack(nSize);
+    const std::vector<BYTE> told(pData, pData + nSize);
+    aliceHost.calls.clear();
+    alice.DispatchMessageFrom("carol", MSG_HOLDERS, told.data(), nSize);
+    bob.LeaveGame();
+    alice.ProcessMessages();
+    alice.DispatchMessageFrom("carol", MSG_HOLDERS, told.data(), nSize);
+    EXPECT_EQ((std::vector<std::string>{"holders: bob", "take over from bob", "left: bob", "holders: alice"}),
+              aliceHost.calls);
+}

@@ -787,11 +787,13 @@ TEST(KDRUnitsMount, ALoadedCarrierPassedToATeamMateArrivesLoaded)
             giver.App().m_pSession = nullptr;
             giver.App().m_bMultiplayer = FALSE;
         }
-        // The units record, who rides where, then the hand-over.
-        ASSERT_EQ(sent.size(), 3u) << c.name;
+        // The units record, who rides where, the hand-over told to the
+        // side, then the hand-over.
+        ASSERT_EQ(sent.size(), 4u) << c.name;
         ASSERT_EQ(sent[0].first, NETUPDATE_UNITS) << c.name;
         ASSERT_EQ(sent[1].first, NETUPDATE_CARRIED) << c.name;
-        ASSERT_EQ(sent[2].first, NETUPDATE_HANDOVER) << c.name;
+        ASSERT_EQ(sent[2].first, NETUPDATE_HOLDERS) << c.name;
+        ASSERT_EQ(sent[3].first, NETUPDATE_HANDOVER) << c.name;
 
         CMountWorld mate;
         CKeptSession session;
@@ -804,7 +806,7 @@ TEST(KDRUnitsMount, ALoadedCarrierPassedToATeamMateArrivesLoaded)
                                                     mate.Db()),
                   1)
             << c.name;
-        ASSERT_GE(mate.Units().ReceivePassedUnitsMessage(sent[2].second.data(), static_cast<int>(sent[2].second.size()),
+        ASSERT_GE(mate.Units().ReceivePassedUnitsMessage(sent[3].second.data(), static_cast<int>(sent[3].second.size()),
                                                          mate.Db()),
                   1)
             << c.name;

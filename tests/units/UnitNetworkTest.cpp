@@ -797,10 +797,13 @@ TEST(UnitNetwork, PassedUnitsLeaveTheGiverOnceSentAndJoinTheTeamMateOnly)
         OpenScenario(giver, EProgram::Captain);
         auto pSelection = Selection(c.units, c.named);
         ASSERT_EQ(giver.Units().PassUnits(pSelection.get(), 0, giver.Map(), giver.Db()), 1) << c.name;
-        // The positions first, then the hand-over to the team-mate by name.
-        ASSERT_EQ(giver.m_session.m_sent.size(), 2u) << c.name;
+        // The positions first, then the hand-over told to the side, then
+        // the hand-over to the team-mate by name.
+        ASSERT_EQ(giver.m_session.m_sent.size(), 3u) << c.name;
         EXPECT_EQ(giver.m_session.m_sent[0].dwType, NETUPDATE_UNITS) << c.name;
-        const CSentMessage& block = giver.m_session.m_sent[1];
+        EXPECT_EQ(giver.m_session.m_sent[1].dwType, NETUPDATE_HOLDERS) << c.name;
+        EXPECT_EQ(giver.m_session.m_sent[1].strTo, CString()) << c.name;
+        const CSentMessage& block = giver.m_session.m_sent[2];
         EXPECT_EQ(block.dwType, NETUPDATE_HANDOVER) << c.name;
         EXPECT_EQ(block.strTo, CString("Bob")) << c.name;
         // Outgoing: into the first neutral array, with no message.
@@ -1563,6 +1566,163 @@ TEST(UnitNetwork, ARecordKeptFromAUnitsFormerOwnerNeverMovesItAgain)
             EXPECT_EQ(pLeft->m_fX, step.fX) << step.name << ", pass " << nPass << " of the copy that passed it";
             EXPECT_EQ(pLeft->m_fY, step.fY) << step.name << ", pass " << nPass << " of the copy that passed it";
             EXPECT_EQ(pTaken->m_fX, step.fX) << step.name << ", pass " << nPass << " of the copy that took it";
+        }
+    }
+}
+
+namespace
+{
+// A side of three: Ulan captains it, Bob and Cid play with him; each copy
+// knows the others of the side as the session lists them.
+void OpenSideOfThree(CNetworkWorld& world, const char* name)
+{
+    const bool bCaptain = std::string(name) == "Ulan";
+    OpenScenario(world, bCaptain ? EProgram::Captain : EProgram::TeamMate);
+    world.m_session.m_strScreenName = name;
+    world.m_session.m_astrTeamMates.RemoveAll();
+    for (const char* other : {"Ulan", "Bob", "Cid"})
+    {
+        if (std::string(other) != name)
+            world.m_session.m_astrTeamMates.Add(other);
+    }
+}
+
+// What the copy's document does with a hand-over told to the side, its
+// holder as the session found him (the receiver, or his heir once he has
+// gone): the units it hands this player as a gone receiver's heir are
+// taken over.
+void ReadTold(CNetworkWorld& copy, const CSentMessage& told, const char* holder)
+{
+    const CActingCopy acting(copy);
+    CNetUpdateHolders record;
+    ASSERT_TRUE(record.Unpack(told.payload.data(), static_cast<int>(told.payload.size())));
+    CGlobalMap toTake;
+    CGlobalMap toGive;
+    copy.Units().TakeHolders(record, holder, copy.m_session.m_strScreenName, toTake, toGive);
+    EXPECT_EQ(toGive.GetSize(), 0);
+    if (toTake.GetSize() > 0)
+        copy.Units().ReceivePassedUnits(record.m_strReceiver, nullptr, &toTake, FALSE, copy.Db());
+}
+
+// What the copy's document does when a player of its side goes: the heir
+// takes over what his copy holds as the gone player's, and every copy
+// names it the heir's.
+void ReadGoing(CNetworkWorld& copy, const char* gone, const char* heir)
+{
+    const CActingCopy acting(copy);
+    if (copy.m_session.m_strScreenName == heir)
+    {
+        CGlobalMap held;
+        copy.Units().ListCommandedBy(gone, FALSE, held);
+        if (held.GetSize() > 0)
+            copy.Units().ReceivePassedUnits(gone, nullptr, &held, FALSE, copy.Db());
+    }
+    copy.Units().HandOnCommand(gone, FALSE, heir);
+}
+
+// The messages the copy sent while it passed the own units of those names
+// to its team-mate of that index.
+std::vector<CSentMessage> Pass(CNetworkWorld& from, std::initializer_list<const char*> names, int nMate)
+{
+    const CActingCopy acting(from);
+    from.m_session.m_sent.clear();
+    auto pSelection = std::make_unique<CTaskOrgArray>();
+    pSelection->m_nSide = 0;
+    for (const char* name : names)
+        pSelection->AddUnique(new CTaskOrg(IndexOf(from.Units(), 0, name), 0));
+    EXPECT_EQ(from.Units().PassUnits(pSelection.get(), nMate, from.Map(), from.Db()), 1);
+    return from.m_session.m_sent;
+}
+
+const CSentMessage& SentOfType(const std::vector<CSentMessage>& sent, DWORD dwType)
+{
+    const auto found =
+        std::find_if(sent.begin(), sent.end(), [dwType](const CSentMessage& m) { return m.dwType == dwType; });
+    EXPECT_NE(found, sent.end());
+    return found != sent.end() ? *found : sent.front();
+}
+
+// The copy reads the hand-over block: the two units it names move.
+void ReadBlock(CNetworkWorld& copy, const std::vector<CSentMessage>& sent)
+{
+    const CActingCopy acting(copy);
+    const CSentMessage& block = SentOfType(sent, NETUPDATE_HANDOVER);
+    EXPECT_EQ(copy.Units().ReceivePassedUnitsMessage(block.payload.data(), static_cast<int>(block.payload.size()),
+                                                     copy.Db()),
+              2);
+}
+}  // namespace
+
+// On a side of three the captain passes A and B to Bob, and Bob passes
+// them on to Cid. The giver tells the side before his block goes, so the
+// captain's copy learns the new holder from Bob's own stream, whichever
+// way it reads the going that follows: Cid going before he read the block
+// leaves A and B to his heir, the captain, on every copy (and to nobody
+// else); Bob going before Cid's records reach the captain leaves them
+// Cid's.
+TEST(UnitNetwork, AHandOverToldToTheSideLeavesEachUnitWithOnePresentHolderWhoeverGoes)
+{
+    struct SRow
+    {
+        const char* name;
+        const char* gone;
+        bool bGoingFirst;       // the captain's copy reads the going before Bob's told hand-over
+        bool bCidReads;         // Cid's copy reads Bob's block before the going
+        const char* captainOwn;  // the captain's own units at the end
+        const char* holder;     // who every copy of the side holds A and B as
+    } rows[] = {
+        {"Cid goes before he reads; the captain reads Bob's hand-over first", "Cid", false, false, "C,D,A,B", "Ulan"},
+        {"Cid goes before he reads; the captain reads the going first", "Cid", true, false, "C,D,A,B", "Ulan"},
+        {"Bob goes just after he passed; Cid read the block", "Bob", false, true, "C,D", "Cid"},
+    };
+    for (const SRow& row : rows)
+    {
+        CNetworkWorld ulan;
+        OpenSideOfThree(ulan, "Ulan");
+        CNetworkWorld bob;
+        OpenSideOfThree(bob, "Bob");
+        CNetworkWorld cid;
+        OpenSideOfThree(cid, "Cid");
+        const std::vector<CSentMessage> toBob = Pass(ulan, {"A", "B"}, 0);
+        ReadTold(cid, SentOfType(toBob, NETUPDATE_HOLDERS), "Bob");
+        ReadTold(bob, SentOfType(toBob, NETUPDATE_HOLDERS), "Bob");
+        ReadBlock(bob, toBob);
+        const std::vector<CSentMessage> toCid = Pass(bob, {"A", "B"}, 1);
+        ASSERT_EQ(SentOfType(toCid, NETUPDATE_HOLDERS).strTo, CString()) << row.name;
+        ReadTold(cid, SentOfType(toCid, NETUPDATE_HOLDERS), "Cid");
+        if (row.bCidReads)
+            ReadBlock(cid, toCid);
+        const char* heir = "Ulan";
+        if (row.bGoingFirst)
+        {
+            ReadGoing(ulan, row.gone, heir);
+            ReadTold(ulan, SentOfType(toCid, NETUPDATE_HOLDERS), heir);
+        }
+        else
+        {
+            ReadTold(ulan, SentOfType(toCid, NETUPDATE_HOLDERS), "Cid");
+            ReadGoing(ulan, row.gone, heir);
+        }
+        for (CNetworkWorld* pCopy : {&bob, &cid})
+        {
+            if (pCopy->m_session.m_strScreenName != row.gone)
+                ReadGoing(*pCopy, row.gone, heir);
+        }
+        EXPECT_EQ(Names(ulan.Units().GetUnitArray(0, 0)), CString(row.captainOwn)) << row.name;
+        for (CNetworkWorld* pCopy : {&ulan, &bob, &cid})
+        {
+            const CString self = pCopy->m_session.m_strScreenName;
+            if (self == row.gone)
+                continue;
+            for (int nFirst : {0, 1})
+            {
+                const CGlobalIndex* pEntry = pCopy->Units().GetGlobalMap()->FindByFirst(nFirst, 0, 0);
+                ASSERT_NE(pEntry, nullptr) << row.name;
+                const CString holder = pEntry->m_nKind == 0 ? self : pCopy->Units().GetCommanderOf(nFirst, 0, 0);
+                EXPECT_EQ(holder, CString(row.holder)) << row.name << ", " << self << "'s copy, unit " << nFirst;
+                // The holder's copy alone moves it and rolls its kills.
+                EXPECT_EQ(pEntry->m_nKind == 0, self == row.holder) << row.name << ", " << self << "'s copy";
+            }
         }
     }
 }
