@@ -345,7 +345,13 @@ void CArrivalExplorer::AddEndAndJoinSteps(std::vector<SStep>& steps)
                          CExplorerSeat& joiner = e.UnseatedCopy(kJoiners[nJoiners]);
                          joiner.nAskedSide = nVariant;
                          e.Note(joiner.name + " asks to join the " + (nVariant == 1 ? "enemy" : "friend") + " side");
-                         e.RunAs(joiner, [&] { joiner.session.AskToJoinSide(nVariant == 1 ? TRUE : FALSE); });
+                         // The join road asks once the link is up.
+                         e.RunAs(joiner,
+                                 [&]
+                                 {
+                                     if (joiner.session.GetMessageLayer()->IsConnected())
+                                         joiner.session.AskToJoinSide(nVariant == 1 ? TRUE : FALSE);
+                                 });
                      },
                      2});
 }
