@@ -70,6 +70,8 @@ void CKDRApp::ShowMissionOverMessage(BOOL bWon)
     CString strText = "The mission is over.\r\n";
     if (m_pSession != nullptr && m_pSession->HasOpponentSurrendered())
         strText += "Opponent surrendered prior to mission completion.\r\n\r\n";
+    else if (m_pSession != nullptr && m_pSession->m_bSurrendered && m_pSession->m_bSurrenderSettled)
+        strText += "Your team has surrendered.\r\n";
     else
         strText += CMission::MissionOverLine(bWon);
     if (CKDRView* pView = GetActiveView())

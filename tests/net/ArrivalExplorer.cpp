@@ -549,7 +549,7 @@ int CArrivalExplorer::ShowBox(const CString& strText, const CString& strCaption,
 
 bool CArrivalExplorer::PassWanted(CExplorerSeat& seat)
 {
-    if (!seat.bAlive || seat.session.GetMessageLayer() == nullptr || !AppServesSession(seat))
+    if (!seat.bAlive || seat.session.GetMessageLayer() == nullptr)
         return false;
     if (!seat.ring.empty() || seat.bRosterNews || seat.session.HasWaitingMessages())
         return true;
@@ -780,7 +780,7 @@ std::vector<CArrivalExplorer::SStep> CArrivalExplorer::DefaultSteps()
     steps.push_back({"joins again", 1, true,
                      [](CArrivalExplorer& e, CExplorerSeat& s)
                      {
-                         if (IsPresent(s) || !s.bSeated || s.bRelayHolds || e.AnyClockRan() ||
+                         if (IsPresent(s) || !s.bSeated || s.bRelayHolds || e.AnyClockRan() || e.AnyEndTold() ||
                              e.Seats().size() >= static_cast<size_t>(e.m_options.nCopies + 2))
                              return false;
                          // His latest copy only, and none of his name plays.

@@ -114,6 +114,7 @@ struct CExplorerSeat
     // until then he is in the session but on no side. The side he asked for.
     bool bSeated = true;
     int nAskedSide = -1;
+    std::string strAskedCaptain;
     // The application's Surrender... waits for the team's answers; the
     // mission's end was scheduled (an end told while the clock stood).
     bool bSurrenderAsked = false;
@@ -253,8 +254,6 @@ public:
     // and its join wait end as the application's do.
     void EndSurrenderWaitIfSettled(CExplorerSeat& seat);
     void EndJoinWaitIfSettled(CExplorerSeat& seat);
-    // Whether the application's loop serves the seat's session now.
-    static bool AppServesSession(const CExplorerSeat& seat);
     // A copy in the session on no side yet: a joiner.
     CExplorerSeat& UnseatedCopy(const std::string& strName);
     // The link of a copy over the seat's queues.
@@ -262,6 +261,8 @@ public:
     // The captain's Yes to a joiner's request, as the captain answered it.
     void NoteJoinAnswer(const CExplorerSeat& captain, const SBox& box);
     int StepCount() const { return m_nSteps; }
+    // Some copy was told the game's end: nobody joins it again.
+    bool AnyEndTold() const;
     // The side whose victory every end test of this schedule finds.
     int EndTestWinner() const { return static_cast<int>(m_options.nSeed % 2); }
     // Who each captain said Yes to: (captain, joiner).

@@ -80,20 +80,41 @@ int FinalEnd(const std::vector<std::string>& calls)
 bool Idle(const CExplorerSeat& seat) { return CArrivalExplorer::IsPresent(seat) && seat.nOpenBoxes == 0; }
 
 // The captain of the side who can still answer a join: present, his game
-// not over.
-bool CaptainAnswers(CArrivalExplorer& explorer, int nSide)
+// not over, and (when named) the one who was captain when it was asked.
+bool CaptainAnswers(CArrivalExplorer& explorer, int nSide, const std::string& strAsked = std::string())
 {
     for (auto& pSeat : explorer.Seats())
     {
         if (CArrivalExplorer::IsPresent(*pSeat) && (pSeat->bEnemy ? 1 : 0) == nSide && pSeat->session.m_bTeamCaptain &&
-            !pSeat->session.HasGameEnded())
+            !pSeat->session.HasGameEnded() && (strAsked.empty() || pSeat->name == strAsked))
             return true;
     }
     return false;
 }
 
+// Who captained the side when the joiner asked.
+std::string CaptainOf(CArrivalExplorer& explorer, int nSide)
+{
+    for (auto& pSeat : explorer.Seats())
+    {
+        if (CArrivalExplorer::IsPresent(*pSeat) && (pSeat->bEnemy ? 1 : 0) == nSide && pSeat->session.m_bTeamCaptain)
+            return pSeat->name;
+    }
+    return std::string();
+}
+
 LONG GameSecond(const CArrivalExplorer& explorer) { return 100 + explorer.StepCount(); }
 }  // namespace
+
+bool CArrivalExplorer::AnyEndTold() const
+{
+    for (const auto& pSeat : m_seats)
+    {
+        if (FinalEnd(pSeat->host.calls) >= 0)
+            return true;
+    }
+    return false;
+}
 
 void CExplorerHost::StopClockAt(LONG nSecond)
 {
@@ -112,14 +133,6 @@ void CExplorerHost::OnSurrenderAccepted()
         m_seat.bMissionEndScheduled = true;
 }
 
-bool CArrivalExplorer::AppServesSession(const CExplorerSeat& seat)
-{
-    // The Surrender... wait serves the session through the idle step,
-    // which serves it only while the clock stands; the game loop beneath
-    // the command is held while it waits.
-    return !(seat.bSurrenderAsked && seat.host.m_bClockRunning);
-}
-
 void CArrivalExplorer::EndSurrenderWaitIfSettled(CExplorerSeat& seat)
 {
     if (!seat.bSurrenderAsked)
@@ -133,6 +146,15 @@ void CArrivalExplorer::EndSurrenderWaitIfSettled(CExplorerSeat& seat)
         session.m_bSurrenderWait = FALSE;
         return;
     }
+    // The game ended meanwhile by another road: that road said the end.
+    if (session.HasGameEnded())
+    {
+        session.m_bSurrenderWait = FALSE;
+        session.m_bSurrenderReply = FALSE;
+        if (!session.m_bSurrenderSettled || session.m_bOpponentSurrendered)
+            session.m_bSurrendered = FALSE;
+        return;
+    }
     const bool bAgreed = session.m_bSurrenderReply != FALSE;
     if (bAgreed)
     {
@@ -140,7 +162,6 @@ void CArrivalExplorer::EndSurrenderWaitIfSettled(CExplorerSeat& seat)
         seat.host.m_bClockRunning = FALSE;
         session.SendSurrenderAgreed(GameSecond(*this));
         session.SendGameMessage(nullptr, 0, MSG_SURRENDER_RESET, SEND_TO_ALL, CString());
-        session.m_bEnded = TRUE;
         session.m_bStarted = FALSE;
     }
     seat.host.m_bClockRunning = FALSE;
@@ -285,11 +306,11 @@ void CArrivalExplorer::AddEndAndJoinSteps(std::vector<SStep>& steps)
                      {
                          return !s.bSeated && s.bAlive && s.nOpenBoxes == 0 &&
                                 s.session.GetMessageLayer() != nullptr && s.session.IsJoinAwaited() &&
-                                !CaptainAnswers(e, s.nAskedSide);
+                                !CaptainAnswers(e, s.nAskedSide, s.strAskedCaptain);
                      },
                      [](CArrivalExplorer& e, CExplorerSeat& s, int)
                      {
-                         e.Note(s.name + " cancels his join: no captain of his side is left");
+                         e.Note(s.name + " cancels his join: the captain he asked is gone");
                          e.RunAs(s,
                                  [&]
                                  {
@@ -314,6 +335,7 @@ void CArrivalExplorer::AddEndAndJoinSteps(std::vector<SStep>& steps)
                                      session.SendGameMessage(nullptr, 0, MSG_SURRENDER_AGREED, SEND_TO_ALL, CString());
                                      session.m_bSurrendered = TRUE;
                                      session.m_bEnded = TRUE;
+                                     session.m_bSurrenderSettled = TRUE;
                                      s.host.m_bClockRunning = FALSE;
                                      s.host.PostArenaResults(FALSE);
                                      s.host.Note("over: lost");
@@ -344,6 +366,7 @@ void CArrivalExplorer::AddEndAndJoinSteps(std::vector<SStep>& steps)
                          }
                          CExplorerSeat& joiner = e.UnseatedCopy(kJoiners[nJoiners]);
                          joiner.nAskedSide = nVariant;
+                         joiner.strAskedCaptain = CaptainOf(e, nVariant);
                          e.Note(joiner.name + " asks to join the " + (nVariant == 1 ? "enemy" : "friend") + " side");
                          // The join road asks once the link is up.
                          e.RunAs(joiner,
@@ -420,7 +443,7 @@ CArrivalExplorer::SInvariant CArrivalExplorer::JoinInvariant()
                 for (auto& pSeat : e.Seats())
                 {
                     if (!pSeat->bSeated && pSeat->bAlive && pSeat->session.GetMessageLayer() != nullptr &&
-                        pSeat->session.IsJoinAwaited() && CaptainAnswers(e, pSeat->nAskedSide))
+                        pSeat->session.IsJoinAwaited() && CaptainAnswers(e, pSeat->nAskedSide, pSeat->strAskedCaptain))
                         return pSeat->name + " still waits for the answer to his join";
                 }
                 return std::string();

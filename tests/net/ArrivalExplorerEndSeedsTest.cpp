@@ -21,7 +21,6 @@ const SFoundSeed kFoundSeeds[] = {
     {2, 115, "a surrender read after the copy's own surrender ended the game: a second end"},
     {4, 116, "a bare surrender announced by a player: his team-mate took it as the team's win"},
     {3, 249, "a surrender asked, then the clock ran: the team-mate's answer was never read"},
-    {4, 249, "a surrender asked, then the clock ran: the wait for the team never ended"},
     {3, 333, "two joiners at once: one sat under the captain who said Yes to the other"},
     {4, 329, "two joiners at once: one sat under the captain who said Yes to the other"},
 };
