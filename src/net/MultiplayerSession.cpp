@@ -6,6 +6,7 @@
 #include "net/PersonaDlg.h"
 #include "net/SessionHost.h"
 #include "net/SessionWaitDlg.h"
+#include "net/SessionWire.h"
 #include "platform/net/NetLog.h"
 #include "platform/ui/App.h"
 
@@ -202,7 +203,11 @@ int CMultiplayerSession::BeginWaitForPlayers()
     request.push_back(0);
     if (m_pHost != nullptr)
         m_pHost->GetUnitsRecord(request);
-    SendScreenName(MSG_START_GO_FOLLOWS, SEND_TO_ALL);
+    // The request names itself: its asker and his number for it.
+    std::vector<BYTE> notice;
+    AppendName(notice, m_strScreenName);
+    AppendNumber32(notice, ++m_nAskNumber);
+    SendGameMessage(notice.data(), static_cast<int>(notice.size()), MSG_START_GO_FOLLOWS, SEND_TO_ALL, CString());
     SendGameMessage(request.data(), static_cast<int>(request.size()), MSG_START_REQUEST, SEND_TO_ALL, CString());
     m_lastAsked = std::chrono::steady_clock::now();
     OpenWaitDialog("Waiting for all players to answer your request.");
@@ -218,7 +223,7 @@ void CMultiplayerSession::EndStartWait()
     // The players who concurred are waiting for a go that will not come:
     // the refusal, which goes to all, ends their wait.
     if (m_bWaiting && m_pLink != nullptr && m_pLink->IsConnected())
-        SendScreenName(MSG_START_REFUSED, SEND_TO_ALL);
+        SendStartReply(MSG_START_REFUSED, m_strScreenName, m_nAskNumber, nullptr, CString());
     m_bWaiting = FALSE;
     // A go this player waited for belongs to the mission that goes.
     m_strGoFrom.Empty();
@@ -267,6 +272,7 @@ void CMultiplayerSession::ForgetLeaving()
     m_bRosterSeen = FALSE;
     m_bExitNotice = FALSE;
     m_bLeft = FALSE;
+    m_startTags.clear();
 }
 
 int CMultiplayerSession::LeaveGame()

@@ -78,6 +78,10 @@ enum : DWORD
     MSG_START_GO_FOLLOWS = 24,
     // The asker's screen name: every player has answered; the clocks start.
     MSG_START_GO = 25,
+    // The sender's screen name, then the start request his next answer,
+    // refusal or go (types 4, 2, 25) is about: its asker's name and the
+    // asker's number for it (32-bit). Older programs send none, and ignore it.
+    MSG_START_TAG = 26,
     MSG_OBSTACLES = 0x40,
     MSG_HOLES = 0x80,
     MSG_CHAT = 0x100,
@@ -539,6 +543,34 @@ private:
     // go will follow the request he sent next.
     CString m_strGoFrom;
     CString m_strGoAnnounced;
+    // ---- Which start request a start message is about ----
+    // A request names itself: its asker and a number he counts up with each
+    // question (m_nAskNumber, this player's own), told with the go notice.
+    // An answer, a refusal and a go follow a tag naming the request they
+    // answer, and a copy takes one only for its own open request, or for
+    // the one whose go it awaits; an untagged one is an older program's,
+    // taken as that program meant it. Number 0 stands for whatever request
+    // of the asker is open (an answer to a repeated question, which does
+    // not say).
+    struct SStartTag
+    {
+        CString strAsker;
+        DWORD nNumber = 0;
+    };
+    DWORD m_nAskNumber = 0;
+    DWORD m_nGoAnnouncedNumber = 0;
+    DWORD m_nGoFromNumber = 0;
+    std::vector<std::pair<CString, SStartTag>> m_startTags;  // the last tag of each sender
+    void SendStartTag(const CString& strAsker, DWORD nNumber, const CString& strTo);
+    void OnStartTag(const BYTE* pData, int nLength);
+    // The tag the sender of the message being dispatched sent last, taken
+    // (FALSE when he sent none: an older program).
+    BOOL TakeStartTag(SStartTag& tag);
+    // Whether the tag names this player's own open request.
+    BOOL TagsOwnRequest(const SStartTag& tag) const;
+    // The start request a refusal or an answer is about, as it goes out.
+    void SendStartReply(DWORD dwType, const CString& strAsker, DWORD nNumber, const std::vector<BYTE>* pBody,
+                        const CString& strTo);
     // The asker of the surrender this player concurred with: the
     // concurrence lapses with him.
     CString m_strSurrenderAsker;

@@ -127,6 +127,7 @@ BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int n
     case MSG_LEAVING:
     case MSG_START_GO_FOLLOWS:
     case MSG_START_GO:
+    case MSG_START_TAG:
     case MSG_SURRENDER_REFUSED:
     case MSG_CLOCK_STOPPED:
         if (!SpeaksForSender(ReadPayloadName(pData, nLength), "a handshake message"))
@@ -171,10 +172,17 @@ BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int n
         else if (m_pHost != nullptr && m_pHost->IsClockRunning())
             SendBareStartAnswer(CString());
         else
-            SendScreenName(MSG_START_REFUSED, SEND_TO_ALL);
+            SendStartReply(MSG_START_REFUSED, m_strFrameSender, 0, nullptr, CString());
         break;
     case MSG_START_GO_FOLLOWS:
-        m_strGoAnnounced = ReadPayloadName(pData, nLength);
+    {
+        int nUsed = 0;
+        m_strGoAnnounced = ReadPayloadName(pData, nLength, &nUsed);
+        m_nGoAnnouncedNumber = ReadNumber32(pData + nUsed, nLength - nUsed);
+        break;
+    }
+    case MSG_START_TAG:
+        OnStartTag(pData, nLength);
         break;
     case MSG_START_GO:
         OnStartGo(pData, nLength);

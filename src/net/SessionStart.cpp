@@ -26,7 +26,9 @@ void CMultiplayerSession::OnStartRequestMessage(const BYTE* pData, int nLength, 
     // The asker said a go would follow this request: a copy that concurs
     // starts its clock on that go, with every other copy.
     const BOOL bGoFollows = !strName.IsEmpty() && m_strGoAnnounced == strName;
+    const DWORD nNumber = bGoFollows ? m_nGoAnnouncedNumber : 0;
     m_strGoAnnounced.Empty();
+    m_nGoAnnouncedNumber = 0;
     if (m_pHost != nullptr && m_pHost->IsClockRunning())
     {
         m_pHost->SendUnitsUpdate();
@@ -39,15 +41,14 @@ void CMultiplayerSession::OnStartRequestMessage(const BYTE* pData, int nLength, 
     }
     if (!OnStartRequest(strName))
     {
-        SendScreenName(MSG_START_REFUSED, SEND_TO_ALL);
+        SendStartReply(MSG_START_REFUSED, strName, nNumber, nullptr, CString());
         return;
     }
     // The answer carries this player's units, as the request did.
-    std::vector<BYTE> answer(m_strScreenName.GetString(), m_strScreenName.GetString() + m_strScreenName.GetLength());
-    answer.push_back(0);
+    std::vector<BYTE> units;
     if (m_pHost != nullptr)
-        m_pHost->GetUnitsRecord(answer);
-    SendGameMessage(answer.data(), static_cast<int>(answer.size()), MSG_START_ANSWER, SEND_TO_ALL, CString());
+        m_pHost->GetUnitsRecord(units);
+    SendStartReply(MSG_START_ANSWER, strName, nNumber, &units, CString());
     m_bOtherAskedFirst = TRUE;
     if (bGoFollows)
     {
@@ -56,7 +57,10 @@ void CMultiplayerSession::OnStartRequestMessage(const BYTE* pData, int nLength, 
         if (IsDeparted(strName))
             m_bOtherAskedFirst = FALSE;
         else
+        {
             m_strGoFrom = strName;
+            m_nGoFromNumber = nNumber;
+        }
         return;
     }
     m_bStarted = TRUE;
@@ -67,14 +71,89 @@ void CMultiplayerSession::OnStartRequestMessage(const BYTE* pData, int nLength, 
 
 void CMultiplayerSession::SendBareStartAnswer(const CString& strTo)
 {
-    SendScreenName(MSG_START_ANSWER, SEND_TO_ALL, strTo);
+    // The question repeated does not say which request it repeats: the
+    // one whose go this player awaits, or (his clock runs) whichever the
+    // asker has open.
+    const CString strAsker = strTo.IsEmpty() ? m_strFrameSender : strTo;
+    SendStartReply(MSG_START_ANSWER, strAsker, strTo.IsEmpty() ? 0 : m_nGoFromNumber, nullptr, strTo);
+}
+
+void CMultiplayerSession::SendStartTag(const CString& strAsker, DWORD nNumber, const CString& strTo)
+{
+    std::vector<BYTE> tag;
+    AppendName(tag, m_strScreenName);
+    AppendName(tag, strAsker);
+    AppendNumber32(tag, nNumber);
+    SendGameMessage(tag.data(), static_cast<int>(tag.size()), MSG_START_TAG, SEND_TO_ALL, strTo);
+}
+
+void CMultiplayerSession::SendStartReply(DWORD dwType, const CString& strAsker, DWORD nNumber,
+                                         const std::vector<BYTE>* pBody, const CString& strTo)
+{
+    // An asker not known (a repeated question on a link that does not say
+    // who asked) gets the untagged reply of older programs.
+    if (!strAsker.IsEmpty())
+        SendStartTag(strAsker, nNumber, strTo);
+    std::vector<BYTE> reply;
+    AppendName(reply, m_strScreenName);
+    if (pBody != nullptr)
+        reply.insert(reply.end(), pBody->begin(), pBody->end());
+    SendGameMessage(reply.data(), static_cast<int>(reply.size()), dwType, SEND_TO_ALL, strTo);
+}
+
+void CMultiplayerSession::OnStartTag(const BYTE* pData, int nLength)
+{
+    int nUsed = 0;
+    ReadPayloadName(pData, nLength, &nUsed);
+    int nAskerUsed = 0;
+    SStartTag tag;
+    tag.strAsker = ReadPayloadName(pData + nUsed, nLength - nUsed, &nAskerUsed);
+    tag.nNumber = ReadNumber32(pData + nUsed + nAskerUsed, nLength - nUsed - nAskerUsed);
+    for (auto& [strSender, last] : m_startTags)
+    {
+        if (strSender == m_strFrameSender)
+        {
+            last = tag;
+            return;
+        }
+    }
+    m_startTags.emplace_back(m_strFrameSender, tag);
+}
+
+BOOL CMultiplayerSession::TakeStartTag(SStartTag& tag)
+{
+    for (size_t i = 0; i < m_startTags.size(); ++i)
+    {
+        if (m_startTags[i].first == m_strFrameSender)
+        {
+            tag = m_startTags[i].second;
+            m_startTags.erase(m_startTags.begin() + static_cast<std::ptrdiff_t>(i));
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+BOOL CMultiplayerSession::TagsOwnRequest(const SStartTag& tag) const
+{
+    return m_bWaiting && tag.strAsker == m_strScreenName && (tag.nNumber == 0 || tag.nNumber == m_nAskNumber);
 }
 
 void CMultiplayerSession::OnStartGo(const BYTE* pData, int nLength)
 {
+    SStartTag tag;
+    const BOOL bTagged = TakeStartTag(tag);
     if (!IsAwaitingGo() || ReadPayloadName(pData, nLength) != m_strGoFrom)
         return;
+    // A go of another request of the same asker (one this player refused,
+    // or an older one) starts nothing here.
+    if (bTagged && tag.nNumber != m_nGoFromNumber)
+        return;
     m_strGoFrom.Empty();
+    // Two requests that crossed were both agreed: this copy's clock
+    // already runs, on its own go.
+    if (m_pHost != nullptr && m_pHost->IsClockRunning())
+        return;
     m_bStarted = TRUE;
     if (m_pHost != nullptr)
         m_pHost->StartClockFromNetwork();
@@ -82,13 +161,16 @@ void CMultiplayerSession::OnStartGo(const BYTE* pData, int nLength)
 
 void CMultiplayerSession::OnStartRefused(const BYTE* pData, int nLength)
 {
-    // A refusal goes to all: the start a player concurred with is off.
-    if (IsAwaitingGo())
+    SStartTag tag;
+    const BOOL bTagged = TakeStartTag(tag);
+    // A refusal goes to all: the start a player concurred with is off. One
+    // that names another request leaves this player's as it stands.
+    if (IsAwaitingGo() && (!bTagged || (tag.strAsker == m_strGoFrom && tag.nNumber == m_nGoFromNumber)))
     {
         m_strGoFrom.Empty();
         m_bOtherAskedFirst = FALSE;
     }
-    if (!m_bWaiting)
+    if (!m_bWaiting || (bTagged && !TagsOwnRequest(tag)))
         return;
     CloseWaitDialog();
     m_bWaiting = FALSE;
@@ -100,6 +182,9 @@ void CMultiplayerSession::OnStartRefused(const BYTE* pData, int nLength)
 
 void CMultiplayerSession::OnStartAnswer(const BYTE* pData, int nLength)
 {
+    SStartTag tag;
+    if (TakeStartTag(tag) && !TagsOwnRequest(tag))
+        return;
     int nUsed = 0;
     const CString strName = ReadPayloadName(pData, nLength, &nUsed);
     // A bare answer (to a repeated question) carries no units.
@@ -119,7 +204,11 @@ void CMultiplayerSession::EndAnsweredWaits()
         m_bAllAnswered = TRUE;
         m_bAnswerAgreed = TRUE;
         m_bStarted = TRUE;
+        // This copy's clock starts on its own go: a go it awaited for a
+        // request that crossed its own would start it twice.
+        m_strGoFrom.Empty();
         // Every copy that concurred starts its clock now, with the asker's.
+        SendStartTag(m_strScreenName, m_nAskNumber, CString());
         SendScreenName(MSG_START_GO, SEND_TO_ALL);
     }
     if (m_bSurrenderWait && !m_bSurrenderRefused)

@@ -43,6 +43,29 @@ inline void AppendGameSecond(std::vector<BYTE>& bytes, LONG nSecond)
         bytes.push_back(static_cast<BYTE>((dwSecond >> nShift) & 0xFF));
 }
 
+// A number on the wire: 32 bits, low byte first; 0 when the payload is too
+// short to hold one.
+inline DWORD ReadNumber32(const BYTE* pData, int nLength)
+{
+    if (pData == nullptr || nLength < 4)
+        return 0;
+    return static_cast<DWORD>(pData[0]) | (static_cast<DWORD>(pData[1]) << 8) | (static_cast<DWORD>(pData[2]) << 16) |
+           (static_cast<DWORD>(pData[3]) << 24);
+}
+
+inline void AppendNumber32(std::vector<BYTE>& bytes, DWORD nNumber)
+{
+    for (int nShift = 0; nShift < 32; nShift += 8)
+        bytes.push_back(static_cast<BYTE>((nNumber >> nShift) & 0xFF));
+}
+
+// A name with its terminating zero.
+inline void AppendName(std::vector<BYTE>& bytes, const CString& strName)
+{
+    bytes.insert(bytes.end(), strName.GetString(), strName.GetString() + strName.GetLength());
+    bytes.push_back(0);
+}
+
 inline CString RecordText(WORD wWins, WORD wLosses)
 {
     CString strText;

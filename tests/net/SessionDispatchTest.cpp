@@ -197,18 +197,21 @@ TEST_F(SessionPair, RecordsWhileWaitingAskAgainOnceAPassAndAtAModestPace)
 TEST_F(SessionPair, ARepeatedStartQuestionIsAnsweredWithoutUnits)
 {
     // Whoever concurred, waiting for the go or with his clock running,
-    // says so again by name alone; a player never asked refuses.
+    // says so again by name alone; a player never asked refuses. The
+    // answer of one awaiting the go follows the tag of the request it
+    // answers; the link of two ends does not say who asked the others.
     struct Case
     {
         const char* name;
         bool awaitingGo;
         bool running;
         DWORD answer;
+        bool tagged;
     };
     const Case cases[] = {
-        {"awaiting the go", true, false, MSG_START_ANSWER},
-        {"clock running", false, true, MSG_START_ANSWER},
-        {"never asked", false, false, MSG_START_REFUSED},
+        {"awaiting the go", true, false, MSG_START_ANSWER, true},
+        {"clock running", false, true, MSG_START_ANSWER, false},
+        {"never asked", false, false, MSG_START_REFUSED, false},
     };
     for (const Case& c : cases)
     {
@@ -230,7 +233,14 @@ TEST_F(SessionPair, ARepeatedStartQuestionIsAnsweredWithoutUnits)
         for (int i = 0; i < 3; ++i)
             alice.SendGameMessage(nullptr, 0, MSG_MAY_START, SEND_TO_ALL, "bob");
         bob.ProcessMessages();
-        EXPECT_EQ((std::vector<DWORD>{c.answer, c.answer, c.answer}), TakeTypes(alice));
+        std::vector<DWORD> expected;
+        for (int i = 0; i < 3; ++i)
+        {
+            if (c.tagged)
+                expected.push_back(MSG_START_TAG);
+            expected.push_back(c.answer);
+        }
+        EXPECT_EQ(expected, TakeTypes(alice));
         EXPECT_EQ(std::find(bobHost.calls.begin(), bobHost.calls.end(), "send units"), bobHost.calls.end());
         EXPECT_EQ(c.awaitingGo, bob.IsAwaitingGo() != FALSE);
         EXPECT_EQ(c.running, bobHost.m_bClockRunning != FALSE) << "a repeat starts no clock";
