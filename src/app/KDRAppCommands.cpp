@@ -339,6 +339,15 @@ void CKDRApp::OnSurrender()
         while (OnIdle(lIdleCount++))
         {
         }
+        // The game loop beneath this command, when the clock runs, serves
+        // the session no more until it returns: the wait serves it, or the
+        // team's answers are never read.
+        if (m_pSession != nullptr && IsClockRunning() && !m_pSession->ProcessMessages())
+        {
+            m_pSession->m_bSurrenderWait = FALSE;
+            ScheduleMissionEnd(MISSION_END_LOST_LINK);
+            break;
+        }
         if (m_pSession == nullptr || !m_pSession->IsOpponentConnected() || !IdleStep())
         {
             if (m_pSession != nullptr)
@@ -354,6 +363,18 @@ void CKDRApp::OnSurrender()
     {
         if (pSession != nullptr)
             pSession->m_bSurrenderWait = FALSE;
+        return;
+    }
+    // The game ended meanwhile by another road (a result, or the other
+    // side's surrender, read while the team answered): that road said the
+    // end, and the surrender is no second one.
+    if (pSession->HasGameEnded())
+    {
+        pSession->m_bSurrenderWait = FALSE;
+        pSession->m_bSurrenderReply = FALSE;
+        if (!pSession->m_bSurrenderSettled || pSession->m_bOpponentSurrendered)
+            pSession->m_bSurrendered = FALSE;
+        FocusMapView();
         return;
     }
 
@@ -372,7 +393,6 @@ void CKDRApp::OnSurrender()
         pSession->SendSurrenderAgreed(
             bDeployment ? 0 : std::max<LONG>(1, static_cast<LONG>(m_pGameClock->m_tsElapsed.GetTotalSeconds())));
         pSession->SendGameMessage(nullptr, 0, MESSAGE_SURRENDER_RESET, 0, CString());
-        pSession->m_bEnded = TRUE;
         pSession->m_bStarted = FALSE;
     }
     GetUiService().MessageBox(m_pMainWnd, strText, "Attention", MB_OK | MB_ICONINFORMATION);

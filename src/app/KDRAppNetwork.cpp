@@ -70,6 +70,8 @@ void CKDRApp::ShowMissionOverMessage(BOOL bWon)
     CString strText = "The mission is over.\r\n";
     if (m_pSession != nullptr && m_pSession->HasOpponentSurrendered())
         strText += "Opponent surrendered prior to mission completion.\r\n\r\n";
+    else if (m_pSession != nullptr && m_pSession->m_bSurrendered && m_pSession->m_bSurrenderSettled)
+        strText += "Your team has surrendered.\r\n";
     else
         strText += CMission::MissionOverLine(bWon);
     if (CKDRView* pView = GetActiveView())
@@ -120,10 +122,9 @@ void CKDRApp::OnOpponentsExited()
         return;
     m_bOpponentsExited = TRUE;
     m_bEnemySideChosen = FALSE;
-    if (CKDRView* pView = GetActiveView())
-        pView->OnTimeStop();
-    else
-        StopClock();
+    // Every copy that stays stops its own clock on its own notice of the
+    // going: nobody stopped it, and no stop is told.
+    StopClock();
     GetUiService().MessageBox(m_pMainWnd, "All opponents have exitted KDR.", "Connection Ended.",
                               MB_OK | MB_ICONSTOP);
 }
@@ -206,10 +207,10 @@ void CKDRApp::StopClockFromNetwork(const CString& strText, LONG nSecond)
         m_pGameClock->m_nRemainder = 0;
         m_pGameClock->Refresh();
     }
-    if (CKDRDoc* pDoc = GetActiveDocument(); pDoc != nullptr && pDoc->ShowMessageBoxDlg("Clock Stopped", strText,
+    if (CKDRDoc* pDoc = GetActiveDocument(); pDoc != nullptr && pDoc->ShowMessageBoxDlg(CKDRDoc::kClockStoppedCaption, strText,
                                                                                        kUnsetFloat, kUnsetFloat))
         return;
-    GetUiService().MessageBox(m_pMainWnd, strText, "Clock Stopped", MB_OK | MB_ICONINFORMATION);
+    GetUiService().MessageBox(m_pMainWnd, strText, CKDRDoc::kClockStoppedCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 void CKDRApp::UpdateOrderOnStart()

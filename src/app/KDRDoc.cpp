@@ -686,6 +686,12 @@ void CKDRDoc::OnUpdateFireMissionLog(CCmdUI* pCmdUI)
     pCmdUI->SetCheck(IsFireMissionLogOpen() ? 1 : 0);
 }
 
+void CKDRDoc::CloseClockStoppedBox()
+{
+    if (m_pMessageBox != nullptr && m_pMessageBox->m_strCaption == kClockStoppedCaption)
+        CloseMessageBox();
+}
+
 int CKDRDoc::ShowMessageBoxDlg(const CString& strTitle, const CString& strText, float fX, float fY)
 {
     if (GetGameMap() == nullptr)

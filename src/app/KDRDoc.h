@@ -252,6 +252,10 @@ public:
     // ends the figure being drawn but not the order's edit: its sheet
     // stays, and the new box asks for the placement again when closed.
     int ShowMessageBoxDlg(const CString& strTitle, const CString& strText, float fX, float fY);
+    // The caption of the box that tells another player's stop of the clock;
+    // the box goes once the clock runs again.
+    static constexpr const char* kClockStoppedCaption = "Clock Stopped";
+    void CloseClockStoppedBox();
     // The AI order placement's box goes, if one is open, ending nothing:
     // the edit it asked for ends by other means (its order given).
     void ClosePlacementBox();

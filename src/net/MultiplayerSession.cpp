@@ -317,7 +317,10 @@ int CMultiplayerSession::LeaveGame()
 
 BOOL CMultiplayerSession::HasOpponentSurrendered() const
 {
-    return m_bOpponentSurrendered || (m_bSurrenderAnnounced && !m_bSurrenderConcurred);
+    // A settled surrender says whose it was, by its sender's side.
+    if (m_bSurrenderSettled)
+        return m_bOpponentSurrendered;
+    return m_bSurrenderAnnounced && !m_bSurrenderConcurred;
 }
 
 BOOL CMultiplayerSession::ListTeamMates()

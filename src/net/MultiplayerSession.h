@@ -307,8 +307,10 @@ public:
     void SendClockStopped(LONG nSecond);
     // Tells every other copy that this team's surrender is agreed (type
     // 13), with the game second its clock stopped at (32-bit), at which
-    // every copy's clock is left. An older program's says no second.
-    void SendSurrenderAgreed(LONG nSecond);
+    // every copy's clock is left. An older program's says no second. The
+    // surrender is then this copy's end. FALSE, and nothing sent, when the
+    // game had ended already: a game ends once.
+    BOOL SendSurrenderAgreed(LONG nSecond);
     // Reads the persona record of the screen name (wins and losses).
     BOOL LoadPersona();
     // The persona editor; on OK the new name is taken and written to the profile.
@@ -316,9 +318,10 @@ public:
     // The text of this program's "[version message]".
     void SetVersionText(const CString& strText) { m_strVersionText = strText; }
     // The join handshake's two sends: a joiner's request (type 17) and the
-    // captain's acceptance with the version text (types 15 and 18).
+    // captain's acceptance with the version text (types 15 and 18), to the
+    // joiner alone.
     void SendJoinRequest();
-    void SendJoinAcceptance();
+    void SendJoinAcceptance(const CString& strJoiner);
     // The file is one of the "*.asc" missions of the data folder.
     BOOL IsLocalMissionFile(const CString& strFile) const;
     CSessionHost* GetHost() const { return m_pHost; }
@@ -411,6 +414,9 @@ public:
     BOOL m_bGameStateReceived;
     BOOL m_bTeamCaptain;
     BOOL m_bJoinPending;
+    // The captain whose acceptance this joiner took (as the relay stamped
+    // him): his version text alone is read.
+    CString m_strJoinCaptain;
     BOOL m_bJoinRefused;
     BOOL m_bVersionCheck;
     BOOL m_bVersionMismatch;
@@ -519,6 +525,12 @@ private:
     // itself; empty when nobody of the side is left.
     CString HeirOf(const CString& strName) const;
     void OnGameOver(const BYTE* pData, int nLength);
+    // A player of this copy's side, as the session lists the side now or
+    // saw it at its last look.
+    BOOL IsOwnSidePlayer(const CString& strName) const;
+    // The surrender of the side this player's outcome bWon says gave up
+    // is the game's end here.
+    void SettleSurrender(BOOL bWon, LONG nSecond);
     void OnClockStopped(const BYTE* pData, int nLength);
     // A result that came after this copy's game had ended by a result:
     // the end both hold, or the one the rule for crossing ends keeps.

@@ -25,6 +25,9 @@ bool g_networkStarted = false;
 CNetLink::CNetLink(CPlaySession* pSession)
     : m_pSession(pSession ? pSession : &CPlaySession::Default()), m_ring(NetWakeMainLoop)
 {
+    // A player's going is read by the dispatch pass from the roster: the
+    // pass must run, the clock standing or not.
+    m_pSession->SetRosterChanged(NetWakeMainLoop);
 }
 
 CNetLink::~CNetLink() { Hangup(); }

@@ -395,6 +395,8 @@ void CPlaySession::OnRelayBytes(const BYTE* data, int size)
                 break;
             }
             TakeRoster(roster);
+            if (m_pRosterChanged != nullptr)
+                m_pRosterChanged();
         }
         else if (kind == Data && m_answer == Answer::Welcome)
         {
@@ -468,6 +470,12 @@ void CPlaySession::SetStateKey(StateKeyOf pKeyOf)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_pStateKeyOf = pKeyOf;
+}
+
+void CPlaySession::SetRosterChanged(RosterChanged pNotify)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_pRosterChanged = pNotify;
 }
 
 void CPlaySession::TakeRoster(const CSessionRoster& roster)

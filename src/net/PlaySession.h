@@ -118,6 +118,12 @@ public:
     // Which received messages a later one of the same state from the same
     // sender replaces while they wait unread (none when null).
     void SetStateKey(StateKeyOf pKeyOf);
+    // Called on the network thread when the players of the session change
+    // (one came, went or changed his team): a program whose clock stands
+    // waits for events, and a player who dropped without a word sends none,
+    // so it is woken to look. None when null.
+    using RosterChanged = void (*)();
+    void SetRosterChanged(RosterChanged pNotify);
     void CancelJoin();
     int GetHostPort() const;
 
@@ -242,6 +248,7 @@ private:
     std::deque<Queued> m_queue;
     long long m_nQueuedBytes = 0;
     StateKeyOf m_pStateKeyOf = nullptr;
+    RosterChanged m_pRosterChanged = nullptr;
     // The number the queue's front has among all messages ever queued, and
     // where each sender's unread message of each state stands by that
     // count: only unread ones are named, so a peer that names ever new

@@ -477,6 +477,7 @@ int CMultiplayerSession::ChooseAndJoinTeam()
 void CMultiplayerSession::AskToJoinSide(BOOL bEnemySide)
 {
     m_bEnemySide = bEnemySide;
+    m_strJoinCaptain.Empty();
     SendJoinRequest();
     m_bJoinPending = TRUE;
     m_bVersionCheck = TRUE;

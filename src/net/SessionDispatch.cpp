@@ -352,7 +352,7 @@ void CMultiplayerSession::RepeatPendingRequest()
             SendGameMessage(nullptr, 0, MSG_MAY_START, SEND_TO_ALL, m_astrWaiting[i]);
     }
     else if (m_bSurrenderWait && !m_bSurrenderRefused)
-        SendScreenName(MSG_SURRENDER_REQUEST, SEND_TO_ALL);
+        SendScreenName(MSG_SURRENDER_REQUEST, SEND_TO_TEAM);
     else if (m_bJoinPending && !m_bVersionCheck)
         SendJoinRequest();
 }

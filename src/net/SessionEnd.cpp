@@ -22,9 +22,16 @@
 
 void CMultiplayerSession::OnSurrenderRequest(const BYTE* pData, int nLength)
 {
-    if (m_bSurrenderConcurred)
+    if (m_bSurrenderConcurred || HasGameEnded())
         return;
+    // A surrender is asked of the asker's own side: an opponent's question
+    // (or one read after the game ended here) asks this player nothing.
     const CString strName = ReadPayloadName(pData, nLength);
+    if (!m_strFrameSender.IsEmpty() && !IsOwnSidePlayer(strName))
+    {
+        NetLog("surrender request dropped: '%s' is not of this side", strName.GetString());
+        return;
+    }
     if (ShowMessage(strName + " wishes to surrender.  Do you concur?", "Urgent!", MB_YESNO | MB_ICONQUESTION) != IDYES)
     {
         SendScreenName(MSG_SURRENDER_REFUSED, SEND_TO_TEAM);
@@ -70,38 +77,104 @@ void CMultiplayerSession::OnSurrenderRefused(const BYTE* pData, int nLength)
     m_bSurrenderReply = FALSE;
 }
 
-void CMultiplayerSession::SendSurrenderAgreed(LONG nSecond)
+BOOL CMultiplayerSession::SendSurrenderAgreed(LONG nSecond)
 {
+    // A game that ended meanwhile (a result, or the other side's surrender,
+    // read while the team answered) is over already: a surrender is no
+    // second end of it.
+    if (HasGameEnded())
+        return FALSE;
+    m_bEnded = TRUE;
+    m_bSurrenderSettled = TRUE;
+    m_bSurrendered = TRUE;
+    m_bOpponentSurrendered = FALSE;
+    m_nEndSecond = nSecond;
     std::vector<BYTE> bytes;
     AppendGameSecond(bytes, nSecond);
     SendGameMessage(bytes.data(), static_cast<int>(bytes.size()), MSG_SURRENDER_AGREED, SEND_TO_ALL, CString());
+    return TRUE;
+}
+
+BOOL CMultiplayerSession::IsOwnSidePlayer(const CString& strName) const
+{
+    if (strName == m_strScreenName)
+        return TRUE;
+    // The side's players as the session lists them now, and as it saw them
+    // at its last look: one who has gone since was of the side all the same.
+    CStringArray team;
+    if (m_pLink != nullptr && m_pLink->GetLink() != nullptr && m_pLink->GetLink()->ListPlayers(team, TRUE))
+    {
+        for (int i = 0; i < team.GetSize(); ++i)
+        {
+            if (team[i] == strName)
+                return TRUE;
+        }
+    }
+    for (int i = 0; i < m_astrSeenTeam.GetSize(); ++i)
+    {
+        if (m_astrSeenTeam[i] == strName)
+            return TRUE;
+    }
+    return FALSE;
 }
 
 void CMultiplayerSession::OnSurrenderAgreed(const BYTE* pData, int nLength)
 {
-    if (m_bSurrenderAnnounced || m_bSurrenderSettled)
+    // The surrender is its sender's side's, as the relay stamped him: a
+    // team-mate's is this player's loss, an opponent's his win. A link of
+    // two ends does not say; its one peer is the opponent, unless this
+    // player concurred with the surrender it announces.
+    const BOOL bWon =
+        m_strFrameSender.IsEmpty() ? !m_bSurrenderConcurred : !IsOwnSidePlayer(m_strFrameSender);
+    const LONG nSecond = nLength >= 4 ? ReadGameSecond(pData, nLength) : kUnknownSecond;
+    if (m_bSurrenderSettled)
+    {
+        // Both sides gave up within the link's delay: every copy keeps the
+        // same one, the enemy side's, as two ends that cross keep the
+        // author's side's victory. The end said is put right.
+        const BOOL bEnemySideGaveUp = bWon ? !m_bEnemySide : m_bEnemySide;
+        if ((bWon != FALSE) == (m_bOpponentSurrendered != FALSE) || !bEnemySideGaveUp)
+            return;
+        SettleSurrender(bWon, nSecond);
+        if (m_pHost != nullptr)
+            m_pHost->AmendGameResult(bWon);
         return;
-    m_bSurrenderAnnounced = TRUE;
-    m_bSurrenderSettled = TRUE;
-    // Who surrendered is read now, while this player's concurrence stands:
-    // the reset that follows clears it. A team-mate who concurred lost
-    // with the team; anyone else won.
-    const BOOL bWon = HasOpponentSurrendered();
-    if (bWon)
-        m_bOpponentSurrendered = TRUE;
-    else
-        m_bSurrendered = TRUE;
+    }
+    const BOOL bEndedBefore = HasGameEnded();
+    const BOOL bWasWon = m_bEndWon;
+    SettleSurrender(bWon, nSecond);
+    if (bEndedBefore)
+    {
+        // The game had ended here already, by this copy's end test or a
+        // result it was told, and the surrender crossed that end: a
+        // surrender settles the game whatever an end test found meanwhile,
+        // on every copy. The end said is put right, not said again.
+        if (m_bEndAnnounced && (bWasWon != FALSE) != (bWon != FALSE) && m_pHost != nullptr)
+            m_pHost->AmendGameResult(bWon);
+        return;
+    }
     if (m_pHost == nullptr)
         return;
     // The clock stands at the second the surrender came at before the end
     // box shows it, as the asker's does; an older program's says none, and
     // the clock stays where it stopped.
-    const LONG nSecond = nLength >= 4 ? ReadGameSecond(pData, nLength) : kUnknownSecond;
     if (nSecond != kUnknownSecond)
         m_pHost->StopClockAt(nSecond);
     m_pHost->ShowMissionOverMessage(bWon);
     m_pHost->PostArenaResults(bWon);
+    m_bEndAnnounced = TRUE;
     m_pHost->OnSurrenderAccepted();
+}
+
+void CMultiplayerSession::SettleSurrender(BOOL bWon, LONG nSecond)
+{
+    m_bSurrenderAnnounced = TRUE;
+    m_bSurrenderSettled = TRUE;
+    m_bOpponentSurrendered = bWon;
+    m_bSurrendered = !bWon;
+    m_bEndWon = bWon;
+    if (nSecond != kUnknownSecond)
+        m_nEndSecond = nSecond;
 }
 
 void CMultiplayerSession::OnGameOver(const BYTE* pData, int nLength)
@@ -217,6 +290,9 @@ void CMultiplayerSession::NoteResultFrom(const CString& strName)
 
 BOOL CMultiplayerSession::HasEveryResult() const
 {
+    // A surrender settled the game for every copy: no result changes it.
+    if (m_bSurrenderSettled)
+        return TRUE;
     // Nobody is left to tell anything: the link is gone, or the players
     // cannot be listed.
     CStringArray present;

@@ -1,7 +1,12 @@
 // A player's request to join a team, the captain's answer and the version
 // check that seats him.
 //
-// A join's mission file must be one of the local missions.
+// A join's mission file must be one of the local missions. The answers are
+// the joiner's alone: the acceptance, the version text and a refusal go to
+// him by name, and a joiner takes an acceptance only for the side he asked
+// for and from the captain it names, the version only from the captain
+// whose acceptance he took, and a refusal only from the player it names.
+// Two players who ask at once are each answered by their own captain.
 
 #include "net/Message.h"
 #include "net/MultiplayerDialogs.h"
@@ -25,15 +30,15 @@ void CMultiplayerSession::SendJoinRequest()
     SendGameMessage(bytes.data(), static_cast<int>(bytes.size()), MSG_JOIN_REQUEST, SEND_TO_ALL, CString());
 }
 
-void CMultiplayerSession::SendJoinAcceptance()
+void CMultiplayerSession::SendJoinAcceptance(const CString& strJoiner)
 {
     const std::vector<BYTE> bytes = WritePeerArchive([&](CArchive& ar) {
         ar << static_cast<WORD>(0) << m_wWins << m_wLosses << m_strScreenName << m_strMissionName
            << static_cast<WORD>(0) << static_cast<WORD>(m_bEnemySide ? 1 : 0) << m_strScenarioFile;
     });
-    SendGameMessage(bytes.data(), static_cast<int>(bytes.size()), MSG_JOIN_ACCEPTED, SEND_TO_ALL, CString());
+    SendGameMessage(bytes.data(), static_cast<int>(bytes.size()), MSG_JOIN_ACCEPTED, SEND_TO_ALL, strJoiner);
     SendGameMessage(m_strVersionText.GetString(), m_strVersionText.GetLength() + 1, MSG_VERSION, SEND_TO_ALL,
-                    CString());
+                    strJoiner);
 }
 
 void CMultiplayerSession::OnJoinRequest(const BYTE* pData, int nLength)
@@ -67,7 +72,7 @@ void CMultiplayerSession::OnJoinRequest(const BYTE* pData, int nLength)
         m_pHost->PlayNotifySound();
     const CString strText = strName + " (" + RecordText(wWins, wLosses) + ") would like to join the game on your team.";
     if (ShowMessage(strText, "Request", MB_YESNO | MB_ICONQUESTION) == IDYES)
-        SendJoinAcceptance();
+        SendJoinAcceptance(strName);
     else
         SendScreenName(MSG_JOIN_REFUSED, SEND_TO_ALL, strName);
 }
@@ -100,6 +105,11 @@ void CMultiplayerSession::OnJoinAccepted(const BYTE* pData, int nLength)
         NetLog("join acceptance dropped: its record is malformed");
         return;
     }
+    // The answer of the side's captain to this player's own request: an
+    // acceptance for another side, or in another's name, seats nobody.
+    if ((wSide != 0) != (m_bEnemySide != FALSE) || !SpeaksForSender(strCaptain, "a join acceptance"))
+        return;
+    m_strJoinCaptain = m_strFrameSender;
     if (!IsLocalMissionFile(strFile))
     {
         ShowMessage("You do not have the file '" + strFile + "'.\nRequest Aborted.", "Error", MB_OK | MB_ICONSTOP);
@@ -125,7 +135,9 @@ void CMultiplayerSession::OnJoinAccepted(const BYTE* pData, int nLength)
 
 void CMultiplayerSession::OnVersion(const BYTE* pData, int nLength)
 {
-    if (!m_bVersionCheck)
+    // The version text of the captain who accepted this player, after his
+    // acceptance, and nobody else's.
+    if (!m_bVersionCheck || m_bJoinPending || m_strJoinCaptain != m_strFrameSender)
         return;
     m_bVersionCheck = FALSE;
     const CString strText = ReadPayloadName(pData, nLength);
@@ -165,13 +177,15 @@ void CMultiplayerSession::OnJoinRefused(const BYTE* pData, int nLength)
 {
     if (!m_bJoinPending)
         return;
+    int nUsed = 0;
+    const CString strCaptain = ReadPayloadName(pData, nLength, &nUsed);
+    if (!SpeaksForSender(strCaptain, "a join refusal"))
+        return;
     m_bJoinPending = FALSE;
     m_bJoinRefused = TRUE;
     m_bVersionCheck = FALSE;
     m_bVersionMismatch = FALSE;
-    int nUsed = 0;
-    CString strText =
-        ReadPayloadName(pData, nLength, &nUsed) + " (team captain) has refused your request to join the game.";
+    CString strText = strCaptain + " (team captain) has refused your request to join the game.";
     if (nLength - nUsed >= 2 && static_cast<WORD>(pData[nUsed] | (pData[nUsed + 1] << 8)) == kRefusedUnderWay)
         strText += kUnderWayText;
     ShowMessage(strText, "Request Denied!", MB_OK | MB_ICONSTOP);

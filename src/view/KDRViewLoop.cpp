@@ -190,6 +190,8 @@ void CKDRView::RunTimeStart(CKDRApp* pApp, CKDRDoc* pDoc)
 
     m_nEndTestCountdown = 0;
     const DWORD dwTick = pApp->StartClock();
+    // A stop that another player told says nothing of a clock that runs.
+    pDoc->CloseClockStoppedBox();
     pDoc->PrepareRun(dwTick);
     m_dwLoopTick = dwTick;
     m_nLoopRemainder = 0;

@@ -189,6 +189,11 @@ private:
     CExplorerSeat& m_seat;
 };
 
+std::unique_ptr<CCommLink> CArrivalExplorer::MakeLink(CExplorerSeat& seat)
+{
+    return std::make_unique<CExplorerLink>(*this, seat);
+}
+
 // Every box a copy shows goes to the explorer, which answers it when its
 // scheduler picks that step.
 class CExplorerUi : public CUiService
@@ -315,7 +320,7 @@ void CArrivalExplorer::Fail(const std::string& strWhy)
 bool CArrivalExplorer::IsPresent(const CExplorerSeat& seat)
 {
     return seat.bAlive && seat.bLinkUp && seat.bRelayHolds && seat.session.GetMessageLayer() != nullptr &&
-           !seat.session.m_bLeft;
+           !seat.session.m_bLeft && seat.bSeated;
 }
 
 CExplorerSeat* CArrivalExplorer::SeatOfPeer(int nPeer)
@@ -517,6 +522,8 @@ void CArrivalExplorer::RunPass(CExplorerSeat& seat)
           {
               seat.session.ProcessMessages();
               EndStartWaitIfSettled(seat);
+              EndSurrenderWaitIfSettled(seat);
+              EndJoinWaitIfSettled(seat);
           });
 }
 
@@ -740,6 +747,7 @@ std::vector<CArrivalExplorer::SStep> CArrivalExplorer::DefaultSteps()
                  box.nAnswer = IDOK;
              e.Note(s.name + " answers \"" + box.strCaption + "\" " +
                     (box.nAnswer == IDYES ? "Yes" : box.nAnswer == IDNO ? "No" : "OK"));
+             e.NoteJoinAnswer(s, box);
          },
          2});
     // The players' actions.
@@ -747,7 +755,7 @@ std::vector<CArrivalExplorer::SStep> CArrivalExplorer::DefaultSteps()
     steps.push_back({"asks to start", 2, true,
                      [idle](CArrivalExplorer& e, CExplorerSeat& s)
                      {
-                         return idle(e, s) && !s.host.m_bClockRunning && !s.bStartWait &&
+                         return idle(e, s) && !s.host.m_bClockRunning && !s.bStartWait && !s.bSurrenderAsked &&
                                 !s.session.IsAwaitingGo() && s.session.m_pLink != nullptr;
                      },
                      [](CArrivalExplorer& e, CExplorerSeat& s, int)
@@ -798,7 +806,7 @@ std::vector<CArrivalExplorer::SStep> CArrivalExplorer::DefaultSteps()
     steps.push_back({"joins again", 1, true,
                      [](CArrivalExplorer& e, CExplorerSeat& s)
                      {
-                         if (IsPresent(s) || s.bRelayHolds || e.AnyClockRan() ||
+                         if (IsPresent(s) || !s.bSeated || s.bRelayHolds || e.AnyClockRan() || e.AnyEndTold() ||
                              e.Seats().size() >= static_cast<size_t>(e.m_options.nCopies + 2))
                              return false;
                          // His latest copy only, and none of his name plays.
@@ -827,6 +835,7 @@ std::vector<CArrivalExplorer::SStep> CArrivalExplorer::DefaultSteps()
                          seat.session.m_bTeamCaptain = seat.session.m_strCaptainName == strName.c_str() ? TRUE : FALSE;
                          e.RunPass(seat);
                      }});
+    AddEndAndJoinSteps(steps);
     return steps;
 }
 
@@ -879,28 +888,7 @@ std::vector<CArrivalExplorer::SInvariant> CArrivalExplorer::DefaultInvariants()
              }
              return std::string();
          }});
-    invariants.push_back(
-        {"(3) one end",
-         [](CArrivalExplorer& e)
-         {
-             int nWonBy[2] = {0, 0};
-             int nLostBy[2] = {0, 0};
-             for (auto& pSeat : e.Seats())
-             {
-                 const int nWon = static_cast<int>(std::count(pSeat->host.calls.begin(), pSeat->host.calls.end(), "over: won"));
-                 const int nLost = static_cast<int>(std::count(pSeat->host.calls.begin(), pSeat->host.calls.end(), "over: lost"));
-                 if (nWon + nLost > 1)
-                     return pSeat->name + " was told the end " + std::to_string(nWon + nLost) + " times";
-                 nWonBy[pSeat->bEnemy ? 1 : 0] += nWon;
-                 nLostBy[pSeat->bEnemy ? 1 : 0] += nLost;
-             }
-             for (int nSide = 0; nSide < 2; ++nSide)
-             {
-                 if ((nWonBy[nSide] > 0 && nLostBy[nSide] > 0) || (nWonBy[nSide] > 0 && nWonBy[1 - nSide] > 0))
-                     return std::string("the ends disagree");
-             }
-             return std::string();
-         }});
+    invariants.push_back(EndInvariant());
     invariants.push_back(
         {"(4) one roster",
          [](CArrivalExplorer& e)
@@ -920,7 +908,9 @@ std::vector<CArrivalExplorer::SInvariant> CArrivalExplorer::DefaultInvariants()
                  const int nOwn = pSeat->bEnemy ? 1 : 0;
                  CStringArray all;
                  CStringArray team;
-                 ListFromRoster(*pSeat, all, kAll);
+                 // Who plays sits on a side: a joiner not yet seated is in
+                 // the session only.
+                 ListFromRoster(*pSeat, all, kTeamed);
                  ListFromRoster(*pSeat, team, kTeam);
                  std::set<std::string> seen[2];
                  seen[nOwn].insert(pSeat->name);
@@ -946,5 +936,6 @@ std::vector<CArrivalExplorer::SInvariant> CArrivalExplorer::DefaultInvariants()
              }
              return std::string();
          }});
+    invariants.push_back(JoinInvariant());
     return invariants;
 }

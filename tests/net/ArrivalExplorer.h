@@ -53,6 +53,10 @@ class CExplorerHost : public RecordingHost
 public:
     explicit CExplorerHost(CArrivalExplorer& explorer, CExplorerSeat& seat) : m_explorer(explorer), m_seat(seat) {}
     void StartClockFromNetwork() override;
+    // The end's side of the application (ArrivalExplorerEnd.cpp): an end
+    // stops the clock, and one told while it stood ends the mission.
+    void StopClockAt(LONG nSecond) override;
+    void OnSurrenderAccepted() override;
 
 private:
     CArrivalExplorer& m_explorer;
@@ -116,6 +120,16 @@ struct CExplorerSeat
     int nClockStarts = 0;
     std::string strStartedBy;
     int nOpenBoxes = 0;
+    // ---- The surrender, the end and the join (ArrivalExplorerEnd.cpp) ----
+    // A joiner plays once his captain's Yes came and he took his seat;
+    // until then he is in the session but on no side. The side he asked for.
+    bool bSeated = true;
+    int nAskedSide = -1;
+    std::string strAskedCaptain;
+    // The application's Surrender... waits for the team's answers; the
+    // mission's end was scheduled (an end told while the clock stood).
+    bool bSurrenderAsked = false;
+    bool bMissionEndScheduled = false;
 
     CExplorerHost host;
     CMultiplayerSession session;
@@ -239,6 +253,33 @@ public:
     static bool ListFromRoster(const CExplorerSeat& seat, CStringArray& names, EListing listing);
     void OnRelayDrop(int nPeer);
     CExplorerSeat* SeatOfPeer(int nPeer);
+
+    // ---- The surrender, the end and the join (ArrivalExplorerEnd.cpp) ----
+    // The steps: ask to surrender, the copy's own end test ending the game,
+    // ask to join a side; the captain's answer is the answer step's.
+    static void AddEndAndJoinSteps(std::vector<SStep>& steps);
+    // (3) one end, and the joins' half of (4).
+    static SInvariant EndInvariant();
+    static SInvariant JoinInvariant();
+    // The application around the seat after a pass: its Surrender... wait
+    // and its join wait end as the application's do.
+    void EndSurrenderWaitIfSettled(CExplorerSeat& seat);
+    void EndJoinWaitIfSettled(CExplorerSeat& seat);
+    // A copy in the session on no side yet: a joiner.
+    CExplorerSeat& UnseatedCopy(const std::string& strName);
+    // The link of a copy over the seat's queues.
+    std::unique_ptr<CCommLink> MakeLink(CExplorerSeat& seat);
+    // The captain's Yes to a joiner's request, as the captain answered it.
+    void NoteJoinAnswer(const CExplorerSeat& captain, const SBox& box);
+    int StepCount() const { return m_nSteps; }
+    // Some copy was told the game's end: nobody joins it again.
+    bool AnyEndTold() const;
+    // The side whose victory every end test of this schedule finds.
+    int EndTestWinner() const { return static_cast<int>(m_options.nSeed % 2); }
+    // Who each captain said Yes to: (captain, joiner).
+    std::set<std::pair<std::string, std::string>> m_joinsAccepted;
+    // Failures found when a joiner took his seat.
+    std::string m_strSeatFault;
 
 private:
     // One step picked among the enabled ones; false when none is.
