@@ -536,8 +536,9 @@ TEST(ObstacleComponent, AGoneTeamMatesHeirTakesExactlyTheObstaclesHeHeld)
     {
         Scene scene(400, 400, false);
         CKDRObstacles obstacles;
+        CObstacleArray* pSide = obstacles.CreateSideArray(0);
         for (float x : {10.0f, 20.0f, 30.0f})
-            obstacles.CreateSideArray(0)->Add(Make(x, 5, 0, 2, 2, CObstacle::kWire));
+            pSide->Add(Make(x, 5, 0, 2, 2, CObstacle::kWire));
         obstacles.FixUpAfterLoad(&scene.map, FALSE, TRUE, TRUE);
         ASSERT_EQ(XsOf(obstacles, 2), (std::vector<float>{10, 20, 30})) << row.name;
         CHolders holders;
