@@ -109,9 +109,18 @@ void CopyLanes(const CBreachArray& from, CBreachArray& to)
     }
 }
 
+// Every lane of one list handed to another, which owns them from then on:
+// a lane moved aside and back is the very lane it was.
+void HandLanes(CBreachArray& from, CBreachArray& to)
+{
+    to.RemoveAll();
+    for (int i = 0; i < from.GetSize(); ++i)
+        to.Add(from.GetAt(i));
+    from.RemoveAllNoDelete();
+}
+
 // Every lane of a list put in another as a lane set aside at the place it
-// was cut, in the form the record writes it, so that a save writes the
-// very object the obstacle holds.
+// was cut, in the form the record writes it.
 void CopyLanesAside(const CBreachArray& from, CBreachArray& aside, float fAtX, float fAtY)
 {
     for (int i = 0; i < from.GetSize(); ++i)
@@ -172,13 +181,15 @@ void CObstacle::SerializeLanes(CArchive& ar)
 {
     if (ar.IsStoring())
     {
-        // The lanes the obstacle holds, never copies: the archive knows an
-        // object by its address until it closes, and a copy gone before
-        // then lends its address to the next obstacle's lanes.
-        ar.WriteCount(static_cast<DWORD>(m_lanes.GetSize() + m_lanesAside.GetSize()));
+        // Only objects the obstacle keeps: the archive knows an object by
+        // its address until it closes, and a copy gone before then lends
+        // its address to the next obstacle's lanes.
+        m_lanesAsideWritten.RemoveAll();
+        CopyLanesAside(m_lanesAside, m_lanesAsideWritten, m_fLanesX, m_fLanesY);
+        ar.WriteCount(static_cast<DWORD>(m_lanes.GetSize() + m_lanesAsideWritten.GetSize()));
         for (const CObject* pLane : m_lanes)
             ar << pLane;
-        for (const CObject* pLane : m_lanesAside)
+        for (const CObject* pLane : m_lanesAsideWritten)
             ar << pLane;
         return;
     }
@@ -198,10 +209,7 @@ void CObstacle::SerializeLanes(CArchive& ar)
             m_fLanesX = pAside->m_fAtX;
             m_fLanesY = pAside->m_fAtY;
         }
-        if (pAside != nullptr)
-            m_lanesAside.Add(new CBreachAside(*pLane, m_fLanesX, m_fLanesY));
-        else
-            m_lanes.Add(PlainCopy(*pLane));
+        (pAside != nullptr ? m_lanesAside : m_lanes).Add(PlainCopy(*pLane));
     }
 }
 
@@ -278,16 +286,13 @@ void CObstacle::SetPosition(float x, float y, const CKDRGameMap* pMap)
     // drag given up leaves the ground as it found it.
     if (!m_lanes.IsEmpty())
     {
-        m_lanesAside.RemoveAll();
-        CopyLanesAside(m_lanes, m_lanesAside, fFromX, fFromY);
-        m_lanes.RemoveAll();
+        HandLanes(m_lanes, m_lanesAside);
         m_fLanesX = fFromX;
         m_fLanesY = fFromY;
     }
     else if (!m_lanesAside.IsEmpty() && m_fX == m_fLanesX && m_fY == m_fLanesY)
     {
-        CopyLanes(m_lanesAside, m_lanes);
-        m_lanesAside.RemoveAll();
+        HandLanes(m_lanesAside, m_lanes);
     }
     // The picture was made at the old place: the next draw makes it again
     // where the obstacle now lies, or a dragged one would stay drawn behind.
@@ -337,7 +342,7 @@ CObstacle* CObstacle::CopyAs(BOOL toEnemy) const
     pCopy->m_nType = m_nType;
     pCopy->m_tsTime = m_tsTime;
     CopyLanes(m_lanes, pCopy->m_lanes);
-    CopyLanesAside(m_lanesAside, pCopy->m_lanesAside, m_fLanesX, m_fLanesY);
+    CopyLanes(m_lanesAside, pCopy->m_lanesAside);
     pCopy->m_fLanesX = m_fLanesX;
     pCopy->m_fLanesY = m_fLanesY;
     return pCopy;

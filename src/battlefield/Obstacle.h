@@ -235,10 +235,12 @@ protected:
     void BlitSprite(CKDRGameMap* pMap);
 
     // The lanes a move took away, and the place they were cut at; copied,
-    // saved and read back with the obstacle. Each is held in the form its
-    // record takes (the lane and that place), so that a save writes objects
-    // that live as long as the obstacle.
+    // saved and read back with the obstacle.
     CBreachArray m_lanesAside;
+    // The lanes aside in the form the record writes them (the lane and the
+    // place it was cut at), made at each save and kept with the obstacle, so
+    // that what the archive writes lives until it closes.
+    CBreachArray m_lanesAsideWritten;
     float m_fLanesX = 0.0f;
     float m_fLanesY = 0.0f;
 
