@@ -61,7 +61,19 @@ TEST(SessionRosterWake, ADropWithAYesWaitingForTheDroppedPlayersGoWakesTheCopyTh
     for (CRelaySeat* pSeat : {&alice, &bob, &carol})
         ASSERT_TRUE(pSeat->JoinTeam());
     const std::vector<CRelaySeat*> all = {&alice, &bob, &carol};
-    ASSERT_TRUE(ServeUntil(all, [&] { return alice.Teamed() == 2 && bob.Teamed() == 2 && carol.Teamed() == 2; }));
+    // Every copy lists the two others before it first looks: a copy that
+    // looked while it listed nobody else would take its link as broken.
+    ASSERT_TRUE(ServeEventsUntil(
+        [&]
+        {
+            for (CRelaySeat* pSeat : all)
+                if (pSeat->Teamed() != 2 || pSeat->session.GetMessageLayer()->IsConnected() == 0)
+                    return false;
+            return true;
+        },
+        kWaitMs));
+    for (CRelaySeat* pSeat : all)
+        ASSERT_TRUE(pSeat->session.ProcessMessages());
 
     ScopedScriptedUi ui;
     ui->ExpectMessage("KDR Start", "Bob requested to start the game.\nDo you concur?", IDYES);
