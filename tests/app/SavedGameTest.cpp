@@ -6,6 +6,7 @@
 #include "SeededPasses.h"
 #include "support/SavedForm.h"
 
+#include "ai/UOrdAIOrder.h"
 #include "app/GameClock.h"
 #include "app/LoadGameDlg.h"
 #include "app/MissionResultsDlg.h"
@@ -29,6 +30,7 @@
 #include "units/UnitArray.h"
 #include "../../tools/demo_fire.h"
 #include "../../tools/demo_obstacles.h"
+#include "../../tools/demo_orders.h"
 
 #include <QLineEdit>
 
@@ -162,16 +164,72 @@ ObjectForms FormsOf(CKDRDoc& doc)
     return forms;
 }
 
+// How many orders of each class an order list holds, with those inside
+// them: an AI order's phases and failure orders, a phase's start and step
+// orders, a phase order's orders and the order an AI hierarchy order
+// carries.
+void CountOrders(const CUnitOrderArray* pOrders, std::map<std::string, int>& counts);
+
+void CountOrder(const CUnitOrder& order, std::map<std::string, int>& counts)
+{
+    ++counts[order.GetRuntimeClass()->m_lpszClassName];
+    if (const auto* pAIOrder = dynamic_cast<const CUOrdAIOrder*>(&order))
+    {
+        CountOrders(pAIOrder->m_pPhases, counts);
+        CountOrders(pAIOrder->m_pFailureOrders, counts);
+    }
+    else if (const auto* pPhase = dynamic_cast<const CUOrdAIOrderPhase*>(&order))
+    {
+        CountOrders(pPhase->m_pStartOrders, counts);
+        CountOrders(pPhase->m_pStepOrders, counts);
+    }
+    else if (const auto* pPhaseOrder = dynamic_cast<const CUOrdAIOrderPhaseOrder*>(&order))
+    {
+        CountOrders(pPhaseOrder->m_pOrders, counts);
+    }
+    else if (const auto* pHierarchyOrder = dynamic_cast<const CUOrdAIHierarchyOrder*>(&order))
+    {
+        if (pHierarchyOrder->m_pContained != nullptr)
+            CountOrder(*pHierarchyOrder->m_pContained, counts);
+    }
+}
+
+void CountOrders(const CUnitOrderArray* pOrders, std::map<std::string, int>& counts)
+{
+    for (int i = 0; pOrders != nullptr && i < pOrders->GetSize(); ++i)
+        if (const CUnitOrder* pOrder = pOrders->GetAt(i))
+            CountOrder(*pOrder, counts);
+}
+
 // How many orders of each class the hierarchies' elements hold, in their
 // standing orders and their AI orders.
 void CountOrders(const CHierarchyPlatoon& element, std::map<std::string, int>& counts)
 {
-    for (const CUnitOrderArray* pOrders : {element.m_pOrders, element.m_pAIOrders})
-        for (int i = 0; pOrders != nullptr && i < pOrders->GetSize(); ++i)
-            ++counts[pOrders->GetAt(i)->GetRuntimeClass()->m_lpszClassName];
+    CountOrders(element.m_pOrders, counts);
+    CountOrders(element.m_pAIOrders, counts);
     for (int i = 0; i < element.GetSize(); ++i)
         if (const auto* pChild = dynamic_cast<const CHierarchyPlatoon*>(element.GetChild(i)))
             CountOrders(*pChild, counts);
+}
+
+std::map<std::string, int> OrdersOf(CKDRDoc& doc)
+{
+    std::map<std::string, int> orders;
+    for (int nSide = 0; nSide < 3; ++nSide)
+        if (const CHierarchyArray* pHierarchy = doc.GetUnits()->GetPresentHierarchy(nSide))
+            CountOrders(*pHierarchy, orders);
+    return orders;
+}
+
+// Every kind of order a saved game can hold: each class an archive can
+// create that is an order, the plain base aside (no road gives one).
+std::vector<std::string> OrderKinds()
+{
+    std::vector<std::string> kinds;
+    for (const CRuntimeClass* pClass : CRuntimeClass::Registered())
+        if (pClass->IsDerivedFrom(RUNTIME_CLASS(CUnitOrder)) && pClass != RUNTIME_CLASS(CUnitOrder))
+            kinds.push_back(pClass->m_lpszClassName);
+    return kinds;
 }
 
 bool HoldsLanesAside(const std::vector<BYTE>& form)
@@ -206,6 +264,71 @@ void WriteObstaclesOfEveryKindTwice(CDocShell& shell)
     WriteBytes(shell.DataDir() / obstacles::kFriendlyFile, SavedForm(*pFriendly));
     WriteBytes(shell.DataDir() / obstacles::kNeutralFile, SavedForm(*pNeutral));
     WriteBytes(shell.DataDir() / obstacles::kEnemyFile, SavedForm(*pEnemy));
+}
+
+
+// The demo's standing orders with one more AI order, "Every Order", for
+// platoons and companies: it holds "Hold" until ten hours have passed, then
+// "Every Order", whose start orders hold one of every order the factory
+// makes by its code, a hierarchy order handing a detach down and a phase
+// order holding a toggle and an orient; written through the array's own
+// Serialize, as the demo writer writes it.
+constexpr const char* kEveryOrder = "Every Order";
+
+void WriteStandingOrdersWithEveryKind(CDocShell& shell)
+{
+    CUnitOrderArray orders;
+    demo_orders::BuildStandingOrders(orders);
+    auto* pOrder = new CUOrdAIOrder;
+    pOrder->m_strName = kEveryOrder;
+    pOrder->m_nEchelonMask = FORMATION_LEVEL_PLATOON | FORMATION_LEVEL_COMPANY;
+    auto* pHold = new CUOrdAIOrderPhase;
+    pHold->m_strName = "Hold";
+    auto* pLater = new CConditionTimeLimit;
+    pLater->m_tsLimit = CTimeSpan(10 * 3600);
+    pHold->m_pConditions->Add(pLater);
+    pOrder->m_pPhases->Add(pHold);
+    auto* pEvery = new CUOrdAIOrderPhase;
+    pEvery->m_strName = kEveryOrder;
+    const DWORD kFirstToggle = 8;
+    for (DWORD dwCode : UORD_CLASS_BITS)
+        if (dwCode != UORD_AI_ORDER && dwCode != UORD_AI_PHASE && dwCode != UORD_AI_PHASE_ORDER &&
+            dwCode != UORD_AI_HIERARCHY)
+            pEvery->m_pStartOrders->Add(CUnitOrder::CreateForCode(
+                dwCode == UORD_TOGGLE || dwCode == UORD_CANCEL_TOGGLE ? dwCode | kFirstToggle : dwCode));
+    pEvery->m_pStartOrders->Add(demo_orders::HandDown(new CUOrdDetachUnits, {}));
+    auto* pPhaseOrder = new CUOrdAIOrderPhaseOrder;
+    pPhaseOrder->m_strName = "Turn and Button Up";
+    pPhaseOrder->m_pOrders->Add(new CUOrdToggleOrder(kFirstToggle));
+    pPhaseOrder->m_pOrders->Add(new CUOrdOrientDirection);
+    pEvery->m_pStepOrders->Add(pPhaseOrder);
+    pOrder->m_pPhases->Add(pEvery);
+    orders.Add(pOrder);
+    WriteBytes(shell.DataDir() / demo_orders::SOP_FILE, SavedForm(orders));
+}
+
+// The player gives the element the AI order from its menu of missions; with
+// nothing to fill in on a page it goes as confirmed when the program's loop
+// comes round.
+void GiveMission(CDocShell& shell, CHierarchyPlatoon& element, const char* name)
+{
+    CKDRDoc& doc = shell.Doc();
+    CStringArray names;
+    element.ListAIOrderNames(doc.GetUnits(), names);
+    int nMission = -1;
+    for (int i = 0; i < names.GetSize(); ++i)
+        nMission = names.GetAt(i) == name ? i : nMission;
+    ASSERT_GE(nMission, 0) << name << " is not on " << element.m_strName.GetString() << "'s menu";
+    CTaskOrgArray list;
+    ASSERT_EQ(doc.SetElementMission(nMission, &list, &element), 1);
+    while (shell.App().PumpWaitingMessage())
+    {
+    }
+    bool bHeld = false;
+    for (int i = 0; element.m_pAIOrders != nullptr && i < element.m_pAIOrders->GetSize(); ++i)
+        if (const auto* pOrder = dynamic_cast<const CUOrdAIOrder*>(element.m_pAIOrders->GetAt(i)))
+            bHeld = bHeld || pOrder->m_strName == name;
+    EXPECT_TRUE(bHeld) << element.m_strName.GetString() << " does not hold " << name;
 }
 
 }  // namespace
@@ -625,6 +748,7 @@ TEST(SavedGame, EveryKindOfObjectTwiceComesBackObjectByObjectAndSavesToTheSameBy
     if (!WriteDemoInto(shell))
         GTEST_SKIP() << "the demo writer is not built";
     WriteObstaclesOfEveryKindTwice(shell);
+    WriteStandingOrdersWithEveryKind(shell);
     ASSERT_TRUE(shell.Open("demo.asc"));
     CKDRDoc& doc = shell.Doc();
     ASSERT_TRUE(shell.App().IsDeploymentPhase());
@@ -650,6 +774,16 @@ TEST(SavedGame, EveryKindOfObjectTwiceComesBackObjectByObjectAndSavesToTheSameBy
         for (int nPass = 0; nPass < 900 && doc.GetFireMissions()->GetSize() < 2; ++nPass)
             ASSERT_TRUE(run.Pass()) << "pass " << nPass;
     }
+    // Two platoons are given the order that holds every kind of order, and
+    // two clouds of smoke drift over the field.
+    for (const char* element : {"1st Tank", "2nd Tank"})
+    {
+        CHierarchyPlatoon* pElement = doc.GetUnits()->FindElementByName(element);
+        ASSERT_NE(pElement, nullptr) << element;
+        GiveMission(shell, *pElement, kEveryOrder);
+    }
+    ASSERT_EQ(doc.AddSmokeAndSend(2600.0f, 1500.0f, 60.0f, 300, 80), 1);
+    ASSERT_EQ(doc.AddSmokeAndSend(3100.0f, 1900.0f, 45.0f, 240, 60), 1);
     const ObjectForms before = FormsOf(doc);
     std::map<std::string, int> kinds;
     for (const auto& [name, form] : before)
@@ -668,14 +802,17 @@ TEST(SavedGame, EveryKindOfObjectTwiceComesBackObjectByObjectAndSavesToTheSameBy
     EXPECT_GE(nChem, 2);
     EXPECT_GE(nLanesInForce, 2);
     EXPECT_GE(kinds["round"], 2);
+    EXPECT_GE(kinds["cloud"], 2);
     EXPECT_GE(kinds["dug"], 2);
     EXPECT_GE(kinds["unit"], 2);
-    std::map<std::string, int> orders;
-    for (int nSide = 0; nSide < 3; ++nSide)
-        if (const CHierarchyArray* pHierarchy = doc.GetUnits()->GetPresentHierarchy(nSide))
-            CountOrders(*pHierarchy, orders);
-    EXPECT_GE(orders.size(), 3u);
-    EXPECT_GE(orders["CUOrdAIOrder"], 2);
+    const std::map<std::string, int> orders = OrdersOf(doc);
+    const std::vector<std::string> orderKinds = OrderKinds();
+    EXPECT_GE(orderKinds.size(), 16u);
+    for (const std::string& kind : orderKinds)
+    {
+        const auto it = orders.find(kind);
+        EXPECT_GE(it != orders.end() ? it->second : 0, 2) << kind;
+    }
 
     // A unit on the move takes its speed afresh when the game opens, as
     // when the clock starts again: the units are compared between the game
@@ -684,6 +821,7 @@ TEST(SavedGame, EveryKindOfObjectTwiceComesBackObjectByObjectAndSavesToTheSameBy
     ASSERT_TRUE(doc.OpenSavedGame("every.asg"));
     const ObjectForms opened = FormsOf(doc);
     EXPECT_EQ(opened.size(), before.size());
+    EXPECT_EQ(OrdersOf(doc), orders);
     for (const auto& [name, form] : before)
     {
         const auto it = opened.find(name);

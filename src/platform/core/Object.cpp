@@ -50,6 +50,17 @@ void CRuntimeClass::Register(CRuntimeClass* pClass)
     r.byName[pClass->m_lpszClassName] = pClass;
 }
 
+std::vector<const CRuntimeClass*> CRuntimeClass::Registered()
+{
+    Registry& r = GetRegistry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    std::vector<const CRuntimeClass*> classes;
+    classes.reserve(r.byName.size());
+    for (const auto& [name, pClass] : r.byName)
+        classes.push_back(pClass);
+    return classes;
+}
+
 constinit CRuntimeClass CObject::classCObject{"CObject", static_cast<int>(sizeof(CObject)), 0xFFFF, nullptr, nullptr};
 
 CRuntimeClass* CObject::GetRuntimeClass() const { return &classCObject; }

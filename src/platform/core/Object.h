@@ -51,6 +51,8 @@ struct CRuntimeClass
     static CRuntimeClass* FromName(const char* className);
     static CObject* CreateObject(const char* className);  // null when unknown
     static void Register(CRuntimeClass* pClass);
+    // Every class in the registry, by name: what an archive can create.
+    static std::vector<const CRuntimeClass*> Registered();
 };
 
 // Registers a class record during static initialisation.
