@@ -737,9 +737,11 @@ TEST(SavedGame, ThePlayerSavesFromTheMenuAndTheQuitQuestionAndReopensFromTheStar
 // A mission that holds every kind of object a saved game keeps, two or
 // more of each: obstacles with lanes in force and lanes set aside (two
 // fields dragged off their lanes in deployment), chemical areas, dug
-// positions, rounds in flight, the units, the standing and AI orders of
-// both sides' elements. Saved, opened and compared object by object, it
-// saves again to the same bytes. Every obstacle writes its own lanes: a lane
+// positions, rounds in flight, smoke clouds, the units, the standing and AI
+// orders of both sides' elements, and among them every kind of order the
+// archive can create (two platoons are given an AI order that holds one of
+// each): a kind added later that the mission lacks fails the test. Saved,
+// opened and compared object by object, it saves again to the same bytes. Every obstacle writes its own lanes: a lane
 // written and then let go would lend its place in memory to the next
 // obstacle's, which the file would then name as the first one's again.
 TEST(SavedGame, EveryKindOfObjectTwiceComesBackObjectByObjectAndSavesToTheSameBytes)
