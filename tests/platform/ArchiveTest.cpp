@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -48,6 +49,28 @@ TEST(ClassRecord, IsWholeBeforeAnyCodeRuns)
     EXPECT_EQ(CRuntimeClass::FromName("CTestAlphaChild"), RUNTIME_CLASS(CTestAlphaChild));
     EXPECT_EQ(RUNTIME_CLASS(CTestAlpha)->m_pBaseClass, RUNTIME_CLASS(CObject));
     EXPECT_EQ(RUNTIME_CLASS(CObject)->m_pBaseClass, nullptr);
+}
+
+// The registry's list is what an archive can create: each class once, in
+// order of name, each found again by its name and able to make an object.
+TEST(ClassRecord, TheRegistryListsEachClassItCanCreateOnceByName)
+{
+    const std::vector<const CRuntimeClass*> classes = CRuntimeClass::Registered();
+    const auto named = [&classes](const CRuntimeClass* pClass)
+    { return std::count(classes.begin(), classes.end(), pClass); };
+    EXPECT_EQ(named(RUNTIME_CLASS(CTestAlpha)), 1);
+    EXPECT_EQ(named(RUNTIME_CLASS(CTestAlphaChild)), 1);
+    EXPECT_EQ(named(RUNTIME_CLASS(CObject)), 0) << "the root is not created by name";
+    for (size_t i = 0; i < classes.size(); ++i)
+    {
+        const CRuntimeClass* pClass = classes[i];
+        EXPECT_EQ(CRuntimeClass::FromName(pClass->m_lpszClassName), pClass) << pClass->m_lpszClassName;
+        EXPECT_NE(pClass->m_pfnCreateObject, nullptr) << pClass->m_lpszClassName;
+        if (i > 0)
+        {
+            EXPECT_LT(std::strcmp(classes[i - 1]->m_lpszClassName, pClass->m_lpszClassName), 0);
+        }
+    }
 }
 
 TEST(ClassRecord, KindTestsFollowTheBaseChainOnly)
