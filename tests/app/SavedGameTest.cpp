@@ -7,6 +7,8 @@
 #include "support/SavedForm.h"
 
 #include "ai/UOrdAIOrder.h"
+#include "ai/UOrdAIOrderData.h"
+#include "ai/UOrdAIOrderDataKinds.h"
 #include "app/GameClock.h"
 #include "app/LoadGameDlg.h"
 #include "app/MissionResultsDlg.h"
@@ -24,6 +26,8 @@
 #include "battlefield/SmokeArray.h"
 #include "database/KDRDatabase.h"
 #include "hierarchy/HierarchyArray.h"
+#include "mission/ConditionArray.h"
+#include "mission/ConditionKinds.h"
 #include "orders/UnitOrderArray.h"
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
@@ -170,11 +174,23 @@ ObjectForms FormsOf(CKDRDoc& doc)
 // carries.
 void CountOrders(const CUnitOrderArray* pOrders, std::map<std::string, int>& counts);
 
+void CountConditions(const CConditionArray* pConditions, std::map<std::string, int>& counts)
+{
+    for (int i = 0; pConditions != nullptr && i < pConditions->GetSize(); ++i)
+        if (const CCondition* pCondition = pConditions->GetAt(i))
+            ++counts[pCondition->GetRuntimeClass()->m_lpszClassName];
+}
+
 void CountOrder(const CUnitOrder& order, std::map<std::string, int>& counts)
 {
     ++counts[order.GetRuntimeClass()->m_lpszClassName];
+    CountConditions(order.m_pConditions, counts);
     if (const auto* pAIOrder = dynamic_cast<const CUOrdAIOrder*>(&order))
     {
+        for (int i = 0; i < pAIOrder->m_pData->GetSize(); ++i)
+            if (const CUOrdAIOrderData* pItem = pAIOrder->m_pData->GetAt(i))
+                ++counts[pItem->GetRuntimeClass()->m_lpszClassName];
+        CountConditions(pAIOrder->m_pFailureConditions, counts);
         CountOrders(pAIOrder->m_pPhases, counts);
         CountOrders(pAIOrder->m_pFailureOrders, counts);
     }
@@ -201,8 +217,8 @@ void CountOrders(const CUnitOrderArray* pOrders, std::map<std::string, int>& cou
             CountOrder(*pOrder, counts);
 }
 
-// How many orders of each class the hierarchies' elements hold, in their
-// standing orders and their AI orders.
+// How many orders, conditions and AI order data of each class the
+// hierarchies' elements hold, in their standing orders and their AI orders.
 void CountOrders(const CHierarchyPlatoon& element, std::map<std::string, int>& counts)
 {
     CountOrders(element.m_pOrders, counts);
@@ -221,13 +237,13 @@ std::map<std::string, int> OrdersOf(CKDRDoc& doc)
     return orders;
 }
 
-// Every kind of order a saved game can hold: each class an archive can
-// create that is an order, the plain base aside (no road gives one).
-std::vector<std::string> OrderKinds()
+// Every kind of a base a saved game can hold: each class an archive can
+// create that derives from it, the plain base aside (no road gives one).
+std::vector<std::string> KindsOf(const CRuntimeClass* pBase)
 {
     std::vector<std::string> kinds;
     for (const CRuntimeClass* pClass : CRuntimeClass::Registered())
-        if (pClass->IsDerivedFrom(RUNTIME_CLASS(CUnitOrder)) && pClass != RUNTIME_CLASS(CUnitOrder))
+        if (pClass->IsDerivedFrom(pBase) && pClass != pBase)
             kinds.push_back(pClass->m_lpszClassName);
     return kinds;
 }
@@ -302,6 +318,19 @@ void WriteStandingOrdersWithEveryKind(CDocShell& shell)
     pPhaseOrder->m_pOrders->Add(new CUOrdToggleOrder(kFirstToggle));
     pPhaseOrder->m_pOrders->Add(new CUOrdOrientDirection);
     pEvery->m_pStepOrders->Add(pPhaseOrder);
+    // The phase the ten hours keep the element from reaching waits on one
+    // condition of every kind; the order holds one item of data of every
+    // kind, neither shown nor worked out, so it is given as it stands.
+    for (const std::string& kind : KindsOf(RUNTIME_CLASS(CCondition)))
+        pEvery->m_pConditions->Add(static_cast<CCondition*>(CRuntimeClass::CreateObject(kind.c_str())));
+    for (const std::string& kind : KindsOf(RUNTIME_CLASS(CUOrdAIOrderData)))
+    {
+        auto* pItem = static_cast<CUOrdAIOrderData*>(CRuntimeClass::CreateObject(kind.c_str()));
+        pItem->m_strName = kind.c_str();
+        if (auto* pForce = dynamic_cast<CUOrdAIOrderDataSpecifiedForce*>(pItem))
+            pForce->m_strUnitName = "1st Tank";
+        pOrder->m_pData->Add(pItem);
+    }
     pOrder->m_pPhases->Add(pEvery);
     orders.Add(pOrder);
     WriteBytes(shell.DataDir() / demo_orders::SOP_FILE, SavedForm(orders));
@@ -808,8 +837,14 @@ TEST(SavedGame, EveryKindOfObjectTwiceComesBackObjectByObjectAndSavesToTheSameBy
     EXPECT_GE(kinds["dug"], 2);
     EXPECT_GE(kinds["unit"], 2);
     const std::map<std::string, int> orders = OrdersOf(doc);
-    const std::vector<std::string> orderKinds = OrderKinds();
+    std::vector<std::string> orderKinds = KindsOf(RUNTIME_CLASS(CUnitOrder));
     EXPECT_GE(orderKinds.size(), 16u);
+    const std::vector<std::string> conditionKinds = KindsOf(RUNTIME_CLASS(CCondition));
+    EXPECT_GE(conditionKinds.size(), 19u);
+    const std::vector<std::string> dataKinds = KindsOf(RUNTIME_CLASS(CUOrdAIOrderData));
+    EXPECT_GE(dataKinds.size(), 15u);
+    orderKinds.insert(orderKinds.end(), conditionKinds.begin(), conditionKinds.end());
+    orderKinds.insert(orderKinds.end(), dataKinds.begin(), dataKinds.end());
     for (const std::string& kind : orderKinds)
     {
         const auto it = orders.find(kind);
