@@ -12,6 +12,7 @@
 #include "app/GameClock.h"
 #include "app/LoadGameDlg.h"
 #include "app/MissionResultsDlg.h"
+#include "app/FireOrderDlg.h"
 #include "app/SaveGameDlg.h"
 #include "app/StartMenuDlg.h"
 #include "battlefield/FireMissionArray.h"
@@ -766,10 +767,11 @@ TEST(SavedGame, ThePlayerSavesFromTheMenuAndTheQuitQuestionAndReopensFromTheStar
 // A mission that holds every kind of object a saved game keeps, two or
 // more of each: obstacles with lanes in force and lanes set aside (two
 // fields dragged off their lanes in deployment), chemical areas, dug
-// positions, rounds in flight, smoke clouds, the units, the standing and AI
-// orders of both sides' elements, and among them every kind of order the
-// archive can create (two platoons are given an AI order that holds one of
-// each): a kind added later that the mission lacks fails the test. Saved,
+// positions, rounds in flight, smoke clouds and flares, the units, the
+// standing and AI orders of both sides' elements, and among them every
+// kind of order, condition and AI order data the archive can create (two
+// platoons are given an AI order that holds one of each): a kind added
+// later that the mission lacks fails the test. Saved,
 // opened and compared object by object, it saves again to the same bytes. Every obstacle writes its own lanes: a lane
 // written and then let go would lend its place in memory to the next
 // obstacle's, which the file would then name as the first one's again.
@@ -799,11 +801,37 @@ TEST(SavedGame, EveryKindOfObjectTwiceComesBackObjectByObjectAndSavesToTheSameBy
     ASSERT_EQ(nDragged, 2);
     ASSERT_EQ(doc.MoveHole(0, 0, 900.0f, 1700.0f), 1);
 
-    // The battle runs until two rounds are in the air.
+    // The player turns the fire order to two volleys of illumination in its
+    // window and calls them over the saddle from a mortar.
     {
+        CKDRView* pView = shell.App().GetActiveView();
+        ASSERT_NE(pView, nullptr);
+        CFireOrderDlg* pFireOrder = pView->GetFireOrderDlg();
+        ASSERT_NE(pFireOrder, nullptr);
+        ASSERT_TRUE(pFireOrder->CreateModeless(pView));
+        ASSERT_TRUE(pFireOrder->PressButton(IDC_FIRE_ILLUM));
+        pFireOrder->SetDlgItemText(IDC_FIRE_VOLLEYS, "2");
+        pFireOrder->PressButton(IDOK);
+        ASSERT_EQ(shell.App().GetFireOrder().nMunition, MUNITION_ILLUM);
+        const float fSaddleY = static_cast<float>(demo_terrain::kSaddleY);
+        int nCalled = 0;
+        for (int i = 0; nCalled == 0 && doc.GetUnits()->GetUnit(i, 0, 0) != nullptr; ++i)
+            nCalled += doc.AssignFireMissionTarget(i, 0, 0, 2800.0f, fSaddleY) == 1 ? 1 : 0;
+        ASSERT_EQ(nCalled, 1);
+    }
+    // The battle runs until both flares burn and two rounds are in the air.
+    {
+        const auto flares = [&doc]
+        {
+            int nFlares = 0;
+            for (int i = 0; i < doc.GetSmoke()->GetSize(); ++i)
+                nFlares += doc.GetSmoke()->GetAt(i)->IsKindOf(RUNTIME_CLASS(CIllum)) ? 1 : 0;
+            return nFlares;
+        };
         CSeededRun run(shell.App(), doc, 127, 4.0f, 1000);
-        for (int nPass = 0; nPass < 900 && doc.GetFireMissions()->GetSize() < 2; ++nPass)
+        for (int nPass = 0; nPass < 900 && (doc.GetFireMissions()->GetSize() < 2 || flares() < 2); ++nPass)
             ASSERT_TRUE(run.Pass()) << "pass " << nPass;
+        ASSERT_GE(flares(), 2);
     }
     // Two platoons are given the order that holds every kind of order, and
     // two clouds of smoke drift over the field.
