@@ -29,6 +29,8 @@
 #include "hierarchy/HierarchyArray.h"
 #include "mission/ConditionArray.h"
 #include "mission/ConditionKinds.h"
+#include "orders/NodeArray.h"
+#include "orders/NodeOrder.h"
 #include "orders/UnitOrderArray.h"
 #include "units/KDRUnits.h"
 #include "units/Unit.h"
@@ -229,12 +231,28 @@ void CountOrders(const CHierarchyPlatoon& element, std::map<std::string, int>& c
             CountOrders(*pChild, counts);
 }
 
+// How many orders of each class the nodes of a path hold.
+void CountNodeOrders(const CNodeArray* pPath, std::map<std::string, int>& counts)
+{
+    for (int i = 0; pPath != nullptr && i < pPath->GetSize(); ++i)
+        for (int j = 0; pPath->GetAt(i) != nullptr && j < pPath->GetAt(i)->m_pOrders->GetSize(); ++j)
+            if (const CNodeOrder* pOrder = pPath->GetAt(i)->m_pOrders->GetAt(j))
+                ++counts[pOrder->GetRuntimeClass()->m_lpszClassName];
+}
+
 std::map<std::string, int> OrdersOf(CKDRDoc& doc)
 {
     std::map<std::string, int> orders;
     for (int nSide = 0; nSide < 3; ++nSide)
         if (const CHierarchyArray* pHierarchy = doc.GetUnits()->GetPresentHierarchy(nSide))
             CountOrders(*pHierarchy, orders);
+    // The own units are one array; each other kind lists its arrays.
+    for (int nKind = 0; nKind < 3; ++nKind)
+        for (int nArray = 0, nAt = 0; doc.GetUnits()->GetArrayOfKind(nKind, nAt = nArray) != nullptr &&
+                                      (nKind != 0 || nArray == 0);
+             ++nArray)
+            for (int i = 0; const CUnit* pUnit = doc.GetUnits()->GetUnit(i, nArray, nKind); ++i)
+                CountNodeOrders(pUnit->m_pPath, orders);
     return orders;
 }
 
@@ -873,6 +891,14 @@ TEST(SavedGame, EveryKindOfObjectTwiceComesBackObjectByObjectAndSavesToTheSameBy
     EXPECT_GE(dataKinds.size(), 15u);
     orderKinds.insert(orderKinds.end(), conditionKinds.begin(), conditionKinds.end());
     orderKinds.insert(orderKinds.end(), dataKinds.begin(), dataKinds.end());
+    std::vector<std::string> nodeOrderKinds = KindsOf(RUNTIME_CLASS(CNodeOrder));
+    EXPECT_GE(nodeOrderKinds.size(), 4u);
+    for (const char* notDriven : {
+             "CNOrdFormationOrder",  // set only by an AI order's route detouring round an obstacle: none here
+             "CNOrdToggleOrder",     // set only on a follower's path built from its leader's: none here
+         })
+        std::erase(nodeOrderKinds, std::string(notDriven));
+    orderKinds.insert(orderKinds.end(), nodeOrderKinds.begin(), nodeOrderKinds.end());
     for (const std::string& kind : orderKinds)
     {
         const auto it = orders.find(kind);
