@@ -1198,6 +1198,7 @@ enum class ENameRoad
     kPlayerRename,  // the captain renames the platoon, then passes the company
     kArrival,       // ... to a team-mate who holds a platoon of that name
     kPassBack,      // ... who passes it back
+    kPassBackTold,  // ... who tells the name he gave it, then passes it back
 };
 
 struct SNameRow
@@ -1223,6 +1224,12 @@ const SNameRow kNameRows[] = {
     {"a pass back", ENameRoad::kPassBack, "Bravo", "Bravo (2)",
      "\"Bravo\" is called \"Bravo (2)\" here: your side holds a \"Bravo\" already.", "Units Received",
      "\"Bravo (2)\" is called \"Bravo\" here again: the name it bore here is free."},
+    // The company comes back to a copy that learnt the rename: it keeps
+    // the name both copies call it by.
+    {"a pass back after the rename came back", ENameRoad::kPassBackTold, "Bravo (2)", "Bravo (2)",
+     "\"Bravo\" is called \"Bravo (2)\" here: your side holds a \"Bravo\" already.", "Units Received",
+     "You have been passed units by the player, Carol.  They have been added to your main map and hierarchy tree "
+     "and are now under your control."},
 };
 
 class NameHoldersDemo : public ::testing::TestWithParam<SNameRow>
@@ -1270,6 +1277,7 @@ TEST_P(NameHoldersDemo, EveryNameAnOrderHoldsReachesItsPlatoonOnBothCopies)
         ExpectEveryNameReachesTheFirstTanks(captain, "Bravo", "the captain's, held as his team-mate's");
     }
     std::vector<SSent> back;
+    std::vector<SSent> toldBack;
     std::string mateTree;
     {
         CCopy mate("names-mate", false, back);
@@ -1294,11 +1302,14 @@ TEST_P(NameHoldersDemo, EveryNameAnOrderHoldsReachesItsPlatoonOnBothCopies)
                 << mate.Doc().m_pMessageBox->m_strText.GetString();
         if (row.road == ENameRoad::kPlayerRename)
             return;
-        if (row.road == ENameRoad::kPassBack)
+        if (row.road == ENameRoad::kPassBack || row.road == ENameRoad::kPassBackTold)
         {
+            if (row.road == ENameRoad::kPassBackTold)
+                toldBack = back;
             back.clear();
             ASSERT_NE(mate.Pass({"A Company"}), 0);
             ExpectEveryNameReachesTheFirstTanks(mate, row.mateCalls, "the team-mate's, held as his captain's");
+            mateTree = mate.Describe("A Company", 2);
         }
     }
     // The captain's copy, again from the start, takes what came back.
@@ -1309,12 +1320,18 @@ TEST_P(NameHoldersDemo, EveryNameAnOrderHoldsReachesItsPlatoonOnBothCopies)
     CaptainGives(captain, row, again, againFirst);
     if (HasFatalFailure())
         return;
+    captain.Take(toldBack);
     captain.Take(back);
     ASSERT_EQ(captain.ElementFaults(), "");
     ExpectEveryNameReachesTheFirstTanks(captain, row.captainCalls, "the captain's, back");
     if (row.road == ENameRoad::kArrival)
     {
         EXPECT_EQ(captain.Describe("A Company", 2), mateTree) << "both copies name the company's tree alike";
+    }
+    else if (row.road == ENameRoad::kPassBackTold)
+    {
+        EXPECT_EQ(captain.Describe("A Company", 0), mateTree) << "both copies name the company's tree alike";
+        EXPECT_EQ(captain.Doc().m_pMessageBox->m_strText.Find("is called"), -1);
     }
     ASSERT_NE(captain.Doc().m_pMessageBox, nullptr);
     EXPECT_EQ(captain.Doc().m_pMessageBox->m_strCaption, row.captainCaption);
