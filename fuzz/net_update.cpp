@@ -18,6 +18,9 @@
 #include "database/VehicleArray.h"
 #include "database/Weapon.h"
 #include "hierarchy/GlobalMap.h"
+#include "hierarchy/HierarchyArray.h"
+#include "hierarchy/HierarchyElement.h"
+#include "hierarchy/HierarchyPlatoon.h"
 #include "net/MultiplayerSession.h"
 #include "net/NetUpdate.h"
 #include "shell/HeadlessShell.h"
@@ -49,7 +52,8 @@ enum FuzzKind
     KIND_DOCUMENT,
     KIND_HAND_OVER,
     KIND_CARRIED,
-    KIND_HOLDERS
+    KIND_HOLDERS,
+    KIND_RENAMES
 };
 
 // A session without a link: whatever the roads send is dropped.
@@ -230,6 +234,46 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         units.TakeHolders(record, record.m_strReceiver == "Carol" ? session.m_strScreenName : record.m_strReceiver,
                           session.m_strScreenName, toTake, toGive);
         units.ReceivePassedUnits(record.m_strReceiver, nullptr, &toTake, FALSE, nullptr);
+        break;
+    }
+    case KIND_RENAMES:
+    {
+        // Read by Carol's team-mate, who holds her units (the neutral
+        // array, which no record has named, as the captain's) in a tree:
+        // a platoon of both with an element each.
+        if (units.m_pHierarchy[2] == nullptr)
+        {
+            units.m_pHierarchy[2] = new CHierarchyArray;
+            units.m_pHierarchy[2]->SetSide(2);
+            units.m_bHierarchy[2] = TRUE;
+            auto* pPlatoon = new CHierarchyPlatoon;
+            pPlatoon->m_strName = "Bravo";
+            for (int i = 0; i < 2; ++i)
+            {
+                auto* pElement = new CHierarchyElement;
+                pElement->m_strName.Format("Tank %d", i + 1);
+                pElement->m_nUnit = i;
+                pElement->m_nArray = 0;
+                pPlatoon->Add(pElement);
+            }
+            units.m_pHierarchy[2]->AddWithSide(pPlatoon);
+        }
+        session.m_strCaptainName = "Carol";
+        CNetUpdateRenames record;
+        if (record.Unpack(p, n))
+            units.TakeArrivalRenames(record);
+        // The side still bears each name once.
+        const CHierarchyPlatoon* pPlatoon =
+            dynamic_cast<const CHierarchyPlatoon*>(units.m_pHierarchy[2]->GetChild(0));
+        if (pPlatoon == nullptr || pPlatoon->GetSize() != 2)
+            __builtin_trap();
+        std::set<CString> names{pPlatoon->m_strName};
+        for (int i = 0; i < pPlatoon->GetSize(); ++i)
+        {
+            const auto* pElement = dynamic_cast<const CHierarchyElement*>(pPlatoon->GetChild(i));
+            if (pElement == nullptr || !names.insert(pElement->m_strName).second)
+                __builtin_trap();
+        }
         break;
     }
     default: break;

@@ -31,6 +31,7 @@ public:
     void CaptureUnitsUpdate(const BYTE*, int, const CString&) override {}
     void ApplyReceivedState(DWORD, const BYTE*, int) override {}
     void ReceiveHolders(const BYTE*, int, const CString&) override {}
+    void ReceiveArrivalRenames(const BYTE*, int) override {}
     void ReceiveStateRecord(const BYTE*, int) override {}
     void ReceiveObstacles(const BYTE*, int) override {}
     void ReceiveHoles(const BYTE*, int) override {}

@@ -372,6 +372,7 @@ public:
     void CaptureUnitsUpdate(const BYTE* pData, int nLength, const CString& strFrom) override;
     void ApplyReceivedState(DWORD dwType, const BYTE* pData, int nLength) override;
     void ReceiveHolders(const BYTE* pData, int nLength, const CString& strHolder) override;
+    void ReceiveArrivalRenames(const BYTE* pData, int nLength) override;
     void ReceiveStateRecord(const BYTE* pData, int nLength) override;
     void ReceiveObstacles(const BYTE* pData, int nLength) override;
     void ReceiveHoles(const BYTE* pData, int nLength) override;

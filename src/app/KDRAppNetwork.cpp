@@ -263,6 +263,12 @@ void CKDRApp::ReceiveHolders(const BYTE* pData, int nLength, const CString& strH
         pDoc->ReceiveHolders(pData, nLength, strHolder);
 }
 
+void CKDRApp::ReceiveArrivalRenames(const BYTE* pData, int nLength)
+{
+    if (CKDRDoc* pDoc = GetActiveDocument())
+        pDoc->ReceiveArrivalRenames(pData, nLength);
+}
+
 void CKDRApp::ReceiveStateRecord(const BYTE* pData, int nLength)
 {
     if (CKDRDoc* pDoc = GetActiveDocument())

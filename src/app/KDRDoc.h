@@ -559,6 +559,9 @@ public:
     // as the heir of a receiver who has gone his obstacles and dug
     // positions too. 1 when anything moved.
     int ReceiveHolders(const BYTE* pData, int nLength, const CString& strHolder);
+    // The names a team-mate gave what a hand-over brought him (type 29):
+    // this copy calls them so too. 1 when anything was renamed.
+    int ReceiveArrivalRenames(const BYTE* pData, int nLength);
     // After units changed hands: the dug positions' occupants are found
     // again, the open Fire Mission Log is filled again with the batteries
     // the player now commands, and the views let go of what they held.

@@ -766,6 +766,20 @@ int CKDRDoc::ReceiveHolders(const BYTE* pData, int nLength, const CString& strHo
     return bMoved ? 1 : 0;
 }
 
+int CKDRDoc::ReceiveArrivalRenames(const BYTE* pData, int nLength)
+{
+    auto c = Ready(*this);
+    CNetUpdateRenames record;
+    if (!c)
+        return 0;
+    if (!record.Unpack(pData, nLength))
+    {
+        NetLog("renames record of %d bytes dropped: malformed", nLength);
+        return 0;
+    }
+    return c.pUnits->TakeArrivalRenames(record);
+}
+
 BOOL CKDRDoc::OnHierarchyTreeClosed()
 {
     CKDRUnits* pUnits = GetUnits();

@@ -85,6 +85,9 @@ enum : DWORD
     // A giver's hand-over told to his side before its blocks go
     // (CNetUpdateHolders). Older programs ignore it.
     MSG_HOLDERS = 27,
+    // The names a hand-over's receiver gave what it brought, told to his
+    // side (CNetUpdateRenames). Older programs ignore it.
+    MSG_ARRIVAL_RENAMES = 29,
     MSG_OBSTACLES = 0x40,
     MSG_HOLES = 0x80,
     MSG_CHAT = 0x100,

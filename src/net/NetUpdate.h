@@ -706,3 +706,49 @@ public:
 // on. 1 when it went; 0 (nothing sent or changed) when the receiver is not
 // a team-mate or the session has no link.
 int TellHandOver(const CNetUpdateHandOver& block, CHolders& holders);
+
+// The names a receiver gave what a hand-over brought (a platoon that came
+// under a name his side held already takes "name (2)"; one that came back
+// takes again the name it bore on his copy), told by him to his side just
+// after he read the block, so that every copy calls each element, platoon
+// and company of the side by one name. Each rename names the item by a
+// unit it holds (its own element at depth 0, the platoon above that
+// element at 1, ...) and by the name it came under, which the copy must
+// still hold there; the sender must command that unit on the reading
+// copy, or nothing of the record acts. A program that does not know the
+// type reads and ignores it.
+//
+// Payload: the receiver's screen name (the sender's) with its zero, the
+// giver's with its zero; word count N; then per
+// rename: first index, first group, first kind, depth (words), the name
+// it came under and the name it bears now, each with its zero. Nothing
+// may follow.
+constexpr DWORD NETUPDATE_RENAMES = 29;
+constexpr int NETUPDATE_RENAMES_HEAD_BYTES = 2;
+constexpr int NETUPDATE_RENAME_ANCHOR_BYTES = 8;
+// The deepest an item stands above a unit's element: a company, or a
+// platoon of a company.
+constexpr int NETUPDATE_RENAME_MAX_DEPTH = 2;
+
+struct SNetRename
+{
+    SNetFirstIdentity first;
+    int nDepth = 0;
+    CString strCame;
+    CString strNow;
+};
+
+class CNetUpdateRenames : public CNetUpdate
+{
+public:
+    CNetUpdateRenames() : CNetUpdate(NETUPDATE_RENAMES) {}
+    const BYTE* Pack(int& nSize) override;
+    // FALSE for an empty name of the two, a count the bytes do not hold exactly, a
+    // depth outside 0 to NETUPDATE_RENAME_MAX_DEPTH, an empty name, a
+    // rename that keeps the name, or one unit and depth named twice.
+    BOOL Unpack(const BYTE* pData, int nSize) override;
+
+    CString m_strReceiver;
+    CString m_strGiver;
+    std::vector<SNetRename> m_renames;
+};

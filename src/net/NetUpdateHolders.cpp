@@ -12,6 +12,9 @@
 
 #include <cstring>
 #include <set>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 using namespace record_bytes;
 
@@ -103,4 +106,94 @@ int TellHandOver(const CNetUpdateHandOver& block, CHolders& holders)
         holders.Tell(block.m_wKind, held.first.nIndex, held.first.nGroup, held.first.nKind, record.m_strReceiver,
                      held.nHands);
     return 1;
+}
+
+namespace
+{
+// The zero-ended text at nAt, which must end before nSize; nAt moves past
+// its zero. FALSE when it does not end there.
+BOOL ReadText(const BYTE* pData, int nSize, int& nAt, CString& strText)
+{
+    if (nAt >= nSize)
+        return FALSE;
+    const auto* pEnd = static_cast<const BYTE*>(std::memchr(pData + nAt, 0, static_cast<size_t>(nSize - nAt)));
+    if (pEnd == nullptr)
+        return FALSE;
+    strText = CString(reinterpret_cast<const char*>(pData + nAt));
+    nAt = static_cast<int>(pEnd - pData) + 1;
+    return TRUE;
+}
+
+void AppendText(std::vector<BYTE>& bytes, const CString& strText)
+{
+    const auto* p = reinterpret_cast<const BYTE*>(strText.GetString());
+    bytes.insert(bytes.end(), p, p + strText.GetLength() + 1);
+}
+}  // namespace
+
+const BYTE* CNetUpdateRenames::Pack(int& nSize)
+{
+    m_packed.clear();
+    AppendText(m_packed, m_strReceiver);
+    AppendText(m_packed, m_strGiver);
+    const auto appendWord = [this](int nValue)
+    {
+        BYTE word[2] = {};
+        PutWord(word, 0, nValue);
+        m_packed.insert(m_packed.end(), word, word + 2);
+    };
+    appendWord(static_cast<int>(m_renames.size()));
+    for (const SNetRename& rename : m_renames)
+    {
+        appendWord(rename.first.nIndex);
+        appendWord(rename.first.nGroup);
+        appendWord(rename.first.nKind);
+        appendWord(rename.nDepth);
+        AppendText(m_packed, rename.strCame);
+        AppendText(m_packed, rename.strNow);
+    }
+    nSize = static_cast<int>(m_packed.size());
+    return m_packed.data();
+}
+
+BOOL CNetUpdateRenames::Unpack(const BYTE* pData, int nSize)
+{
+    m_strReceiver.Empty();
+    m_strGiver.Empty();
+    m_renames.clear();
+    if (pData == nullptr || nSize <= 0)
+        return FALSE;
+    int nAt = 0;
+    CString strReceiver;
+    CString strGiver;
+    if (!ReadText(pData, nSize, nAt, strReceiver) || !ReadText(pData, nSize, nAt, strGiver) ||
+        strReceiver.IsEmpty() || strGiver.IsEmpty() || nSize - nAt < NETUPDATE_RENAMES_HEAD_BYTES)
+        return FALSE;
+    const int nCount = GetUWord(pData, nAt);
+    nAt += NETUPDATE_RENAMES_HEAD_BYTES;
+    std::vector<SNetRename> renames;
+    std::set<std::tuple<short, short, short, int>> named;
+    for (int i = 0; i < nCount; ++i)
+    {
+        if (nSize - nAt < NETUPDATE_RENAME_ANCHOR_BYTES)
+            return FALSE;
+        SNetRename rename;
+        rename.first = SNetFirstIdentity{static_cast<short>(GetWord(pData, nAt)),
+                                         static_cast<short>(GetWord(pData, nAt + 2)),
+                                         static_cast<short>(GetWord(pData, nAt + 4))};
+        rename.nDepth = GetWord(pData, nAt + 6);
+        nAt += NETUPDATE_RENAME_ANCHOR_BYTES;
+        if (rename.nDepth < 0 || rename.nDepth > NETUPDATE_RENAME_MAX_DEPTH ||
+            !ReadText(pData, nSize, nAt, rename.strCame) || !ReadText(pData, nSize, nAt, rename.strNow) ||
+            rename.strCame.IsEmpty() || rename.strNow.IsEmpty() || rename.strCame == rename.strNow ||
+            !named.insert({rename.first.nIndex, rename.first.nGroup, rename.first.nKind, rename.nDepth}).second)
+            return FALSE;
+        renames.push_back(std::move(rename));
+    }
+    if (nAt != nSize)
+        return FALSE;
+    m_strReceiver = strReceiver;
+    m_strGiver = strGiver;
+    m_renames = std::move(renames);
+    return TRUE;
 }

@@ -232,6 +232,17 @@ BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int n
             m_pHost->ReceiveHolders(pData, nLength, IsDeparted(strReceiver) ? HeirOf(strReceiver) : strReceiver);
         break;
     }
+    case MSG_ARRIVAL_RENAMES:
+    {
+        // Renames only what its sender commands: one sent in another's
+        // name, or still on its way from a player who has gone, renames
+        // nothing.
+        const CString strReceiver = ReadPayloadName(pData, nLength);
+        if (m_pHost != nullptr && !strReceiver.IsEmpty() && !IsDeparted(strReceiver) &&
+            SpeaksForSender(strReceiver, "a renames record"))
+            m_pHost->ReceiveArrivalRenames(pData, nLength);
+        break;
+    }
     case MSG_CARRIED_TEAMS:
         bRecord = TRUE;
         if (m_pHost != nullptr)

@@ -57,10 +57,13 @@ public:
     // Types 11, 21 and 22: units, obstacles or dug positions passed over;
     // type 23: who rides in which of the sender's carriers.
     virtual void ApplyReceivedState(DWORD dwType, const BYTE* pData, int nLength) = 0;
-    // Type 26: a team-mate's hand-over told to the side before its blocks
+    // Type 27: a team-mate's hand-over told to the side before its blocks
     // (CNetUpdateHolders), and who holds what it names from now on: its
     // receiver, or his heir when he has gone.
     virtual void ReceiveHolders(const BYTE* pData, int nLength, const CString& strHolder) = 0;
+    // Type 29: the names the sender gave what a hand-over brought him
+    // (CNetUpdateRenames), which names him as its receiver.
+    virtual void ReceiveArrivalRenames(const BYTE* pData, int nLength) = 0;
     virtual void ReceiveStateRecord(const BYTE* pData, int nLength) = 0;
     virtual void ReceiveObstacles(const BYTE* pData, int nLength) = 0;
     virtual void ReceiveHoles(const BYTE* pData, int nLength) = 0;

@@ -73,6 +73,7 @@ class CNetUpdateArray;
 class CNetUpdateCarried;
 class CNetUpdateHandOver;
 class CNetUpdateHolders;
+class CNetUpdateRenames;
 class CNetUpdatePassedUnit;
 class CNetUpdateUnits;
 class CNodeArray;
@@ -100,6 +101,14 @@ constexpr int UNIT_KIND_COUNT = 3;
 // there). Every road that tells friend from foe asks this one answer: what
 // is seen, reported, fired at, counted, and how it is drawn.
 BOOL IsOfPlayersSide(int nKind);
+// An element, platoon or company that took a name of this copy's on
+// arrival: the name it came under and the one it bears now.
+struct SArrivalRename
+{
+    const CObject* pItem = nullptr;
+    CString strCame;
+    CString strNow;
+};
 // The contact lists: what the own side sees of kind 1 and of kind 2 come
 // first; six in all, one per observing and target kind.
 constexpr int CONTACT_LIST_COUNT = 6;
@@ -733,8 +742,22 @@ public:
     // (NameArrivals), every mounted mark follows its unit (a team that
     // parted from its carrier is mounted no longer), the receiver is told
     // ("Units Received", with the names given) and the sides settle.
+    // The renames are added to pRenamed when it is given.
     void FinishHandOver(const CString& strGiver, BOOL bOutgoing, int nKind, const std::vector<CObject*>& arrivals,
-                        CKDRDatabase* pDatabase, const std::map<const CObject*, CString>& former = {});
+                        CKDRDatabase* pDatabase, const std::map<const CObject*, CString>& former = {},
+                        std::vector<SArrivalRename>* pRenamed = nullptr);
+    // The names this copy gave what strGiver's block brought (renamed)
+    // told to the side, so that the giver's copy and every other copy of
+    // the side call each item by the name it bears here. 1 when it went.
+    int TellArrivalRenames(const CString& strGiver, const std::vector<SArrivalRename>& renamed);
+    // A team-mate's renames record: each item it names, found by a unit
+    // this copy holds as the sender's and the depth above its element,
+    // takes the new name when it still bears the one it came under and
+    // no other item or unit of the side bears the new; every name the
+    // side's orders and windows hold of it follows, and when this copy's
+    // player gave it he is told. A record that names a unit the sender
+    // does not command here renames nothing. 1 when anything was renamed.
+    int TakeArrivalRenames(const CNetUpdateRenames& record);
 
     // ---- Names (KDRUnitsNames.cpp) ----
     // The kinds whose units and elements make up the side of the hierarchy
@@ -755,6 +778,8 @@ public:
     // The player renamed an element, platoon or company of the side: every
     // name the side's orders hold of it follows.
     void FollowRename(const CHierarchyArray& hierarchy, const CString& strOld, const CString& strNew);
+    // Several renames at once (old name to new), as one.
+    void FollowRename(const CHierarchyArray& hierarchy, const std::map<CString, CString>& renames);
     // The windows that name an element this copy called strOld (the AI
     // order sheet, and through the play service the shell's) name it
     // strNew.
@@ -765,9 +790,11 @@ public:
     // its former name here (former) with such an ending, an arrival's
     // rename on the copy it left, takes that name again when it is free.
     // Every name the arrivals' orders hold of one renamed follows it. The
-    // sentences that tell the renames (empty when none).
+    // sentences that tell the renames (empty when none); each rename is
+    // added to pRenamed when it is given.
     CString NameArrivals(const CHierarchyArray& hierarchy, const std::vector<CObject*>& arrivals,
-                         const std::map<const CObject*, CString>& former = {});
+                         const std::map<const CObject*, CString>& former = {},
+                         std::vector<SArrivalRename>* pRenamed = nullptr);
     // Every name that the orders of the containers hold of an element
     // renamed (renames: old name to new) follows it.
     static void FollowRenames(const std::vector<CObject*>& holders, const std::map<CString, CString>& renames);

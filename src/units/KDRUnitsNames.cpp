@@ -148,14 +148,20 @@ BOOL CKDRUnits::IsNameOfSide(const CHierarchyArray& hierarchy, const CString& st
 
 void CKDRUnits::FollowRename(const CHierarchyArray& hierarchy, const CString& strOld, const CString& strNew)
 {
+    FollowRename(hierarchy, {{strOld, strNew}});
+}
+
+void CKDRUnits::FollowRename(const CHierarchyArray& hierarchy, const std::map<CString, CString>& renames)
+{
     std::vector<CObject*> holders;
     for (const int nKind : KindsOfSide(hierarchy))
     {
         if (CHierarchyArray* pSide = GetPresentHierarchy(nKind))
             holders.push_back(pSide);
     }
-    FollowRenames(holders, {{strOld, strNew}});
-    WindowsFollowRename(strOld, strNew);
+    FollowRenames(holders, renames);
+    for (const auto& [strOld, strNew] : renames)
+        WindowsFollowRename(strOld, strNew);
 }
 
 void CKDRUnits::WindowsFollowRename(const CString& strOld, const CString& strNew)
@@ -167,7 +173,8 @@ void CKDRUnits::WindowsFollowRename(const CString& strOld, const CString& strNew
 }
 
 CString CKDRUnits::NameArrivals(const CHierarchyArray& hierarchy, const std::vector<CObject*>& arrivals,
-                                const std::map<const CObject*, CString>& former)
+                                const std::map<const CObject*, CString>& former,
+                                std::vector<SArrivalRename>* pRenamed)
 {
     CString strTold;
     std::map<CString, CString> renames;
@@ -202,7 +209,11 @@ CString CKDRUnits::NameArrivals(const CHierarchyArray& hierarchy, const std::vec
                              strName = strFree;
                          }
                          if (strName != strCame)
+                         {
                              renames[strCame] = strName;
+                             if (pRenamed != nullptr)
+                                 pRenamed->push_back({&object, strCame, strName});
+                         }
                          // This copy's windows name it as this copy did.
                          if (found != former.end() && found->second != strName)
                              windows.emplace_back(found->second, strName);

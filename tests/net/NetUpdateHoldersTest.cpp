@@ -120,3 +120,88 @@ TEST(NetUpdateHolders, ACopyHoldsEachObjectAsTheLatestHandOverItWasToldNamedIt)
         EXPECT_EQ(holders.NameOf(HANDOVER_KIND_OBSTACLES, 0, 0, 0), CString()) << row.name;
     }
 }
+
+namespace
+{
+struct SRenameBytes
+{
+    std::vector<int> anchor;  // first index, group, kind, depth
+    std::string came;
+    std::string now;
+};
+
+std::vector<BYTE> RenameBytes(const std::string& receiver, const std::string& giver,
+                              const std::vector<SRenameBytes>& renames, int nCount = -1)
+{
+    std::vector<BYTE> bytes;
+    const auto text = [&bytes](const std::string& s)
+    {
+        bytes.insert(bytes.end(), s.begin(), s.end());
+        bytes.push_back(0);
+    };
+    const auto word = [&bytes](int n)
+    {
+        bytes.push_back(static_cast<BYTE>(n & 0xFF));
+        bytes.push_back(static_cast<BYTE>((n >> 8) & 0xFF));
+    };
+    text(receiver);
+    text(giver);
+    word(nCount >= 0 ? nCount : static_cast<int>(renames.size()));
+    for (const SRenameBytes& rename : renames)
+    {
+        for (int n : rename.anchor)
+            word(n);
+        text(rename.came);
+        text(rename.now);
+    }
+    return bytes;
+}
+}  // namespace
+
+TEST(NetUpdateRenames, AWholeRecordReadsBackAsPackedAndAnyOtherIsRefused)
+{
+    const SRenameBytes platoon{{4, 0, 0, 1}, "Bravo", "Bravo (2)"};
+    const SRenameBytes tank{{4, 0, 0, 0}, "Tank 11", "Tank 11 (2)"};
+    std::vector<BYTE> trailing = RenameBytes("Carol", "Ann", {platoon});
+    trailing.push_back(0);
+    struct SRow
+    {
+        const char* name;
+        std::vector<BYTE> bytes;
+        bool bRead;
+    } rows[] = {
+        {"a platoon and its tank", RenameBytes("Carol", "Ann", {platoon, tank}), true},
+        {"a company, group -99", RenameBytes("Carol", "Ann", {{{7, -99, 2, 2}, "A Company", "A Company (3)"}}), true},
+        {"no rename", RenameBytes("Carol", "Ann", {}), true},
+        {"no receiver", RenameBytes("", "Ann", {platoon}), false},
+        {"no giver", RenameBytes("Carol", "", {platoon}), false},
+        {"a depth below the element", RenameBytes("Carol", "Ann", {{{4, 0, 0, -1}, "Bravo", "Bravo (2)"}}), false},
+        {"a depth above a company", RenameBytes("Carol", "Ann", {{{4, 0, 0, 3}, "Bravo", "Bravo (2)"}}), false},
+        {"no name it came under", RenameBytes("Carol", "Ann", {{{4, 0, 0, 1}, "", "Bravo (2)"}}), false},
+        {"no new name", RenameBytes("Carol", "Ann", {{{4, 0, 0, 1}, "Bravo", ""}}), false},
+        {"the name kept", RenameBytes("Carol", "Ann", {{{4, 0, 0, 1}, "Bravo", "Bravo"}}), false},
+        {"one item twice", RenameBytes("Carol", "Ann", {platoon, {{4, 0, 0, 1}, "Bravo", "Bravo (3)"}}), false},
+        {"more counted than held", RenameBytes("Carol", "Ann", {platoon}, 2), false},
+        {"fewer counted than held", RenameBytes("Carol", "Ann", {platoon, tank}, 1), false},
+        {"a byte after the last", trailing, false},
+        {"the new name without its end",
+         std::vector<BYTE>(trailing.begin(), trailing.end() - 2), false},
+        {"the giver without his end", {'C', 'a', 'r', 'o', 'l', 0, 'A', 'n', 'n'}, false},
+        {"nothing", {}, false},
+    };
+    for (const SRow& row : rows)
+    {
+        CNetUpdateRenames record;
+        const BOOL bRead = record.Unpack(row.bytes.data(), static_cast<int>(row.bytes.size()));
+        EXPECT_EQ(bRead != FALSE, row.bRead) << row.name;
+        if (!row.bRead)
+        {
+            EXPECT_TRUE(record.m_renames.empty() && record.m_strGiver.IsEmpty()) << row.name;
+            continue;
+        }
+        int nSize = 0;
+        const BYTE* p = record.Pack(nSize);
+        EXPECT_EQ(std::vector<BYTE>(p, p + nSize), row.bytes) << row.name;
+    }
+    EXPECT_EQ(CNetUpdateRenames().GetType(), NETUPDATE_RENAMES);
+}

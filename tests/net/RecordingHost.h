@@ -39,6 +39,7 @@ public:
     {
         Note("holders: " + std::string(strHolder.GetString()));
     }
+    void ReceiveArrivalRenames(const BYTE*, int) override { Note("renames"); }
     void ReceiveStateRecord(const BYTE*, int) override { Note("state"); }
     void ReceiveObstacles(const BYTE*, int) override { Note("obstacles"); }
     void ReceiveHoles(const BYTE*, int) override { Note("holes"); }

@@ -1074,3 +1074,28 @@ TEST_F(SessionPair, AHandOverToldToTheSideNamesItsReceiverOrHisHeirOnceHeHasGone
     EXPECT_EQ((std::vector<std::string>{"holders: bob", "take over from bob", "left: bob", "holders: alice"}),
               aliceHost.calls);
 }
+
+// The names a hand-over's receiver gave what came are read only from him:
+// one sent in another's name, or on its way from a player who has gone,
+// renames nothing.
+TEST_F(SessionPair, ArrivalRenamesAreReadOnlyFromTheReceiverTheyName)
+{
+    ScopedScriptedUi ui;
+    LinkAsTeam();
+    CNetUpdateRenames record;
+    record.m_strReceiver = "bob";
+    record.m_strGiver = "alice";
+    record.m_renames.push_back({{0, 0, 0}, 1, "Bravo", "Bravo (2)"});
+    int nSize = 0;
+    const BYTE* pData = record.Pack(nSize);
+    const std::vector<BYTE> told(pData, pData + nSize);
+    aliceHost.calls.clear();
+    alice.DispatchMessageFrom("carol", MSG_ARRIVAL_RENAMES, told.data(), nSize);
+    alice.DispatchMessageFrom("bob", MSG_ARRIVAL_RENAMES, told.data(), nSize);
+    EXPECT_EQ(std::vector<std::string>{"renames"}, aliceHost.calls) << "carol's dropped, bob's read";
+    bob.LeaveGame();
+    alice.ProcessMessages();
+    aliceHost.calls.clear();
+    alice.DispatchMessageFrom("bob", MSG_ARRIVAL_RENAMES, told.data(), nSize);
+    EXPECT_EQ(std::vector<std::string>{}, aliceHost.calls);
+}

@@ -861,6 +861,70 @@ TEST(UnitNetwork, PassedUnitsLeaveTheGiverOnceSentAndJoinTheTeamMateOnly)
     }
 }
 
+// The names a receiver gave what came, told back: the giver's copy, and
+// every other copy of the side, calls the platoon so when the record comes
+// from the player holding its units and every unit it names is his; an
+// item a copy calls otherwise, or a name the side bears there, keeps its
+// name. The giver alone is told.
+TEST(UnitNetwork, AReceiversRenamesActOnTheGiversCopyOnlyWhenHeCommandsAllTheyName)
+{
+    struct SRename
+    {
+        short nUnit;  // first index (group 0, kind 0: the captain's units)
+        int nDepth;
+        const char* came;
+        const char* now;
+    };
+    struct SRow
+    {
+        const char* name;
+        const char* receiver;
+        const char* giver;
+        std::vector<SRename> renames;
+        const char* platoon;  // what the giver's copy calls "1st" then
+        const char* told;     // the box shown ("": none), or null when nothing is renamed
+    } rows[] = {
+        {"the receiver's", "Bob", "Ulan", {{0, 1, "1st", "1st (2)"}}, "1st (2)",
+         "Units Renamed\nThe units you passed to the player, Bob, have been renamed on his map and hierarchy tree, "
+         "and bear the same names here.  \"1st\" is now called \"1st (2)\"."},
+        {"by way of another unit of it", "Bob", "Ulan", {{2, 1, "1st", "Alpha"}}, "Alpha",
+         "Units Renamed\nThe units you passed to the player, Bob, have been renamed on his map and hierarchy tree, "
+         "and bear the same names here.  \"1st\" is now called \"Alpha\"."},
+        {"from a player who does not hold them", "Cid", "Ulan", {{0, 1, "1st", "1st (2)"}}, "1st", nullptr},
+        {"naming a unit the giver kept too", "Bob", "Ulan", {{0, 1, "1st", "1st (2)"}, {3, 0, "D", "D (2)"}}, "1st",
+         nullptr},
+        {"to a name the side bears here", "Bob", "Ulan", {{0, 1, "1st", "D"}}, "1st", nullptr},
+        {"of a name this copy does not call it", "Bob", "Ulan", {{0, 1, "Alpha", "1st (2)"}}, "1st", nullptr},
+        // On a third copy of the side, whose player gave nothing.
+        {"another's hand-over", "Bob", "Ann", {{0, 1, "1st", "1st (2)"}}, "1st (2)", ""},
+        {"deeper than the tree here", "Bob", "Ulan", {{0, 2, "1st", "1st (2)"}}, "1st", nullptr},
+    };
+    for (const SRow& row : rows)
+    {
+        CNetworkWorld giver;
+        OpenScenario(giver, EProgram::Captain);
+        auto pSelection = Selection({}, {"1st"});
+        ASSERT_EQ(giver.Units().PassUnits(pSelection.get(), 0, giver.Map(), giver.Db()), 1) << row.name;
+        CNetUpdateRenames record;
+        record.m_strReceiver = row.receiver;
+        record.m_strGiver = row.giver;
+        for (const SRename& rename : row.renames)
+            record.m_renames.push_back({{rename.nUnit, 0, 0}, rename.nDepth, rename.came, rename.now});
+        EXPECT_EQ(giver.Units().TakeArrivalRenames(record), row.told != nullptr ? 1 : 0) << row.name;
+        const CHierarchyArray* pHeld = giver.Units().GetPresentHierarchy(2);
+        ASSERT_NE(pHeld, nullptr) << row.name;
+        int nLevel = 0;
+        EXPECT_NE(pHeld->FindByName(row.platoon, nLevel), nullptr) << row.name;
+        if (row.told != nullptr && *row.told != 0)
+        {
+            ASSERT_EQ(giver.App().m_shownMessages.size(), 1u) << row.name;
+            EXPECT_EQ(giver.App().m_shownMessages[0], CString(row.told)) << row.name;
+        }
+        else
+            EXPECT_TRUE(giver.App().m_shownMessages.empty()) << row.name;
+    }
+}
+
 // A side played by a team is one side on every copy: whichever copy
 // commands a unit, the mission's numbers count it for its side on the
 // captain's, the team-mate's and the opponent's copies alike, and a unit

@@ -1198,25 +1198,38 @@ enum class ENameRoad
     kPlayerRename,  // the captain renames the platoon, then passes the company
     kArrival,       // ... to a team-mate who holds a platoon of that name
     kPassBack,      // ... who passes it back
+    kPassBackTold,  // ... who tells the name he gave it, then passes it back
 };
 
 struct SNameRow
 {
     const char* what;
     ENameRoad road;
-    const char* captainCalls;  // the platoon on the captain's copy at the end
-    const char* mateCalls;     // ... on the team-mate's
-    const char* mateTold;      // the team-mate's "Units Received" tells
-    const char* captainTold;   // the captain's tells, when something came back
+    const char* captainCalls;   // the platoon on the captain's copy at the end
+    const char* mateCalls;      // ... on the team-mate's
+    const char* mateTold;       // the team-mate's "Units Received" tells
+    const char* captainCaption; // the captain's box, when something came back
+    const char* captainTold;    // ... and what it tells
 };
 
 const SNameRow kNameRows[] = {
-    {"a rename by the player", ENameRoad::kPlayerRename, "Bravo", "Bravo", nullptr, nullptr},
-    {"an arrival's (2)", ENameRoad::kArrival, "Bravo", "Bravo (2)",
-     "\"Bravo\" is called \"Bravo (2)\" here: your side holds a \"Bravo\" already.", nullptr},
+    {"a rename by the player", ENameRoad::kPlayerRename, "Bravo", "Bravo", nullptr, nullptr, nullptr},
+    // The team-mate's rename comes back to the captain's copy.
+    {"an arrival's (2)", ENameRoad::kArrival, "Bravo (2)", "Bravo (2)",
+     "\"Bravo\" is called \"Bravo (2)\" here: your side holds a \"Bravo\" already.", "Units Renamed",
+     "The units you passed to the player, Carol, have been renamed on his map and hierarchy tree, and bear the "
+     "same names here.  \"Bravo\" is now called \"Bravo (2)\"."},
+    // The company comes back to a copy that never learnt the rename (an
+    // older team-mate's program tells none).
     {"a pass back", ENameRoad::kPassBack, "Bravo", "Bravo (2)",
-     "\"Bravo\" is called \"Bravo (2)\" here: your side holds a \"Bravo\" already.",
+     "\"Bravo\" is called \"Bravo (2)\" here: your side holds a \"Bravo\" already.", "Units Received",
      "\"Bravo (2)\" is called \"Bravo\" here again: the name it bore here is free."},
+    // The company comes back to a copy that learnt the rename: it keeps
+    // the name both copies call it by.
+    {"a pass back after the rename came back", ENameRoad::kPassBackTold, "Bravo (2)", "Bravo (2)",
+     "\"Bravo\" is called \"Bravo (2)\" here: your side holds a \"Bravo\" already.", "Units Received",
+     "You have been passed units by the player, Carol.  They have been added to your main map and hierarchy tree "
+     "and are now under your control."},
 };
 
 class NameHoldersDemo : public ::testing::TestWithParam<SNameRow>
@@ -1244,9 +1257,10 @@ void CaptainGives(CCopy& captain, const SNameRow& row, std::vector<SSent>& sent,
 
 // Every name that "A Company"'s orders hold of its first tank platoon
 // reaches that platoon on both copies, whatever road renamed it: a
-// rename in the tree, an arrival beside a platoon of that name, a pass
-// back to the copy where the name is free again; and every rename the
-// player did not make is told.
+// rename in the tree, an arrival beside a platoon of that name (told
+// back to the giver's copy, which then calls the company's tree as the
+// receiver's does), a pass back to the copy where the name is free
+// again; and every rename the player did not make is told.
 TEST_P(NameHoldersDemo, EveryNameAnOrderHoldsReachesItsPlatoonOnBothCopies)
 {
     if (!CDemoInstall::WriterBuilt())
@@ -1263,6 +1277,8 @@ TEST_P(NameHoldersDemo, EveryNameAnOrderHoldsReachesItsPlatoonOnBothCopies)
         ExpectEveryNameReachesTheFirstTanks(captain, "Bravo", "the captain's, held as his team-mate's");
     }
     std::vector<SSent> back;
+    std::vector<SSent> toldBack;
+    std::string mateTree;
     {
         CCopy mate("names-mate", false, back);
         ASSERT_TRUE(mate.IsOpen());
@@ -1271,7 +1287,9 @@ TEST_P(NameHoldersDemo, EveryNameAnOrderHoldsReachesItsPlatoonOnBothCopies)
             mate.Take(first);
             ASSERT_TRUE(mate.Rename("2nd Tank", "Bravo"));
         }
+        back.clear();
         mate.Take(sent);
+        mateTree = mate.Describe("A Company", 0);
         ASSERT_EQ(mate.ElementFaults(), "");
         ExpectEveryNameReachesTheFirstTanks(mate, row.mateCalls, "the team-mate's");
         ASSERT_NE(mate.Doc().m_pMessageBox, nullptr);
@@ -1282,11 +1300,17 @@ TEST_P(NameHoldersDemo, EveryNameAnOrderHoldsReachesItsPlatoonOnBothCopies)
         else
             EXPECT_EQ(mate.Doc().m_pMessageBox->m_strText.Find("is called"), -1)
                 << mate.Doc().m_pMessageBox->m_strText.GetString();
-        if (row.road != ENameRoad::kPassBack)
+        if (row.road == ENameRoad::kPlayerRename)
             return;
-        back.clear();
-        ASSERT_NE(mate.Pass({"A Company"}), 0);
-        ExpectEveryNameReachesTheFirstTanks(mate, row.mateCalls, "the team-mate's, held as his captain's");
+        if (row.road == ENameRoad::kPassBack || row.road == ENameRoad::kPassBackTold)
+        {
+            if (row.road == ENameRoad::kPassBackTold)
+                toldBack = back;
+            back.clear();
+            ASSERT_NE(mate.Pass({"A Company"}), 0);
+            ExpectEveryNameReachesTheFirstTanks(mate, row.mateCalls, "the team-mate's, held as his captain's");
+            mateTree = mate.Describe("A Company", 2);
+        }
     }
     // The captain's copy, again from the start, takes what came back.
     std::vector<SSent> again;
@@ -1296,11 +1320,21 @@ TEST_P(NameHoldersDemo, EveryNameAnOrderHoldsReachesItsPlatoonOnBothCopies)
     CaptainGives(captain, row, again, againFirst);
     if (HasFatalFailure())
         return;
+    captain.Take(toldBack);
     captain.Take(back);
     ASSERT_EQ(captain.ElementFaults(), "");
     ExpectEveryNameReachesTheFirstTanks(captain, row.captainCalls, "the captain's, back");
+    if (row.road == ENameRoad::kArrival)
+    {
+        EXPECT_EQ(captain.Describe("A Company", 2), mateTree) << "both copies name the company's tree alike";
+    }
+    else if (row.road == ENameRoad::kPassBackTold)
+    {
+        EXPECT_EQ(captain.Describe("A Company", 0), mateTree) << "both copies name the company's tree alike";
+        EXPECT_EQ(captain.Doc().m_pMessageBox->m_strText.Find("is called"), -1);
+    }
     ASSERT_NE(captain.Doc().m_pMessageBox, nullptr);
-    EXPECT_EQ(captain.Doc().m_pMessageBox->m_strCaption, "Units Received");
+    EXPECT_EQ(captain.Doc().m_pMessageBox->m_strCaption, row.captainCaption);
     EXPECT_NE(captain.Doc().m_pMessageBox->m_strText.Find(row.captainTold), -1)
         << captain.Doc().m_pMessageBox->m_strText.GetString();
 }
