@@ -27,19 +27,25 @@ void CMultiplayerSession::OnStartRequestMessage(const BYTE* pData, int nLength, 
     // starts its clock on that go, with every other copy.
     BOOL bGoFollows = FALSE;
     DWORD nNumber = 0;
+    DWORD nAskerId = 0;
     for (size_t i = 0; !strName.IsEmpty() && i < m_goNotices.size(); ++i)
     {
-        if (m_goNotices[i].first == strName)
+        if (m_goNotices[i].strAsker == strName)
         {
             bGoFollows = TRUE;
-            nNumber = m_goNotices[i].second;
+            nNumber = m_goNotices[i].nNumber;
+            nAskerId = m_goNotices[i].nSenderId;
             m_goNotices.erase(m_goNotices.begin() + static_cast<std::ptrdiff_t>(i));
             break;
         }
     }
     if (m_pHost != nullptr && m_pHost->IsClockRunning())
     {
+        // This clock runs on a start the asker has not heard of yet: he
+        // is told it runs, as a repeated question is, so that his wait
+        // ends and his clock runs with this one.
         m_pHost->SendUnitsUpdate();
+        SendStartReply(MSG_START_ANSWER, strName, nNumber, nullptr, CString());
         return;
     }
     if (m_pHost != nullptr)
@@ -68,6 +74,7 @@ void CMultiplayerSession::OnStartRequestMessage(const BYTE* pData, int nLength, 
         {
             m_strGoFrom = strName;
             m_nGoFromNumber = nNumber;
+            m_nGoFromId = nAskerId;
         }
         return;
     }

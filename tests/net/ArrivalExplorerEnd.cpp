@@ -108,9 +108,11 @@ LONG GameSecond(const CArrivalExplorer& explorer) { return 100 + explorer.StepCo
 
 bool CArrivalExplorer::AnyEndTold() const
 {
+    // An end said (a surrender agreed, a result sent) counts with the box
+    // that tells it still up: a copy that comes later never hears it.
     for (const auto& pSeat : m_seats)
     {
-        if (FinalEnd(pSeat->host.calls) >= 0)
+        if (FinalEnd(pSeat->host.calls) >= 0 || pSeat->session.HasGameEnded())
             return true;
     }
     return false;

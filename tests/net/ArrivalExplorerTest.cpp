@@ -41,7 +41,8 @@ void ExploreSeeds(int nCopies, std::uint64_t nFirst, int nCount)
             continue;
         CArrivalExplorer explorer(options);
         const CArrivalExplorer::SResult result = explorer.Run();
-        ASSERT_TRUE(result.bPassed) << result.Describe(options);
+        // Every failing schedule of the table is told, not the first alone.
+        EXPECT_TRUE(result.bPassed) << result.Describe(options);
     }
 }
 
