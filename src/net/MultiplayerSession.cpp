@@ -294,6 +294,7 @@ BOOL CMultiplayerSession::IsDeparted(const CString& strName) const
 void CMultiplayerSession::ForgetLeaving()
 {
     m_astrDeparted.RemoveAll();
+    m_departedIds.clear();
     m_astrSeenTeam.RemoveAll();
     m_astrSeenOthers.RemoveAll();
     m_seenIds.clear();

@@ -443,6 +443,8 @@ public:
     CStringArray m_astrSeenOthers;
     // Their session ids at that look.
     std::vector<std::pair<CString, DWORD>> m_seenIds;
+    // The session id of the copy of each departed player that went.
+    std::vector<std::pair<CString, DWORD>> m_departedIds;
     // Whom this copy told of its own leaving: only they answer it.
     CStringArray m_astrLeavingSaidTo;
     BOOL m_bHostingDirect;
@@ -512,10 +514,16 @@ private:
     // dropping from the session (his program closed, killed or cut off):
     // once per player, whatever road told it first. No wait awaits him any
     // more, his units and ground go to his heir, and the player is told.
-    // nGoneId (not 0): the copy of that id went and he joined again under
-    // his name at once (OnPlayerCame follows), so no wait ends for want of
-    // him and only that copy's promises lapse.
-    void OnPlayerGone(const CString& strName, BOOL bTeamMate, DWORD nGoneId);
+    // nCopyId: the session id of the copy that went (0 unknown).
+    // bComesBack: he joined again under his name at once (OnPlayerCame
+    // follows), so no wait ends for want of him and only that copy's
+    // promises lapse.
+    void OnPlayerGone(const CString& strName, BOOL bTeamMate, DWORD nCopyId, BOOL bComesBack);
+    // The id seen for the player at the last look; 0 when none.
+    DWORD SeenIdOf(const CString& strName) const;
+    // A message from a gone player's name under another session id: he
+    // joined again, and comes before his new copy's message is read.
+    void NoticeReturnBySender();
     // Takes the gone road for every player the session no longer lists,
     // and the come road for every one it lists again.
     void NoticeGonePlayers();

@@ -99,6 +99,7 @@ BOOL CMultiplayerSession::DispatchMessageFrom(const CString& strFrom, DWORD dwTy
     // handles keeps its sender once that pass has returned.
     const CString strBefore = m_strFrameSender;
     m_strFrameSender = strFrom;
+    NoticeReturnBySender();
     const BOOL bGoOn = DispatchMessage(dwType, pData, nLength);
     m_strFrameSender = strBefore;
     return bGoOn;

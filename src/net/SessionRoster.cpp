@@ -44,7 +44,7 @@ void CMultiplayerSession::OnLeaving(const BYTE* pData, int nLength)
     // The answer is the leaver's alone, and names him: it reaches nobody
     // once he has gone from the session.
     SendGameMessage(strName.GetString(), strName.GetLength() + 1, MSG_LEAVING_SEEN, SEND_TO_ALL, strName);
-    OnPlayerGone(strName, (wSide != 0) == (m_bEnemySide != FALSE), 0);
+    OnPlayerGone(strName, (wSide != 0) == (m_bEnemySide != FALSE), m_nFrameSenderId, FALSE);
 }
 
 BOOL CMultiplayerSession::AnswersOwnLeaving(const BYTE* pData, int nLength) const
@@ -62,7 +62,7 @@ BOOL CMultiplayerSession::AnswersOwnLeaving(const BYTE* pData, int nLength) cons
     return FALSE;
 }
 
-void CMultiplayerSession::OnPlayerGone(const CString& strName, BOOL bTeamMate, DWORD nGoneId)
+void CMultiplayerSession::OnPlayerGone(const CString& strName, BOOL bTeamMate, DWORD nCopyId, BOOL bComesBack)
 {
     if (IsDeparted(strName))
         return;
@@ -71,14 +71,15 @@ void CMultiplayerSession::OnPlayerGone(const CString& strName, BOOL bTeamMate, D
     const CString strHeir = bTeamMate ? HeirOf(strName) : CString();
     const BOOL bWasCaptain = bTeamMate && strName == GetSideCaptain();
     m_astrDeparted.Add(strName);
+    m_departedIds.emplace_back(strName, nCopyId);
     // Whoever has gone answers no request any more, and what this copy
     // promised him lapses: a start he asked for sends no go, and is off as
     // after a refusal (any player may ask again); a surrender he asked for
     // is not this player's once he has gone, unless it was agreed.
     RemoveWaiting(strName);
-    if (nGoneId == 0)
+    if (!bComesBack)
         EndAnsweredWaits();
-    LetPromisesLapse(&strName, nGoneId);
+    LetPromisesLapse(&strName, bComesBack ? nCopyId : 0);
     if (bWasCaptain && !strHeir.IsEmpty())
     {
         m_strCaptainName = strHeir;
@@ -173,18 +174,9 @@ void CMultiplayerSession::NoticeGonePlayers()
     };
     // A player listed under a name seen at the last look with another id
     // dropped and joined again between the two looks: he went, and came.
-    const auto seenId = [this](const CString& strName)
-    {
-        for (const auto& [strSeen, nId] : m_seenIds)
-        {
-            if (strSeen == strName)
-                return nId;
-        }
-        return static_cast<DWORD>(0);
-    };
     const auto back = [&](int i)
     {
-        const DWORD nSeen = seenId(all[i]);
+        const DWORD nSeen = SeenIdOf(all[i]);
         return nSeen != 0 && nSeen != ids[static_cast<size_t>(i)];
     };
     BOOL bSame = all.GetSize() == m_astrSeenTeam.GetSize() + m_astrSeenOthers.GetSize();
@@ -206,19 +198,27 @@ void CMultiplayerSession::NoticeGonePlayers()
         else if (back(i))
         {
             returned.Add(all[i]);
-            returnedFrom.push_back(seenId(all[i]));
+            returnedFrom.push_back(SeenIdOf(all[i]));
         }
     }
     m_bRosterSeen = TRUE;
+    std::vector<DWORD> goneTeamIds;
+    std::vector<DWORD> goneIds;
     for (int i = 0; i < m_astrSeenTeam.GetSize(); ++i)
     {
         if (!listed(all, m_astrSeenTeam[i]))
+        {
             goneTeam.Add(m_astrSeenTeam[i]);
+            goneTeamIds.push_back(SeenIdOf(m_astrSeenTeam[i]));
+        }
     }
     for (int i = 0; i < m_astrSeenOthers.GetSize(); ++i)
     {
         if (!listed(all, m_astrSeenOthers[i]))
+        {
             gone.Add(m_astrSeenOthers[i]);
+            goneIds.push_back(SeenIdOf(m_astrSeenOthers[i]));
+        }
     }
     m_astrSeenTeam.RemoveAll();
     m_astrSeenOthers.RemoveAll();
@@ -234,14 +234,14 @@ void CMultiplayerSession::NoticeGonePlayers()
     for (int i = 0; i < came.GetSize(); ++i)
         OnPlayerCame(came[i]);
     for (int i = 0; i < goneTeam.GetSize(); ++i)
-        OnPlayerGone(goneTeam[i], TRUE, 0);
+        OnPlayerGone(goneTeam[i], TRUE, goneTeamIds[static_cast<size_t>(i)], FALSE);
     for (int i = 0; i < gone.GetSize(); ++i)
-        OnPlayerGone(gone[i], FALSE, 0);
+        OnPlayerGone(gone[i], FALSE, goneIds[static_cast<size_t>(i)], FALSE);
     // One who came back is asked anew before any wait he was in can end
     // without him.
     for (int i = 0; i < returned.GetSize(); ++i)
     {
-        OnPlayerGone(returned[i], listed(team, returned[i]), returnedFrom[static_cast<size_t>(i)]);
+        OnPlayerGone(returned[i], listed(team, returned[i]), returnedFrom[static_cast<size_t>(i)], TRUE);
         OnPlayerCame(returned[i]);
     }
     if (!returned.IsEmpty())
@@ -271,12 +271,49 @@ void CMultiplayerSession::LetPromisesLapse(const CString* pName, DWORD nGoneId)
     }
 }
 
+DWORD CMultiplayerSession::SeenIdOf(const CString& strName) const
+{
+    for (const auto& [strSeen, nId] : m_seenIds)
+    {
+        if (strSeen == strName)
+            return nId;
+    }
+    return 0;
+}
+
+void CMultiplayerSession::NoticeReturnBySender()
+{
+    if (m_nFrameSenderId == 0 || !IsDeparted(m_strFrameSender))
+        return;
+    DWORD nGoneId = 0;
+    for (const auto& [strName, nId] : m_departedIds)
+    {
+        if (strName == m_strFrameSender)
+            nGoneId = nId;
+    }
+    if (nGoneId == 0 || nGoneId == m_nFrameSenderId)
+        return;
+    // This copy is the one the next look will list: it is not a second
+    // return.
+    for (auto& [strSeen, nId] : m_seenIds)
+    {
+        if (strSeen == m_strFrameSender)
+            nId = m_nFrameSenderId;
+    }
+    OnPlayerCame(m_strFrameSender);
+}
+
 void CMultiplayerSession::OnPlayerCame(const CString& strName)
 {
     for (int i = m_astrDeparted.GetSize() - 1; i >= 0; --i)
     {
         if (m_astrDeparted[i] == strName)
             m_astrDeparted.RemoveAt(i);
+    }
+    for (size_t i = m_departedIds.size(); i-- > 0;)
+    {
+        if (m_departedIds[i].first == strName)
+            m_departedIds.erase(m_departedIds.begin() + static_cast<std::ptrdiff_t>(i));
     }
     // A player seated while this player's start is asked is asked too: the
     // go starts his clock with every other.

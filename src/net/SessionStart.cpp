@@ -39,6 +39,13 @@ void CMultiplayerSession::OnStartRequestMessage(const BYTE* pData, int nLength, 
             break;
         }
     }
+    // A game that ended here starts no clock again: the start is refused,
+    // which also ends the wait of those who concurred.
+    if (HasGameEnded())
+    {
+        SendStartReply(MSG_START_REFUSED, strName, nNumber, nullptr, CString());
+        return;
+    }
     if (m_pHost != nullptr && m_pHost->IsClockRunning())
     {
         // This clock runs on a start the asker has not heard of yet: he
@@ -166,8 +173,9 @@ void CMultiplayerSession::OnStartGo(const BYTE* pData, int nLength)
         return;
     m_strGoFrom.Empty();
     // Two requests that crossed were both agreed: this copy's clock
-    // already runs, on its own go.
-    if (m_pHost != nullptr && m_pHost->IsClockRunning())
+    // already runs, on its own go. A game that ended here meanwhile stays
+    // ended.
+    if ((m_pHost != nullptr && m_pHost->IsClockRunning()) || HasGameEnded())
         return;
     m_bStarted = TRUE;
     if (m_pHost != nullptr)

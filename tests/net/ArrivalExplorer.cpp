@@ -506,6 +506,14 @@ void CArrivalExplorer::EndStartWaitIfSettled(CExplorerSeat& seat)
     if (!seat.bStartWait)
         return;
     CMultiplayerSession& session = seat.session;
+    // The application gives the wait up once the mission's end is
+    // scheduled (a surrender or a result came instead of the answer).
+    if (MissionEnded(seat))
+    {
+        seat.bStartWait = false;
+        session.EndStartWait();
+        return;
+    }
     if (session.m_bAllAnswered)
     {
         seat.bStartWait = false;
@@ -768,8 +776,7 @@ std::vector<CArrivalExplorer::SStep> CArrivalExplorer::DefaultSteps()
                      {
                          // A mission that ended has no clock to start.
                          return idle(e, s) && !s.host.m_bClockRunning && !s.bStartWait && !s.bSurrenderAsked &&
-                                !s.session.IsAwaitingGo() && s.session.m_pLink != nullptr &&
-                                !s.session.HasGameEnded() && !s.bMissionEndScheduled;
+                                !s.session.IsAwaitingGo() && s.session.m_pLink != nullptr && !MissionEnded(s);
                      },
                      [](CArrivalExplorer& e, CExplorerSeat& s, int)
                      {

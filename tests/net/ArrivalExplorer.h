@@ -274,6 +274,9 @@ public:
     // The captain's Yes to a joiner's request, as the captain answered it.
     void NoteJoinAnswer(const CExplorerSeat& captain, const SBox& box);
     int StepCount() const { return m_nSteps; }
+    // The game ended on the seat's copy: its end was told, scheduled, or
+    // said by the session.
+    static bool MissionEnded(const CExplorerSeat& seat);
     // Some copy ended the game or was told its end: nobody joins it again.
     bool AnyEndTold() const;
     // The side whose victory every end test of this schedule finds.
