@@ -60,7 +60,8 @@ void CMultiplayerSession::OnStartRequestMessage(const BYTE* pData, int nLength, 
         m_pHost->CaptureUnitsUpdate(pData + nUsed, nLength - nUsed, CommanderFrom());
         m_pHost->UpdateOrderOnStart();
     }
-    if (!OnStartRequest(strName))
+    // A Yes given after the game ended under the box is a No.
+    if (!OnStartRequest(strName) || HasGameEnded())
     {
         SendStartReply(MSG_START_REFUSED, strName, nNumber, nullptr, CString());
         return;
