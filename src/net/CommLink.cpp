@@ -85,6 +85,13 @@ BOOL CCommLink::ListPlayers(CStringArray& names, BOOL)
 
 BOOL CCommLink::ListTeamedPlayers(CStringArray& names) { return ListPlayers(names, FALSE); }
 
+BOOL CCommLink::ListTeamedPlayerIds(CStringArray& names, std::vector<DWORD>& ids)
+{
+    const BOOL bListed = ListTeamedPlayers(names);
+    ids.assign(static_cast<size_t>(names.GetSize()), 0);
+    return bListed;
+}
+
 BOOL CCommLink::CountLivePlayers(int* pCount)
 {
     // A link to one peer: both are there while it is up.

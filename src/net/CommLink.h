@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class CCommLink
 {
@@ -54,6 +55,10 @@ public:
     // have joined a team, not one still asking to join. A link without
     // teams lists the whole game's.
     virtual BOOL ListTeamedPlayers(CStringArray& names);
+    // The same players with their session ids, in one look: a player who
+    // joined again under his name has a new id. A link that knows no ids
+    // gives 0 for each.
+    virtual BOOL ListTeamedPlayerIds(CStringArray& names, std::vector<DWORD>& ids);
     // Removes players who are gone and counts those left, this one
     // included; FALSE when the link cannot tell.
     virtual BOOL CountLivePlayers(int* pCount);

@@ -112,6 +112,8 @@ public:
     // link stamped it; FALSE when the link does not say (a link of two
     // ends stamps nobody) or nothing was handed out.
     BOOL NameLastSender(CString& strName) const;
+    // The stamp of the message handed out last: its sender's session id.
+    int GetLastSender() const { return m_nLastSender; }
     // Writes the sender into the status field of a whole received frame
     // that starts at pFrame (left as it is when it is no such frame).
     static void StampSender(BYTE* pFrame, int nSize, DWORD dwSender);

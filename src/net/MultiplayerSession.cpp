@@ -190,7 +190,9 @@ int CMultiplayerSession::BeginWaitForPlayers()
     m_bAllAnswered = FALSE;
     m_bAnswerAgreed = FALSE;
     m_astrWaiting.RemoveAll();
-    if (!ListPresentPlayers(m_astrWaiting, FALSE))
+    // Those who play are asked: one still asking to join a side has no
+    // clock to start, and is asked once he is seated (OnPlayerCame).
+    if (!ListPlayingPlayers(m_astrWaiting))
         return 0;
     if (m_astrWaiting.IsEmpty())
     {
@@ -199,6 +201,16 @@ int CMultiplayerSession::BeginWaitForPlayers()
         m_bAnswerAgreed = TRUE;
         return 1;
     }
+    ++m_nAskNumber;
+    SendStartQuestion(CString());
+    m_lastAsked = std::chrono::steady_clock::now();
+    OpenWaitDialog("Waiting for all players to answer your request.");
+    m_bWaiting = TRUE;
+    return 1;
+}
+
+void CMultiplayerSession::SendStartQuestion(const CString& strTo)
+{
     std::vector<BYTE> request(m_strScreenName.GetString(), m_strScreenName.GetString() + m_strScreenName.GetLength());
     request.push_back(0);
     if (m_pHost != nullptr)
@@ -206,13 +218,9 @@ int CMultiplayerSession::BeginWaitForPlayers()
     // The request names itself: its asker and his number for it.
     std::vector<BYTE> notice;
     AppendName(notice, m_strScreenName);
-    AppendNumber32(notice, ++m_nAskNumber);
-    SendGameMessage(notice.data(), static_cast<int>(notice.size()), MSG_START_GO_FOLLOWS, SEND_TO_ALL, CString());
-    SendGameMessage(request.data(), static_cast<int>(request.size()), MSG_START_REQUEST, SEND_TO_ALL, CString());
-    m_lastAsked = std::chrono::steady_clock::now();
-    OpenWaitDialog("Waiting for all players to answer your request.");
-    m_bWaiting = TRUE;
-    return 1;
+    AppendNumber32(notice, m_nAskNumber);
+    SendGameMessage(notice.data(), static_cast<int>(notice.size()), MSG_START_GO_FOLLOWS, SEND_TO_ALL, strTo);
+    SendGameMessage(request.data(), static_cast<int>(request.size()), MSG_START_REQUEST, SEND_TO_ALL, strTo);
 }
 
 BOOL CMultiplayerSession::IsGameGoing() const { return m_pHost != nullptr && m_pHost->IsGameGoing(); }
@@ -246,11 +254,30 @@ BOOL CMultiplayerSession::ListPresentPlayers(CStringArray& names, BOOL bTeam) co
     names.RemoveAll();
     if (m_pLink == nullptr || m_pLink->GetLink() == nullptr || !m_pLink->GetLink()->ListPlayers(names, bTeam))
         return FALSE;
+    DropDeparted(names);
+    return TRUE;
+}
+
+void CMultiplayerSession::DropDeparted(CStringArray& names) const
+{
     for (int i = names.GetSize() - 1; i >= 0; --i)
     {
         if (IsDeparted(names[i]))
             names.RemoveAt(i);
     }
+}
+
+BOOL CMultiplayerSession::ListPlayingPlayers(CStringArray& names) const
+{
+    names.RemoveAll();
+    // A player who sits in no side's group plays where nobody does: all
+    // in the session play.
+    CStringArray team;
+    if (m_pLink == nullptr || m_pLink->GetLink() == nullptr || !m_pLink->GetLink()->ListPlayers(team, TRUE))
+        return ListPresentPlayers(names, FALSE);
+    if (!m_pLink->GetLink()->ListTeamedPlayers(names))
+        return FALSE;
+    DropDeparted(names);
     return TRUE;
 }
 
@@ -267,8 +294,11 @@ BOOL CMultiplayerSession::IsDeparted(const CString& strName) const
 void CMultiplayerSession::ForgetLeaving()
 {
     m_astrDeparted.RemoveAll();
+    m_departedIds.clear();
     m_astrSeenTeam.RemoveAll();
     m_astrSeenOthers.RemoveAll();
+    m_seenIds.clear();
+    m_astrLeavingSaidTo.RemoveAll();
     m_bRosterSeen = FALSE;
     m_bExitNotice = FALSE;
     m_bLeft = FALSE;
@@ -307,6 +337,7 @@ int CMultiplayerSession::LeaveGame()
         notice.push_back(static_cast<BYTE>(wSide & 0xFF));
         notice.push_back(static_cast<BYTE>(wSide >> 8));
         SendGameMessage(notice.data(), static_cast<int>(notice.size()), MSG_LEAVING, SEND_TO_ALL, CString());
+        m_astrLeavingSaidTo.Copy(present);
     }
     m_bLeft = TRUE;
     if (bNoticed)

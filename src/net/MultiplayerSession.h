@@ -444,6 +444,12 @@ public:
     // leaving message came or not.
     CStringArray m_astrSeenTeam;
     CStringArray m_astrSeenOthers;
+    // Their session ids at that look.
+    std::vector<std::pair<CString, DWORD>> m_seenIds;
+    // The session id of the copy of each departed player that went.
+    std::vector<std::pair<CString, DWORD>> m_departedIds;
+    // Whom this copy told of its own leaving: only they answer it.
+    CStringArray m_astrLeavingSaidTo;
     BOOL m_bHostingDirect;
     CMessage* m_pLink;  // the message layer; owned
 
@@ -478,6 +484,13 @@ private:
     // The session's players (the own team's with bTeam) without the local
     // player and those who have left; FALSE when they cannot be listed.
     BOOL ListPresentPlayers(CStringArray& names, BOOL bTeam) const;
+    // The players of ListPresentPlayers who sit on a side (all of them
+    // where this player sits in no side's group).
+    BOOL ListPlayingPlayers(CStringArray& names) const;
+    void DropDeparted(CStringArray& names) const;
+    // The start request of m_nAskNumber with its notice that a go follows,
+    // to all or (strTo) to one player seated while it is asked.
+    void SendStartQuestion(const CString& strTo);
     // A wait whose last awaited player has answered, or left, ends: the
     // start as agreed, the surrender as agreed by the team.
     void EndAnsweredWaits();
@@ -504,7 +517,16 @@ private:
     // dropping from the session (his program closed, killed or cut off):
     // once per player, whatever road told it first. No wait awaits him any
     // more, his units and ground go to his heir, and the player is told.
-    void OnPlayerGone(const CString& strName, BOOL bTeamMate);
+    // nCopyId: the session id of the copy that went (0 unknown).
+    // bComesBack: he joined again under his name at once (OnPlayerCame
+    // follows), so no wait ends for want of him and only that copy's
+    // promises lapse.
+    void OnPlayerGone(const CString& strName, BOOL bTeamMate, DWORD nCopyId, BOOL bComesBack);
+    // The id seen for the player at the last look; 0 when none.
+    DWORD SeenIdOf(const CString& strName) const;
+    // A message from a gone player's name under another session id: he
+    // joined again, and comes before his new copy's message is read.
+    void NoticeReturnBySender();
     // Takes the gone road for every player the session no longer lists,
     // and the come road for every one it lists again.
     void NoticeGonePlayers();
@@ -513,11 +535,15 @@ private:
     // told as the first was.
     void OnPlayerCame(const CString& strName);
     BOOL IsDeparted(const CString& strName) const;
+    // A "leaving seen" that answers the leaving this copy said, from a
+    // player it said it to.
+    BOOL AnswersOwnLeaving(const BYTE* pData, int nLength) const;
     // What this copy promised the player (all players when null): a start
     // he asked for sends no go and is off, as after a refusal, so that any
     // player may ask again; a surrender he asked for is this player's no
     // more, unless it was agreed.
-    void LetPromisesLapse(const CString* pName);
+    // nGoneId: only what was promised to that copy of him lapses (0: all).
+    void LetPromisesLapse(const CString* pName, DWORD nGoneId);
     // Whether a message naming strNamed as its author came from him (or
     // from a link that does not say who sent it); one that did not is
     // logged and refused.
@@ -548,8 +574,20 @@ private:
     // The asker whose go this player waits for, and every asker who said a
     // go will follow the request he sends next, with his number for it
     // (each asker's own: notices of several askers may cross).
+    // Each kept with the session id of the copy that said it: a player who
+    // joined again under his name is not held to his earlier copy's word.
     CString m_strGoFrom;
-    std::vector<std::pair<CString, DWORD>> m_goNotices;
+    DWORD m_nGoFromId = 0;
+    struct SGoNotice
+    {
+        CString strAsker;
+        DWORD nNumber = 0;
+        DWORD nSenderId = 0;
+    };
+    std::vector<SGoNotice> m_goNotices;
+    // The session id the message being handled was stamped with; 0 where
+    // the link stamps none.
+    DWORD m_nFrameSenderId = 0;
     // ---- Which start request a start message is about ----
     // A request names itself: its asker and a number he counts up with each
     // question (m_nAskNumber, this player's own), told with the go notice.

@@ -249,7 +249,12 @@ BOOL CNetLink::ListPlayers(CStringArray& names, BOOL bTeam)
     return (bTeam ? m_pSession->ListGroupPlayers(names) : m_pSession->ListGamePlayers(names)) != 0;
 }
 
-BOOL CNetLink::ListTeamedPlayers(CStringArray& names) { return m_pSession->ListTeamedPlayers(names) != 0; }
+BOOL CNetLink::ListTeamedPlayers(CStringArray& names) { return m_pSession->ListTeamedPlayers(names, nullptr) != 0; }
+
+BOOL CNetLink::ListTeamedPlayerIds(CStringArray& names, std::vector<DWORD>& ids)
+{
+    return m_pSession->ListTeamedPlayers(names, &ids) != 0;
+}
 
 BOOL CNetLink::NameOfSender(int nSender, CString& strName)
 {

@@ -40,6 +40,7 @@ public:
     int SetMode(int nMode) override;
     BOOL ListPlayers(CStringArray& names, BOOL bTeam) override;
     BOOL ListTeamedPlayers(CStringArray& names) override;
+    BOOL ListTeamedPlayerIds(CStringArray& names, std::vector<DWORD>& ids) override;
     BOOL CountLivePlayers(int* pCount) override;
     BOOL JoinTeamGroup(const CString& strTeam) override;
     BOOL NameOfSender(int nSender, CString& strName) override;

@@ -737,18 +737,25 @@ int CPlaySession::ListGamePlayers(CStringArray& names)
     return 1;
 }
 
-int CPlaySession::ListTeamedPlayers(CStringArray& names)
+int CPlaySession::ListTeamedPlayers(CStringArray& names, std::vector<DWORD>* pIds)
 {
     names.RemoveAll();
+    if (pIds != nullptr)
+        pIds->clear();
     std::lock_guard<std::mutex> lock(m_lock);
     if (!m_bConnected)
         return 0;
-    const auto teamed = [this](const CSessionRoster::Player& p)
+    // Asked last for each player listed: an id is kept for each name added.
+    const auto teamed = [this, pIds](const CSessionRoster::Player& p)
     {
         for (const CSessionRoster::Group& group : m_readRoster.groups)
         {
             if (std::find(group.members.begin(), group.members.end(), p.id) != group.members.end())
+            {
+                if (pIds != nullptr)
+                    pIds->push_back(p.id);
                 return true;
+            }
         }
         return false;
     };

@@ -156,8 +156,9 @@ public:
     // sent before it.
     int ListGroupPlayers(CStringArray& names);
     int ListGamePlayers(CStringArray& names);
-    // The players of ListGamePlayers who are in a group.
-    int ListTeamedPlayers(CStringArray& names);
+    // The players of ListGamePlayers who are in a group, with their ids in
+    // *pIds when asked.
+    int ListTeamedPlayers(CStringArray& names, std::vector<DWORD>* pIds);
     DWORD GetLocalPlayerId() const;
     // Whether the roster as last received, ahead of the messages still
     // queued, seats the player in the team's group.

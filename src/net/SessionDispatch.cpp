@@ -55,7 +55,11 @@ BOOL CMultiplayerSession::ProcessMessages()
             break;
         CString strFrom;
         m_pLink->NameLastSender(strFrom);
-        if (!DispatchMessageFrom(strFrom, dwType, m_buffer.data(), nLength))
+        const DWORD nIdBefore = m_nFrameSenderId;
+        m_nFrameSenderId = static_cast<DWORD>(m_pLink->GetLastSender());
+        const BOOL bGoOn = DispatchMessageFrom(strFrom, dwType, m_buffer.data(), nLength);
+        m_nFrameSenderId = nIdBefore;
+        if (!bGoOn)
             break;
     }
     // A player who dropped from the session without a word has gone as
@@ -83,7 +87,7 @@ void CMultiplayerSession::ReportLinkLost()
     CloseWaitDialog();
     m_bWaiting = FALSE;
     // Nobody is left to keep a promise to.
-    LetPromisesLapse(nullptr);
+    LetPromisesLapse(nullptr, 0);
     ShowMessage(kConnectionBroken, "Disconnected!", MB_OK | MB_ICONEXCLAMATION);
     DeleteArenaTalk();
     DeleteMessageLayer();
@@ -95,6 +99,7 @@ BOOL CMultiplayerSession::DispatchMessageFrom(const CString& strFrom, DWORD dwTy
     // handles keeps its sender once that pass has returned.
     const CString strBefore = m_strFrameSender;
     m_strFrameSender = strFrom;
+    NoticeReturnBySender();
     const BOOL bGoOn = DispatchMessage(dwType, pData, nLength);
     m_strFrameSender = strBefore;
     return bGoOn;
@@ -159,10 +164,14 @@ BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int n
         OnLeaving(pData, nLength);
         break;
     case MSG_LEAVING_SEEN:
-        // Only the answer to this player's own leaving deafens him: an
-        // answer to another's (an older program's, sent to all) is not his.
-        if (!m_strScreenName.IsEmpty() && ReadPayloadName(pData, nLength) == m_strScreenName)
-            m_bLeft = TRUE;
+        // This player stopped listening when he said he was leaving; an
+        // answer changes nothing on any copy. One that answers no leaving of
+        // his (forged, or meant for an earlier copy under his name, which
+        // the relay hands to the player of that name now) must not deafen
+        // him.
+        if (!AnswersOwnLeaving(pData, nLength))
+            NetLog("leaving-seen from '%s' dropped: this copy said no leaving to him",
+                   m_strFrameSender.GetString());
         break;
     case MSG_MAY_START:
         // Asked again: a player who concurred says so again, without his
@@ -180,16 +189,17 @@ BOOL CMultiplayerSession::DispatchMessage(DWORD dwType, const BYTE* pData, int n
         const CString strAsker = ReadPayloadName(pData, nLength, &nUsed);
         const DWORD nNumber = ReadNumber32(pData + nUsed, nLength - nUsed);
         BOOL bKnown = FALSE;
-        for (auto& [strName, nAnnounced] : m_goNotices)
+        for (SGoNotice& notice : m_goNotices)
         {
-            if (strName == strAsker)
+            if (notice.strAsker == strAsker)
             {
-                nAnnounced = nNumber;
+                notice.nNumber = nNumber;
+                notice.nSenderId = m_nFrameSenderId;
                 bKnown = TRUE;
             }
         }
         if (!bKnown)
-            m_goNotices.emplace_back(strAsker, nNumber);
+            m_goNotices.push_back({strAsker, nNumber, m_nFrameSenderId});
         break;
     }
     case MSG_START_TAG:

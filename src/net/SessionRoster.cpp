@@ -44,10 +44,25 @@ void CMultiplayerSession::OnLeaving(const BYTE* pData, int nLength)
     // The answer is the leaver's alone, and names him: it reaches nobody
     // once he has gone from the session.
     SendGameMessage(strName.GetString(), strName.GetLength() + 1, MSG_LEAVING_SEEN, SEND_TO_ALL, strName);
-    OnPlayerGone(strName, (wSide != 0) == (m_bEnemySide != FALSE));
+    OnPlayerGone(strName, (wSide != 0) == (m_bEnemySide != FALSE), m_nFrameSenderId, FALSE);
 }
 
-void CMultiplayerSession::OnPlayerGone(const CString& strName, BOOL bTeamMate)
+BOOL CMultiplayerSession::AnswersOwnLeaving(const BYTE* pData, int nLength) const
+{
+    if (!m_bLeft || m_astrLeavingSaidTo.IsEmpty() || ReadPayloadName(pData, nLength) != m_strScreenName)
+        return FALSE;
+    // A link that stamps no sender has one peer, who was told.
+    if (m_strFrameSender.IsEmpty())
+        return TRUE;
+    for (int i = 0; i < m_astrLeavingSaidTo.GetSize(); ++i)
+    {
+        if (m_astrLeavingSaidTo[i] == m_strFrameSender)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void CMultiplayerSession::OnPlayerGone(const CString& strName, BOOL bTeamMate, DWORD nCopyId, BOOL bComesBack)
 {
     if (IsDeparted(strName))
         return;
@@ -56,13 +71,15 @@ void CMultiplayerSession::OnPlayerGone(const CString& strName, BOOL bTeamMate)
     const CString strHeir = bTeamMate ? HeirOf(strName) : CString();
     const BOOL bWasCaptain = bTeamMate && strName == GetSideCaptain();
     m_astrDeparted.Add(strName);
+    m_departedIds.emplace_back(strName, nCopyId);
     // Whoever has gone answers no request any more, and what this copy
     // promised him lapses: a start he asked for sends no go, and is off as
     // after a refusal (any player may ask again); a surrender he asked for
     // is not this player's once he has gone, unless it was agreed.
     RemoveWaiting(strName);
-    EndAnsweredWaits();
-    LetPromisesLapse(&strName);
+    if (!bComesBack)
+        EndAnsweredWaits();
+    LetPromisesLapse(&strName, bComesBack ? nCopyId : 0);
     if (bWasCaptain && !strHeir.IsEmpty())
     {
         m_strCaptainName = strHeir;
@@ -137,8 +154,10 @@ void CMultiplayerSession::NoticeGonePlayers()
     // With nobody else left the link itself is lost, which the pass tells
     // as a broken connection once the last messages are read.
     CStringArray all;
+    std::vector<DWORD> ids;
     CStringArray team;
-    if (!m_pLink->GetLink()->ListTeamedPlayers(all) || all.IsEmpty() || !m_pLink->GetLink()->ListPlayers(team, TRUE))
+    if (!m_pLink->GetLink()->ListTeamedPlayerIds(all, ids) || all.IsEmpty() ||
+        ids.size() != static_cast<size_t>(all.GetSize()) || !m_pLink->GetLink()->ListPlayers(team, TRUE))
         return;
     // The lists are those of the messages the link has handed over: one
     // that came before a going is read before the going is taken.
@@ -153,9 +172,16 @@ void CMultiplayerSession::NoticeGonePlayers()
         }
         return FALSE;
     };
+    // A player listed under a name seen at the last look with another id
+    // dropped and joined again between the two looks: he went, and came.
+    const auto back = [&](int i)
+    {
+        const DWORD nSeen = SeenIdOf(all[i]);
+        return nSeen != 0 && nSeen != ids[static_cast<size_t>(i)];
+    };
     BOOL bSame = all.GetSize() == m_astrSeenTeam.GetSize() + m_astrSeenOthers.GetSize();
     for (int i = 0; bSame && i < all.GetSize(); ++i)
-        bSame = listed(m_astrSeenTeam, all[i]) || listed(m_astrSeenOthers, all[i]);
+        bSame = (listed(m_astrSeenTeam, all[i]) || listed(m_astrSeenOthers, all[i])) && !back(i);
     if (bSame)
         return;
     // The gone are taken from the last look, the team-mates first: a
@@ -163,50 +189,79 @@ void CMultiplayerSession::NoticeGonePlayers()
     CStringArray gone;
     CStringArray goneTeam;
     CStringArray came;
+    CStringArray returned;
+    std::vector<DWORD> returnedFrom;
     for (int i = 0; m_bRosterSeen && i < all.GetSize(); ++i)
     {
         if (!listed(m_astrSeenTeam, all[i]) && !listed(m_astrSeenOthers, all[i]))
             came.Add(all[i]);
+        else if (back(i))
+        {
+            returned.Add(all[i]);
+            returnedFrom.push_back(SeenIdOf(all[i]));
+        }
     }
     m_bRosterSeen = TRUE;
+    std::vector<DWORD> goneTeamIds;
+    std::vector<DWORD> goneIds;
     for (int i = 0; i < m_astrSeenTeam.GetSize(); ++i)
     {
         if (!listed(all, m_astrSeenTeam[i]))
+        {
             goneTeam.Add(m_astrSeenTeam[i]);
+            goneTeamIds.push_back(SeenIdOf(m_astrSeenTeam[i]));
+        }
     }
     for (int i = 0; i < m_astrSeenOthers.GetSize(); ++i)
     {
         if (!listed(all, m_astrSeenOthers[i]))
+        {
             gone.Add(m_astrSeenOthers[i]);
+            goneIds.push_back(SeenIdOf(m_astrSeenOthers[i]));
+        }
     }
     m_astrSeenTeam.RemoveAll();
     m_astrSeenOthers.RemoveAll();
+    m_seenIds.clear();
     for (int i = 0; i < all.GetSize(); ++i)
     {
         if (listed(team, all[i]))
             m_astrSeenTeam.Add(all[i]);
         else
             m_astrSeenOthers.Add(all[i]);
+        m_seenIds.emplace_back(all[i], ids[static_cast<size_t>(i)]);
     }
     for (int i = 0; i < came.GetSize(); ++i)
         OnPlayerCame(came[i]);
     for (int i = 0; i < goneTeam.GetSize(); ++i)
-        OnPlayerGone(goneTeam[i], TRUE);
+        OnPlayerGone(goneTeam[i], TRUE, goneTeamIds[static_cast<size_t>(i)], FALSE);
     for (int i = 0; i < gone.GetSize(); ++i)
-        OnPlayerGone(gone[i], FALSE);
+        OnPlayerGone(gone[i], FALSE, goneIds[static_cast<size_t>(i)], FALSE);
+    // One who came back is asked anew before any wait he was in can end
+    // without him.
+    for (int i = 0; i < returned.GetSize(); ++i)
+    {
+        OnPlayerGone(returned[i], listed(team, returned[i]), returnedFrom[static_cast<size_t>(i)], TRUE);
+        OnPlayerCame(returned[i]);
+    }
+    if (!returned.IsEmpty())
+        EndAnsweredWaits();
 }
 
-void CMultiplayerSession::LetPromisesLapse(const CString* pName)
+void CMultiplayerSession::LetPromisesLapse(const CString* pName, DWORD nGoneId)
 {
     const auto his = [pName](const CString& strName) { return !strName.IsEmpty() && (pName == nullptr || strName == *pName); };
-    if (his(m_strGoFrom))
+    // A promise to a copy of him that is still here (he came back, and it
+    // spoke already) holds.
+    const auto toGone = [nGoneId](DWORD nId) { return nGoneId == 0 || nId == 0 || nId == nGoneId; };
+    if (his(m_strGoFrom) && toGone(m_nGoFromId))
     {
         m_strGoFrom.Empty();
         m_bOtherAskedFirst = FALSE;
     }
     for (size_t i = m_goNotices.size(); i-- > 0;)
     {
-        if (his(m_goNotices[i].first))
+        if (his(m_goNotices[i].strAsker) && toGone(m_goNotices[i].nSenderId))
             m_goNotices.erase(m_goNotices.begin() + static_cast<std::ptrdiff_t>(i));
     }
     if (his(m_strSurrenderAsker) && !m_bSurrenderSettled)
@@ -216,6 +271,38 @@ void CMultiplayerSession::LetPromisesLapse(const CString* pName)
     }
 }
 
+DWORD CMultiplayerSession::SeenIdOf(const CString& strName) const
+{
+    for (const auto& [strSeen, nId] : m_seenIds)
+    {
+        if (strSeen == strName)
+            return nId;
+    }
+    return 0;
+}
+
+void CMultiplayerSession::NoticeReturnBySender()
+{
+    if (m_nFrameSenderId == 0 || !IsDeparted(m_strFrameSender))
+        return;
+    DWORD nGoneId = 0;
+    for (const auto& [strName, nId] : m_departedIds)
+    {
+        if (strName == m_strFrameSender)
+            nGoneId = nId;
+    }
+    if (nGoneId == 0 || nGoneId == m_nFrameSenderId)
+        return;
+    // This copy is the one the next look will list: it is not a second
+    // return.
+    for (auto& [strSeen, nId] : m_seenIds)
+    {
+        if (strSeen == m_strFrameSender)
+            nId = m_nFrameSenderId;
+    }
+    OnPlayerCame(m_strFrameSender);
+}
+
 void CMultiplayerSession::OnPlayerCame(const CString& strName)
 {
     for (int i = m_astrDeparted.GetSize() - 1; i >= 0; --i)
@@ -223,4 +310,16 @@ void CMultiplayerSession::OnPlayerCame(const CString& strName)
         if (m_astrDeparted[i] == strName)
             m_astrDeparted.RemoveAt(i);
     }
+    for (size_t i = m_departedIds.size(); i-- > 0;)
+    {
+        if (m_departedIds[i].first == strName)
+            m_departedIds.erase(m_departedIds.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    // A player seated while this player's start is asked is asked too: the
+    // go starts his clock with every other.
+    if (!m_bWaiting)
+        return;
+    RemoveWaiting(strName);
+    m_astrWaiting.Add(strName);
+    SendStartQuestion(strName);
 }

@@ -27,19 +27,32 @@ void CMultiplayerSession::OnStartRequestMessage(const BYTE* pData, int nLength, 
     // starts its clock on that go, with every other copy.
     BOOL bGoFollows = FALSE;
     DWORD nNumber = 0;
+    DWORD nAskerId = 0;
     for (size_t i = 0; !strName.IsEmpty() && i < m_goNotices.size(); ++i)
     {
-        if (m_goNotices[i].first == strName)
+        if (m_goNotices[i].strAsker == strName)
         {
             bGoFollows = TRUE;
-            nNumber = m_goNotices[i].second;
+            nNumber = m_goNotices[i].nNumber;
+            nAskerId = m_goNotices[i].nSenderId;
             m_goNotices.erase(m_goNotices.begin() + static_cast<std::ptrdiff_t>(i));
             break;
         }
     }
+    // A game that ended here starts no clock again: the start is refused,
+    // which also ends the wait of those who concurred.
+    if (HasGameEnded())
+    {
+        SendStartReply(MSG_START_REFUSED, strName, nNumber, nullptr, CString());
+        return;
+    }
     if (m_pHost != nullptr && m_pHost->IsClockRunning())
     {
+        // This clock runs on a start the asker has not heard of yet: he
+        // is told it runs, as a repeated question is, so that his wait
+        // ends and his clock runs with this one.
         m_pHost->SendUnitsUpdate();
+        SendStartReply(MSG_START_ANSWER, strName, nNumber, nullptr, CString());
         return;
     }
     if (m_pHost != nullptr)
@@ -47,7 +60,8 @@ void CMultiplayerSession::OnStartRequestMessage(const BYTE* pData, int nLength, 
         m_pHost->CaptureUnitsUpdate(pData + nUsed, nLength - nUsed, CommanderFrom());
         m_pHost->UpdateOrderOnStart();
     }
-    if (!OnStartRequest(strName))
+    // A Yes given after the game ended under the box is a No.
+    if (!OnStartRequest(strName) || HasGameEnded())
     {
         SendStartReply(MSG_START_REFUSED, strName, nNumber, nullptr, CString());
         return;
@@ -68,6 +82,7 @@ void CMultiplayerSession::OnStartRequestMessage(const BYTE* pData, int nLength, 
         {
             m_strGoFrom = strName;
             m_nGoFromNumber = nNumber;
+            m_nGoFromId = nAskerId;
         }
         return;
     }
@@ -159,8 +174,9 @@ void CMultiplayerSession::OnStartGo(const BYTE* pData, int nLength)
         return;
     m_strGoFrom.Empty();
     // Two requests that crossed were both agreed: this copy's clock
-    // already runs, on its own go.
-    if (m_pHost != nullptr && m_pHost->IsClockRunning())
+    // already runs, on its own go. A game that ended here meanwhile stays
+    // ended.
+    if ((m_pHost != nullptr && m_pHost->IsClockRunning()) || HasGameEnded())
         return;
     m_bStarted = TRUE;
     if (m_pHost != nullptr)

@@ -150,6 +150,14 @@ public:
             return FALSE;
         return CArrivalExplorer::ListFromRoster(m_seat, names, CArrivalExplorer::kTeamed) ? TRUE : FALSE;
     }
+    BOOL ListTeamedPlayerIds(CStringArray& names, std::vector<DWORD>& ids) override
+    {
+        names.RemoveAll();
+        ids.clear();
+        if (!m_seat.bLinkUp)
+            return FALSE;
+        return CArrivalExplorer::ListFromRoster(m_seat, names, CArrivalExplorer::kTeamed, &ids) ? TRUE : FALSE;
+    }
     BOOL CountLivePlayers(int* pCount) override
     {
         if (pCount != nullptr)
@@ -251,7 +259,8 @@ std::string CArrivalExplorer::SResult::Describe(const SOptions& options) const
     return text.str();
 }
 
-bool CArrivalExplorer::ListFromRoster(const CExplorerSeat& seat, CStringArray& names, EListing listing)
+bool CArrivalExplorer::ListFromRoster(const CExplorerSeat& seat, CStringArray& names, EListing listing,
+                                      std::vector<DWORD>* pIds)
 {
     names.RemoveAll();
     const CSessionRoster& roster = seat.readRoster;
@@ -270,6 +279,8 @@ bool CArrivalExplorer::ListFromRoster(const CExplorerSeat& seat, CStringArray& n
         if ((listing == kTeam && !bInTeam) || (listing == kTeamed && !bGrouped))
             continue;
         names.Add(player.name);
+        if (pIds != nullptr)
+            pIds->push_back(player.id);
     }
     return true;
 }
@@ -495,6 +506,14 @@ void CArrivalExplorer::EndStartWaitIfSettled(CExplorerSeat& seat)
     if (!seat.bStartWait)
         return;
     CMultiplayerSession& session = seat.session;
+    // The application gives the wait up once the mission's end is
+    // scheduled (a surrender or a result came instead of the answer).
+    if (MissionEnded(seat))
+    {
+        seat.bStartWait = false;
+        session.EndStartWait();
+        return;
+    }
     if (session.m_bAllAnswered)
     {
         seat.bStartWait = false;
@@ -755,8 +774,9 @@ std::vector<CArrivalExplorer::SStep> CArrivalExplorer::DefaultSteps()
     steps.push_back({"asks to start", 2, true,
                      [idle](CArrivalExplorer& e, CExplorerSeat& s)
                      {
+                         // A mission that ended has no clock to start.
                          return idle(e, s) && !s.host.m_bClockRunning && !s.bStartWait && !s.bSurrenderAsked &&
-                                !s.session.IsAwaitingGo() && s.session.m_pLink != nullptr;
+                                !s.session.IsAwaitingGo() && s.session.m_pLink != nullptr && !MissionEnded(s);
                      },
                      [](CArrivalExplorer& e, CExplorerSeat& s, int)
                      {

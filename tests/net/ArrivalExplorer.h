@@ -243,14 +243,16 @@ public:
     // in, or the link is gone.
     void EndStartWaitIfSettled(CExplorerSeat& seat);
     // The players the seat's session layer lists, without side effects:
-    // the others of the game, of the own team, or of any team.
+    // the others of the game, of the own team, or of any team; their ids
+    // in *pIds when asked.
     enum EListing
     {
         kAll,
         kTeam,
         kTeamed
     };
-    static bool ListFromRoster(const CExplorerSeat& seat, CStringArray& names, EListing listing);
+    static bool ListFromRoster(const CExplorerSeat& seat, CStringArray& names, EListing listing,
+                               std::vector<DWORD>* pIds = nullptr);
     void OnRelayDrop(int nPeer);
     CExplorerSeat* SeatOfPeer(int nPeer);
 
@@ -272,7 +274,10 @@ public:
     // The captain's Yes to a joiner's request, as the captain answered it.
     void NoteJoinAnswer(const CExplorerSeat& captain, const SBox& box);
     int StepCount() const { return m_nSteps; }
-    // Some copy was told the game's end: nobody joins it again.
+    // The game ended on the seat's copy: its end was told, scheduled, or
+    // said by the session.
+    static bool MissionEnded(const CExplorerSeat& seat);
+    // Some copy ended the game or was told its end: nobody joins it again.
     bool AnyEndTold() const;
     // The side whose victory every end test of this schedule finds.
     int EndTestWinner() const { return static_cast<int>(m_options.nSeed % 2); }

@@ -106,11 +106,18 @@ std::string CaptainOf(CArrivalExplorer& explorer, int nSide)
 LONG GameSecond(const CArrivalExplorer& explorer) { return 100 + explorer.StepCount(); }
 }  // namespace
 
+bool CArrivalExplorer::MissionEnded(const CExplorerSeat& seat)
+{
+    return FinalEnd(seat.host.calls) >= 0 || seat.bMissionEndScheduled || seat.session.HasGameEnded();
+}
+
 bool CArrivalExplorer::AnyEndTold() const
 {
+    // An end said (a surrender agreed, a result sent) counts with the box
+    // that tells it still up: a copy that comes later never hears it.
     for (const auto& pSeat : m_seats)
     {
-        if (FinalEnd(pSeat->host.calls) >= 0)
+        if (MissionEnded(*pSeat))
             return true;
     }
     return false;

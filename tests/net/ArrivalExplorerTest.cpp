@@ -5,6 +5,7 @@
 
 #include "ArrivalExplorer.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -14,20 +15,44 @@ namespace
 // Schedules per number of copies in the fixed run.
 constexpr int kFixedSchedules = 1000;
 
-// Schedules of two copies whose faults are not mended yet: a joiner seated
-// while a start is asked is never asked (676, 757: "Able still waits for
-// answers to his start from [Easy, Fox]"; 515: "Able still waits for a
-// go"). KDR_EXPLORE_ALL runs them with the rest.
-constexpr std::uint64_t kOpenTwoCopySeeds[] = {515, 676, 757};
+// Schedules whose faults are not mended yet, by cause, with the sentence
+// each fails with. KDR_EXPLORE_ALL runs them with the rest.
+struct SOpenSeed
+{
+    int nCopies;
+    std::uint64_t nSeed;
+};
+// Both sides surrender and the two surrenders cross: a copy holds the
+// other side's surrender beside its own side's loss ("Able holds side 1's
+// surrender as its victory"; "the ends disagree: Baker holds side 0's
+// victory, Charlie side 1's").
+constexpr SOpenSeed kCrossingSurrenders[] = {{3, 633}, {4, 109}, {4, 558}};
+// A joiner seated while a surrender is told takes it for the wrong side
+// ("the ends disagree: Charlie holds side 1's victory, Easy side 0's").
+constexpr SOpenSeed kSurrenderBesideASeating[] = {{4, 211}};
+// A captain who drops and joins again under his name: the heir leads the
+// side on the others' copies, his new copy still leads it ("Able's
+// captain is Able, another's Charlie").
+constexpr SOpenSeed kCaptainBackUnderHisName[] = {{4, 419}};
+// A joiner accepted while another's join is refused keeps waiting for
+// his version ("the joins: Easy still waits for the answer to his join").
+constexpr SOpenSeed kJoinerLeftWaiting[] = {{4, 592}};
+
+template <std::size_t N>
+bool Lists(const SOpenSeed (&seeds)[N], int nCopies, std::uint64_t nSeed)
+{
+    for (const SOpenSeed& open : seeds)
+        if (open.nCopies == nCopies && open.nSeed == nSeed)
+            return true;
+    return false;
+}
 
 bool IsOpenFault(int nCopies, std::uint64_t nSeed)
 {
-    if (nCopies != 2 || std::getenv("KDR_EXPLORE_ALL") != nullptr)
+    if (std::getenv("KDR_EXPLORE_ALL") != nullptr)
         return false;
-    for (std::uint64_t nOpen : kOpenTwoCopySeeds)
-        if (nOpen == nSeed)
-            return true;
-    return false;
+    return Lists(kCrossingSurrenders, nCopies, nSeed) || Lists(kSurrenderBesideASeating, nCopies, nSeed) ||
+           Lists(kCaptainBackUnderHisName, nCopies, nSeed) || Lists(kJoinerLeftWaiting, nCopies, nSeed);
 }
 
 void ExploreSeeds(int nCopies, std::uint64_t nFirst, int nCount)
@@ -41,7 +66,8 @@ void ExploreSeeds(int nCopies, std::uint64_t nFirst, int nCount)
             continue;
         CArrivalExplorer explorer(options);
         const CArrivalExplorer::SResult result = explorer.Run();
-        ASSERT_TRUE(result.bPassed) << result.Describe(options);
+        // Every failing schedule of the table is told, not the first alone.
+        EXPECT_TRUE(result.bPassed) << result.Describe(options);
     }
 }
 
@@ -56,15 +82,7 @@ class ArrivalExplorerTest : public ::testing::TestWithParam<int>
 {
 };
 
-TEST_P(ArrivalExplorerTest, EverySeedOfTheTableEndsAlike)
-{
-    // Over three and four copies the table still finds faults not mended
-    // yet (starts that cross three ways, a player seated or back under his
-    // name while a start is asked): KDR_EXPLORE_ALL runs them.
-    if (GetParam() > 2 && std::getenv("KDR_EXPLORE_ALL") == nullptr)
-        GTEST_SKIP() << "faults of three and four copies remain: KDR_EXPLORE_ALL=1 shows them";
-    ExploreSeeds(GetParam(), 1, kFixedSchedules);
-}
+TEST_P(ArrivalExplorerTest, EverySeedOfTheTableEndsAlike) { ExploreSeeds(GetParam(), 1, kFixedSchedules); }
 
 TEST_P(ArrivalExplorerTest, AsManyMoreSeedsAsAsked)
 {
