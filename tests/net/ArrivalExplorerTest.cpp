@@ -22,11 +22,6 @@ struct SOpenSeed
     int nCopies;
     std::uint64_t nSeed;
 };
-// Both sides surrender and the two surrenders cross: a copy holds the
-// other side's surrender beside its own side's loss ("Able holds side 1's
-// surrender as its victory"; "the ends disagree: Baker holds side 0's
-// victory, Charlie side 1's").
-constexpr SOpenSeed kCrossingSurrenders[] = {{3, 633}, {4, 109}, {4, 558}};
 // A joiner seated while a surrender is told takes it for the wrong side
 // ("the ends disagree: Charlie holds side 1's victory, Easy side 0's").
 constexpr SOpenSeed kSurrenderBesideASeating[] = {{4, 211}};
@@ -51,7 +46,7 @@ bool IsOpenFault(int nCopies, std::uint64_t nSeed)
 {
     if (std::getenv("KDR_EXPLORE_ALL") != nullptr)
         return false;
-    return Lists(kCrossingSurrenders, nCopies, nSeed) || Lists(kSurrenderBesideASeating, nCopies, nSeed) ||
+    return Lists(kSurrenderBesideASeating, nCopies, nSeed) ||
            Lists(kCaptainBackUnderHisName, nCopies, nSeed) || Lists(kJoinerLeftWaiting, nCopies, nSeed);
 }
 
