@@ -22,9 +22,6 @@ struct SOpenSeed
     int nCopies;
     std::uint64_t nSeed;
 };
-// A joiner seated while a surrender is told takes it for the wrong side
-// ("the ends disagree: Charlie holds side 1's victory, Easy side 0's").
-constexpr SOpenSeed kSurrenderBesideASeating[] = {{4, 211}};
 // A captain who drops and joins again under his name: the heir leads the
 // side on the others' copies, his new copy still leads it ("Able's
 // captain is Able, another's Charlie").
@@ -46,8 +43,7 @@ bool IsOpenFault(int nCopies, std::uint64_t nSeed)
 {
     if (std::getenv("KDR_EXPLORE_ALL") != nullptr)
         return false;
-    return Lists(kSurrenderBesideASeating, nCopies, nSeed) ||
-           Lists(kCaptainBackUnderHisName, nCopies, nSeed) || Lists(kJoinerLeftWaiting, nCopies, nSeed);
+    return Lists(kCaptainBackUnderHisName, nCopies, nSeed) || Lists(kJoinerLeftWaiting, nCopies, nSeed);
 }
 
 void ExploreSeeds(int nCopies, std::uint64_t nFirst, int nCount)
