@@ -26,8 +26,9 @@ struct SOpenSeed
 // side on the others' copies, his new copy still leads it ("Able's
 // captain is Able, another's Charlie").
 constexpr SOpenSeed kCaptainBackUnderHisName[] = {{4, 419}};
-// A joiner accepted while another's join is refused keeps waiting for
-// his version ("the joins: Easy still waits for the answer to his join").
+// A joiner seated while a start he was asked under his join's boxes is
+// under way: the go starts every clock but his ("clocks run on [Able
+// (Able#1), Baker (Able#1), Charlie (Able#1)] and stand on [Easy]").
 constexpr SOpenSeed kJoinerLeftWaiting[] = {{4, 592}};
 
 template <std::size_t N>
