@@ -101,6 +101,8 @@ BOOL CMultiplayerSession::IsOwnSidePlayer(const CString& strName) const
         return TRUE;
     // The side's players as the session lists them now, and as it saw them
     // at its last look: one who has gone since was of the side all the same.
+    // One still present and not of the side now is not of it, whatever the
+    // last look saw: this player may have taken his seat since.
     CStringArray team;
     if (m_pLink != nullptr && m_pLink->GetLink() != nullptr && m_pLink->GetLink()->ListPlayers(team, TRUE))
     {
@@ -108,6 +110,15 @@ BOOL CMultiplayerSession::IsOwnSidePlayer(const CString& strName) const
         {
             if (team[i] == strName)
                 return TRUE;
+        }
+        CStringArray all;
+        if (m_pLink->GetLink()->ListPlayers(all, FALSE))
+        {
+            for (int i = 0; i < all.GetSize(); ++i)
+            {
+                if (all[i] == strName)
+                    return FALSE;
+            }
         }
     }
     for (int i = 0; i < m_astrSeenTeam.GetSize(); ++i)

@@ -128,9 +128,11 @@ void CMultiplayerSession::OnJoinAccepted(const BYTE* pData, int nLength)
     strText += m_bEnemySide ? "enemy" : "friendly";
     strText += " team.  Your team captain is ";
     strText += strCaptain + " (" + RecordText(wWins, wLosses) + ").";
-    ShowMessage(strText, "Joined!", MB_OK | MB_ICONEXCLAMATION);
+    // The join is answered before its box: the captain's version, read
+    // while the box is up, is the answer's second half, not dropped.
     m_bJoinPending = FALSE;
     m_bJoinRefused = FALSE;
+    ShowMessage(strText, "Joined!", MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CMultiplayerSession::OnVersion(const BYTE* pData, int nLength)

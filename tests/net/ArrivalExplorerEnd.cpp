@@ -170,14 +170,14 @@ void CArrivalExplorer::EndSurrenderWaitIfSettled(CExplorerSeat& seat)
         session.SendSurrenderAgreed(GameSecond(*this));
         session.SendGameMessage(nullptr, 0, MSG_SURRENDER_RESET, SEND_TO_ALL, CString());
         session.m_bStarted = FALSE;
+        // The end is said, and recorded, before its box: the other side's
+        // surrender read under the box puts both right after it.
+        seat.host.Note("over: lost");
     }
     seat.host.m_bClockRunning = FALSE;
     GetUiService().MessageBox(nullptr, kSurrenderedText, "Attention", MB_OK | MB_ICONINFORMATION);
     if (bAgreed)
-    {
-        seat.host.Note("over: lost");
         return;
-    }
     // Refused: the asker's mission ends on his copy alone, and he leaves.
     session.LeaveGame();
     session.AbortConnection();

@@ -22,20 +22,13 @@ struct SOpenSeed
     int nCopies;
     std::uint64_t nSeed;
 };
-// Both sides surrender and the two surrenders cross: a copy holds the
-// other side's surrender beside its own side's loss ("Able holds side 1's
-// surrender as its victory"; "the ends disagree: Baker holds side 0's
-// victory, Charlie side 1's").
-constexpr SOpenSeed kCrossingSurrenders[] = {{3, 633}, {4, 109}, {4, 558}};
-// A joiner seated while a surrender is told takes it for the wrong side
-// ("the ends disagree: Charlie holds side 1's victory, Easy side 0's").
-constexpr SOpenSeed kSurrenderBesideASeating[] = {{4, 211}};
 // A captain who drops and joins again under his name: the heir leads the
 // side on the others' copies, his new copy still leads it ("Able's
 // captain is Able, another's Charlie").
 constexpr SOpenSeed kCaptainBackUnderHisName[] = {{4, 419}};
-// A joiner accepted while another's join is refused keeps waiting for
-// his version ("the joins: Easy still waits for the answer to his join").
+// A joiner seated while a start he was asked under his join's boxes is
+// under way: the go starts every clock but his ("clocks run on [Able
+// (Able#1), Baker (Able#1), Charlie (Able#1)] and stand on [Easy]").
 constexpr SOpenSeed kJoinerLeftWaiting[] = {{4, 592}};
 
 template <std::size_t N>
@@ -51,8 +44,7 @@ bool IsOpenFault(int nCopies, std::uint64_t nSeed)
 {
     if (std::getenv("KDR_EXPLORE_ALL") != nullptr)
         return false;
-    return Lists(kCrossingSurrenders, nCopies, nSeed) || Lists(kSurrenderBesideASeating, nCopies, nSeed) ||
-           Lists(kCaptainBackUnderHisName, nCopies, nSeed) || Lists(kJoinerLeftWaiting, nCopies, nSeed);
+    return Lists(kCaptainBackUnderHisName, nCopies, nSeed) || Lists(kJoinerLeftWaiting, nCopies, nSeed);
 }
 
 void ExploreSeeds(int nCopies, std::uint64_t nFirst, int nCount)
