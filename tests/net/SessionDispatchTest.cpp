@@ -1099,3 +1099,27 @@ TEST_F(SessionPair, ArrivalRenamesAreReadOnlyFromTheReceiverTheyName)
     alice.DispatchMessageFrom("bob", MSG_ARRIVAL_RENAMES, told.data(), nSize);
     EXPECT_EQ(std::vector<std::string>{}, aliceHost.calls);
 }
+
+// A "leaving seen" that answers no leaving of this copy's (one forged, or
+// one meant for an older copy of the same name) leaves it listening.
+TEST_F(SessionPair, ALeavingSeenThatAnswersNoLeavingOfThisCopyDeafensNobody)
+{
+    ScopedScriptedUi ui;
+    LinkAsTeam();
+    static const char kAlice[] = "alice";
+    const auto* pName = reinterpret_cast<const BYTE*>(kAlice);
+    CNetUpdateRenames record;
+    record.m_strReceiver = "bob";
+    record.m_strGiver = "alice";
+    record.m_renames.push_back({{0, 0, 0}, 1, "Bravo", "Bravo (2)"});
+    int nSize = 0;
+    const BYTE* pData = record.Pack(nSize);
+    const std::vector<BYTE> told(pData, pData + nSize);
+    for (const char* sender : {"bob", "carol"})
+    {
+        alice.DispatchMessageFrom(sender, MSG_LEAVING_SEEN, pName, static_cast<int>(sizeof kAlice));
+        aliceHost.calls.clear();
+        alice.DispatchMessageFrom("bob", MSG_ARRIVAL_RENAMES, told.data(), nSize);
+        EXPECT_EQ(std::vector<std::string>{"renames"}, aliceHost.calls) << "after " << sender << "'s leaving seen";
+    }
+}
