@@ -746,18 +746,6 @@ public:
     void FinishHandOver(const CString& strGiver, BOOL bOutgoing, int nKind, const std::vector<CObject*>& arrivals,
                         CKDRDatabase* pDatabase, const std::map<const CObject*, CString>& former = {},
                         std::vector<SArrivalRename>* pRenamed = nullptr);
-    // The names this copy gave what strGiver's block brought (renamed)
-    // told to the side, so that the giver's copy and every other copy of
-    // the side call each item by the name it bears here. 1 when it went.
-    int TellArrivalRenames(const CString& strGiver, const std::vector<SArrivalRename>& renamed);
-    // A team-mate's renames record: each item it names, found by a unit
-    // this copy holds as the sender's and the depth above its element,
-    // takes the new name when it still bears the one it came under and
-    // no other item or unit of the side bears the new; every name the
-    // side's orders and windows hold of it follows, and when this copy's
-    // player gave it he is told. A record that names a unit the sender
-    // does not command here renames nothing. 1 when anything was renamed.
-    int TakeArrivalRenames(const CNetUpdateRenames& record);
 
     // ---- Names (KDRUnitsNames.cpp) ----
     // The kinds whose units and elements make up the side of the hierarchy
@@ -798,6 +786,19 @@ public:
     // Every name that the orders of the containers hold of an element
     // renamed (renames: old name to new) follows it.
     static void FollowRenames(const std::vector<CObject*>& holders, const std::map<CString, CString>& renames);
+
+    // The names this copy gave what strGiver's block brought (renamed)
+    // told to the side, so that the giver's copy and every other copy of
+    // the side call each item by the name it bears here. 1 when it went.
+    int TellArrivalRenames(const CString& strGiver, const std::vector<SArrivalRename>& renamed);
+    // A team-mate's renames record: each item it names, found by a unit
+    // this copy holds as the sender's and the depth above its element,
+    // takes the new name when it still bears the one it came under and
+    // no other item or unit of the side bears the new; every name the
+    // side's orders and windows hold of it follows, and when this copy's
+    // player gave it he is told. A record that names a unit the sender
+    // does not command here renames nothing. 1 when anything was renamed.
+    int TakeArrivalRenames(const CNetUpdateRenames& record);
 
     // ---- Who commands the units held as team-mates' ----
     // On a side of several players each copy holds every unit of its side

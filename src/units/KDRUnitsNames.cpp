@@ -11,10 +11,16 @@
 
 #include "ai/UOrdAIOrderSheet.h"
 #include "shell/PlayService.h"
+#include "shell/ReportService.h"
 
+#include "hierarchy/GlobalMap.h"
 #include "hierarchy/HierarchyArray.h"
 #include "hierarchy/HierarchyElement.h"
 #include "hierarchy/HierarchyPlatoon.h"
+#include "net/MultiplayerSession.h"
+#include "net/NetUpdate.h"
+#include "platform/core/Unset.h"
+#include "platform/net/NetLog.h"
 #include "units/Unit.h"
 #include "units/UnitAddresses.h"
 #include "units/UnitArray.h"
@@ -243,4 +249,151 @@ void CKDRUnits::FollowRenames(const std::vector<CObject*>& holders, const std::m
                            });
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// The names a receiver gave what came, told to the side and taken there
+
+namespace
+{
+// The first element below the item (the item itself when it is one), and
+// how many levels it stands below it.
+const CHierarchyElement* FirstElementBelow(const CObject* pItem, int& nDepth)
+{
+    if (const auto* pElement = dynamic_cast<const CHierarchyElement*>(pItem))
+    {
+        nDepth = 0;
+        return pElement;
+    }
+    const auto* pContainer = dynamic_cast<const CHierarchyPlatoon*>(pItem);
+    for (int i = 0; pContainer != nullptr && i < pContainer->GetSize(); ++i)
+    {
+        if (const CHierarchyElement* pFound = FirstElementBelow(pContainer->GetChild(i), nDepth))
+        {
+            ++nDepth;
+            return pFound;
+        }
+    }
+    return nullptr;
+}
+
+CString* NameOfItem(CObject& item)
+{
+    if (auto* pElement = dynamic_cast<CHierarchyElement*>(&item))
+        return &pElement->m_strName;
+    if (auto* pContainer = dynamic_cast<CHierarchyPlatoon*>(&item))
+        return &pContainer->m_strName;
+    return nullptr;
+}
+
+CString PassedRenamedText(const CString& strReceiver)
+{
+    return "The units you passed to the player, " + strReceiver +
+           ", have been renamed on his map and hierarchy tree, and bear the same names here.";
+}
+}  // namespace
+
+int CKDRUnits::TellArrivalRenames(const CString& strGiver, const std::vector<SArrivalRename>& renamed)
+{
+    const CPlayService* pPlay = GetPlayService();
+    CMultiplayerSession* pSession = pPlay != nullptr ? pPlay->GetSession() : nullptr;
+    if (renamed.empty() || strGiver.IsEmpty() || pSession == nullptr || pSession->m_strScreenName.IsEmpty() ||
+        m_pGlobalMap == nullptr)
+        return 0;
+    CNetUpdateRenames record;
+    record.m_strReceiver = pSession->m_strScreenName;
+    record.m_strGiver = strGiver;
+    for (const SArrivalRename& rename : renamed)
+    {
+        // The giver's copy holds what came as this copy's tree holds it,
+        // so the item stands as far above its first element there.
+        int nDepth = 0;
+        const CHierarchyElement* pElement = FirstElementBelow(rename.pItem, nDepth);
+        const CGlobalIndex* pEntry =
+            pElement != nullptr ? m_pGlobalMap->FindByCurrent(pElement->m_nUnit, 0, UNIT_KIND_OWN) : nullptr;
+        if (pEntry == nullptr || nDepth > NETUPDATE_RENAME_MAX_DEPTH)
+            continue;
+        record.m_renames.push_back({SNetFirstIdentity{static_cast<short>(pEntry->m_nFirstIndex),
+                                                      static_cast<short>(pEntry->m_nFirstGroup),
+                                                      static_cast<short>(pEntry->m_nFirstKind)},
+                                    nDepth, rename.strCame, rename.strNow});
+    }
+    if (record.m_renames.empty())
+        return 0;
+    int nSize = 0;
+    const BYTE* pData = record.Pack(nSize);
+    return pSession->SendGameMessage(pData, nSize, NETUPDATE_RENAMES, SEND_TO_TEAM, CString()) != 0 ? 1 : 0;
+}
+
+int CKDRUnits::TakeArrivalRenames(const CNetUpdateRenames& record)
+{
+    const CPlayService* pPlay = GetPlayService();
+    const CMultiplayerSession* pSession = pPlay != nullptr ? pPlay->GetSession() : nullptr;
+    CHierarchyArray* pHeld = GetPresentHierarchy(UNIT_KIND_NEUTRAL);
+    if (pSession == nullptr || pHeld == nullptr || m_pGlobalMap == nullptr)
+        return 0;
+    const BOOL bCaptain = record.m_strReceiver == pSession->GetSideCaptain() ? TRUE : FALSE;
+    // Every item found before any is renamed: a record that names a unit
+    // its sender does not command here (his own copy's units are never
+    // this copy's team-mates') renames nothing.
+    std::vector<std::pair<CObject*, const SNetRename*>> items;
+    for (const SNetRename& rename : record.m_renames)
+    {
+        const CGlobalIndex* pEntry =
+            m_pGlobalMap->FindByFirst(rename.first.nIndex, rename.first.nGroup, rename.first.nKind);
+        if (pEntry == nullptr || !IsCommandedBy(*pEntry, record.m_strReceiver, bCaptain) ||
+            GetUnit(pEntry->m_nIndex, pEntry->m_nGroup, pEntry->m_nKind) == nullptr)
+        {
+            NetLog("renames record from '%s' dropped: it names a unit he does not command",
+                   record.m_strReceiver.GetString());
+            return 0;
+        }
+        int nLevel = 0;
+        CHierarchyElement* pElement =
+            pHeld->FindElementOfUnit(pEntry->m_nIndex, pEntry->m_nGroup, UNIT_KIND_NEUTRAL, nLevel);
+        std::vector<CHierarchyPlatoon*> chain;
+        int nIndex = kUnset;
+        if (pElement == nullptr || !FindHolder(*pHeld, pElement, chain, nIndex))
+            continue;
+        // The first of the chain is the side itself, which bears no name.
+        const size_t nDepth = static_cast<size_t>(rename.nDepth);
+        if (nDepth == 0)
+            items.emplace_back(pElement, &rename);
+        else if (chain.size() > nDepth)
+            items.emplace_back(chain[chain.size() - nDepth], &rename);
+    }
+    std::map<CString, CString> renames;
+    CString strTold;
+    for (const auto& [pItem, pRename] : items)
+    {
+        CString* pName = NameOfItem(*pItem);
+        // One this copy calls otherwise keeps its name: the record spoke
+        // of what it knew.
+        if (pName == nullptr || *pName != pRename->strCame)
+            continue;
+        if (IsNameOfSide(*pHeld, pRename->strNow, {pItem}))
+        {
+            NetLog("rename of '%s' to '%s' by '%s' not taken: the side bears that name here",
+                   pRename->strCame.GetString(), pRename->strNow.GetString(), record.m_strReceiver.GetString());
+            continue;
+        }
+        *pName = pRename->strNow;
+        renames[pRename->strCame] = pRename->strNow;
+        strTold += "  \"" + pRename->strCame + "\" is now called \"" + pRename->strNow + "\".";
+    }
+    if (renames.empty())
+        return 0;
+    FollowRename(*pHeld, renames);
+    if (record.m_strGiver == pSession->m_strScreenName)
+    {
+        if (CReportService* pReports = GetReportService())
+            pReports->ShowMessageBoxDlg("Units Renamed", PassedRenamedText(record.m_strReceiver) + strTold, kUnset,
+                                        kUnset);
+    }
+    for (int nSide : {UNIT_KIND_NEUTRAL, UNIT_KIND_OWN})
+    {
+        if (CHierarchyArray* pHierarchy = GetPresentHierarchy(nSide))
+            pHierarchy->RebuildShownTree();
+    }
+    return 1;
 }

@@ -324,3 +324,23 @@ void CUnit::VisitUnitAddresses(const UnitAddressVisitor& visit)
     }
     VisitTurrets(m_pCapabilities, visit);
 }
+
+BOOL FindHolder(CHierarchyPlatoon& container, const CHierarchyElement* pElement,
+                std::vector<CHierarchyPlatoon*>& chain, int& nIndex)
+{
+    chain.push_back(&container);
+    for (int i = 0; i < container.GetSize(); ++i)
+    {
+        CObject* pChild = container.GetChild(i);
+        if (pChild == pElement)
+        {
+            nIndex = i;
+            return TRUE;
+        }
+        auto* pInner = dynamic_cast<CHierarchyPlatoon*>(pChild);
+        if (pInner != nullptr && FindHolder(*pInner, pElement, chain, nIndex))
+            return TRUE;
+    }
+    chain.pop_back();
+    return FALSE;
+}

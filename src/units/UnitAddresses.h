@@ -10,7 +10,9 @@
 #include "platform/core/Types.h"
 
 #include <functional>
+#include <vector>
 
+class CHierarchyElement;
 class CHierarchyPlatoon;
 class CTaskOrgArray;
 
@@ -34,3 +36,7 @@ void VisitHeldNames(CHierarchyPlatoon& container, const HeldNameVisitor& visit);
 // Every element name a list holds (a platoon or company named whole, the
 // copies of elements a group keeps), and those of the lists inside it.
 void VisitListNames(CTaskOrgArray* pList, const HeldNameVisitor& visit);
+// The containers from the top down to the one that holds the element
+// directly, with its index there; FALSE when the element is not below.
+BOOL FindHolder(CHierarchyPlatoon& container, const CHierarchyElement* pElement,
+                std::vector<CHierarchyPlatoon*>& chain, int& nIndex);
