@@ -1050,6 +1050,19 @@ TEST(SessionPayload, NamesEndAtTheirZeroOrThePayloadsEnd)
         EXPECT_EQ(c.used, used);
     }
 }
+
+// Bob's renames record as he sends it once Alice's "Bravo" came to him
+// as "Bravo (2)".
+std::vector<BYTE> BravoRenamedByBob()
+{
+    CNetUpdateRenames record;
+    record.m_strReceiver = "bob";
+    record.m_strGiver = "alice";
+    record.m_renames.push_back({{0, 0, 0}, 1, "Bravo", "Bravo (2)"});
+    int nSize = 0;
+    const BYTE* pData = record.Pack(nSize);
+    return std::vector<BYTE>(pData, pData + nSize);
+}
 }  // namespace
 
 // A hand-over told to the side names its receiver as the holder from now
@@ -1082,13 +1095,8 @@ TEST_F(SessionPair, ArrivalRenamesAreReadOnlyFromTheReceiverTheyName)
 {
     ScopedScriptedUi ui;
     LinkAsTeam();
-    CNetUpdateRenames record;
-    record.m_strReceiver = "bob";
-    record.m_strGiver = "alice";
-    record.m_renames.push_back({{0, 0, 0}, 1, "Bravo", "Bravo (2)"});
-    int nSize = 0;
-    const BYTE* pData = record.Pack(nSize);
-    const std::vector<BYTE> told(pData, pData + nSize);
+    const std::vector<BYTE> told = BravoRenamedByBob();
+    const int nSize = static_cast<int>(told.size());
     aliceHost.calls.clear();
     alice.DispatchMessageFrom("carol", MSG_ARRIVAL_RENAMES, told.data(), nSize);
     alice.DispatchMessageFrom("bob", MSG_ARRIVAL_RENAMES, told.data(), nSize);
@@ -1108,13 +1116,8 @@ TEST_F(SessionPair, ALeavingSeenThatAnswersNoLeavingOfThisCopyDeafensNobody)
     LinkAsTeam();
     static const char kAlice[] = "alice";
     const auto* pName = reinterpret_cast<const BYTE*>(kAlice);
-    CNetUpdateRenames record;
-    record.m_strReceiver = "bob";
-    record.m_strGiver = "alice";
-    record.m_renames.push_back({{0, 0, 0}, 1, "Bravo", "Bravo (2)"});
-    int nSize = 0;
-    const BYTE* pData = record.Pack(nSize);
-    const std::vector<BYTE> told(pData, pData + nSize);
+    const std::vector<BYTE> told = BravoRenamedByBob();
+    const int nSize = static_cast<int>(told.size());
     for (const char* sender : {"bob", "carol"})
     {
         alice.DispatchMessageFrom(sender, MSG_LEAVING_SEEN, pName, static_cast<int>(sizeof kAlice));
